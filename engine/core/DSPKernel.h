@@ -32,7 +32,8 @@ protected:
     // Renders `frames` frames into the output at `bufferOffset`; `sampleTime`
     // is the sample time of the first of them.
     TONVARO_RT virtual void process(uint32_t frames, uint32_t bufferOffset, int64_t sampleTime) = 0;
-    TONVARO_RT virtual void handleMIDIEvent(const MidiEventData& midi) = 0;
+    // An engine that takes no MIDI input leaves this as it is: events are ignored.
+    TONVARO_RT virtual void handleMIDIEvent(const MidiEventData& midi) {}
     TONVARO_RT virtual void handleParameterEvent(const ParameterEventData& parameter) = 0;
 };
 

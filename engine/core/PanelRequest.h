@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tonvaro {
+
+// Work the render thread (or the MIDI input thread) hands to the front panel
+// on the main thread, posted without waiting and without allocating.
+enum class PanelRequestKind : uint8_t {
+    OpenPattern2,           // a: pattern code
+    UpdateTransportButtons,
+    MutesHaveChanged,
+    DisplayPadMode,
+    SelectPart2,            // a: part 0-15
+    TempoChanged,
+    SpecialMidiControl,     // a: command code, b: controller value 0-127, c: controller kind 0-2
+    ShowPresetName,
+    StopRecording,
+};
+
+struct PanelRequest {
+    PanelRequestKind kind = PanelRequestKind::UpdateTransportButtons;
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+};
+
+}  // namespace tonvaro

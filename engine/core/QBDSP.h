@@ -1,0 +1,394 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/DSPKernel.h"
+#include "engine/core/HostBlocks.h"
+#include "engine/core/NoteStack.h"
+#include "engine/core/PanelRequest.h"
+#include "engine/core/QBParam.h"
+#include "engine/core/RefreshRing.h"
+#include "engine/core/Stereo32.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/one_filter_state.h"
+#include "engine/core/one_part_param.h"
+#include "engine/core/one_queue.h"
+#include "engine/core/one_voice.h"
+#include "engine/core/pattern_parameters.h"
+#include "platform/Relaxed.h"
+#include "platform/random/Random.h"
+#include "platform/ring/BoundedQueue.h"
+#include "platform/rt.h"
+
+namespace tonvaro {
+
+class UndoMan;
+class SampleCache;
+class AudioUnitServices;
+class FrontPanelServices;
+class QBMFX;
+class QBATM;
+class QBARP;
+class QBSFX;
+class TAVLimiter;
+
+inline constexpr int kParts = 16;
+inline constexpr int kVoices = 48;
+inline constexpr uint32_t kMaxFramesPerSpan = 4100;
+inline constexpr uint32_t kMaxOversampledFrames = 2 * kMaxFramesPerSpan;
+inline constexpr int kEnvelopePoints = 512;
+inline constexpr int kOutputBusses = 8;
+inline constexpr int kRmsHistory = 16384;
+
+// Where a MIDI note-on went, so that its note-off reaches the same part and note.
+struct one_midi_note {
+    bool on = false;
+    uint8_t part = 0;
+    uint8_t note = 0;
+};
+
+// A controller bound to a parameter for the MIDI knob mode.
+struct one_midicc_bond {
+    uint8_t midiCC = 0;
+    uint8_t midiChannel = 0;
+    uint16_t param = 0;
+    uint8_t caught = 0;  // the knob has caught up with the stored value
+    float lastValue = 0;
+};
+
+// One pending event of the host MIDI output queue.
+struct one_outEventArray {
+    uint8_t on = 0;     // entry in use
+    uint8_t cable = 0;  // MIDI output number
+    uint32_t data = 0;  // up to three MIDI bytes
+    int64_t time = 0;   // sample time
+};
+
+// A microtonal scale: steps in semitones, the period last.
+struct one_microtonal {
+    char name[20] = {};
+    int32_t stepCount = 0;
+    float period = 0;
+    float steps[32] = {};
+};
+
+// The instrument engine: one record holding all instrument state, from the two
+// banks of 16 parts to the output busses. It is several megabytes, so it is
+// always allocated on the heap, once per plug-in instance or app process, and
+// never copied. The render thread owns the render buffers, voices, meters and
+// clock; the fields both threads touch without the queue are Relaxed (plain
+// values) or atomic (hand-over flags).
+class QBDSP : public DSPKernel {
+public:
+    QBDSP();
+    ~QBDSP() override;
+    QBDSP(const QBDSP&) = delete;
+    QBDSP& operator=(const QBDSP&) = delete;
+
+    // --- Message queue producers (any thread but the render thread) ---
+    void safeSetParameter(QBParam address, float value);
+    float safeSetDefaultParameterValue(QBParam address);
+    void safeMidiNoteOn(int32_t note, int32_t velocity, uint64_t time, bool timeIsOffset, int32_t part, int32_t source);
+    void safeMidiNoteOff(int32_t note, int32_t velocity, uint64_t time, bool timeIsOffset, int32_t part,
+                         int32_t source);
+    void safeAllNotesOff(int32_t part);
+    void safeAllSoundsOff();
+    void safeSyncCursors();
+    void safeSwitchPattern();
+    void safeSetTimeline(double beat);
+    void safeZeroAllRMS();
+    void tavEnqueue(const QMessage& message) { msg_queue.tavEnqueue(message); }
+
+    // Carries out queued messages until the queue is empty or an all-sounds-off
+    // was carried out. Render thread, or the user interface while nothing renders.
+    TONVARO_RT void dequeueMessages();
+
+    // The frame offset inside the coming span at which a queued note plays:
+    // the time itself when it is an offset (or 0), else the host time turned
+    // into frames after the span start plus the MIDI latency; never negative.
+    TONVARO_RT int32_t noteFrameOffset(const QMessage& message) const;
+
+    // --- Parameters ---
+    // Stores a parameter value: the plain value and the typed field of bank
+    // PS XOR bankSelector. Addresses outside the tables are ignored.
+    TONVARO_RT void setParameter(QBParam address, float value, int bankSelector);
+    TONVARO_RT float setDefaultParameterValue(QBParam address, int bankSelector);
+    // The plain value the user interface shows; 0 outside the tables.
+    float getParameter(QBParam address) const;
+    void unsafeSetParameter(QBParam address, float value, int bankSelector) {
+        setParameter(address, value, bankSelector);
+    }
+    float unsafeSetDefaultParameterValue(QBParam address) { return setDefaultParameterValue(address, 0); }
+
+    // The part record of bank PS XOR bankSelector.
+    one_part_param& partRecord(int part, int bankSelector = 0) { return _partParams[PS ^ bankSelector][part & 15]; }
+    const one_part_param& partRecord(int part, int bankSelector = 0) const {
+        return _partParams[PS ^ bankSelector][part & 15];
+    }
+
+    // --- Main-thread hand-over ---
+    // Posts a request to the front panel without waiting or allocating; a full
+    // ring drops it.
+    TONVARO_RT bool postToPanel(const PanelRequest& request) { return panelRequests.tryPush(request); }
+    // Hands every posted request to the panel (dropped when there is none).
+    void drainPanelRequests(FrontPanelServices* panel);
+
+    // ------------------------------------------------------------------
+    // Links and host hand-overs
+    uint32_t maxFramesToRender = 512;
+    std::shared_ptr<UndoMan> undoMan;
+    SampleCache* sampleCache = nullptr;
+    AudioUnitServices* audioUnit = nullptr;
+    MidiOutputBlock _auMidiOutBlock;
+    bool interpolationEnabled = true;
+
+    // MIDI learn
+    Relaxed<int32_t> midiLearnParameter;
+    Relaxed<int32_t> midiLearnCC;
+    int32_t midiLearnCCType = 0;
+    double midiLearnMinTime = 0;
+    double midiLearnLastTime = 0;
+    float midiLearnSum64 = 0, midiLearnSum0 = 0, midiLearnSumN = 0;
+
+    // Message queue and refresh ring
+    one_queue msg_queue;
+    RefreshRing refreshUIParameter;
+
+    // Transport and editing
+    int32_t beatCounter = 0;
+    Relaxed<int32_t> recordingAutomation;
+    Relaxed<int32_t> playMode;
+    Relaxed<int32_t> curPart;
+    Relaxed<int32_t> curPage;
+    int32_t patternRepeats = 0;
+    Relaxed<int32_t> LoopStart;
+    Relaxed<int32_t> LoopEnd;
+    int32_t currentSong = 0, currentSongPattern = 0;
+    one_recording_note recordPool[64] = {};
+    int16_t padChordScales[36][6][16][4] = {};
+
+    // Host context and state hand-over
+    MusicalContextBlock _musicalContext;
+    TransportStateBlock _auTransportState;
+    Relaxed<bool> audioPlaying;
+    Relaxed<bool> syncro;
+    float kSuperD = 0.7f;
+    void* outBufferListPtr = nullptr;  // the host's output buffers; not owned
+
+    // Voices
+    one_voice tavVoice[kVoices] = {};
+
+    // Parts
+    one_part_param _partParams[2][kParts] = {};
+    int32_t PS = 0;
+    Relaxed<int32_t> duduvaPatternNumber{-1};
+    NoteStack noteStack[kParts];
+    std::atomic<bool> duduvaPatternReady{false};  // published with release, read with acquire
+    QBMFX* MFX = nullptr;
+    QBATM* Automator = nullptr;
+    QBATM* AutomatorSM[2] = {nullptr, nullptr};
+    QBATM* AutomatorForSongSave = nullptr;
+    QBARP* Arpeggiator = nullptr;
+    pattern_parameters patternParams;
+    global_settings globals;
+    int32_t CustomSSkinB = 0, CustomSSkinS = 0, CustomSSkinH = 0, CustomSSkinTexture = 0, CustomSSkinPads = 0,
+            CustomSSkinButtons = 0, CustomSSkinFont = 0, CustomSSkinScreenHue = 0, CustomSSkinScreenSat = 0,
+            CustomSSkinPad = 0, CustomSSkinKnobs = 0, CustomSSkinGlow = 0, CustomSSkinBarStyle = 0;
+
+    // Pattern identity and song position
+    std::string patternName;
+    Relaxed<int32_t> patternNumber{-1};
+    Relaxed<int32_t> goToPattern;
+    Relaxed<int32_t> patternChanged;
+    bool patternIsEmpty = false;
+    int32_t currentMidiBank = 0;
+    int32_t barsPlayed = 0;
+    int32_t songPatternStartingBar = 1, songPatternEndingBar = 1;
+    int32_t songPatternStartingBar_duduva = 1, songPatternEndingBar_duduva = 1;
+    float songMasterTempo = 0;
+    Relaxed<int32_t> muteCommand;
+    int32_t currentPartPreset = 0;
+    std::string currentPartPresetName;
+    uint64_t serialNumber = 0;
+
+    // Render buffers (render thread only)
+    float partOverMix[kParts][kMaxOversampledFrames] = {};
+    float tempMix[kMaxFramesPerSpan] = {};
+    Stereo32 tempStereoMix[kMaxFramesPerSpan] = {};
+    float voicemix[kMaxOversampledFrames] = {};
+    float osc1buf[kMaxOversampledFrames] = {};
+    float osc2buf[kMaxOversampledFrames] = {};
+    float syncbuf[kMaxOversampledFrames] = {};
+    float sendMix[kMaxFramesPerSpan] = {};
+    Stereo32 sendFxOutput[kMaxFramesPerSpan] = {};
+    Stereo32 MFXMix[kMaxFramesPerSpan] = {};
+    Stereo32 noMFXMix[kMaxFramesPerSpan] = {};
+
+    // Envelope-point buffers and grid values
+    float pitchEnv[2][kEnvelopePoints] = {};
+    float adsrEnv[kEnvelopePoints] = {};
+    float ampEnv[kEnvelopePoints] = {};
+    float filterEnv[kEnvelopePoints] = {};
+    bool xfmEnvRendered[kParts] = {};
+    float xfmEnv[kParts][kEnvelopePoints] = {};
+    float xfmEnvHiRes[kParts][kMaxOversampledFrames] = {};
+    bool pwmEnvRendered[kParts] = {};
+    float pwmEnv[kParts][kEnvelopePoints] = {};
+    int32_t pwmEnvHiRes[kParts][kMaxOversampledFrames] = {};
+    bool wtposEnvRendered[kParts] = {};
+    float wtposEnvHiRes[kParts][kMaxOversampledFrames] = {};
+    float panEnv[kEnvelopePoints] = {};
+    uint16_t noteOnEnv[kEnvelopePoints] = {};
+    float kEnvelopeUndersample = 32;
+    int32_t EU_buffersize = 0;
+    float kEU = 8;
+    float k1_EU = 0.125f;
+    uint32_t iEU = 8;
+    float EU_STEP = 0, EU_NORM = 0;
+    float kMaxChange = 1.0f / 20480.0f;
+    float iMaxChange = 1;
+
+    // Clock scalars
+    double kTIME = 0;
+    double kCursorIncrementSteps = 0, kCursorIncrementBeats = 0;
+    int32_t auHostIsMoving = 0;
+
+    // Render context
+    one_voice* currentVoice = nullptr;
+    one_osc_state* currentOsc = nullptr;
+    one_osc_state* currentOsc1 = nullptr;
+    one_osc_state* currentOsc2 = nullptr;
+    one_osc_state tempOsc;
+    one_part_param* currentPart = nullptr;
+    one_osc_setup* currentOscSetup = nullptr;
+    one_osc_setup* currentOscSetup1 = nullptr;
+    one_osc_setup* currentOscSetup2 = nullptr;
+    int32_t currentOscIdx = 0;
+
+    // Per-part and engine-wide effect state
+    one_filter_state aliasPartFilter[kParts] = {};
+    Relaxed<uint32_t> solo;
+    int32_t eventCount = 0;
+    float temp_superMix_center = 0, temp_superMix_side = 0;
+    float chorusBuffer[1024] = {};
+    Stereo32 flangerBuffer[1024] = {};
+    uint16_t chorusPointer = 0;
+    float chorusPos = 0;
+    one_filter_state flangerFilterL, flangerFilterR;
+    float flangerFilter_Fc = 0, flangerFilter_D = 0, flangerFilter_F = 0;
+
+    // Output
+    bool multiout = false;
+    Stereo32 outputBus[kOutputBusses][kMaxFramesPerSpan] = {};
+    bool fadeout = false;
+    Relaxed<uint8_t> SBusAssign[kParts];
+    bool outputBusReady[kOutputBusses] = {};
+    float outBuffer[4096] = {};
+    uint32_t outWrite = 0;
+
+    // Meters (written by the render thread, polled by the frame loop)
+    Stereo32 masterPeak[2] = {};
+    Relaxed<float> partPeaks[2][kParts];
+    Relaxed<int32_t> partPeakValid;
+    double partRmsSums[kParts] = {};
+    double partRmsValues[kParts][kRmsHistory] = {};
+    int32_t partRmsCursor = 0;
+    double masterRmsSum[2] = {};
+    double masterRmsValues[2][kRmsHistory] = {};
+    int32_t masterRmsCursor = 0;
+
+    // Tempo following
+    double tempoLastChanged = 0;
+    double tempoFluctuations[2] = {};
+    int32_t tempoFluctIdx = 0;
+
+    // Output DC blocker
+    float dcX1 = 0, dcY1 = 0;
+
+    // Voice limits and sample-rate constants
+    int32_t kPOLYPHONY = 32, kMAXPOLYPHONY = 32;
+    float kSAMPLERATE_COEFF = 0, k1_SAMPLERATE_COEFF = 0, kSAMPLERATE = 0, k1_SAMPLERATE = 0, kWSIZE_65536_65536 = 0,
+          kOVERSAMPLExSAMPLERATE = 0, k1_SAMPLERATE_OVERSAMPLE = 0, k5_SAMPLERATE_OVERSAMPLE = 0, kFRQ = 0, DC_R = 0,
+          kMIDILATENCY = 0;
+
+    // MIDI
+    one_midi_note midiNotes[16][128] = {};
+    uint16_t midimap[128] = {};
+    uint16_t midimaptypes[128] = {};
+    int32_t eventCountMax = 0;
+    one_midicc_bond midiBond[256] = {};
+    int32_t midiBonds = 0;
+
+    // Engine-wide objects
+    TAVLimiter* limiter = nullptr;
+    QBSFX* sendFX = nullptr;
+
+    // Parameter values and part order
+    Relaxed<float> GlobalParameterValues[kGlobalParamSlots];
+    int32_t reorderArray[kParts] = {};
+
+    // Tempo and flags
+    Relaxed<double> currentTempo{1.0};
+    bool positiveBeat = false;
+    bool denyTempoChange = false;
+    bool triggerMidiMode = false;
+
+    // Stem export
+    float* stemsData[kParts] = {};  // owned by the exporter
+    int32_t stemsChannels[kParts] = {};
+    int32_t stemsPointer = 0;
+
+    // Host time
+    int64_t currentSampleTime = 0;
+    uint64_t currentHostTime = 0;
+    double secondsToHostTime = 1.0;
+
+    // MIDI output queue
+    one_outEventArray outEvents[256] = {};
+    int32_t outEventsHeapSize = 0;
+
+    // Beat phase and counters
+    double super_beatPhaseBegin = 0, super_beatPhaseEnd = 0, super_previous_beatEnd = 0;
+    double beatPhaseBegin = 0, beatPhaseEnd = 0, previous_beatPhaseEnd = 0;
+    double timelineBeatCursor = 0, timelineBeatCursorLocal = 0;
+    Relaxed<bool> beatWas;
+    Relaxed<bool> kickWas;
+    Relaxed<float> kickAmplitude;
+    uint64_t master_page_counter = 0;
+    double master_step_counter = 0;
+    Relaxed<double> timeOfLastRender;
+
+    // Render-thread random source (step probabilities, random velocity,
+    // oscillator phases, sample and hold).
+    Random random;
+
+    // Requests posted to the front panel on the main thread.
+    BoundedQueue<PanelRequest, 256> panelRequests;
+
+    // Process-wide tables, filled once per process.
+    static float wavetable[64 * 1024];
+    static float wavesin[1024];
+    static one_microtonal microtonals[120];
+    static int32_t microtonalsMax;
+    static float grooves_t[40][64];
+    static float grooves_v[40][64];
+    static int32_t MAXGROOVES;
+    static bool sfbank;
+
+protected:
+    TONVARO_RT void process(uint32_t frames, uint32_t bufferOffset, int64_t sampleTime) override;
+    TONVARO_RT void handleParameterEvent(const ParameterEventData& parameter) override;
+
+private:
+    TONVARO_RT void carryOut(const QMessage& message);
+    TONVARO_RT void zeroAllRMS();
+    void releaseCaughtBonds(QBParam address);
+};
+
+// Whether the process-wide MIDI clock input has been detected.
+extern std::atomic<bool> midiClockDetected;
+
+}  // namespace tonvaro
