@@ -25,3 +25,16 @@ TempDataRoot::~TempDataRoot() {
 }
 
 }  // namespace tonvaro::test
+
+namespace {
+
+// Every test process works in a data root of its own, so no test reads or
+// writes the user's real data; tests that need a fresh root per test use
+// TempDataRoot on top of it.
+struct ProcessDataRoot {
+    tonvaro::test::TempDataRoot root;
+};
+
+const ProcessDataRoot processDataRoot;
+
+}  // namespace

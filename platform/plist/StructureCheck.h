@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tonvaro::plist::detail {
+
+// libplist 2.2 parses and frees nested containers recursively and expands
+// shared objects of binary lists into copies, so a small hostile file can
+// exhaust the stack or memory. These checks run on the raw bytes first and
+// refuse what would go past the limits below.
+inline constexpr std::size_t kMaxNestingDepth = 512;
+inline constexpr uint64_t kMaxBinaryValues = uint64_t(1) << 20;
+
+// Depth of nested <array> and <dict> elements. Sets `error` and returns false
+// when it is above the limit; anything else is left for the parser to judge.
+bool checkXmlNesting(std::span<const uint8_t> bytes, std::string& error);
+
+// Walks the object graph of a binary list: refuses a malformed table, a cycle,
+// nesting above the limit, or more values than the limit once every shared
+// object is counted as the copy libplist makes of it.
+bool checkBinaryStructure(std::span<const uint8_t> bytes, std::string& error);
+
+}  // namespace tonvaro::plist::detail
