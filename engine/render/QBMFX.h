@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Stereo32.h"
+#include "engine/core/one_filter_state.h"
+#include "engine/render/TAVReverb.h"
+#include "platform/Relaxed.h"
+#include "platform/rt.h"
+
+namespace tonvaro {
+
+class QBDSP;
+
+inline constexpr int kMfxTypeCount = 23;
+
+// Display names of the master-effect types, by type number.
+inline constexpr std::array<std::string_view, kMfxTypeCount> mfxNames = {
+    "Off",        "Stereo Delay", "Tape Delay",  "High Pass Delay", "Reverb",      "Looper",
+    "Pitch Looper", "Vinyl",      "Slicer",      "Saw Filter",      "LP Filter",   "HP Filter",
+    "Peak Filter", "Decimator",   "Distortion",  "Chorus",          "Flanger",     "Flanger 180°",
+    "Flanger XY", "Phaser",       "Phaser 180°", "Phaser XY",       "AutoPan"};
+
+// The master effect the player performs from the XY pad: one of 22 types
+// (0 is only the constructed state) processing the master-effect bus in
+// place, faded in while held and out when released. Every line lives inside
+// the object (about 3 MB), so nothing is allocated after construction.
+class QBMFX {
+public:
+    static constexpr int kRingLength = 131072;
+    static constexpr int kRingMask = kRingLength - 1;
+    static constexpr int kShortLineLength = 1024;  // the flanger ring and the chorus line (front of ring A)
+    static constexpr int kShortLineMask = kShortLineLength - 1;
+    static constexpr int kCrossfadeLength = 16;
+    static constexpr int kVinylRecordLength = 60000;  // frames the Vinyl records after a press
+
+    explicit QBMFX(QBDSP* engine);
+
+    // Off only clears the held flag (the fade-out runs in `process`); on
+    // starts the type unless it is already held.
+    TONVARO_RT void setON(bool on);
+    // Clears the lines, loop material and filter states the current type uses.
+    TONVARO_RT void clearState();
+    // Takes a new type (nothing when unchanged) and restarts a held effect
+    // under it.
+    TONVARO_RT void setEffectType(int32_t type);
+    // Sets the current type's rate-dependent coefficients and start values.
+    TONVARO_RT void initEffect();
+    // Stores the pad position and maps it to the type's controls.
+    TONVARO_RT void setXY(float x, float y);
+    TONVARO_RT float currentX() const { return X; }
+    TONVARO_RT float currentY() const { return Y; }
+    // Whether the player holds the effect on.
+    TONVARO_RT bool isOn() const { return effectOn; }
+    // Follows a change of tempo, beat grid or sample rate.
+    TONVARO_RT void tempoChanged();
+    // Processes `frames` frames of the bus in place. For now the bus passes
+    // unchanged.
+    TONVARO_RT void process(Stereo32* buffer, int frames);
+
+    float delayRingA[kRingLength] = {};  // its front is also the Chorus line
+    float delayRingB[kRingLength] = {};
+    Stereo32 historyRing[kRingLength] = {};  // recent input for the loopers and the Vinyl
+    Stereo32 loopBuffer[kRingLength] = {};   // the loopers' captured loop
+    float feedback = 0;
+    float feedbackTarget = 0;
+    int32_t delayWrite = 0;    // masked when used
+    float delayCurrent = 0;    // ring A's read offset: ring length minus the delay
+    float delay2 = 0;          // ring B's read offset (High Pass Delay)
+    float delayTarget = 0;     // the offset `delayCurrent` glides to
+    Stereo32 flangerRing[kShortLineLength] = {};
+    float phaserFeedbackL = 0, phaserFeedbackR = 0;  // the last notch outputs
+    float decimatorCountdown = 0;
+    float decimatorPeriod = 0;
+    float heldSampleL = 0, heldSampleR = 0;
+    one_filter_state filter1, filter2, filter3, filter4;
+    one_filter_state clipFilters[8];  // the Distortion's up- and down-sampling sections
+    float lfoRate = 0;  // phase increment per sample; the Pitch Looper's speed
+    float depth = 0;    // modulation depth; the Pitch Looper's loop length
+    float depthTarget = 0;
+    int32_t position = 0;  // line write position, Looper play position, Vinyl history write position
+    float lfoPhase = 0;    // cycles; the Pitch Looper's read phase; the beat-locked phase
+    TAVReverb reverb;
+    Relaxed<bool> effectOn;  // the player holds the effect on; the front panel shows it
+    bool active = false;     // running or fading out
+    float onGain = 0;        // ramps toward 1 while held, toward 0 after
+    float wet = 0;
+    float wetTarget = 0;
+    int32_t sampleCounter = 0;  // swept coefficients are refreshed when its low 5 bits are 0
+    float vinylPosition = 0;    // read offset behind the vinyl base, in samples
+    float vinylBase = 0;        // history write position at the press
+    float vinylTarget = 0;      // the position the scratch follows
+    float vinylGrabBase = 0;    // vinyl position when the scratch took over
+    float vinylPressY = 0;
+    float vinylSpeed = 0;
+    float vinylDeceleration = 0;  // added to the speed each sample; 0 once the scratch runs
+    int32_t vinylCountdown = 0;   // frames still to record after the press
+    float filterDamping = 0;
+    float filterFrequency = 0;
+    float filterFrequencyTarget = 0;
+    bool capturing = false;       // the loop buffer is being filled
+    int32_t lengthExponent = 0;   // 1 to 4: loops of 2^(1 - exponent) beats
+    int32_t beatCounter = 0;      // frames since the loop's beat started
+    int32_t loopLength = 0;       // Looper loop, frames
+    int32_t captureIndex = 0;     // masked when used
+    int32_t historyIndex = 0;     // masked when used
+    int32_t beatLength = 10000;   // frames per beat at the press
+    int32_t captureRemaining = 0;
+    bool crossfade = false;
+    int32_t crossfadeIndex = 0;   // read position of the outgoing loop audio
+    int32_t crossfadeCountdown = 0;
+    int32_t phaseOffset = 0;      // frames since the last half beat at the press
+    int32_t direction = 1;        // +1 forward, -1 reversed
+    float beatRate = 1.0f;        // cycles per beat of the beat-locked types
+    int32_t beatRateIndex = -1;   // -1 while no rate is committed
+    float drive = 0;
+    float X = 0, Y = 0;
+    int32_t type = 0;
+    QBDSP* engine;
+
+private:
+    // Frames in `beats` beats at the engine's tempo, beat grid and sample
+    // rate, plus `offset`, truncated toward zero.
+    int32_t beatSamples(float beats, double offset = 0) const;
+    // The loop length exponent the pad's X selects, 1 to 4.
+    int32_t exponentForX() const;
+    // Aims the delay of types 1 and 2 at the pad's beat fraction, scaled.
+    void setDelayTarget(float fractionScale);
+    void startLooper();
+    void startPitchLooper();
+    void startVinyl();
+    void setLooperXY();
+    void setPitchLooperXY();
+    void setVinylXY();
+    // Starts the Looper's crossfade from the current play position while it
+    // runs, and drops it otherwise.
+    void startLooperCrossfade();
+    // The Looper's play position re-phased to the beat counter.
+    int32_t looperPhase() const;
+    // Copies `count` history frames from `start` to the front of the loop buffer.
+    void copyHistoryToLoop(int32_t start, int32_t count);
+    // The Pitch Looper's playback speed for the pad's Y, 1 to 3.
+    float pitchLooperSpeed() const;
+};
+
+}  // namespace tonvaro

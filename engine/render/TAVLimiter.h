@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Stereo32.h"
+#include "platform/rt.h"
+
+namespace tonvaro {
+
+class QBDSP;
+
+// The master look-ahead peak limiter: two cascaded stages, a slow one with a
+// 48-frame look-ahead and an adaptive release, then a fast one with a
+// 16-frame look-ahead, so the output is delayed by 64 frames. Each stage
+// follows the peak of its look-ahead window with a sliding-window maximum,
+// smooths it and averages the last few smoothed peaks into a gain. All
+// buffers are fixed-size members.
+class TAVLimiter {
+public:
+    static constexpr int kRingLength = 256;  // ring positions are uint8 and wrap by themselves
+    static constexpr int kWindowQueueCapacity = 64;  // at least the longest look-ahead + 1
+    static constexpr int kWindowQueueMask = kWindowQueueCapacity - 1;
+
+    // One limiter stage.
+    struct Stage {
+        Stereo32 lookAheadRing[kRingLength] = {};
+        uint8_t ringPosition = 0;
+        float peakRing[kRingLength] = {};
+        uint8_t peakPosition = 0;
+        float peakSum = 0;        // sum of the last `window` entries of the peak ring
+        float gain = 1.0f;        // at most 1
+        float threshold = 1.0f;   // the level the stage holds the output to
+        uint8_t lookAhead = 0;    // delay in frames, also the peak window's length
+        int32_t window = 0;       // smoothed peaks averaged into the gain
+        float smoothing = 0;      // one-pole coefficient of the peak follower
+        float release = 0;        // gain added per frame while the gain recovers
+        uint64_t sampleNumber = 0;  // frames seen by the window maximum
+        // Sample numbers of decreasing peaks inside the window, oldest first,
+        // kept in a fixed ring (indices masked).
+        uint64_t windowQueue[kWindowQueueCapacity] = {};
+        int32_t windowQueueFront = 0;
+        int32_t windowQueueSize = 0;
+    };
+
+    explicit TAVLimiter(QBDSP* engine);
+
+    // Clears both stages' look-ahead and peak rings with their positions, the
+    // peak sums and the window queues, and sets both gains back to 1. The
+    // adaptive release of the first stage keeps its value.
+    TONVARO_RT void resetLimiter();
+
+    // Limits `frames` frames in place. For now the signal passes unchanged.
+    TONVARO_RT void processLimiter(Stereo32* buffer, int frames);
+
+    Stage stage1;
+    Stage stage2;
+    // Bounds and steps of the first stage's adaptive release.
+    float releaseFloor = 0.0000007f;
+    float releaseCeiling = 0.00005f;
+    float releaseRise = 0.0000000005f;
+    float releaseFall = 0.0000005f;
+    QBDSP* engine;
+
+private:
+    static void reset(Stage& stage);
+};
+
+}  // namespace tonvaro
