@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/DSPKernel.h"
 #include "engine/core/HostBlocks.h"
@@ -19,6 +21,7 @@
 #include "engine/core/one_voice.h"
 #include "engine/core/pattern_parameters.h"
 #include "platform/Relaxed.h"
+#include "platform/plist/Value.h"
 #include "platform/random/Random.h"
 #include "platform/ring/BoundedQueue.h"
 #include "platform/rt.h"
@@ -83,7 +86,18 @@ struct one_microtonal {
 // values) or atomic (hand-over flags).
 class QBDSP : public DSPKernel {
 public:
-    QBDSP();
+    // Builds an engine and completes its construction: the form owners use.
+    // A derived engine (the app's) overrides the virtual operations below.
+    template <typename Engine = QBDSP, typename... Args>
+    static std::unique_ptr<Engine> create(Args&&... args) {
+        auto engine = std::make_unique<Engine>(std::forward<Args>(args)...);
+        engine->finishConstruction();
+        return engine;
+    }
+
+    // Steps of construction common to every build; `multiOutput` is true in
+    // the multi-output plug-in build.
+    explicit QBDSP(bool multiOutput = false);
     ~QBDSP() override;
     QBDSP(const QBDSP&) = delete;
     QBDSP& operator=(const QBDSP&) = delete;
@@ -111,6 +125,22 @@ public:
     // into frames after the span start plus the MIDI latency; never negative.
     TONVARO_RT int32_t noteFrameOffset(const QMessage& message) const;
 
+    // --- Construction and sample rate ---
+    // The last step of construction, which differs between the plug-in and
+    // the app: restores the MIDI map and the build's own settings.
+    virtual void finishConstruction();
+    // Prepares rendering at a sample rate (the channel count is not used).
+    void init(int channels, double sampleRate);
+    // Derives the sample-rate constants; nothing happens for the rate in force.
+    void setSampleRate(int32_t rate);
+    // Silences everything at once: held notes, voices, effect states.
+    TONVARO_RT void allSoundsOff();
+    TONVARO_RT void clearRecordingPool();
+    // Reloads the microtonal scales from the bundle resource "Microtonals".
+    void loadMicrotonals();
+    // The front panel, or null when none is shown.
+    virtual FrontPanelServices* getMainlayer();
+
     // --- Parameters ---
     // Stores a parameter value: the plain value and the typed field of bank
     // PS XOR bankSelector. Addresses outside the tables are ignored.
@@ -122,6 +152,15 @@ public:
         setParameter(address, value, bankSelector);
     }
     float unsafeSetDefaultParameterValue(QBParam address) { return setDefaultParameterValue(address, 0); }
+
+    // Applies "Osc Edit 1" or "Osc Edit 2" of the addressed part to its
+    // oscillator set-ups; other addresses are ignored.
+    TONVARO_RT void setEditParameter(QBParam address, float value, int bankSelector);
+    // Fills both oscillator set-ups from the part type, then re-applies the
+    // two edit values.
+    TONVARO_RT void setupPart(one_part_param& part, int partIndex, int bankSelector);
+    // Makes a tempo current (unless locked), retiming every tempo-synced object.
+    TONVARO_RT void processTempoChange(double tempo, bool forced);
 
     // The part record of bank PS XOR bankSelector.
     one_part_param& partRecord(int part, int bankSelector = 0) { return _partParams[PS ^ bankSelector][part & 15]; }
@@ -376,13 +415,27 @@ public:
     static float grooves_t[40][64];
     static float grooves_v[40][64];
     static int32_t MAXGROOVES;
+    static std::vector<std::string> grooves_n;
+    static plist::Value oscPresetList;   // factory part presets
+    static plist::Value userPresetList;  // the user's part presets
     static bool sfbank;
 
 protected:
     TONVARO_RT void process(uint32_t frames, uint32_t bufferOffset, int64_t sampleTime) override;
     TONVARO_RT void handleParameterEvent(const ParameterEventData& parameter) override;
 
+protected:
+    // What the "Pattern BPM" parameter does beyond storing its value: nothing
+    // in the plug-in (the host sets the tempo); the app applies it at once.
+    TONVARO_RT virtual void applyTempoParameter(float tempo);
+
 private:
+    TONVARO_RT void applyPartParameter(QBParam address, float value, int bankSelector);
+    TONVARO_RT void applyPatternParameter(QBParam address, float value, int bankSelector);
+    TONVARO_RT void applyBeatGrid(int ritmBase, int bankSelector);
+    TONVARO_RT static void setEnvelopeStage(float& max, float& speed, float value);
+    void createSubObjects();
+    void destroySubObjects();
     TONVARO_RT void carryOut(const QMessage& message);
     TONVARO_RT void zeroAllRMS();
     void releaseCaughtBonds(QBParam address);

@@ -18,7 +18,7 @@ void QBDSP::process(uint32_t frames, uint32_t bufferOffset, int64_t sampleTime) 
         for (uint32_t f = bufferOffset; f < end; ++f) bus[f] = Stereo32{};
     }
     if (fadeout) {
-        for (auto& voice : tavVoice) voice.on = false;
+        allSoundsOff();
         fadeout = false;
     }
 }

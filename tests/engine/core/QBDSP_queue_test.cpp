@@ -27,7 +27,7 @@ TEST(EngineRecord, ConstructionDefaults) {
     EXPECT_EQ(e->patternNumber, -1);
     EXPECT_EQ(e->patternParams.patternLength, 1);
     EXPECT_EQ(e->patternParams.stepsPerBar, 16);
-    EXPECT_EQ(e->currentTempo, 1.0);
+    EXPECT_EQ(e->currentTempo, 120.0);
     EXPECT_FALSE(e->duduvaPatternReady.load());
     for (const auto& v : e->tavVoice) {
         EXPECT_FALSE(v.on);
@@ -62,7 +62,7 @@ TEST(MessageQueue, PlainValueIsReadableBeforeTheRenderThreadApplies) {
     auto e = makeEngine();
     e->safeSetParameter(1038, 140);
     EXPECT_EQ(e->getParameter(1038), 140.0f);
-    EXPECT_EQ(e->patternParams.tempo, 0.0f);  // typed field not yet applied
+    EXPECT_EQ(e->patternParams.tempo, 120.0f);  // typed field not yet applied
     e->safeSetParameter(2 * 64 + 5, 0.5f);
     EXPECT_EQ(e->getParameter(2 * 64 + 5), 0.5f);
     e->safeSetParameter(2074, 0.25f);
@@ -203,6 +203,7 @@ TEST(WaitForRenderCycle, GivesUpWhenTheRenderThreadStalls) {
 TEST(PanelRequests, PostedInOrderAndDroppedWithoutPanel) {
     auto e = makeEngine();
     test::RecordingFrontPanel panel;
+    e->drainPanelRequests(nullptr);  // what construction posted
     {
         test::AllocationCounter allocations;
         e->postToPanel({PanelRequestKind::OpenPattern2, -101});
