@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/AudioUnitServices.h"
 #include "engine/core/FrontPanelServices.h"
 #include "engine/core/SharedContent.h"
 #include "engine/core/waitForRenderCycle.h"
@@ -141,7 +142,7 @@ void QBDSP::destroySubObjects() {
 
 void QBDSP::finishConstruction() {}
 
-FrontPanelServices* QBDSP::getMainlayer() { return nullptr; }
+FrontPanelServices* QBDSP::getMainlayer() { return audioUnit ? audioUnit->mainlayer() : nullptr; }
 
 void QBDSP::init(int, double sampleRate) {
     secondsToHostTime = hosttime::secondsToHostTime();

@@ -215,6 +215,8 @@ public:
     Relaxed<bool> audioPlaying;
     Relaxed<bool> syncro;
     float kSuperD = 0.7f;
+    plist::Dictionary presetCopy;
+    plist::Dictionary au_sample_hashes;  // sample hashes of the host-saved pattern
     void* outBufferListPtr = nullptr;  // the host's output buffers; not owned
 
     // Voices

@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/AudioUnitServices.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "tests/support/AllocationCounter.h"
@@ -222,6 +223,31 @@ TEST(PanelRequests, PostedInOrderAndDroppedWithoutPanel) {
     int accepted = 0;
     for (int i = 0; i < 300; ++i) accepted += e->postToPanel({PanelRequestKind::MutesHaveChanged});
     EXPECT_EQ(accepted, 256);  // a full ring drops requests instead of growing
+}
+
+}  // namespace
+}  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+class FakeUnit : public AudioUnitServices {
+public:
+    plist::Dictionary settings;
+    FrontPanelServices* panel = nullptr;
+    plist::Dictionary& unitSettings() override { return settings; }
+    FrontPanelServices* mainlayer() override { return panel; }
+};
+
+TEST(EngineRecord, FrontPanelIsReachedThroughTheUnit) {
+    auto e = QBDSP::create();
+    EXPECT_EQ(e->getMainlayer(), nullptr);  // no unit
+    FakeUnit unit;
+    e->audioUnit = &unit;
+    EXPECT_EQ(e->getMainlayer(), nullptr);  // no view shown
+    test::RecordingFrontPanel panel;
+    unit.panel = &panel;
+    EXPECT_EQ(e->getMainlayer(), &panel);
 }
 
 }  // namespace
