@@ -1,0 +1,47 @@
+#include "platform/sg/Shape.h"
+
+#include "platform/sg/DrawContext.h"
+
+namespace tonvaro::sg {
+
+void Shape::setPath(Path path) {
+    path_ = std::move(path);
+    setNeedsLayout();
+}
+
+void Shape::setStyle(const ShapeStyle& style) {
+    style_ = style;
+    setNeedsLayout();
+}
+
+void Shape::setFillColor(const Color& color) {
+    style_.fill = color;
+    setNeedsLayout();
+}
+
+void Shape::setStrokeColor(const Color& color) {
+    style_.stroke = color;
+    setNeedsLayout();
+}
+
+void Shape::setLineWidth(double width) {
+    style_.lineWidth = width;
+    setNeedsLayout();
+}
+
+void Shape::setAntialiased(bool antialiased) {
+    style_.antialiased = antialiased;
+    setNeedsDisplay();
+}
+
+void Shape::setBlendMode(BlendMode mode) {
+    blendMode_ = mode;
+    setNeedsDisplay();
+}
+
+void Shape::drawContent(DrawContext& context) const {
+    cairo_set_operator(context.cairo(), cairoOperator(blendMode_));
+    style_.paint(context.cairo(), path_, context.alpha());
+}
+
+}  // namespace tonvaro::sg

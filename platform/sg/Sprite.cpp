@@ -1,0 +1,224 @@
+#include "platform/sg/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sg/DrawContext.h"
+
+namespace tonvaro::sg {
+
+namespace {
+
+bool isNeutralTint(const Color& c, double factor) {
+    return factor <= 0 || (c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1);
+}
+
+// A copy of the picture with every pixel multiplied by the tint.
+cairo_surface_t* makeTinted(cairo_surface_t* region, const Color& tint, double factor) {
+    int w = cairo_image_surface_get_width(region), h = cairo_image_surface_get_height(region);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(region);
+    const unsigned char* src = cairo_image_surface_get_data(region);
+    unsigned char* dst = cairo_image_surface_get_data(out);
+    int srcStride = cairo_image_surface_get_stride(region), dstStride = cairo_image_surface_get_stride(out);
+    double ma = 1 - factor + factor * tint.a;
+    double mr = (1 - factor + factor * tint.r) * ma;
+    double mg = (1 - factor + factor * tint.g) * ma;
+    double mb = (1 - factor + factor * tint.b) * ma;
+    auto scaled = [](uint32_t c, double m) { return uint32_t(std::lround(c * m)) & 0xff; };
+    for (int y = 0; y < h; ++y) {
+        auto in = reinterpret_cast<const uint32_t*>(src + y * srcStride);
+        auto o = reinterpret_cast<uint32_t*>(dst + y * dstStride);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = in[x];
+            o[x] = scaled(p >> 24, ma) << 24 | scaled((p >> 16) & 0xff, mr) << 16 |
+                   scaled((p >> 8) & 0xff, mg) << 8 | scaled(p & 0xff, mb);
+        }
+    }
+    cairo_surface_mark_dirty(out);
+    return out;
+}
+
+}  // namespace
+
+Sprite::Sprite() { setAnchorPoint({0.5, 0.5}); }
+
+Sprite::Sprite(SpriteFrame frame) : Sprite() { setSpriteFrame(std::move(frame)); }
+
+void Sprite::setSpriteFrame(std::optional<SpriteFrame> frame) {
+    frame_ = std::move(frame);
+    if (frame_) frame_->regionSurface();
+    dropTintCache();
+    setNeedsLayout();
+}
+
+Size Sprite::contentSize() const {
+    if (size_) return *size_;
+    return frame_ ? frame_->sourceSize : Size{};
+}
+
+void Sprite::setContentSize(Size size) {
+    if (size_ && *size_ == size) return;
+    size_ = size;
+    setNeedsLayout();
+}
+
+void Sprite::useNaturalSize() {
+    size_.reset();
+    setNeedsLayout();
+}
+
+void Sprite::setColor(const Color& color) {
+    if (color == color_) return;
+    color_ = color;
+    dropTintCache();
+    setNeedsDisplay();
+}
+
+void Sprite::setColorBlendFactor(double factor) {
+    if (factor == blendFactor_) return;
+    blendFactor_ = factor;
+    dropTintCache();
+    setNeedsDisplay();
+}
+
+void Sprite::setBlendMode(BlendMode mode) {
+    blendMode_ = mode;
+    setNeedsDisplay();
+}
+
+void Sprite::setFlipX(bool flip) {
+    flipX_ = flip;
+    setNeedsDisplay();
+}
+
+void Sprite::setFlipY(bool flip) {
+    flipY_ = flip;
+    setNeedsDisplay();
+}
+
+void Sprite::setCenterRect(const Rect& unitRect) {
+    centerRect_ = unitRect;
+    setNeedsDisplay();
+}
+
+void Sprite::setSliceScaling(SliceScaling scaling) {
+    sliceScaling_ = scaling;
+    setNeedsDisplay();
+}
+
+cairo_surface_t* Sprite::source() const {
+    if (!frame_) return nullptr;
+    cairo_surface_t* region = frame_->regionSurface();
+    if (!region || isNeutralTint(color_, blendFactor_)) return region;
+    if (!tinted_) tinted_.reset(makeTinted(region, color_, blendFactor_), cairo_surface_destroy);
+    return tinted_.get();
+}
+
+void Sprite::drawContent(DrawContext& context) const { drawPicture(context.cairo(), context.alpha(), contentRect()); }
+
+void Sprite::drawPicture(cairo_t* cr, double alpha, const Rect& into) const {
+    cairo_surface_t* src = source();
+    if (!src || into.isEmpty()) return;
+    cairo_save(cr);
+    if (flipX_ || flipY_) {
+        cairo_translate(cr, into.midX(), into.midY());
+        cairo_scale(cr, flipX_ ? -1 : 1, flipY_ ? -1 : 1);
+        cairo_translate(cr, -into.midX(), -into.midY());
+    }
+    cairo_set_operator(cr, cairoOperator(blendMode_));
+    if (isSliced())
+        drawSliced(cr, src, into, alpha);
+    else
+        drawStretched(cr, src, into, alpha);
+    cairo_restore(cr);
+}
+
+// The untrimmed picture fills the box; the trimmed part sits at its offset.
+void Sprite::drawStretched(cairo_t* cr, cairo_surface_t* src, const Rect& box, double alpha) const {
+    Size source = frame_->sourceSize, trimmed = frame_->trimmedSize();
+    double sx = source.width > 0 ? box.size.width / source.width : 1;
+    double sy = source.height > 0 ? box.size.height / source.height : 1;
+    Size drawn{trimmed.width * sx, trimmed.height * sy};
+    Point centre{box.midX() + frame_->offset.x * sx, box.midY() + frame_->offset.y * sy};
+    Rect into{centre.x - drawn.width / 2, centre.y - drawn.height / 2, drawn.width, drawn.height};
+    drawPiece(cr, src, Rect{{0, 0}, trimmed}, into, alpha);
+}
+
+// Corners keep their size, edges stretch one way, the middle both ways. The
+// pieces are added into a group so that their antialiased seams close up.
+void Sprite::drawSliced(cairo_t* cr, cairo_surface_t* src, const Rect& box, double alpha) const {
+    Size pic = frame_->trimmedSize();
+    Rect c = centerRect_;
+    double left = c.minX() * pic.width, right = (1 - c.maxX()) * pic.width;
+    double bottom = c.minY() * pic.height, top = (1 - c.maxY()) * pic.height;
+    double kx = 1, ky = 1;
+    if (sliceScaling_ == SliceScaling::ByScale) {
+        kx = std::abs(xScale()) > 0 ? std::abs(xScale()) : 1;
+        ky = std::abs(yScale()) > 0 ? std::abs(yScale()) : 1;
+    }
+    double L = left / kx, R = right / kx, B = bottom / ky, T = top / ky;
+    if (L + R > box.size.width) {
+        double f = box.size.width / (L + R);
+        L *= f;
+        R *= f;
+    }
+    if (B + T > box.size.height) {
+        double f = box.size.height / (B + T);
+        B *= f;
+        T *= f;
+    }
+    const double fromX[4] = {0, left, pic.width - right, pic.width};
+    const double fromY[4] = {0, bottom, pic.height - top, pic.height};
+    const double toX[4] = {box.minX(), box.minX() + L, box.maxX() - R, box.maxX()};
+    const double toY[4] = {box.minY(), box.minY() + B, box.maxY() - T, box.maxY()};
+
+    cairo_save(cr);
+    cairo_rectangle(cr, box.minX(), box.minY(), box.size.width, box.size.height);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            Rect from{fromX[i], fromY[j], fromX[i + 1] - fromX[i], fromY[j + 1] - fromY[j]};
+            Rect into{toX[i], toY[j], toX[i + 1] - toX[i], toY[j + 1] - toY[j]};
+            if (!from.isEmpty() && !into.isEmpty()) drawPiece(cr, src, from, into, 1);
+        }
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, cairoOperator(blendMode_));
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+// Draws part of the picture (picture points, y up from its lower-left
+// corner) into a node-space rectangle. The part is read from its own
+// sub-surface so that smoothing at its edges never picks up the pixels of
+// the neighbouring slice.
+void Sprite::drawPiece(cairo_t* cr, cairo_surface_t* src, const Rect& from, const Rect& into, double alpha) const {
+    double s = frame_->texture ? frame_->texture->scale() : 1;
+    double pictureHeight = frame_->trimmedSize().height;
+    double ax = from.size.width / into.size.width, ay = from.size.height / into.size.height;
+    Transform nodeToPicture(ax, 0, 0, ay, from.minX() - into.minX() * ax, from.minY() - into.minY() * ay);
+    // Pictures are stored y down; a rotated one lies turned clockwise.
+    Transform pictureToPixels = frame_->rotated ? Transform(0, s, s, 0, 0, 0)
+                                                : Transform(s, 0, 0, -s, 0, pictureHeight * s);
+    Rect pixels = pictureToPixels.applyToRect(from);
+    double x = std::round(pixels.minX()), y = std::round(pixels.minY());
+    cairo_surface_t* piece = cairo_surface_create_for_rectangle(src, x, y, std::round(pixels.maxX()) - x,
+                                                                std::round(pixels.maxY()) - y);
+    cairo_matrix_t m = (Transform::translation(-x, -y) * pictureToPixels * nodeToPicture).toCairo();
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_save(cr);
+    cairo_rectangle(cr, into.minX(), into.minY(), into.size.width, into.size.height);
+    cairo_clip(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(piece);
+}
+
+}  // namespace tonvaro::sg

@@ -1,0 +1,205 @@
+#include "platform/sg/Window.h"
+
+#include <cmath>
+
+#include <SDL2/SDL.h>
+
+#include "platform/sg/Director.h"
+#include "platform/sg/Scene.h"
+#include "platform/sg/SceneRenderer.h"
+#include "platform/sg/TouchTracker.h"
+
+namespace tonvaro::sg {
+
+namespace {
+double seconds(uint32_t sdlTicks) { return sdlTicks / 1000.0; }
+}  // namespace
+
+std::unique_ptr<Window> Window::open(Director& director, const Options& options, std::string* error) {
+    if (!director.scene()) {
+        if (error) *error = "no scene to show";
+        return nullptr;
+    }
+    // Touches arrive as fingers; no synthetic mouse events for them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing.
+    std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error) *error = "no display (video driver " + driver + ")";
+        return nullptr;
+    }
+    std::unique_ptr<Window> window(new Window(director, options));
+    Size points = director.scene()->size();
+    int width = int(std::lround(points.width * options.windowScale));
+    int height = int(std::lround(points.height * options.windowScale));
+    Uint32 flags = options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                       height, flags);
+    if (window->window_) window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!window->renderer_) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    window->syncScene();
+    return window;
+}
+
+Window::Window(Director& director, const Options& options) : director_(director), options_(options) {}
+
+Window::~Window() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Follows the director to a newly presented scene.
+void Window::syncScene() {
+    if (shownScene_ == director_.scene()) return;
+    if (touches_) touches_->cancelAll();
+    mouseFinger_.reset();
+    rightFinger_.reset();
+    pinnedFinger_.reset();
+    touchFingers_.clear();
+    shownScene_ = director_.scene();
+    sceneRenderer_ = std::make_unique<SceneRenderer>(shownScene_);
+    touches_ = std::make_unique<TouchTracker>(*shownScene_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    const Image& image = sceneRenderer_->image();
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image.width(),
+                                 image.height());
+}
+
+Point Window::sceneLocation(double windowX, double windowY) const {
+    int height = 0;
+    SDL_GetWindowSize(window_, nullptr, &height);
+    return {windowX / options_.windowScale, (height - windowY) / options_.windowScale};
+}
+
+bool Window::pumpEvents() {
+    syncScene();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    return !quit_;
+}
+
+void Window::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            Point at = sceneLocation(event.button.x, event.button.y);
+            double t = seconds(event.button.timestamp);
+            if (event.button.button == SDL_BUTTON_LEFT && !mouseFinger_) mouseFinger_ = touches_->begin(at, t);
+            if (event.button.button == SDL_BUTTON_RIGHT && !rightFinger_) rightFinger_ = touches_->begin(at, t);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (mouseFinger_)
+                touches_->move(*mouseFinger_, sceneLocation(event.motion.x, event.motion.y),
+                               seconds(event.motion.timestamp));
+            break;
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            Point at = sceneLocation(event.button.x, event.button.y);
+            double t = seconds(event.button.timestamp);
+            if (event.button.button == SDL_BUTTON_LEFT && mouseFinger_) {
+                touches_->end(*mouseFinger_, at, t);
+                mouseFinger_.reset();
+            }
+            if (event.button.button == SDL_BUTTON_RIGHT && rightFinger_) {
+                touches_->end(*rightFinger_, at, t);
+                rightFinger_.reset();
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_h && !event.key.repeat) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                Point at = sceneLocation(x, y);
+                if (pinnedFinger_) {
+                    touches_->end(*pinnedFinger_, at, seconds(event.key.timestamp));
+                    pinnedFinger_.reset();
+                } else {
+                    pinnedFinger_ = touches_->begin(at, seconds(event.key.timestamp));
+                }
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window_, &width, &height);
+            Point at = sceneLocation(event.tfinger.x * width, event.tfinger.y * height);
+            double t = seconds(event.tfinger.timestamp);
+            int64_t key = int64_t(event.tfinger.touchId) * 1024 + event.tfinger.fingerId;
+            auto it = touchFingers_.find(key);
+            if (event.type == SDL_FINGERDOWN && it == touchFingers_.end())
+                touchFingers_[key] = touches_->begin(at, t);
+            else if (event.type == SDL_FINGERMOTION && it != touchFingers_.end())
+                touches_->move(it->second, at, t);
+            else if (event.type == SDL_FINGERUP && it != touchFingers_.end()) {
+                touches_->end(it->second, at, t);
+                touchFingers_.erase(it);
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sceneRenderer_->invalidateAll();
+            break;
+        default: break;
+    }
+}
+
+bool Window::present() {
+    syncScene();
+    if (!sceneRenderer_->render()) return false;
+    const Image& image = sceneRenderer_->image();
+    const cairo_region_t* damage = sceneRenderer_->lastDamage();
+    const unsigned char* data = cairo_image_surface_get_data(image.surface());
+    int stride = cairo_image_surface_get_stride(image.surface());
+    for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(damage, i, &r);
+        SDL_Rect area{r.x, r.y, r.width, r.height};
+        SDL_UpdateTexture(texture_, &area, data + r.y * stride + r.x * 4, stride);
+    }
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+void Window::run() {
+    while (pumpEvents()) {
+        director_.tick();
+        present();
+        SDL_Delay(uint32_t(std::ceil(director_.timeUntilNextFrame() * 1000)));
+    }
+}
+
+Image Window::screenshot() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    Image image(width, height);
+    cairo_surface_flush(image.surface());
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(image.surface()),
+                         cairo_image_surface_get_stride(image.surface()));
+    // What a window shows is opaque, whatever alpha the read-back leaves.
+    unsigned char* data = cairo_image_surface_get_data(image.surface());
+    for (int y = 0; y < height; ++y) {
+        auto row = reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(image.surface()));
+        for (int x = 0; x < width; ++x) row[x] |= 0xff000000u;
+    }
+    cairo_surface_mark_dirty(image.surface());
+    return image;
+}
+
+}  // namespace tonvaro::sg

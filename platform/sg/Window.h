@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sg/Geometry.h"
+#include "platform/sg/Image.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace tonvaro::sg {
+
+class Director;
+class Scene;
+class SceneRenderer;
+class TouchTracker;
+
+// An SDL2 window showing the director's scene, drawn in software: the scene
+// renders with cairo into an image whose changed rectangles are uploaded to
+// an SDL texture. The mouse is a finger; the right button holds a second
+// finger where it was pressed for as long as it is down, and the H key
+// pins or lifts a finger at the pointer, so that chords with a held button
+// and two-finger gestures can be played with one mouse. Touch screens send
+// real fingers.
+class Window {
+public:
+    struct Options {
+        std::string title = "Tonvaro";
+        // Window pixels per scene point.
+        double windowScale = 1;
+        bool hidden = false;
+    };
+
+    // Opens a window sized to the scene the director shows; null (with the
+    // reason in `error`) when no display can be opened.
+    static std::unique_ptr<Window> open(Director& director, const Options& options, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles the pending events; false once the window was asked to close.
+    bool pumpEvents();
+    // Renders the scene if it changed and shows it; returns whether it drew.
+    bool present();
+    // The loop: events, due frame steps, drawing, sleeping until the next frame.
+    void run();
+    // The window's pixels as shown.
+    Image screenshot() const;
+
+    // Window pixel coordinates to scene points.
+    Point sceneLocation(double windowX, double windowY) const;
+
+private:
+    Window(Director& director, const Options& options);
+    void handle(const SDL_Event& event);
+    void syncScene();
+
+    Director& director_;
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::shared_ptr<Scene> shownScene_;
+    std::unique_ptr<SceneRenderer> sceneRenderer_;
+    std::unique_ptr<TouchTracker> touches_;
+    std::optional<uint64_t> mouseFinger_;
+    std::optional<uint64_t> rightFinger_;
+    std::optional<uint64_t> pinnedFinger_;
+    std::map<int64_t, uint64_t> touchFingers_;
+    bool quit_ = false;
+};
+
+}  // namespace tonvaro::sg
