@@ -10,7 +10,11 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/loadGroove.h"
+#include "engine/store/ChangeNotices.h"
+#include "engine/store/PartPresetLists.h"
+#include "engine/store/PatternFiles.h"
 #include "engine/store/TAVFile.h"
+#include "engine/store/TAVPresetManager.h"
 #include "platform/files/Resources.h"
 #include "platform/plist/Plist.h"
 
@@ -32,19 +36,13 @@ std::optional<plist::Value> readResource(std::string_view name, std::string_view
     return plist::readFile(*path);
 }
 
-// The user's part presets: a missing file is created empty; an existing file
-// that cannot be read is left alone (it may be the user's only copy) and the
-// list is empty for this run.
-plist::Value loadUserPresets() {
-    std::filesystem::path path = TAVFile::pathToGroupsFile("presets.plist", TAVFile::kProductFolder);
-    if (!TAVFile::fileExistsAtPath(path)) {
-        plist::Value empty{plist::Array{}};
-        plist::writeFileAtomic(path, empty);
-        return empty;
+// The pattern store of the process, filled with the factory banks found in
+// the bundle; it lives until the process ends.
+void loadPatternStore() {
+    if (!QBPatterns) QBPatterns = new TAVPresetManager;
+    for (int32_t bank = 1; bank <= TAVPresetManager::kFactoryBanks; ++bank) {
+        if (auto patterns = PatternFiles::factoryBank(bank)) QBPatterns->importBank(bank, *patterns);
     }
-    auto stored = plist::readFile(path);
-    if (stored && stored->isArray()) return *stored;
-    return plist::Value{plist::Array{}};
 }
 
 void loadGrooves() {
@@ -83,14 +81,16 @@ void computeSineTable() {
 
 void loadSharedContent() {
     TAVFile::checkFolderAtPath(TAVFile::pathToGroupsFile("", TAVFile::kProductFolder));
+    loadPatternStore();
+    QBDSP::loadUserPatterns();
 
-    auto factoryPresets = readResource("PartPresets", "plist");
-    QBDSP::oscPresetList = factoryPresets && factoryPresets->isDictionary() ? *factoryPresets : plist::Value{};
-    QBDSP::userPresetList = loadUserPresets();
+    QBDSP::oscPresetList = PartPresetLists::readFactoryPresets().value_or(plist::Value{});
+    for (int letter = 256; letter <= 259; ++letter) QBDSP::sortPresetsBank(letter);
+    QBDSP::userPresetList = PartPresetLists::readUserPresets().value_or(plist::Value{plist::Array{}});
+    QBDSP::sortPresetsBank(0);
 
     // This build has just read the current user part presets.
-    TAVFile::globalOptions().erase("PRES_TO_AU2");
-    TAVFile::synchronizeOptions();
+    ChangeNotices::forThisProcess().answerPresetNotice();
 
     loadGrooves();
 }

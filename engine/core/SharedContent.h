@@ -27,8 +27,8 @@ void loadBuiltInWavetable();
 // Fills QBDSP::wavesin with one sine period.
 void computeSineTable();
 
-// The content shared by every engine of the process: part presets, options
-// notice, grooves.
+// The content shared by every engine of the process: pattern store with the
+// factory and user patterns, part presets, options notice, grooves.
 void loadSharedContent();
 
 // Runs the three loads above once per process; an engine constructed later

@@ -1,0 +1,113 @@
+#include "engine/store/ChangeNotices.h"
+
+#include <array>
+#include <atomic>
+
+#include "engine/store/TAVFile.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr const char* kSyncPatterns = "SyncPatterns";
+constexpr const char* kList = "LIST";
+
+constexpr std::array<Executable, 3> kExecutables{Executable::App, Executable::SingleOutputPlugin,
+                                                 Executable::MultiOutputPlugin};
+
+std::atomic<Executable>& thisExecutable() {
+    static std::atomic<Executable> executable{Executable::MultiOutputPlugin};
+    return executable;
+}
+
+const char* patternFlag(Executable executable) {
+    switch (executable) {
+        case Executable::App: return "TO_ST";
+        case Executable::SingleOutputPlugin: return "TO_AU";
+        case Executable::MultiOutputPlugin: return "TO_AU2";
+    }
+    return "";
+}
+
+// Null for the app: it writes the part presets and is never asked to reload them.
+const char* presetFlag(Executable executable) {
+    switch (executable) {
+        case Executable::App: return nullptr;
+        case Executable::SingleOutputPlugin: return "PRES_TO_AU";
+        case Executable::MultiOutputPlugin: return "PRES_TO_AU2";
+    }
+    return nullptr;
+}
+
+// The options as the file holds them now. A cache read long ago would carry
+// an old "LIST" that would replace the one another program has since grown.
+plist::Dictionary& currentOptions() {
+    TAVFile::synchronizeOptions();
+    return TAVFile::globalOptions();
+}
+
+const plist::Dictionary* syncPatterns(const plist::Dictionary& options) {
+    auto it = options.find(kSyncPatterns);
+    return it == options.end() ? nullptr : it->second.dictionary();
+}
+
+}  // namespace
+
+ChangeNotices ChangeNotices::forThisProcess() { return ChangeNotices(thisExecutable().load()); }
+
+void ChangeNotices::setThisExecutable(Executable executable) { thisExecutable() = executable; }
+
+std::optional<plist::Array> ChangeNotices::flaggedPatterns() const {
+    const plist::Dictionary* notice = syncPatterns(currentOptions());
+    if (!notice || !notice->contains(patternFlag(owner_))) return std::nullopt;
+    auto list = notice->find(kList);
+    if (list == notice->end() || !list->second.isArray()) return std::nullopt;
+    return *list->second.array();
+}
+
+void ChangeNotices::answerPatternNotice() const {
+    plist::Dictionary& options = currentOptions();
+    const plist::Dictionary* stored = syncPatterns(options);
+    if (!stored) return;
+    plist::Dictionary notice = *stored;
+    notice.erase(patternFlag(owner_));
+    if (notice.size() == 1) notice.erase(kList);  // no program is left to read it
+    options[kSyncPatterns] = std::move(notice);
+    TAVFile::synchronizeOptions();
+}
+
+void ChangeNotices::announcePatternSaved(int32_t pattern) const {
+    if (pattern < 0 || pattern > 255) return;
+    plist::Dictionary& options = currentOptions();
+    const plist::Dictionary* stored = syncPatterns(options);
+    plist::Dictionary notice = stored ? *stored : plist::Dictionary{};
+    plist::Value& list = notice[kList];
+    if (!list.isArray()) list = plist::Array{};
+    list.array()->emplace_back(int64_t(pattern));
+    for (Executable other : kExecutables)
+        if (other != owner_) notice[patternFlag(other)] = int64_t(1);
+    options[kSyncPatterns] = std::move(notice);
+    TAVFile::synchronizeOptions();
+}
+
+bool ChangeNotices::presetsFlagged() const {
+    const char* flag = presetFlag(owner_);
+    return flag && currentOptions().contains(flag);
+}
+
+void ChangeNotices::answerPresetNotice() const {
+    const char* flag = presetFlag(owner_);
+    if (!flag) return;
+    currentOptions().erase(flag);
+    TAVFile::synchronizeOptions();
+}
+
+void ChangeNotices::announcePresetsChanged() const {
+    if (owner_ != Executable::App) return;
+    plist::Dictionary& options = currentOptions();
+    for (Executable plugin : {Executable::SingleOutputPlugin, Executable::MultiOutputPlugin})
+        options[presetFlag(plugin)] = true;
+    TAVFile::synchronizeOptions();
+}
+
+}  // namespace tonvaro

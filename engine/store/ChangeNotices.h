@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/plist/Value.h"
+
+namespace tonvaro {
+
+// The three programs that share the container.
+enum class Executable { App, SingleOutputPlugin, MultiOutputPlugin };
+
+// The flags in the shared options file by which the app and the two plug-in
+// builds tell each other that user patterns or part presets changed on disk.
+// "SyncPatterns" holds "LIST" (the changed pattern numbers) and one flag per
+// program that still has to reload them ("TO_ST", "TO_AU", "TO_AU2");
+// "PRES_TO_AU" and "PRES_TO_AU2" ask a plug-in to reload the part presets.
+// Each program lowers only its own flags. Every operation starts from the
+// file as it is now, and the options file merges each program's changes key
+// by key, so flags the others raised meanwhile survive.
+class ChangeNotices {
+public:
+    explicit ChangeNotices(Executable owner) : owner_(owner) {}
+
+    // The notices of this process: the multi-output plug-in unless the
+    // program said otherwise at start-up.
+    static ChangeNotices forThisProcess();
+    static void setThisExecutable(Executable executable);
+
+    Executable owner() const { return owner_; }
+
+    // The "LIST" entries as they stand, when this program's pattern flag is
+    // raised and a list exists; none otherwise.
+    std::optional<plist::Array> flaggedPatterns() const;
+    // Lowers this program's pattern flag; the list goes once no flag is left.
+    void answerPatternNotice() const;
+    // After saving user pattern 0-255: appends it to the list and raises the
+    // other programs' flags.
+    void announcePatternSaved(int32_t pattern) const;
+
+    // Whether this program is asked to reload the user part presets (never
+    // the app, which writes them).
+    bool presetsFlagged() const;
+    void answerPresetNotice() const;
+    // After the app changed the user part presets: asks both plug-ins to
+    // reload them. The plug-ins only read the presets and announce nothing.
+    void announcePresetsChanged() const;
+
+private:
+    Executable owner_;
+};
+
+}  // namespace tonvaro
