@@ -14,6 +14,7 @@
 #include "engine/render/QBMOD.h"
 #include "engine/render/QBSFX.h"
 #include "engine/render/TAVLimiter.h"
+#include "engine/store/SampleCache.h"
 #include "platform/time/HostTime.h"
 
 namespace tonvaro {
@@ -75,6 +76,7 @@ QBDSP::QBDSP(bool multiOutput) {
 
     globals = constructionSettings();
     multiout = multiOutput;
+    sampleCache = new SampleCache(this);  // the sample pool, before anything can load a sample
 
     for (int bank = 0; bank < 2; ++bank) {
         for (int p = 0; p < kParts; ++p) {
@@ -99,7 +101,10 @@ QBDSP::QBDSP(bool multiOutput) {
     allSoundsOff();
 }
 
-QBDSP::~QBDSP() { destroySubObjects(); }
+QBDSP::~QBDSP() {
+    destroySubObjects();
+    delete sampleCache;
+}
 
 void QBDSP::createSubObjects() {
     for (int bank = 0; bank < 2; ++bank) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/core/one_queue.h"
 #include "engine/core/one_voice.h"
 #include "engine/core/pattern_parameters.h"
+#include "engine/store/TAVPreset.h"
 #include "platform/Relaxed.h"
 #include "platform/plist/Value.h"
 #include "platform/random/Random.h"
@@ -175,6 +177,96 @@ public:
     // Hands every posted request to the panel (dropped when there is none).
     void drainPanelRequests(FrontPanelServices* panel);
 
+    // --- Sequencer note side: steps, notes, voices, live recording, MIDI out ---
+    // Note keys: bits 0-6 the MIDI note, bits 8 and up the 1-based sample
+    // slice (0 = none); negative keys are ignored. Velocity words: bits 0-7
+    // the velocity, bits 8-15 the reverse flag of sample sources. Offsets are
+    // frames into the next stretch to be rendered.
+
+    // The step scan, a sequencer stage of each stretch: plays the steps of
+    // every audible part of the sounding bank whose grooved, swung and shifted
+    // start falls in the coming kCursorIncrementSteps steps. Call it after
+    // jumps and automation and before the cursors advance; it acts only while
+    // the transport runs with positiveBeat.
+    TONVARO_RT void scanSteps();
+    // Plays step `noteIndex` of a part at a frame offset: slot 0 plays its
+    // four note slots (all hits of a roll), 1-4 that slot only (first hit).
+    // `lengthCorrection` (steps) shortens the note by the groove difference
+    // to the step where it ends. Also the front panel's preview.
+    TONVARO_RT void triggerStep(one_part_param& part, int32_t noteIndex, int32_t frameOffset, int32_t slot,
+                                float lengthCorrection);
+
+    // Plays a key on a part (velocity byte 0 ends it instead); the voice index or -1.
+    TONVARO_RT int32_t internalNoteON(int32_t key, int32_t velocity, int32_t offset, int32_t part);
+    TONVARO_RT void internalNoteOFF(int32_t key, int32_t velocity, int32_t offset, int32_t part);
+    // Steals as needed, reserves and starts a voice; its index or -1.
+    TONVARO_RT int32_t playVoiceWithNote(int32_t key, int32_t velocity, int32_t offset, int32_t part);
+    // Ends the part's voices at frame 0 and forgets its held notes.
+    TONVARO_RT void allNotesOff(int32_t part);
+    // Scheduled ends, never before a voice's start: quick fades for the
+    // part or one key, releases for one key or the whole part.
+    TONVARO_RT void allVoicesOff(int32_t part, int32_t offset);
+    TONVARO_RT void stopVoiceWithNoteFast(int32_t key, int32_t offset, int32_t part);
+    TONVARO_RT void stopVoiceWithNote(int32_t key, int32_t offset, int32_t part);
+    TONVARO_RT void allVoicesOffWithRelease(int32_t offset, int32_t part);
+    // The renderer's request to end a voice whose envelope has run out.
+    TONVARO_RT void putVoiceInRelease(one_voice& voice);
+    // Fade the oldest voices beyond 4 per part and beyond kPOLYPHONY overall.
+    TONVARO_RT void limitPartPolyphony(int32_t part);
+    TONVARO_RT void limitPolyphony();
+    // Before a bank swap: voices of parts that sound alike in both banks
+    // keep sounding on the other bank's record; the others are cut.
+    TONVARO_RT void smartAllSoundsOff();
+    // Forgets the part's held notes and drops its voices not yet rendered.
+    TONVARO_RT void allRecentSoundsOff(int32_t part);
+    // Live recording into the sounding bank's steps (playMode 5, no song mode).
+    TONVARO_RT void startRecordingNote(int32_t key, int32_t velocity, int32_t offset, int32_t part, int32_t source);
+    TONVARO_RT void endRecordingNote(int32_t key, int32_t offset, int32_t part);
+    // Status for the user interface (read without locks from the main thread).
+    int32_t voicesBusy() const;
+    bool isPartSounds(int32_t part) const;
+    bool isNoteSounds(int32_t key, int32_t part) const;
+    bool isSliceSounds(int32_t slice, int32_t part) const;  // slice 1-16; 0 is never sounding
+    bool isSampleSounds(const one_cached_sample* sample) const;
+    float getPartWavepos(int32_t part) const;              // -1 when none
+    float getSamplePlayCursorForPart(int32_t part) const;  // 0..1, -1 when none
+
+    // Notes from MIDI input (source 2), the pads and the controls: recording,
+    // playing and, for the instrument's own notes, the host MIDI echo.
+    TONVARO_RT void midiNoteON(int32_t note, int32_t velocity, int32_t offset, int32_t part, int32_t source);
+    TONVARO_RT void midiNoteOFF(int32_t note, int32_t velocity, int32_t offset, int32_t part, int32_t source);
+    // Queue a note for the host's MIDI output at currentSampleTime + offset;
+    // nothing without a MIDI output block, dropped when outEvents is full.
+    TONVARO_RT void sendMidiNoteOnAU(int32_t note, int32_t velocity, int32_t channel, int32_t cable, int32_t offset);
+    TONVARO_RT void sendMidiNoteOffAU(int32_t note, int32_t velocity, int32_t channel, int32_t cable, int32_t offset);
+
+    // --- Block renderer, musical clock and transport (render thread) ---
+    // One span of `frames` frames at `bufferOffset` of the output busses:
+    // messages, clock, a pattern switch at the bar line (the span is split
+    // around it), stretches, MIDI out. A given `hostTime` replaces
+    // currentSampleTime; `fullOutput` false renders the parts only (stems).
+    TONVARO_RT void renderBlock(uint32_t frames, uint32_t bufferOffset, bool fullOutput,
+                                std::optional<int64_t> hostTime = std::nullopt);
+    // One stretch: sequencer stages, voices, part mix, effects, busses,
+    // meters and click. `time` becomes currentHostTime.
+    TONVARO_RT void getSynthBlock(uint32_t bufferOffset, uint32_t frames, int64_t time, bool fullOutput);
+    // Hands the queued MIDI output due before sampleTime + frames to the host.
+    TONVARO_RT void sendAUEvents(int64_t sampleTime, uint32_t frames);
+    // Beat positions at the start and end of the coming span; follows the
+    // host's tempo and its transport's start and stop edges.
+    TONVARO_RT void getNewTimelineCursor(double& begin, double& end, uint32_t frames);
+    // Places the clock and the master counters at a beat (negative: pre-roll).
+    TONVARO_RT void setTimeline(double beat);
+    // Aligns every part's cursor to the master step and page counters.
+    TONVARO_RT void syncCursors();
+    TONVARO_RT void stopPlay();
+    // Schedules a click (and counts the count-in down) at a frame offset.
+    TONVARO_RT void loadMetronomeBeat(int32_t frameOffset);
+    // Swaps in the prepared background bank; nothing unless it is ready.
+    TONVARO_RT void switchPattern();
+    // The sequencer runs: transport on and not paused.
+    TONVARO_RT bool transportRunning() const { return (playMode & 3) == 1; }
+
     // ------------------------------------------------------------------
     // Links and host hand-overs
     uint32_t maxFramesToRender = 512;
@@ -224,7 +316,7 @@ public:
 
     // Parts
     one_part_param _partParams[2][kParts] = {};
-    int32_t PS = 0;
+    Relaxed<int32_t> PS{0};  // sounding bank: the render thread swaps it, loaders read it
     Relaxed<int32_t> duduvaPatternNumber{-1};
     NoteStack noteStack[kParts];
     std::atomic<bool> duduvaPatternReady{false};  // published with release, read with acquire
@@ -409,6 +501,22 @@ public:
     // Requests posted to the front panel on the main thread.
     BoundedQueue<PanelRequest, 256> panelRequests;
 
+    // --- Pattern store: the engine's own presets; pattern files and change notices ---
+    TAVPreset au_preset;      // the plug-in's own pattern slot (code -1000)
+    TAVPreset duduva_preset;  // the pattern being loaded into the background bank
+    // Fills the user bank of QBPatterns from the pattern files, then lowers
+    // this build's pattern flag; once per process, after the factory banks.
+    static void loadUserPatterns();
+    // Reloads the user part presets and user patterns that another program
+    // flagged for this build and lowers only this build's flags. The flagged
+    // pattern list, or none when nothing was flagged.
+    static std::optional<plist::Array> reloadModifiedUserPatterns();
+    // Sorts a part-preset list by name: 256-259 the factory letters "A"-"D",
+    // 0-255 the user's presets.
+    static void sortPresetsBank(int list);
+    // The "XNAM" of a stored pattern, or "Init" when it has none.
+    static std::string getPresetName(int code);
+
     // Process-wide tables, filled once per process.
     static float wavetable[64 * 1024];
     static float wavesin[1024];
@@ -441,9 +549,27 @@ private:
     TONVARO_RT void carryOut(const QMessage& message);
     TONVARO_RT void zeroAllRMS();
     void releaseCaughtBonds(QBParam address);
+
+    // Voice start: sets up reserved record `index` for a key on a part and
+    // sets it sounding; -1 (record freed) when the part's source has no data.
+    TONVARO_RT int32_t startVoice(int32_t index, int32_t key, int32_t velocity, int32_t offset, int32_t part);
+
+    // Block renderer stages shared between its source files.
+    TONVARO_RT void updateStepTime();                   // kTIME from tempo and beat grid
+    TONVARO_RT void advanceSpanClock(uint32_t frames);  // clock bookkeeping before a span renders
+    TONVARO_RT bool patternSwitchDue() const;           // the boundary rule, once per span
+    TONVARO_RT void renderAroundPatternSwitch(uint32_t bufferOffset, uint32_t frames, double spanEnd,
+                                              bool fullOutput);
+    TONVARO_RT void runSequencer();                     // bar loop, mutes, jumps, steps, cursors
+    TONVARO_RT void mixParts(uint32_t bufferOffset, uint32_t frames);
+    TONVARO_RT void finishMainOutput(uint32_t bufferOffset, uint32_t frames);
 };
 
 // Whether the process-wide MIDI clock input has been detected.
 extern std::atomic<bool> midiClockDetected;
+
+// The process-wide export mode, set by the offline renderer: 0 normal, 2 stem
+// export (each part mixed alone and copied to its stem buffer).
+extern Relaxed<int32_t> exportingAudio;
 
 }  // namespace tonvaro

@@ -136,11 +136,39 @@ void QBDSP::dequeueMessages() {
 
 void QBDSP::carryOut(const QMessage& m) {
     switch (m.type) {
+        case kMsgNoteOn:
+            midiNoteON(m.i[0], m.i[1], noteFrameOffset(m), m.i[2], m.i[4]);
+            break;
+        case kMsgNoteOff:
+            midiNoteOFF(m.i[0], m.i[1], noteFrameOffset(m), m.i[2], m.i[4]);
+            break;
         case kMsgSetParameter:
             setParameter(QBParam(m.i[0]), m.f[0], 0);
             break;
+        case kMsgAllNotesOff:
+            allNotesOff(m.i[0]);
+            break;
         case kMsgAllSoundsOff:
             fadeout = true;
+            break;
+        case kMsgSyncCursors:
+            syncCursors();
+            break;
+        case kMsgSwitchPattern:
+            switchPattern();
+            break;
+        case kMsgSetTimeline:
+            setTimeline(m.f[0]);
+            syncCursors();
+            playMode = playMode | 1;
+            break;
+        case kMsgMidiClockTimeline:
+            setTimeline(m.f[0]);
+            super_previous_beatEnd = -9999999.0;
+            tempoLastChanged = 0;
+            midiClockDetected.store(true, std::memory_order_relaxed);
+            syncCursors();
+            playMode = playMode | 1;
             break;
         case kMsgZeroAllRMS:
             zeroAllRMS();

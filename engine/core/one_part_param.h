@@ -48,7 +48,7 @@ struct one_part_param {
     float pan = 0, pan_current = 0;  // param 6, glided pan
     float filterVolumeCorrector = 1.0f;
     float portamentoTime = 0;  // param 24
-    int32_t previousNote = 0;
+    int32_t previousNote = -1;  // none yet: the first note does not glide
     int32_t ifxON = 0, ifxType = 0;  // params 20, 19
     float ifxEdit = 0;               // param 21
     uint32_t filterType = 0;         // param 15
