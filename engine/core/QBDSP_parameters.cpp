@@ -43,7 +43,7 @@ bool clampsToRow(QBParam address) {
                 default: return false;
             }
         case ParamClass::Pattern:
-            return address == 1033 || address == 1036;
+            return address == 1033;
         default:
             return false;
     }

@@ -53,9 +53,9 @@ TEST(ParameterApplication, BeatGrids) {
     EXPECT_EQ(e->patternParams.stepsPerBeat, 8);
     EXPECT_EQ(e->patternParams.beatsPerBar, 2);
     EXPECT_EQ(e->patternParams.stepsPerBar, 16);
-    e->setParameter(1036, 7, 0);  // clamped to the last grid
-    EXPECT_EQ(e->patternParams.stepsPerBeat, 6);
-    EXPECT_EQ(e->patternParams.stepsPerBar, 12);
+    e->setParameter(1036, 7, 0);  // no such grid: the current one stays
+    EXPECT_EQ(e->patternParams.stepsPerBeat, 8);
+    EXPECT_EQ(e->patternParams.stepsPerBar, 16);
 }
 
 TEST(ParameterApplication, OscillatorEdits) {
