@@ -20,4 +20,11 @@ inline void tuneFilter(one_filter_state& filter, float g, float dampingCeiling) 
     filter.F = g * (1.85f - 0.85f * filter.D * g);
 }
 
+// One state-variable step on input x with the filter's own tuning.
+inline void filterStep(one_filter_state& f, float x) {
+    f.HP = x - f.D * f.BP - f.LP;
+    f.BP += f.F * f.HP;
+    f.LP += f.F * f.BP;
+}
+
 }  // namespace tonvaro

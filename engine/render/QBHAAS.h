@@ -14,7 +14,9 @@ class QBDSP;
 // right for positive ones. A new delay glides in over one block.
 class QBHAAS {
 public:
-    static constexpr int kRingLength = 8192;
+    // 160 ms fit up to 102.4 kHz; at higher rates the delay stops at the
+    // ring's length instead of wrapping round to a shorter one.
+    static constexpr int kRingLength = 16384;
     static constexpr int kRingMask = kRingLength - 1;
 
     explicit QBHAAS(QBDSP* engine) : engine(engine) {}
@@ -25,8 +27,9 @@ public:
     TONVARO_RT int32_t delay() const { return delayValue; }
     // Silences the ring; the write position and the delays keep their values.
     TONVARO_RT void clearState();
-    // Writes `frames` stereo frames of the mono input to `out` (overwriting).
-    // For now both sides carry the input undelayed.
+    // Writes `frames` stereo frames of the mono input to `out` (overwriting):
+    // one side undelayed, the other read back from the ring while the delay
+    // glides from the current to the target value over the block.
     TONVARO_RT void process(const float* mono, Stereo32* out, int frames);
 
     int32_t delayValue = 0;  // the part's `haasdelay`, milliseconds, -160 to 160

@@ -144,7 +144,8 @@ void QBIFX::setEdit(float E) {
             drive = 2.666f + 24.0f * E * E;
             break;
         case 3:
-            holdLength = int32_t(40.0f * E * SR / 44100.0f) + 1;
+            // At least one sample: a shorter hold would run the counter down for good.
+            holdLength = std::max(saturatingSampleCount(40.0f * E * SR / 44100.0f), 0) + 1;
             break;
         case 4:
             crushLevels = std::exp2(14.0f * std::pow(1.0f - E / 2.0f, 4.0f));
@@ -348,7 +349,5 @@ void QBIFX::clearFilterStates() {
 }
 
 void QBIFX::clearDelayRing() { std::fill(std::begin(delayRing), std::end(delayRing), 0.0f); }
-
-void QBIFX::process(float* samples, int count) {}
 
 }  // namespace tonvaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -55,8 +56,18 @@ public:
     TONVARO_RT void tempoChanged();
     // Switching on starts the type from a cleared state.
     TONVARO_RT void setFXON(bool on);
-    TONVARO_RT void setEditTarget(float target) { editTarget = target; }
-    // Processes `count` samples in place. For now the signal passes unchanged.
+    // "Insert FX Edit" as given (not clamped); a value that is not a number
+    // or infinite is ignored, as it would stall the edit ramp for good.
+    TONVARO_RT void setEditTarget(float target) {
+        if (std::isfinite(target)) editTarget = target;
+    }
+    // Once per block, before `process`: the edit points of the block, a ramp
+    // from editCurrent to editTarget over the engine's envelope grid, clamped
+    // to 0..1. editMoving tells whether the edit changes in this block.
+    TONVARO_RT void renderEdit();
+    // Processes `count` samples in place: types 10 to 13 the part's signal at
+    // twice the output rate, the others at the output rate. Type 0, an effect
+    // that is off and an unknown type leave the samples unchanged.
     TONVARO_RT void process(float* samples, int count);
 
     int32_t effectType = 0;
@@ -91,6 +102,43 @@ public:
     QBDSP* engine;
 
 private:
+    // Edit path. Positions count half-samples of the output rate, so sample j
+    // of the output-rate signal is at 2j and of the double-rate signal at j.
+    TONVARO_RT float editAt(float position) const;
+    // setEdit, skipped when the value is the one applied last.
+    TONVARO_RT void applyEdit(float edit);
+    // The block's edit when it does not move: the target within 0..1.
+    TONVARO_RT void applyRestingEdit();
+    // The usual rule: true when the edit must be looked up at every sample;
+    // otherwise the resting edit has been applied for the whole block.
+    TONVARO_RT bool editFollowsEverySample();
+
+    // Types of the drive, tone and filter family (1 to 13).
+    TONVARO_RT void processOverdrive(float* samples, int count);
+    TONVARO_RT void processDistortion(float* samples, int count);
+    TONVARO_RT void processDecimator(float* samples, int count);
+    TONVARO_RT void processBitCrusher(float* samples, int count);
+    TONVARO_RT void processRingModulator(float* samples, int count);
+    TONVARO_RT void processEq(float* samples, int count);
+    TONVARO_RT void processExciter(float* samples, int count);
+    TONVARO_RT void processFilter(float* samples, int count);
+    TONVARO_RT float driveChainResult(float input);
+    // Types locked to an LFO or the beat (29 to 33).
+    TONVARO_RT void processTremolo(float* samples, int count);
+    TONVARO_RT void processSlicer(float* samples, int count);
+    TONVARO_RT void processBeatGain(float* samples, int count);
+    // Types on the delay ring (14 to 25) and the phasers (26 to 28).
+    TONVARO_RT void processTempoDelay(float* samples, int count);
+    TONVARO_RT void processFreeDelay(float* samples, int count);
+    TONVARO_RT void processPitchShifter(float* samples, int count);
+    TONVARO_RT void processChorus(float* samples, int count);
+    TONVARO_RT void processFlangerLfo(float* samples, int count);
+    TONVARO_RT void processFlangerManual(float* samples, int count);
+    TONVARO_RT void processPhaser(float* samples, int count);
+    // The per-sample step that glides delayPosition to delayTarget and stops there.
+    TONVARO_RT float glideStep(int count, float limit) const;
+    TONVARO_RT void glide(float& step);
+
     // Samples in n sixtieths of a beat (60 is one beat) at the engine's
     // tempo, beat grid and sample rate, plus `offset`, truncated toward zero.
     int32_t beatSamples(double sixtieths, double offset = 0) const;

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "engine/core/QBDSP.h"
-
+#include "engine/render/EffectDsp.h"
 #include "engine/render/SampleCount.h"
 
 namespace tonvaro {
@@ -163,9 +163,11 @@ void QBMFX::initEffect() {
     }
 }
 
+// The pad gives 0..1; automation and MIDI may send anything, and a value
+// outside would index tables or drive gains past their design.
 void QBMFX::setXY(float x, float y) {
-    X = x;
-    Y = y;
+    X = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
+    Y = std::isnan(y) ? 0.0f : std::clamp(y, 0.0f, 1.0f);
     const float K = engine->kSAMPLERATE_COEFF;
     const float perSample = engine->k1_SAMPLERATE;
     switch (type) {
@@ -255,10 +257,8 @@ void QBMFX::setXY(float x, float y) {
     }
 }
 
-// X may lie outside 0..1 (automation, MIDI): the fraction index is kept in
-// the table.
 void QBMFX::setDelayTarget(float fractionScale) {
-    int index = std::clamp(int(X * 7.99f), 0, 7);
+    int index = int(X * 7.99f);
     delayTarget = float(kRingLength - beatSamples(kDelayFractions[index] * fractionScale));
 }
 
@@ -338,119 +338,51 @@ void QBMFX::clearState() {
     }
 }
 
-// Looper press: forward, the loop starts at the last half beat and goes on
-// capturing live; reversed, the beat that ended at that point is copied
-// whole and played backwards at once.
-void QBMFX::startLooper() {
-    double beatPhase = engine->beatPhaseBegin;
-    if (beatPhase >= 0.5) beatPhase -= 0.5;
-    phaseOffset = beatSamples(float(beatPhase));
-    captureIndex = 0;
-    lengthExponent = exponentForX();
-    beatLength = beatSamples(1.0f);
-    loopLength = beatSamples(std::exp2(float(1 - lengthExponent)));
-    captureRemaining = beatLength;
-    capturing = true;
-    direction = Y >= 0.5f ? -1 : 1;
-    crossfade = false;
-    if (direction > 0) {
-        copyHistoryToLoop(historyIndex - phaseOffset, phaseOffset);
-        beatCounter = position = captureIndex = phaseOffset;
-        captureRemaining = beatLength - phaseOffset;
-    } else {
-        phaseOffset = std::max(phaseOffset, 0);
-        copyHistoryToLoop(historyIndex - beatLength - phaseOffset, beatLength);
-        capturing = false;
-        beatCounter = phaseOffset;
-        position = -phaseOffset;
+// The on-gain ramps to 1 while held and to 0 after a release, reaching its
+// goal at the block's end; a faded-out effect is no longer active.
+void QBMFX::process(Stereo32* buffer, int frames) {
+    if (frames <= 0 || type < 1 || type >= kMfxTypeCount) return;
+    // A frame that is not a number (or absurdly loud) would stay in the
+    // effect's lines for good: it is silenced before anything reads it.
+    for (int k = 0; k < frames; ++k) {
+        buffer[k].left = effect_dsp::finiteInput(buffer[k].left);
+        buffer[k].right = effect_dsp::finiteInput(buffer[k].right);
+    }
+    const float goal = effectOn ? 1.0f : 0.0f;
+    const float gainStep = (goal - onGain) / float(frames);
+    if (active || processesWhileInactive()) {
+        processType(buffer, frames, gainStep);
+        onGain = goal;
+    } else if (type == 5) {
+        recordHistory(buffer, frames);
+    }
+    if (!effectOn && onGain <= 0.0f) {
+        onGain = 0.0f;
+        active = false;
     }
 }
 
-// Loop indices wrap at the buffer's length, so copying more than one buffer
-// would only write the same frames again.
-void QBMFX::copyHistoryToLoop(int32_t start, int32_t count) {
-    count = std::min(count, kRingLength);
-    for (int32_t k = 0; k < count; ++k) loopBuffer[k & kRingMask] = historyRing[(start + k) & kRingMask];
-}
-
-void QBMFX::setLooperXY() {
-    int32_t exponent = exponentForX();
-    if (exponent != lengthExponent) {
-        lengthExponent = exponent;
-        loopLength = beatSamples(std::exp2(float(1 - lengthExponent)));
-        startLooperCrossfade();
-        position = looperPhase();
+void QBMFX::processType(Stereo32* buffer, int frames, float gainStep) {
+    switch (type) {
+        case 1: processStereoDelay(buffer, frames, gainStep); break;
+        case 2: processTapeDelay(buffer, frames, gainStep); break;
+        case 3: processHighPassDelay(buffer, frames, gainStep); break;
+        case 4: processPlateReverb(buffer, frames, gainStep); break;
+        case 5: processLooper(buffer, frames, gainStep); break;
+        case 6: processPitchLooper(buffer, frames, gainStep); break;
+        case 7: processVinyl(buffer, frames, gainStep); break;
+        case 8: processSlicer(buffer, frames, gainStep); break;
+        case 9: processSawFilter(buffer, frames, gainStep); break;
+        case 10: case 11: case 12: processResonantFilter(buffer, frames, gainStep); break;
+        case 13: processDecimator(buffer, frames, gainStep); break;
+        case 14: processDistortion(buffer, frames, gainStep); break;
+        case 15: processChorus(buffer, frames, gainStep); break;
+        case 16: case 17: processFlanger(buffer, frames, gainStep); break;
+        case 18: processFlangerXY(buffer, frames, gainStep); break;
+        case 19: case 20: case 21: processPhaser(buffer, frames, gainStep); break;
+        case 22: processAutoPan(buffer, frames, gainStep); break;
+        default: break;
     }
-    int32_t newDirection = Y >= 0.5f ? -1 : 1;
-    if (newDirection != direction) {
-        direction = newDirection;
-        startLooperCrossfade();
-        position = direction < 0 ? -looperPhase() : looperPhase();
-    }
 }
-
-void QBMFX::startLooperCrossfade() {
-    crossfade = active;
-    if (!active) return;
-    crossfadeIndex = position;
-    crossfadeCountdown = kCrossfadeLength;
-}
-
-// The beat counter modulo the loop length, so that a shorter loop stays in
-// phase with the beat (a modulo of the beat divided by the exponent would
-// drift off the 1/4 and 1/8 beat loops).
-int32_t QBMFX::looperPhase() const {
-    if (loopLength <= 0) return 0;
-    int32_t phase = beatCounter % loopLength;
-    return phase < 0 ? phase + loopLength : phase;
-}
-
-void QBMFX::startPitchLooper() {
-    lfoPhase = 0.0f;
-    captureIndex = 0;
-    lengthExponent = exponentForX();
-    beatLength = beatSamples(1.0f);
-    depth = float(beatSamples(std::exp2(float(1 - lengthExponent))));
-    captureRemaining = beatLength;
-    capturing = true;
-    crossfade = false;
-    lfoRate = 1.0f;
-}
-
-void QBMFX::setPitchLooperXY() {
-    int32_t exponent = exponentForX();
-    if (exponent != lengthExponent) {
-        lengthExponent = exponent;
-        depth = float(beatSamples(std::exp2(float(1 - lengthExponent))));
-    }
-    if (!capturing) lfoRate = pitchLooperSpeed();
-}
-
-float QBMFX::pitchLooperSpeed() const { return 1.0f + 3.333f * std::clamp(Y - 0.4f, 0.0f, 1.0f); }
-
-// Vinyl press: the record starts slowing down, faster the further left X is,
-// and the history records what follows.
-void QBMFX::startVinyl() {
-    vinylCountdown = kVinylRecordLength;
-    vinylBase = float(position);
-    vinylTarget = vinylPosition = 0.0f;
-    vinylPressY = Y;
-    vinylSpeed = 1.0f;
-    vinylDeceleration = -((1.0f - X) * (1.0f - X) * 0.00016f + 0.000013f);
-    clearFilter(filter1);
-}
-
-// Moving Y more than 0.05 away from the press hands the record to the
-// scratch, which never reaches ahead of what was recorded since the press.
-void QBMFX::setVinylXY() {
-    if (vinylDeceleration != 0.0f && std::fabs(Y - vinylPressY) > 0.05f) {
-        vinylSpeed = vinylDeceleration = 0.0f;
-        vinylGrabBase = vinylPosition;
-        filter1.LP = vinylPosition;
-    }
-    vinylTarget = std::min((Y - vinylPressY) * 30000.0f + vinylGrabBase, float(kVinylRecordLength - vinylCountdown));
-}
-
-void QBMFX::process(Stereo32* buffer, int frames) {}
 
 }  // namespace tonvaro

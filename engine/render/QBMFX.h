@@ -35,6 +35,10 @@ public:
     static constexpr int kShortLineMask = kShortLineLength - 1;
     static constexpr int kCrossfadeLength = 16;
     static constexpr int kVinylRecordLength = 60000;  // frames the Vinyl records after a press
+    // Swept filters are retuned when the sample counter's low five bits are
+    // zero; the counter wraps well before it could overflow.
+    static constexpr int32_t kRetuneMask = 31;
+    static constexpr int32_t kSampleCounterMask = 0x3FFFFFFF;
 
     explicit QBMFX(QBDSP* engine);
 
@@ -56,8 +60,8 @@ public:
     TONVARO_RT bool isOn() const { return effectOn; }
     // Follows a change of tempo, beat grid or sample rate.
     TONVARO_RT void tempoChanged();
-    // Processes `frames` frames of the bus in place. For now the bus passes
-    // unchanged.
+    // Processes `frames` frames of the bus in place; type 0 (and any unknown
+    // type) leaves it unchanged.
     TONVARO_RT void process(Stereo32* buffer, int frames);
 
     float delayRingA[kRingLength] = {};  // its front is also the Chorus line
@@ -123,26 +127,86 @@ public:
 private:
     // Frames in `beats` beats at the engine's tempo, beat grid and sample
     // rate, plus `offset`, truncated toward zero.
-    int32_t beatSamples(float beats, double offset = 0) const;
+    TONVARO_RT int32_t beatSamples(float beats, double offset = 0) const;
     // The loop length exponent the pad's X selects, 1 to 4.
-    int32_t exponentForX() const;
+    TONVARO_RT int32_t exponentForX() const;
     // Aims the delay of types 1 and 2 at the pad's beat fraction, scaled.
-    void setDelayTarget(float fractionScale);
-    void startLooper();
-    void startPitchLooper();
-    void startVinyl();
-    void setLooperXY();
-    void setPitchLooperXY();
-    void setVinylXY();
+    TONVARO_RT void setDelayTarget(float fractionScale);
+    TONVARO_RT void startLooper();
+    TONVARO_RT void startPitchLooper();
+    TONVARO_RT void startVinyl();
+    TONVARO_RT void setLooperXY();
+    TONVARO_RT void setPitchLooperXY();
+    TONVARO_RT void setVinylXY();
     // Starts the Looper's crossfade from the current play position while it
     // runs, and drops it otherwise.
-    void startLooperCrossfade();
+    TONVARO_RT void startLooperCrossfade();
     // The Looper's play position re-phased to the beat counter.
-    int32_t looperPhase() const;
+    TONVARO_RT int32_t looperPhase() const;
     // Copies `count` history frames from `start` to the front of the loop buffer.
-    void copyHistoryToLoop(int32_t start, int32_t count);
+    TONVARO_RT void copyHistoryToLoop(int32_t start, int32_t count);
     // The Pitch Looper's playback speed for the pad's Y, 1 to 3.
-    float pitchLooperSpeed() const;
+    TONVARO_RT float pitchLooperSpeed() const;
+
+    // Delays and the reverb ring on after a release; the Vinyl keeps
+    // recording. The other types run only while active.
+    TONVARO_RT bool processesWhileInactive() const { return (type >= 1 && type <= 4) || type == 7; }
+    // Runs the current type's loop; each moves the on-gain by `gainStep`
+    // per frame.
+    TONVARO_RT void processType(Stereo32* buffer, int frames, float gainStep);
+
+    // Delays and reverb.
+    TONVARO_RT void processStereoDelay(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processTapeDelay(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processHighPassDelay(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processPlateReverb(Stereo32* buffer, int frames, float gainStep);
+    // The per-frame move of the delay of types 1 and 2 over this block, and
+    // where it lands.
+    struct DelayGlide {
+        float start, step, end;
+    };
+    TONVARO_RT DelayGlide glideDelay(int frames) const;
+
+    // Loopers and the Vinyl.
+    TONVARO_RT void recordHistory(const Stereo32* buffer, int frames);
+    TONVARO_RT void processLooper(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processPitchLooper(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processVinyl(Stereo32* buffer, int frames, float gainStep);
+    // The Looper's next play position, wrapped into the loop.
+    TONVARO_RT int32_t wrapIntoLoop(int32_t playPosition) const;
+    // The Vinyl's record position for this frame: slowing down, or following
+    // the scratch.
+    TONVARO_RT void moveVinyl();
+
+    // Beat-locked types: the LFO phase is pulled to the sequencer's beat.
+    TONVARO_RT void processSlicer(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processSawFilter(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processAutoPan(Stereo32* buffer, int frames, float gainStep);
+    // The per-frame phase increment that brings the LFO phase to the beat
+    // phase at the block's end; commits a new rate once its phase meets the
+    // running one.
+    TONVARO_RT float lockToBeat(int frames, int32_t rateIndex);
+    TONVARO_RT void retuneSawFilter(float phase);
+
+    // Filters and distortion.
+    TONVARO_RT void processResonantFilter(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processDecimator(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processDistortion(Stereo32* buffer, int frames, float gainStep);
+    // Retunes filters 3 and 4 from the filter frequency, damping limited.
+    TONVARO_RT void tuneSweptFilters(float frequency);
+    // The per-frame step of the filter frequency toward its target over this
+    // block, by the glide rule.
+    TONVARO_RT float glideFilterFrequency(int frames) const;
+
+    // Chorus, flangers and phasers.
+    TONVARO_RT void processChorus(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processFlanger(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processFlangerXY(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void processPhaser(Stereo32* buffer, int frames, float gainStep);
+    TONVARO_RT void retunePhaser();
+    // One flanger line frame: writes the input with the high-passed feedback of
+    // the delayed frame `delayed`.
+    TONVARO_RT void feedFlanger(int32_t j, Stereo32 in, Stereo32 delayed);
 };
 
 }  // namespace tonvaro

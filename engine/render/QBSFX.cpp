@@ -5,10 +5,12 @@
 #include <iterator>
 
 #include "engine/core/QBDSP.h"
-
+#include "engine/render/EffectDsp.h"
 #include "engine/render/SampleCount.h"
 
 namespace tonvaro {
+
+using namespace effect_dsp;
 
 namespace {
 
@@ -46,7 +48,14 @@ void QBSFX::setEffectType(int32_t newType) {
 // thread has to allocate.
 void QBSFX::sampleRateChanged() {
     int32_t rate = int32_t(engine->kSAMPLERATE);
-    if (rate > 0 && rate != gverb->rate) gverb = makeGVerb(rate);
+    if (rate <= 0 || rate == gverb->rate) return;
+    gverb = makeGVerb(rate);
+    // The new record starts with the construction settings: a GVerb type in
+    // use gets its own again at once.
+    if (isGVerbType()) {
+        initEffect();
+        setEdit(edit);
+    }
 }
 
 void QBSFX::tempoChanged() {
@@ -200,6 +209,93 @@ void QBSFX::clearState() {
     }
 }
 
-void QBSFX::process(const float* send, Stereo32* out, int frames) { std::fill(out, out + frames, Stereo32{}); }
+void QBSFX::process(const float* send, Stereo32* out, int frames) {
+    if (frames <= 0) return;
+    switch (type) {
+        case 1: case 2: case 3: case 4: case 5: processDelay(send, out, frames); break;
+        case 6: processChorus(send, out, frames); break;
+        case 7: processPlate(send, out, frames); break;
+        case 8: processRoom(send, out, frames); break;
+        case 9: case 10: processGVerb(send, out, frames); break;
+        case 11: case 12: processFlanger(send, out, frames); break;
+        default: std::fill(out, out + frames, Stereo32{}); break;
+    }
+}
+
+// A ping-pong pair: ring A carries the input and its filtered feedback, ring
+// B repeats ring A's echo one delay later on the other side.
+void QBSFX::processDelay(const float* send, Stereo32* out, int frames) {
+    int32_t i = writeIndex & kDelayRingMask;
+    for (int k = 0; k < frames; ++k) {
+        delayRingA[i] = finiteInput(send[k]);
+        const int32_t r = (delayOffset + i) & kDelayRingMask;
+        const float b = delayRingB[r];
+        const float a = delayRingA[r];
+        delayRingB[i] = a;
+        out[k] = {a + 0.09f * b, 0.5f * b + 0.18f * a};
+        filterStep(filter1, b);
+        delayRingA[i] -= filter1.LP * feedback;
+        i = (i + 1) & kDelayRingMask;
+    }
+    writeIndex = i;
+}
+
+// Two taps swept in opposite directions by a triangle over the front of ring
+// A, each low-passed into one side; the return is wet only.
+void QBSFX::processChorus(const float* send, Stereo32* out, int frames) {
+    for (int k = 0; k < frames; ++k) {
+        const int32_t j = position & kShortLineMask;
+        delayRingA[j] = finiteInput(send[k]);
+        const float t = lfoDepth * triangle(lfoPhase);
+        lfoPhase = wrapPhase(lfoPhase + lfoRate);
+        filterStep(filter1, readFractional(delayRingA, kShortLineMask, double(j) + 512.0 + t));
+        filterStep(filter2, readFractional(delayRingA, kShortLineMask, double(j) + 256.0 - t));
+        out[k] = {filter1.LP, filter2.LP};
+        position = (j + 1) & kShortLineMask;
+    }
+}
+
+void QBSFX::processPlate(const float* send, Stereo32* out, int frames) {
+    for (int k = 0; k < frames; ++k) out[k] = reverb.processReverb(0.6f * finiteInput(send[k]));
+}
+
+// A small GVerb room (its input low-cut) thickened by the plate, which takes
+// the dry input and the room's output.
+void QBSFX::processRoom(const float* send, Stereo32* out, int frames) {
+    for (int k = 0; k < frames; ++k) {
+        const float x = finiteInput(send[k]);
+        filterStep(filter1, x);
+        const Stereo32 room = gverb->process(filter1.HP);
+        const Stereo32 plate = reverb.processReverb(float(0.8 * double(x) + 0.5 * (double(room.left) + room.right)));
+        out[k] = {0.5f * plate.left + 0.5f * room.left, 0.5f * plate.right + 0.5f * room.right};
+    }
+}
+
+void QBSFX::processGVerb(const float* send, Stereo32* out, int frames) {
+    for (int k = 0; k < frames; ++k) out[k] = gverb->process(send[k]);
+}
+
+// A stereo line swept by a sine, each side in the opposite direction, with
+// high-passed feedback added (Flanger +) or subtracted (Flanger −).
+void QBSFX::processFlanger(const float* send, Stereo32* out, int frames) {
+    const double offset = type == 11 ? 935.0 : 925.0;
+    const float signedFeedback = type == 11 ? feedback : -feedback;
+    for (int k = 0; k < frames; ++k) {
+        const int32_t j = position & kShortLineMask;
+        const float x = finiteInput(send[k]);
+        flangerRing[j] = {x, x};
+        const float sweep = lfoDepth * sineAt(lfoPhase);
+        lfoPhase = wrapPhase(lfoPhase + lfoRate);
+        const double base = double(j) + offset;
+        const float left = readFractional(flangerRing, kShortLineMask, base + sweep).left;
+        const float right = readFractional(flangerRing, kShortLineMask, base - sweep).right;
+        out[k] = {left, right};
+        filterStep(filter1, left);
+        filterStep(filter2, right);
+        flangerRing[j].left += filter1.HP * signedFeedback;
+        flangerRing[j].right += filter2.HP * signedFeedback;
+        position = (j + 1) & kShortLineMask;
+    }
+}
 
 }  // namespace tonvaro

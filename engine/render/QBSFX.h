@@ -50,8 +50,8 @@ public:
     void sampleRateChanged();
     // Follows a change of tempo, beat grid or sample rate.
     TONVARO_RT void tempoChanged();
-    // Writes `frames` stereo frames of return to `out` (overwriting). For now
-    // the return is silent.
+    // Writes `frames` stereo frames of return to `out` (overwriting); type 0
+    // (and any unknown type) returns silence.
     TONVARO_RT void process(const float* send, Stereo32* out, int frames);
 
     int32_t type = 0;
@@ -74,10 +74,20 @@ public:
 private:
     // Samples in `beats` beats at the engine's tempo, beat grid and sample
     // rate, plus `offset`, truncated toward zero.
-    int32_t beatSamples(float beats, double offset = 0) const;
-    int32_t delaySamples() const;
-    void setGVerb(float roomSize, float revTime, float damping, float inputBandwidth, float earlyLevel,
-                  float tailLevel);
+    TONVARO_RT int32_t beatSamples(float beats, double offset = 0) const;
+    TONVARO_RT int32_t delaySamples() const;
+    TONVARO_RT bool isGVerbType() const { return type >= 8 && type <= 10; }
+    TONVARO_RT void setGVerb(float roomSize, float revTime, float damping, float inputBandwidth,
+                             float earlyLevel, float tailLevel);
+
+    // The return of each family of types. Each takes a send sample that is
+    // not a number, or absurdly loud, as silence, so that no line keeps it.
+    TONVARO_RT void processDelay(const float* send, Stereo32* out, int frames);
+    TONVARO_RT void processChorus(const float* send, Stereo32* out, int frames);
+    TONVARO_RT void processPlate(const float* send, Stereo32* out, int frames);
+    TONVARO_RT void processRoom(const float* send, Stereo32* out, int frames);
+    TONVARO_RT void processGVerb(const float* send, Stereo32* out, int frames);
+    TONVARO_RT void processFlanger(const float* send, Stereo32* out, int frames);
 };
 
 }  // namespace tonvaro

@@ -27,7 +27,8 @@ public:
         uint8_t ringPosition = 0;
         float peakRing[kRingLength] = {};
         uint8_t peakPosition = 0;
-        float peakSum = 0;        // sum of the last `window` entries of the peak ring
+        float peakSum = 0;        // sum of the last `window` entries of the peak ring, re-added
+                                  // exactly each time the peak position wraps, so it cannot drift
         float gain = 1.0f;        // at most 1
         float threshold = 1.0f;   // the level the stage holds the output to
         uint8_t lookAhead = 0;    // delay in frames, also the peak window's length
@@ -49,7 +50,9 @@ public:
     // adaptive release of the first stage keeps its value.
     TONVARO_RT void resetLimiter();
 
-    // Limits `frames` frames in place. For now the signal passes unchanged.
+    // Limits `frames` frames in place, 64 frames late, every sample within
+    // -1..1. Samples that are not finite enter as silence, so that one bad
+    // frame cannot poison the peak sums for good.
     TONVARO_RT void processLimiter(Stereo32* buffer, int frames);
 
     Stage stage1;
@@ -62,7 +65,20 @@ public:
     QBDSP* engine;
 
 private:
-    static void reset(Stage& stage);
+    TONVARO_RT static void reset(Stage& stage);
+    // Writes a frame into the stage's look-ahead ring and returns the frame
+    // leaving it, `lookAhead` frames older.
+    TONVARO_RT static Stereo32 delayThrough(Stage& stage, Stereo32 frame);
+    // The sliding-window maximum over the stage's last `lookAhead` frames,
+    // never below the threshold; called once per frame after delayThrough.
+    TONVARO_RT static float MaxList(Stage& stage);
+    // Smooths the window peak into the peak ring and returns the gain that
+    // the average of the last `window` smoothed peaks asks for.
+    TONVARO_RT static float followPeak(Stage& stage, float windowPeak);
+    // Drops the gain to a lower target at once, else recovers by `release`.
+    TONVARO_RT static void followGain(Stage& stage, float target);
+    // The first stage's release slows while its output still overshoots.
+    TONVARO_RT void adaptRelease(float outputPeak);
 };
 
 }  // namespace tonvaro

@@ -2,7 +2,18 @@
 
 #include <cstdint>
 
+#include "engine/core/Stereo32.h"
+#include "platform/rt.h"
+
 namespace tonvaro {
+
+// The lengths of the reverb's lines and output taps at one table rate, in
+// samples.
+struct TAVReverbLengths {
+    int32_t lines[12];     // the network's lines, in the order of `lines` below
+    int32_t leftTaps[7];   // a1-a7: the left output's taps
+    int32_t rightTaps[7];  // b1-b7: the right output's taps
+};
 
 // The plate reverb of the master and send effects: an input predelay, a
 // bandwidth low-pass, four input diffusers and a figure-of-eight tank of two
@@ -23,13 +34,16 @@ public:
     // differs from the current table rate: sets the rate's predelay (about
     // 20.9 ms), restores the diffusion and damping coefficients and clears
     // the lines. Decay and bandwidth keep their values.
-    void setSampleRate(float rate);
-    void setDecay(float value) { decay = value; }
-    void setBandwidth(float value) { bandwidth = value; }
+    TONVARO_RT void setSampleRate(float rate);
+    TONVARO_RT void setDecay(float value) { decay = value; }
+    TONVARO_RT void setBandwidth(float value) { bandwidth = value; }
     // Any value reads inside the predelay line: reads are masked.
-    void setPredelay(int32_t samples) { predelay = samples; }
+    TONVARO_RT void setPredelay(int32_t samples) { predelay = samples; }
     // Zeroes the lines and the filter states; write positions keep their values.
-    void resetState();
+    TONVARO_RT void resetState();
+    // One mono input sample in, one stereo frame out, with the tables of the
+    // current rate.
+    TONVARO_RT Stereo32 processReverb(float x);
 
     float lines[kLineCount][kLineLength] = {};
     uint16_t writePositions[kLineCount - 1] = {};
@@ -46,6 +60,19 @@ public:
     float damping = 0.4f;            // tank low-pass coefficient, 0 passes everything
     float decayDiffusion2 = 0.54f;
     int32_t sampleRate = 0;          // the table rate in use
+
+private:
+    // The whole per-sample procedure with one rate's lengths as constants.
+    template <const TAVReverbLengths& kLengths>
+    Stereo32 processAt(float x);
+    float read(int line, int32_t length) const { return lines[line][(writePositions[line] - length) & kLineMask]; }
+    void write(int line, float value) { lines[line][writePositions[line]] = value; }
+    // An allpass on a line: reads it at `length`, writes the new state and
+    // returns the output.
+    float diffuse(int line, int32_t length, float in, float coefficient);
+    template <int kFirst>
+    void runTankHalf(const int32_t* length, float in, float& damped, float dampedPrevious);
+    void advancePositions();
 };
 
 }  // namespace tonvaro

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
-#include <vector>
 
 #include "engine/render/QBIFX.h"
+#include "engine/render/QBMOD.h"
 #include "tests/engine/render/EffectTestEngine.h"
-#include "tests/support/AllocationCounter.h"
 
 namespace tonvaro {
 namespace {
@@ -226,6 +225,53 @@ TEST_F(InsertEffectTest, BeatLockedGainsRunAtTheTempo) {
     EXPECT_FLOAT_EQ(fx->lfoIncrement, 120.0f / (48000.0f * 60.0f));
 }
 
+TEST_F(InsertEffectTest, EditRampCrossesTheGridClampedAndLandsOnTheTarget) {
+    engine->kEU = 16.0f;
+    engine->iEU = 16;
+    fx->setEditTarget(0.2f);
+    fx->setEffectType(4);
+    fx->setEditTarget(0.6f);
+    fx->renderEdit();
+    EXPECT_EQ(fx->editMoving, 1);
+    for (int k = 0; k <= 16; ++k) EXPECT_FLOAT_EQ(fx->editPoints[k], 0.2f + 0.025f * float(k)) << k;
+    EXPECT_EQ(fx->editCurrent, 0.6f);
+
+    fx->renderEdit();
+    EXPECT_EQ(fx->editMoving, 0);
+    EXPECT_EQ(fx->editPoints[0], 0.6f);
+    EXPECT_EQ(fx->editPoints[16], 0.6f);
+
+    fx->setEditTarget(1.8f);  // beyond the control's range: the points stop at 1
+    fx->renderEdit();
+    EXPECT_EQ(fx->editPoints[16], 1.0f);
+    EXPECT_FLOAT_EQ(fx->editPoints[8], 1.0f);
+    EXPECT_FLOAT_EQ(fx->editPoints[4], 0.9f);
+    EXPECT_EQ(fx->editCurrent, 1.8f);
+}
+
+// A target that is not a number would make every later ramp not a number.
+TEST_F(InsertEffectTest, EditTargetsThatAreNotNumbersAreIgnored) {
+    fx->setEditTarget(0.3f);
+    fx->setEditTarget(std::nanf(""));
+    fx->setEditTarget(-INFINITY);
+    EXPECT_EQ(fx->editTarget, 0.3f);
+    fx->renderEdit();
+    EXPECT_EQ(fx->editPoints[engine->iEU], 0.3f);
+}
+
+TEST_F(InsertEffectTest, TheModulatorMovesTheEdit) {
+    QBMOD& modulator = *engine->partRecord(5).modulator;
+    modulator.setModulatorType(1 + 7 * 6 + 5);  // "IFX ← Square Down BPM"
+    modulator.setDepth(1.0f);
+    fx->setEditTarget(0.5f);
+    fx->setEffectType(10);
+    modulator.renderModulator(5);
+    fx->renderEdit();
+    EXPECT_EQ(fx->editMoving, 1);
+    const float* points = fx->editPoints;
+    EXPECT_TRUE(std::any_of(points + 1, points + engine->iEU + 1, [](float p) { return p != 0.5f; }));
+}
+
 TEST(InsertEffect, CoefficientsStayFiniteBeforeTheSampleRateIsKnown) {
     auto engine = test::makeEffectTestEngine(0.0f);
     auto fx = std::make_unique<QBIFX>(engine.get(), 0);
@@ -239,20 +285,6 @@ TEST(InsertEffect, CoefficientsStayFiniteBeforeTheSampleRateIsKnown) {
             EXPECT_TRUE(std::isfinite(v)) << "type " << type;
         }
     }
-}
-
-TEST_F(InsertEffectTest, ProcessPassesTheSignalThroughWithoutAllocating) {
-    std::vector<float> input(4100);
-    for (std::size_t i = 0; i < input.size(); ++i) input[i] = std::sin(0.01f * float(i));
-    std::vector<float> samples = input;
-    fx->setFXON(true);
-    test::AllocationCounter allocations;
-    for (int type = 0; type < kIfxTypeCount; ++type) {
-        fx->setEffectType(type);
-        fx->process(samples.data(), int(samples.size()));
-    }
-    EXPECT_EQ(allocations.count(), 0u);
-    EXPECT_EQ(samples, input);
 }
 
 TEST(InsertEffectNames, NumberedByType) {

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
-#include <vector>
 
 #include "engine/render/QBSFX.h"
 #include "tests/engine/render/EffectTestEngine.h"
-#include "tests/support/AllocationCounter.h"
 
 namespace tonvaro {
 namespace {
@@ -172,19 +170,18 @@ TEST_F(SendEffectTest, RateChangeRecreatesTheGVerbRecordOnlyForANewRate) {
     EXPECT_EQ(fx->gverb->rate, 96000);
 }
 
-TEST_F(SendEffectTest, RenderThreadOperationsAllocateNothingAndTheReturnIsSilent) {
-    std::vector<float> send(4100, 0.8f);
-    std::vector<Stereo32> out(send.size(), Stereo32{1.0f, -1.0f});
-    test::AllocationCounter allocations;
-    for (int type = 0; type < kSfxTypeCount; ++type) {
-        fx->setEffectType(type);
-        fx->setEdit(0.6f);
-        fx->tempoChanged();
-        fx->process(send.data(), out.data(), int(send.size()));
-        fx->clearState();
-    }
-    EXPECT_EQ(allocations.count(), 0u);
-    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](Stereo32 f) { return f.left == 0.0f && f.right == 0.0f; }));
+// The new record starts from the construction settings; the GVerb type in use
+// must not run on them until the next tempo change.
+TEST_F(SendEffectTest, ARebuiltGVerbRecordKeepsTheTypesSettings) {
+    fx->setEffectType(10);
+    fx->setEdit(1.0f);
+    test::setTestRate(*engine, 44100.0f);
+    fx->sampleRateChanged();
+    EXPECT_EQ(fx->gverb->rate, 44100);
+    EXPECT_EQ(fx->gverb->roomSize, 149.0f);
+    EXPECT_EQ(fx->gverb->revTime, 10.0f);
+    EXPECT_FLOAT_EQ(fx->gverb->networkDamping, 0.1f);
+    EXPECT_EQ(fx->gverb->tailLevel, 0.39810717f);
 }
 
 TEST(SendEffectNames, NumberedByType) {

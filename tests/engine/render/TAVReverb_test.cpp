@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/render/TAVReverb.h"
 
@@ -93,6 +95,71 @@ TEST(PlateReverb, ResetStateKeepsPositionsAndCoefficients) {
     EXPECT_EQ(r->predelayPosition, 77);
     EXPECT_EQ(r->damping, 0.9f);
     EXPECT_EQ(r->predelay, 10);
+}
+
+// The frames of an impulse response, at the reverb's current rate.
+std::vector<Stereo32> impulseResponse(TAVReverb& r, std::size_t frames) {
+    std::vector<Stereo32> out;
+    out.reserve(frames);
+    out.push_back(r.processReverb(1.0f));
+    while (out.size() < frames) out.push_back(r.processReverb(0.0f));
+    return out;
+}
+
+int firstSounding(const std::vector<Stereo32>& out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i].left != 0.0f || out[i].right != 0.0f) return int(i);
+    }
+    return -1;
+}
+
+// The input arrives after the predelay and the shortest output tap (on the
+// right tank half's first delay): each rate runs its own table.
+TEST(PlateReverb, EachRateHearsItsFirstTapAfterItsPredelay) {
+    struct Case {
+        float rate;
+        int predelay, firstTap;
+    };
+    for (Case c : {Case{44100, 922, 266}, Case{48000, 1003, 290}, Case{88200, 1844, 532}, Case{96000, 2006, 579}}) {
+        SCOPED_TRACE(c.rate);
+        auto r = std::make_unique<TAVReverb>();
+        r->setSampleRate(c.rate);
+        r->setDecay(0.5f);
+        const std::vector<Stereo32> out = impulseResponse(*r, std::size_t(c.rate));
+        EXPECT_EQ(firstSounding(out), c.predelay + c.firstTap);
+        EXPECT_NE(out[c.predelay + c.firstTap].left, out[c.predelay + c.firstTap].right);
+    }
+}
+
+// With decay 0 nothing recirculates: the second half of each tank half stays
+// silent and only the taps on the first delays carry the diffused input.
+TEST(PlateReverb, WithoutDecayNothingRecirculates) {
+    auto r = std::make_unique<TAVReverb>();
+    r->setDecay(0.0f);
+    const std::vector<Stereo32> out = impulseResponse(*r, 20000);
+    for (int line : {6, 7, 10, 11}) {
+        EXPECT_TRUE(std::all_of(std::begin(r->lines[line]), std::end(r->lines[line]), [](float v) { return v == 0.0f; }))
+            << line;
+    }
+    EXPECT_GT(firstSounding(out), 0);
+}
+
+TEST(PlateReverb, ATailDecaysAndAZeroPredelayReadsTheSampleJustWritten) {
+    auto r = std::make_unique<TAVReverb>();
+    r->setDecay(0.5f);  // about 50 dB a second
+    const std::vector<Stereo32> out = impulseResponse(*r, 96000);
+    auto level = [&](std::size_t from) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + 4800; ++i) sum += std::fabs(out[i].left) + std::fabs(out[i].right);
+        return sum;
+    };
+    EXPECT_GT(level(4800), 0.0);
+    EXPECT_LT(level(90000), 1e-3 * level(4800));
+
+    r->resetState();
+    r->setPredelay(0);
+    r->processReverb(1.0f);
+    EXPECT_FLOAT_EQ(r->bandwidthState, 0.6f * 0.44f);
 }
 
 }  // namespace

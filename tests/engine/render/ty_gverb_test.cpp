@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/render/ty_gverb.h"
 
@@ -102,6 +103,70 @@ TEST(GVerbRecord, FlushSilencesEveryLineAndState) {
     EXPECT_EQ(g->networkDampers[1].delay, 0.0f);
     EXPECT_EQ(g->d[0] + g->u[1] + g->f[2], 0.0f);
     EXPECT_FLOAT_EQ(g->inputDamper.damping, 0.25f);  // settings stay
+}
+
+// Plays `input` through the record, one sample at a time.
+std::vector<Stereo32> play(ty_gverb& g, const std::vector<float>& input) {
+    std::vector<Stereo32> out;
+    out.reserve(input.size());
+    for (float x : input) out.push_back(g.process(x));
+    return out;
+}
+
+double energy(const std::vector<Stereo32>& v, std::size_t begin, std::size_t end) {
+    double sum = 0;
+    for (std::size_t i = begin; i < end; ++i) sum += double(v[i].left) * v[i].left + double(v[i].right) * v[i].right;
+    return sum;
+}
+
+// A sample that is not a number, infinite or absurdly loud counts as
+// silence: the tail of the earlier input goes on exactly as after a zero.
+TEST(GVerbRecord, UnusableInputCountsAsSilence) {
+    std::vector<float> input(48000);
+    input[0] = 1.0f;
+    input[500] = 0.5f;
+    auto reference = makeRecord();
+    const std::vector<Stereo32> expected = play(*reference, input);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1e6f}) {
+        SCOPED_TRACE(bad);
+        std::vector<float> spoiled = input;
+        spoiled[1000] = bad;
+        auto g = makeRecord();
+        const std::vector<Stereo32> out = play(*g, spoiled);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i].left, expected[i].left) << i;
+            ASSERT_EQ(out[i].right, expected[i].right) << i;
+        }
+        EXPECT_GT(energy(out, 20000, 24000), 0.0);
+    }
+}
+
+// Without damping the tail falls 60 dB per reverb time; damping only makes
+// it fall faster. The two sides are diffused apart.
+TEST(GVerbRecord, TheTailFollowsTheReverbTime) {
+    for (int rate : {44100, 48000}) {
+        SCOPED_TRACE(rate);
+        auto g = makeRecord(rate);
+        g->setDamping(0.0f);
+        g->setRevTime(2.0f);
+        std::vector<float> input(std::size_t(2 * rate));
+        input[0] = 1.0f;
+        const std::vector<Stereo32> out = play(*g, input);
+        const auto window = std::size_t(rate / 10);
+        const double first = energy(out, std::size_t(rate / 2), std::size_t(rate / 2) + window);
+        const double second = energy(out, std::size_t(3 * rate / 2), std::size_t(3 * rate / 2) + window);
+        EXPECT_NEAR(10.0 * std::log10(second / first), -30.0, 2.0);  // one second of a 2 s reverb time
+
+        double difference = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) difference += std::fabs(out[i].left - out[i].right);
+        EXPECT_GT(difference, 1.0);
+
+        auto damped = makeRecord(rate);
+        damped->setDamping(0.5f);
+        damped->setRevTime(2.0f);
+        const std::vector<Stereo32> dull = play(*damped, input);
+        EXPECT_LT(energy(dull, std::size_t(3 * rate / 2), std::size_t(3 * rate / 2) + window), 0.5 * second);
+    }
 }
 
 }  // namespace
