@@ -59,9 +59,10 @@ const int32_t QBARP::arpNotes[kPatterns][kPatternEntries] = {
 
 namespace {
 
-constexpr int32_t kHighestNote = 127;
+// Frames into the stretch at which a stop releases the part's voices.
+constexpr int32_t kStopReleaseOffset = 300;
 
-bool isNote(int32_t note) { return note >= 0 && note <= kHighestNote; }
+bool isNote(int32_t note) { return note >= 0 && note <= QBARP::kHighestNote; }
 
 }  // namespace
 
@@ -103,9 +104,16 @@ void QBARP::setGateScale(float scale) {
     if (std::isfinite(scale)) gateScale = scale;
 }
 
-void QBARP::play() { playRequested_.store(true, std::memory_order_release); }
+void QBARP::play() { requests_.fetch_or(kPlayRequest, std::memory_order_release); }
 
-void QBARP::sync() { syncRequested_.store(true, std::memory_order_release); }
+void QBARP::stop() {
+    uint32_t requests = requests_.load(std::memory_order_relaxed);
+    while (!requests_.compare_exchange_weak(requests, (requests & ~kPlayRequest) | kStopRequest,
+                                            std::memory_order_release, std::memory_order_relaxed)) {
+    }
+}
+
+void QBARP::sync() { requests_.fetch_or(kSyncRequest, std::memory_order_release); }
 
 // --- Held notes (main thread) ---
 
@@ -194,10 +202,11 @@ void QBARP::publishHeldNotes() {
 // --- Render thread ---
 
 void QBARP::takeRequests() {
-    if (playRequested_.exchange(false, std::memory_order_acquire) && !running) startPlaying();
-    const bool syncWanted = syncRequested_.exchange(false, std::memory_order_acquire);
+    const uint32_t requests = requests_.exchange(0, std::memory_order_acquire);
+    if (requests & kStopRequest) stopPlaying();
+    if ((requests & kPlayRequest) && !running) startPlaying();
     if (!running) return;
-    if (syncWanted) synced = false;
+    if (requests & kSyncRequest) synced = false;
     if (committedNotes_.load(std::memory_order_relaxed) & kPendingBit) {
         const uint64_t packed = committedNotes_.fetch_and(~kPendingBit, std::memory_order_acquire);
         if (packed & kPendingBit) takeHeldNotes(packed);
@@ -220,6 +229,13 @@ void QBARP::startPlaying() {
     synced = false;
     firstStepDone = false;
     running = true;
+}
+
+void QBARP::stopPlaying() {
+    running = false;
+    synced = false;
+    firstStepDone = false;
+    engine->allVoicesOffWithRelease(kStopReleaseOffset, partIndex);
 }
 
 void QBARP::takeHeldNotes(uint64_t packed) {

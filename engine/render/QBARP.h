@@ -18,7 +18,8 @@ namespace tonvaro {
 // pattern, mode, octaves and repeats; the render thread plays. Nothing is
 // locked: the main thread's edits reach the render thread only through the
 // atomic hand-overs below, which the render thread takes at the start of a
-// block (takeRequests).
+// block (takeRequests). It plays through the engine's note operations, each
+// note's end scheduled with its start, so no note is left hanging.
 class QBARP {
 public:
     static constexpr int32_t kPatterns = 49;
@@ -28,6 +29,8 @@ public:
     static constexpr int32_t kMaxOctaves = 4;
     static constexpr int32_t kMaxRepeats = 4;
     static constexpr int32_t kInitialPattern = 41;
+    static constexpr int32_t kHighestNote = 127;
+    static constexpr int32_t kOctave = 12;  // semitones
     // Step patterns: above 0 a step that plays (its gate in tenths of a
     // step), 0 a rest, -1 the end of the pattern.
     static const int32_t arpNotes[kPatterns][kPatternEntries];
@@ -54,6 +57,9 @@ public:
     void setGateScale(float scale);
     // Starts playing at the next block, unless already playing.
     void play();
+    // Stops at the next block and releases the part's voices; the held
+    // notes stay. A stop cancels a play not yet taken.
+    void stop();
     // Re-aligns the position with the timeline at the next block, when playing.
     void sync();
     bool isRunning() const { return running; }
@@ -70,10 +76,17 @@ public:
     // Held notes handed over and not yet taken by the render thread.
     bool commitPending() const;
 
-    // --- Render thread, at the start of a block ---
-    // Applies a pending play, then (when playing) a pending sync and the
-    // committed held notes.
+    // --- Render thread ---
+    // Applies a pending stop and play, then (when playing) a pending sync
+    // and the committed held notes. The start of callback.
     TONVARO_RT void takeRequests();
+    // Once per stretch of `frames` frames, before the sequencer: takes the
+    // requests and, while playing, plays the pattern steps that fall in the
+    // stretch, locked to the sequencer's step grid and swing.
+    TONVARO_RT void callback(int32_t frames);
+    // The next note in the mode's order (repeats and octaves included), or
+    // -1 when no note is active.
+    TONVARO_RT int32_t getNextNote();
 
     // Main thread: the held set being edited.
     int32_t heldNotes[kHeldNotes];  // ascending, no duplicates, -1 after the last
@@ -119,14 +132,32 @@ private:
     static constexpr uint64_t kResetDirectionBit = uint64_t(1) << 60;
     static constexpr uint64_t kPendingBit = uint64_t(1) << 63;
 
+    // Requests from the main thread, taken at the start of a block.
+    static constexpr uint32_t kPlayRequest = 1;
+    static constexpr uint32_t kStopRequest = 2;
+    static constexpr uint32_t kSyncRequest = 4;
+
     void sortHeldNotes();
     void publishHeldNotes();
     TONVARO_RT void startPlaying();
+    TONVARO_RT void stopPlaying();
     TONVARO_RT void takeHeldNotes(uint64_t packed);
 
+    // Scheduling (QBARP_render.cpp).
+    TONVARO_RT bool alignWithTimeline();
+    TONVARO_RT void playDueSteps(int32_t frames, bool firstStepPlayed);
+    TONVARO_RT void advance();
+    TONVARO_RT void playStep(int32_t gate, int32_t frame, bool transposeChord);
+    TONVARO_RT void playNote(int32_t note, int32_t frame, int32_t length, int32_t velocity);
+
+    // Note order (QBARP_noteOrder.cpp): moves noteIndex, arpDirection and
+    // octaveIndex on by one note of the mode.
+    TONVARO_RT void moveOn(int32_t count);
+    TONVARO_RT void nextOctave();
+    TONVARO_RT int32_t randomNote(int32_t count);
+
     std::atomic<uint64_t> committedNotes_{0};
-    std::atomic<bool> playRequested_{false};
-    std::atomic<bool> syncRequested_{false};
+    std::atomic<uint32_t> requests_{0};
     uint64_t resetsSinceCommit_ = 0;  // main thread: counter resets to hand over with the next commit
 };
 

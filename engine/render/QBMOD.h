@@ -53,6 +53,25 @@ public:
     // The next block starts at the target depth instead of ramping to it.
     TONVARO_RT void skipInterpolations();
 
+    // --- Render thread, once per block ---
+    // Renders the block's depth ramp and, for every type but "None", its
+    // curve; a note start of `part` restarts the EG, tempo-synced and
+    // sample-and-hold shapes.
+    TONVARO_RT void renderModulator(int32_t part);
+
+    // Each adds the block's curve (scaled by the depth ramp) to the engine
+    // buffer of its own target, at grid points 0..iEU, and does nothing for
+    // the types of other targets. Filter and pitch follow the depth squared.
+    TONVARO_RT void addFilterModulation();  // filterEnv
+    TONVARO_RT void addPitchModulation();   // both pitchEnv rows, in semitones
+    TONVARO_RT void addAmpModulation();     // ampEnv, held to 0..3
+    TONVARO_RT void addPan();               // panEnv, held to -1..1
+    // "OSC" types: adds the curve times `scale` to the given grid points.
+    TONVARO_RT void addOscEditModulation(float* points, float scale);
+    // "IFX" types: adds the curve to the insert effect's edit points; true
+    // when it did.
+    TONVARO_RT bool addIfxEditModulation(float* points);
+
     // Oscillator-edit value of an "OSC" type at a grid point, or at an
     // oversampled sample position (interpolated between grid points); 0 for
     // other types.
@@ -75,6 +94,20 @@ public:
 
 private:
     bool isOscType() const { return targetOf(modulatorType) == Target::Osc; }
+
+    // Render steps (QBMOD_render.cpp).
+    TONVARO_RT void rampDepth();
+    TONVARO_RT float envelopePoint(bool note);
+    TONVARO_RT float freeLfoPoint();
+    TONVARO_RT float syncedPoint(Shape shape, bool note);
+    TONVARO_RT float sampleHoldPoint(bool note);
+    TONVARO_RT float newRandomValue();
+    // The last grid point of the block (iEU, within the point buffers).
+    TONVARO_RT uint32_t lastPoint() const;
+    // The modulation at grid point k: the curve times the depth, or times
+    // the depth squared (filter and pitch).
+    float modulationAt(uint32_t k) const { return values[k] * depthPoints[k]; }
+    float squaredModulationAt(uint32_t k) const { return values[k] * depthPoints[k] * depthPoints[k]; }
 };
 
 }  // namespace tonvaro
