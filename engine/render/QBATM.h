@@ -101,6 +101,38 @@ public:
     // Tracks in use (those with a code).
     TONVARO_RT int32_t usedTrackCount() const;
 
+    // Playback: sets the parameter of every used track that is neither
+    // recording nor bypassed from its steps at a cursor (bar × 16 + step, the
+    // fraction between steps). An unset step takes the last set step before
+    // it on the played grid (the held value when none is set), so a value
+    // holds until the next set step and glides only into a set successor.
+    // A value is applied (integer parameters rounded to the nearest), and
+    // its address written to the refresh ring (except the master effect
+    // pad's 1027-1029), only when it changes the parameter: re-applying a
+    // type would restart the object it selects.
+    TONVARO_RT void playAutomationAtCursor(double cursor);
+
+    // Recording. The values kept are held to 0..1 ("MFX On" to 0 or 1).
+    // Starts recording the code's parameter, taking a free track when none
+    // holds it; false for a refused code or when all 16 tracks are taken.
+    TONVARO_RT bool beginRecord(int32_t code, float value);
+    // A new value of a recorded parameter: the value kept, or `value`
+    // unchanged when the code is not being recorded.
+    TONVARO_RT float registerParameter(int32_t code, float value);
+    // Writes the held values of the recording tracks into a step. In replace
+    // recording outside song mode, coming back to a track's first recorded
+    // step ends all recording instead and posts "stopRecording" to the panel.
+    TONVARO_RT void recordStep(int32_t step);
+    // Ends recording the code's parameter; its last recorded step takes the
+    // closing value.
+    TONVARO_RT void endRecordWithClosingValue(int32_t code, float value);
+    // Ends every recording.
+    TONVARO_RT void stopRecord();
+    // Continues the recordings in progress of `other` here (song automation
+    // carried into the next song position) and sets their parameters to the
+    // values held.
+    TONVARO_RT void fetchRecordingSessionFrom(const QBATM& other);
+
     // Bar edits on every used track: copy bar `from` to bar `to`; copy one
     // bar over every other bar of the pattern; rotate by one step (direction
     // < 0 left, > 0 right) over the pattern's bars, keeping values on the
@@ -131,6 +163,13 @@ private:
     // The code's track, or a free track made ready for it; null when all are taken.
     one_automation_track* findOrTakeTrack(int32_t code);
     void markLoaded(one_automation_track& track);
+
+    // The engine address a track's code plays: the owning part's own
+    // parameter for a part parameter number of a part automation.
+    TONVARO_RT int32_t parameterAddress(int32_t code) const;
+    TONVARO_RT void applyValue(int32_t code, float value);
+    TONVARO_RT void writeRecordedStep(one_automation_track& track, int32_t step);
+    TONVARO_RT bool replaceRecording() const;
 };
 
 }  // namespace tonvaro

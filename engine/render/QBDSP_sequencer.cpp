@@ -144,14 +144,22 @@ void advanceCursors(QBDSP& e) {
     }
 }
 
+// A stepped automation's faster glides last one stretch, also when the
+// transport stops after it.
+void endSteppedChanges(QBDSP& e) {
+    for (int p = 0; p < kParts; ++p) e.partRecord(p).steppedChange = 0;
+}
+
 }  // namespace
 
 void QBDSP::runSequencer() {
+    endSteppedChanges(*this);
     if (globals.SSongMode == 0 && LoopStart != 0) applyBarLoop(*this);
     applyMuteCommand(*this);
     if (!transportRunning() || !positiveBeat) return;
     applyJumps(*this);
-    // Automation recording and playback run here, before the steps.
+    recordAutomation();
+    playAutomation();
     scanSteps();
     advanceCursors(*this);
     if (patternParams.syncBeatsNow) {
