@@ -25,7 +25,9 @@ void kinds(one_part_param& p, uint32_t osc1, uint32_t osc2) {
 }  // namespace
 
 float precompute_Q(one_part_param& part) {
-    const float r = part.filterQ;
+    // The resonance comes from outside (host, automation, files): outside
+    // 0..1 the damping would fall as the level rises and run away.
+    const float r = std::isfinite(part.filterQ) ? std::clamp(part.filterQ, 0.0f, 1.0f) : 0.0f;
     const uint32_t t = part.filterType;
     if (t == 3 || t == 7 || t == 11 || t == 15) {
         double k = 1.0 - 0.85 * double(r);

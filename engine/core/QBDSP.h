@@ -21,6 +21,7 @@
 #include "engine/core/one_queue.h"
 #include "engine/core/one_voice.h"
 #include "engine/core/pattern_parameters.h"
+#include "engine/store/LoadedPatternSettings.h"
 #include "engine/store/TAVPreset.h"
 #include "platform/Relaxed.h"
 #include "platform/plist/Value.h"
@@ -517,6 +518,52 @@ public:
     // The "XNAM" of a stored pattern, or "Init" when it has none.
     static std::string getPresetName(int code);
 
+    // --- Pattern loading and saving, part and bar clipboard, part presets, host state ---
+    // Loads a pattern code into the background bank without touching the
+    // sounding one (main thread; the render thread when no panel is shown).
+    // Sets goToPattern and, last, duduvaPatternReady (release); the render
+    // thread switches the bank in at the next bar line.
+    void loadDuduvaPattern(int32_t code);
+    // Mutes the background bank's parts by bit (1 = muted).
+    void loadDuduvaMutes(uint16_t mask);
+    // The loaded pattern's name, pattern parameters and pattern automation,
+    // staged by the loader; the switch applies them once it has swapped the
+    // banks (nothing when none are pending).
+    LoadedPatternSettings duduvaPatternSettings;
+    TONVARO_RT void applyLoadedPatternSettings();
+    // Saves the sounding bank into a store slot: 0-255 (also the user file,
+    // with the change notices), -1..-9 or -1000 (au_preset). False when the
+    // code is refused or the user file could not be written; the slot, the
+    // file and the sample references then stay as they were.
+    bool savePattern(int32_t code);
+    bool saveCurrentPattern();
+    // Names a stored pattern (its first 20 characters); false when a user
+    // file could not be written.
+    bool renamePattern(int32_t code, std::string_view name);
+    // The part and bar clipboards of the sounding bank.
+    static constexpr int32_t kPasteEntirePart = 0, kPasteSound = 1, kPasteAllNotes = 2, kPasteBarNotes = 3;
+    plist::Dictionary copyPart(int32_t part) const;
+    void pastePart(const plist::Dictionary& part, int32_t partIndex, int32_t mode);
+    plist::Dictionary copyBar(int32_t bar) const;
+    void pasteBar(const plist::Dictionary& bar, int32_t barIndex);
+    // Applies a part preset's sound to the current part.
+    void loadPartPreset(int32_t code);
+    // Imports an audio file into a part as its sample; `folder` is the
+    // source path kept with it. A failed import leaves the part as it was and
+    // gives false with the reason in `error`.
+    bool importSample(int32_t part, const std::string& path, const std::optional<std::string>& folder,
+                      std::string* error = nullptr);
+    // Empties a user slot (0-255) or the plug-in's own slot (-1000) to the
+    // initial pattern; false when a user file could not be removed.
+    bool initPattern(int32_t code);
+    // Records the samples au_preset names, which the sample pool keeps loaded.
+    void retainAuPresetSamples();
+    // The host's saved state "AuState": the current pattern, au_preset and
+    // their samples; none in song mode. Restoring gives 1 when a state was
+    // applied, 0 when it was refused.
+    std::optional<plist::Dictionary> getFullCurrentPatternStateAU();
+    int32_t putFullCurrentPatternStateAU(const plist::Dictionary& state);
+
     // Process-wide tables, filled once per process.
     static float wavetable[64 * 1024];
     static float wavesin[1024];
@@ -561,8 +608,90 @@ private:
     TONVARO_RT void renderAroundPatternSwitch(uint32_t bufferOffset, uint32_t frames, double spanEnd,
                                               bool fullOutput);
     TONVARO_RT void runSequencer();                     // bar loop, mutes, jumps, steps, cursors
+    TONVARO_RT void recordAutomation();                 // recording tracks write the step starting now
+    TONVARO_RT void playAutomation();                   // automated parameters set at the cursors
     TONVARO_RT void mixParts(uint32_t bufferOffset, uint32_t frames);
     TONVARO_RT void finishMainOutput(uint32_t bufferOffset, uint32_t frames);
+
+    // --- Voice rendering (render thread) ---
+    // Voices synthesise at twice the output rate. Their control signals live
+    // on the envelope grid (points 0..iEU) and are interpolated per sample;
+    // the sources, mixes and filter below work on the render context
+    // (currentVoice, currentPart, currentOsc...) over the oversampled samples
+    // sampleStartOffset .. count - 1 of the current voice.
+public:
+    // Renders one sounding voice for a stretch of `frames` output frames into
+    // its part's partOverMix row; ends the voice once its gate has closed.
+    TONVARO_RT void renderVoice(one_voice& voice, uint32_t frames);
+    // The current oscillator by its set-up's kind (kind 0 and unknown kinds: silence).
+    TONVARO_RT void renderOscillator(float* buffer, uint32_t count);
+    // Kinds 1, 2 and 4 read at the part's per-sample phase offset (pwmEnvHiRes).
+    TONVARO_RT void renderOscillatorWithPhaseOffset(float* buffer, uint32_t count);
+    // The part's pulse-width points and phase offsets, once per block.
+    TONVARO_RT void renderPwmEnvelope(int part, uint32_t count);
+    // Hard sync: oscillator 1's wraps into syncbuf (its state left as it
+    // was), then the current oscillator restarted at each of them.
+    TONVARO_RT void renderSyncPass(uint32_t count);
+    TONVARO_RT void renderSyncedOscillator(float* buffer, uint32_t count);
+    // Cross-modulation: the part's depth, once per block, then the current
+    // oscillator read at a phase moved by oscillator 2's signal in osc2buf.
+    TONVARO_RT void renderXfmEnvelope(int part, uint32_t count);
+    TONVARO_RT void renderXfmOscillator(float* buffer, uint32_t count);
+    // osc1buf and osc2buf into voicemix by the oscillator gains: summed,
+    // ring-modulated, or driven into a soft clipper.
+    TONVARO_RT void mixOscillators(uint32_t count);
+    TONVARO_RT void mixRing(uint32_t count);
+    TONVARO_RT void mixGain(uint32_t count);
+    // The part's filter on the current voice, in place.
+    TONVARO_RT void applyVoiceFilter(float* buffer, uint32_t count);
+    // A grid buffer at oversampled sample s, interpolated between its points.
+    TONVARO_RT float envelopeAt(const float* points, uint32_t s) const {
+        const float x = EU_NORM * float(s);
+        auto k = uint32_t(x);
+        if (k >= iEU) k = iEU > 0 ? iEU - 1 : 0;
+        return points[k] + (points[k + 1] - points[k]) * (x - float(k));
+    }
+    // sample(s, value) for s = from .. count - 1, value being envelopeAt(points,
+    // s); one grid interval at a time, so that the inner loop stays simple.
+    template <typename Sample>
+    TONVARO_RT void forEachEnvelopeSample(const float* points, uint32_t from, uint32_t count, Sample&& sample) const {
+        const uint32_t last = iEU > 0 ? iEU - 1 : 0;
+        for (uint32_t s = from; s < count;) {
+            auto k = uint32_t(EU_NORM * float(s));
+            uint32_t end = count;
+            if (k >= last || !(EU_NORM > 0)) {
+                k = last;
+            } else {
+                // The first sample of the next interval, as envelopeAt rounds.
+                auto next = uint32_t(float(k + 1) / EU_NORM);
+                while (next > s && uint32_t(EU_NORM * float(next - 1)) > k) --next;
+                while (uint32_t(EU_NORM * float(next)) <= k) ++next;
+                end = next < count ? next : count;
+            }
+            const float base = points[k], rise = points[k + 1] - points[k], start = float(k);
+            for (; s < end; ++s) sample(s, base + rise * (EU_NORM * float(s) - start));
+        }
+    }
+
+    // Makes oscillator 0 or 1 of the current voice the current oscillator.
+    TONVARO_RT void selectOscillator(int index);
+
+private:
+    // The renderer's control steps, on the current voice.
+    TONVARO_RT void renderPitch();
+    TONVARO_RT void renderPcmPitch();
+    TONVARO_RT void renderPorta();
+    TONVARO_RT void renderEnv();
+    TONVARO_RT void renderFilterEnvelope();
+    TONVARO_RT void renderAmp();
+    TONVARO_RT void applyTVA(float* buffer, uint32_t count);
+    // The glide rule for this stretch: the step per point (over `points`
+    // points) that moves `current` toward `target` at `rate`.
+    TONVARO_RT float glideStep(float& current, float target, float rate, float points) const;
+    // A part's edit value gliding from `current` toward `target` (at `rate`,
+    // faster after a stepped automation change) on grid points 0..iEU, with
+    // the modulator's oscillator-edit curve added.
+    TONVARO_RT void renderEditPoints(float* points, float& current, float target, float rate);
 };
 
 // Whether the process-wide MIDI clock input has been detected.

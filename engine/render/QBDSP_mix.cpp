@@ -5,6 +5,7 @@
 #include "engine/render/QBHAAS.h"
 #include "engine/render/QBIFX.h"
 #include "engine/render/QBMFX.h"
+#include "engine/render/QBMOD.h"
 #include "engine/render/QBSFX.h"
 #include "engine/render/TAVLimiter.h"
 
@@ -73,8 +74,9 @@ float glideRate(const one_part_param& part) { return part.steppedChange ? kStepp
 
 // The pan value of every envelope point of the stretch.
 void renderPanPoints(QBDSP& e, one_part_param& part) {
+    if (!std::isfinite(part.pan_current)) part.pan_current = std::isfinite(part.pan) ? part.pan : 0.0f;
     e.panEnv[0] = part.pan_current;
-    if (e.iEU == 0) return;
+    if (e.iEU == 0 || !std::isfinite(part.pan)) return;
     const float delta = limitedChange(part.pan - part.pan_current, glideRate(part), e.EU_buffersize);
     const float step = delta / e.kEU;
     for (uint32_t point = 1; point <= e.iEU; ++point) {
@@ -88,7 +90,10 @@ float gainStep(const QBDSP& e, one_part_param& part, uint32_t frames) {
     float target = part.partGain;
     const bool effectCorrects = part.ifxON != 0 && (part.ifxType == 1 || part.ifxType == 2);
     if (!effectCorrects) target *= part.filterVolumeCorrector;
-    if (!e.interpolationEnabled) {
+    // A broken level must not poison the glide for good: it counts as silence,
+    // and a glide state that is no number restarts from the target.
+    if (!std::isfinite(target)) target = 0;
+    if (!e.interpolationEnabled || !std::isfinite(part.partGainCurrent)) {
         part.partGainCurrent = target;
         return 0;
     }
@@ -237,7 +242,7 @@ void QBDSP::mixParts(uint32_t bufferOffset, uint32_t frames) {
         currentPart = &part;
         renderPartSignal(*this, p, frames);
         renderPanPoints(*this, part);
-        // The modulator's pan curve is added to panEnv here.
+        part.modulator->addPan();
         const float step = gainStep(*this, part, frames);
         Stereo32* destination = partDestination(*this, p, bufferOffset, frames);
         partPeaks[row][p] = mixPartSignal(*this, p, destination, frames, step);

@@ -6,6 +6,8 @@
 #endif
 
 #include "engine/core/QBDSP.h"
+#include "engine/render/QBARP.h"
+#include "engine/render/QBIFX.h"
 #include "engine/render/QBMOD.h"
 #include "platform/time/HostTime.h"
 
@@ -101,11 +103,13 @@ void registerVoiceStarts(QBDSP& e, uint32_t frames) {
     }
 }
 
-// Per-part controls the voices read. The modulator curves and insert-effect
-// edit ramps of the parts belong here too, ahead of the voices.
+// Per-part controls the voices read: the modulator curves first (the
+// insert-effect edit ramps add to them), ahead of the voices.
 void preparePartControls(QBDSP& e) {
     for (int p = 0; p < kParts; ++p) {
         one_part_param& part = e.partRecord(p);
+        part.modulator->renderModulator(p);
+        part.insertFX->renderEdit();
         e.xfmEnvRendered[p] = false;
         e.pwmEnvRendered[p] = false;
         e.wtposEnvRendered[p] = false;
@@ -211,7 +215,8 @@ void QBDSP::getSynthBlock(uint32_t bufferOffset, uint32_t frames, int64_t time, 
     currentHostTime = uint64_t(time);
     updateEnvelopeGrid(*this, frames);
     clearStretchBuffers(*this, bufferOffset, frames);
-    // The arpeggiator schedules its notes for the stretch here, before the sequencer.
+    // The arpeggiator schedules its notes for the stretch, before the sequencer.
+    Arpeggiator->callback(int32_t(frames));
 
     // No sequencing, modulation or edits while the count-in clicks.
     const bool countingIn = globals.SMetronome != 0 && patternParams.metronomePrecount > 0;
@@ -220,8 +225,9 @@ void QBDSP::getSynthBlock(uint32_t bufferOffset, uint32_t frames, int64_t time, 
         registerVoiceStarts(*this, frames);
         preparePartControls(*this);
     }
-    // The voices render here, each adding 2 × frames samples to its part's
-    // partOverMix row.
+    // Each sounding voice adds 2 × frames samples to its part's partOverMix row.
+    for (one_voice& voice : tavVoice)
+        if (voice.on) renderVoice(voice, frames);
 
     mixParts(bufferOffset, frames);
     partRmsCursor = (partRmsCursor + int32_t(frames)) & (kRmsHistory - 1);

@@ -291,3 +291,27 @@ TEST(BlockRenderer, DenormalsAreFlushedWhileRendering) {
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+// A broken level or resonance from outside silences the part while it lasts
+// and never leaves the part's glide state unusable afterwards.
+TEST(PartMix, BrokenLevelsDoNotPoisonTheGlide) {
+    RenderSession s;
+    for (float bad : {1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        s.e().setParameter(5, bad, 0);      // "Part Level"
+        s.e().setParameter(13, bad, 0);     // "Filter Reso"
+        s.render(1024);
+        s.e().setParameter(5, 0.8f, 0);
+        s.e().setParameter(13, 0.2f, 0);
+        s.render(48000);
+        const one_part_param& part = s.e().partRecord(0);
+        EXPECT_TRUE(std::isfinite(part.partGainCurrent));
+        EXPECT_NEAR(part.partGainCurrent, part.partGain * part.filterVolumeCorrector, 1e-3);
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro
