@@ -50,6 +50,7 @@ void QBDSP::switchPattern() {
     patternIsEmpty = false;
     if (code >= 0 || code == kOwnSlot) patternNumber = goToPattern = code;
     PS = 1 - PS;
+    applyLoadedPatternSettings();  // the new pattern's name, settings and automation
     solo = 0;
     // Cleared after the swap: a loader that sees the flag clear also sees the
     // new sounding bank.
