@@ -40,6 +40,8 @@ class QBATM;
 class QBARP;
 class QBSFX;
 class TAVLimiter;
+class SoundBank;
+struct one_sf_sample;
 
 inline constexpr int kParts = 16;
 inline constexpr int kVoices = 48;
@@ -576,6 +578,16 @@ public:
     static plist::Value oscPresetList;   // factory part presets
     static plist::Value userPresetList;  // the user's part presets
     static bool sfbank;
+    // The factory sound bank while `sfbank` is set (loaded once, before any
+    // voice plays it; read without locks), and the sound browser's catalogue.
+    static const SoundBank* soundBank;
+    static plist::Value pcmSampleList;
+    // Loads bundle resource `resourceName` ("Tonvaro.sfx") and rebuilds the
+    // catalogue; a bank that cannot be read leaves no bank and an empty catalogue.
+    static void loadSoundBank(const std::string& resourceName);
+    static void freeSoundBank();
+    // The sample header behind the part's factory-sample type, for drawing.
+    const one_sf_sample* getPCMSampleForPart(int32_t part) const;
 
 protected:
     TONVARO_RT void process(uint32_t frames, uint32_t bufferOffset, int64_t sampleTime) override;
@@ -637,6 +649,14 @@ public:
     // oscillator read at a phase moved by oscillator 2's signal in osc2buf.
     TONVARO_RT void renderXfmEnvelope(int part, uint32_t count);
     TONVARO_RT void renderXfmOscillator(float* buffer, uint32_t count);
+    // The current voice's sample (pcm state): loops, regions, reverse, the
+    // region knobs' cross-fade, the sample-rate reducer and the short-loop
+    // DC blocker.
+    TONVARO_RT void renderSamplePlayer(float* buffer, uint32_t count);
+    // The part's wavetable position per sample (wtposEnvHiRes), once per block.
+    TONVARO_RT void renderWavetablePositionEnvelope(int part, uint32_t count);
+    // The current voice's wavetable (pcm data and waves) on oscillator 1.
+    TONVARO_RT void renderWavetableOscillator(float* buffer, uint32_t count);
     // osc1buf and osc2buf into voicemix by the oscillator gains: summed,
     // ring-modulated, or driven into a soft clipper.
     TONVARO_RT void mixOscillators(uint32_t count);

@@ -80,6 +80,7 @@ void computeSineTable() {
 }
 
 void loadSharedContent() {
+    QBDSP::loadSoundBank("Tonvaro.sfx");
     TAVFile::checkFolderAtPath(TAVFile::pathToGroupsFile("", TAVFile::kProductFolder));
     loadPatternStore();
     QBDSP::loadUserPatterns();

@@ -263,9 +263,10 @@ void renderSources(QBDSP& e, VoiceSource source, int part, uint32_t count) {
             e.mixOscillators(count);
             break;
         case VoiceSource::Wavetable:
-        case VoiceSource::Sample:
-            // The wavetable oscillator and the sample player write voicemix here.
+            e.renderWavetablePositionEnvelope(part, count);
+            e.renderWavetableOscillator(e.voicemix, count);
             break;
+        case VoiceSource::Sample: e.renderSamplePlayer(e.voicemix, count); break;
         case VoiceSource::None: break;
     }
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/QBDSP.h"
+#include "engine/render/BankSoundStart.h"
 #include "engine/render/QBMOD.h"
 #include "engine/store/SampleCache.h"
 
@@ -260,6 +261,7 @@ int32_t QBDSP::startVoice(int32_t index, int32_t key, int32_t velocity, int32_t 
     } else if (type >= 256) {
         resetSampleSource(voice, record, reverseFlag);
         if (type == kOwnSamplePart) startOwnSample(*this, voice, record, key);
+        else if (sfbank) startBankSound(voice.pcm, record, key, *soundBank, k1_SAMPLERATE_OVERSAMPLE);
         if (!isInstrument(type)) placeStart(voice, reverseFlag);
         finishSampleSource(voice.pcm);
     }

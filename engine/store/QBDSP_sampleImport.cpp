@@ -1,4 +1,4 @@
-// Importing an audio file into a part as its own sample.
+// Importing an audio or wavetable file into a part as its own sample.
 #include <algorithm>
 #include <cctype>
 
@@ -11,6 +11,7 @@ namespace tonvaro {
 namespace {
 
 constexpr int32_t kSamplePart = 0xFFFF;
+constexpr int32_t kWavetablePart = 0xFF00;
 constexpr std::string_view kBuiltInWavetableMark = "/tVwT/";
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
@@ -33,9 +34,10 @@ bool fail(std::string* error, std::string reason) {
 bool QBDSP::importSample(int32_t p, const std::string& path, const std::optional<std::string>& folder,
                          std::string* error) {
     if (p < 0 || p >= kParts) return fail(error, "no part " + std::to_string(p));
-    // Wavetable files are refused: this engine has no wavetable importer.
-    if (namesWavetable(folder)) return fail(error, "wavetables cannot be imported");
-    one_cached_sample* sample = sampleCache->importSampleFromFile(path, false);
+    const bool wavetable = namesWavetable(folder);
+    const bool builtIn = folder && folder->find(kBuiltInWavetableMark) != std::string::npos;
+    one_cached_sample* sample = wavetable ? sampleCache->importWavetableFromFile(path, builtIn)
+                                          : sampleCache->importSampleFromFile(path, false);
     // A failed import leaves the part with the sample it had.
     if (!sample) {
         const std::string& reason = sampleCache->lastError();
@@ -48,7 +50,7 @@ bool QBDSP::importSample(int32_t p, const std::string& path, const std::optional
     part.sample = sample;
     const SliceSet slices = defaultSlices();
     std::copy(slices.begin(), slices.end(), part.slices);
-    safeSetParameter(partParamAddress(p, 1), float(kSamplePart));
+    safeSetParameter(partParamAddress(p, 1), float(wavetable ? kWavetablePart : kSamplePart));
     safeSetParameter(partParamAddress(p, 38), 1);
     safeSetParameter(partParamAddress(p, 2), 0);
     safeSetParameter(partParamAddress(p, 3), 1);

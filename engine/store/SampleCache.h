@@ -58,6 +58,7 @@ public:
     static constexpr std::string_view kCatalogueFileName = "cat.plist";
     static constexpr std::string_view kWavetableSourcesKey = "wts";
     static constexpr std::string_view kTooLongMessage = "Sample too long!";
+    static constexpr std::string_view kWrongWavetableMessage = "Wrong WT format!";
 
     // Makes sure the pool folder exists and removes unreferenced samples
     // (which rebuilds a missing catalogue).
@@ -113,6 +114,12 @@ public:
     // Adds an audio file to the pool (unless the same content and name are
     // there already) and opens it. A failed import changes nothing on disk.
     one_cached_sample* importSampleFromFile(const std::filesystem::path& path, bool factory);
+    // Adds a wavetable file (".tvw", or ".wav" with a "clm " chunk) to the
+    // pool as its band-limited table and opens it; a source imported before
+    // is found through the catalogue's "wts" and not computed again. A
+    // malformed file shows "Wrong WT format!" and changes nothing; with
+    // `factory` (a built-in wavetable) it raises ResourceError instead.
+    one_cached_sample* importWavetableFromFile(const std::filesystem::path& path, bool factory);
     // Drops one reference; the slot stays loaded.
     void releaseSample(one_cached_sample* slot);
     // Empties unreferenced slots released before `time` (absolute seconds)
@@ -158,6 +165,8 @@ private:
     // which spares the sample just written.
     void countNewPoolFile(const std::string& key);
     void importFactoryLoops();
+    // The slot of a wavetable source's stored table ("wts"), when it is still in the pool.
+    one_cached_sample* openStoredTable(plist::Dictionary& catalog, const std::string& sourceKey);
 
     void showMessage(const std::string& text);
     std::nullptr_t refuse(std::string reason);

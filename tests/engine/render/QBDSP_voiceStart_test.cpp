@@ -7,6 +7,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/store/SampleCache.h"
 #include "tests/engine/render/NoteTestEngine.h"
+#include "tests/engine/store/SoundBankFixture.h"
 
 namespace tonvaro {
 namespace {
@@ -387,6 +388,8 @@ TEST(VoiceStart, FactoryBankSourcesAndTheKickLight) {
         {"another group", 0x205, false, false, 1},
         {"instrument plays forward", 0x8002, false, false, 0},
     };
+    auto first = makeNoteEngine();  // loads the build's shared content first
+    test::FixtureSoundBank noBank(std::vector<uint8_t>{});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto e = makeNoteEngine();

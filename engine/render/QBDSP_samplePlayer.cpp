@@ -1,0 +1,324 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/QBDSP.h"
+#include "engine/render/OscillatorWaves.h"
+#include "engine/render/QBMOD.h"
+#include "engine/store/SampleCache.h"
+
+namespace tonvaro {
+
+// The sample player: 16-bit frames read at a 16.16 fixed-point position
+// (`pos` and its fraction `incr`), forward or backward, one-shot or looping,
+// with the region knobs' one-stretch cross-fade, the sample-rate reducer and
+// a DC blocker for very short loops.
+
+namespace {
+
+using wave::unitClamp;
+
+constexpr float kLevelScale = 0.000039f * 2.0f;  // a 16-bit frame at unit gain to about ±2.56
+constexpr float kOutputLimit = 2.58f;
+constexpr float kDriveScale = 5.0f;
+constexpr float kReducerHold = 80.0f;  // oversampled samples each value is held at full reduction, at 44.1 kHz
+constexpr int32_t kShortLoopFrames = 999;
+constexpr uint32_t kMaxSpeed = 1u << 30;  // 16384 frames per sample: bounded even at absurd pitches
+constexpr uint32_t kFractionMask = 0xFFFF;
+constexpr int32_t kGateOpen = 2;
+constexpr int32_t kGateFadeRequested = 32;
+constexpr int32_t kLastPlainKey = 255;  // keys above carry a slice number
+
+// The frames the voice may read, [first, end). The pcm state's bounds come
+// partly from stored data (slice points, bank loop points), so every read
+// goes through at(), which gives silence outside them.
+struct Frames {
+    const int16_t* data = nullptr;
+    int64_t first = 0, end = 0;
+    int32_t at(int64_t k) const { return k >= first && k < end ? data[k] : 0; }
+};
+
+// The sample's frames; a cache slot's own length bounds them too.
+Frames readableFrames(const one_voice& voice) {
+    const one_pcm_state& pcm = voice.pcm;
+    Frames f{pcm.data, std::max(pcm.sampleStart, 0), pcm.sampleEnd};
+    if (voice.sample && voice.sample->data == pcm.data) f.end = std::min<int64_t>(f.end, voice.sample->length);
+    if (!pcm.data || f.end < f.first) f.end = f.first;
+    return f;
+}
+
+// Holds the position, region and loop inside the frames. An empty or
+// inverted loop plays the region instead.
+void keepInside(one_pcm_state& pcm, const Frames& f) {
+    const auto inside = [&f](int32_t& x) { x = int32_t(std::clamp<int64_t>(x, f.first, f.end)); };
+    pcm.sampleStart = int32_t(f.first);
+    pcm.sampleEnd = int32_t(f.end);
+    inside(pcm.regionStart);
+    inside(pcm.regionEnd);
+    inside(pcm.loopStart);
+    inside(pcm.loopEnd);
+    inside(pcm.pos);
+    if (pcm.regionEnd < pcm.regionStart) pcm.regionEnd = pcm.regionStart;
+    if (pcm.loopEnd <= pcm.loopStart) {
+        pcm.loopStart = pcm.regionStart;
+        pcm.loopEnd = pcm.regionEnd;
+    }
+    pcm.incr &= kFractionMask;
+}
+
+// v + floor((w - v) × fraction / 65536) for the frame at k and its neighbour.
+int32_t interpolate(const Frames& f, int64_t k, int64_t neighbour, uint32_t incr) {
+    const int32_t v = f.at(k);
+    return v + int32_t((int64_t(f.at(neighbour) - v) * int64_t(incr)) >> 16);
+}
+
+uint32_t sampleSpeed(float coeff, float semitones) {
+    const float speed = coeff * std::exp2(semitones * (1.0f / 12.0f));
+    if (!(speed > 0)) return 0;
+    return speed < float(kMaxSpeed) ? uint32_t(speed) : kMaxSpeed;
+}
+
+// The whole frames a head moves by in one sample; the fraction stays in incr.
+int64_t stepFrames(uint32_t& incr, uint32_t speed) {
+    const uint64_t step = uint64_t(incr) + speed;
+    incr = uint32_t(step & kFractionMask);
+    return int64_t(step >> 16);
+}
+
+// A one-shot past its region: the gate fades the voice out.
+void requestNoteEnd(one_voice& voice) {
+    if (voice.ampEnv.ADSR != kGateOpen) return;
+    voice.ampEnv.ADSR = kGateFadeRequested;
+    voice.noteEndOffset = voice.noteStartOffset;
+}
+
+// A head past the sample's end: silence from here on.
+void stopPlayback(one_pcm_state& pcm) {
+    pcm.gain = pcm.currentVol = 0;
+    pcm.speed = pcm.incr = 0;
+}
+
+// What follows the read value: the level with its ramp, the reducer and the
+// short-loop DC blocker.
+struct OutputStage {
+    one_voice& voice;
+    float level, levelStep;
+    bool reducing;
+    float reduction, reductionStep, reducerScale;
+    bool dcBlocking;
+
+    float operator()(int32_t value) {
+        float out = std::clamp(level * float(value), -kOutputLimit, kOutputLimit);
+        level += levelStep;
+        if (reducing) out = reduce(out);
+        if (dcBlocking) {
+            one_filter_state& dc = voice.DCFilter;
+            const float h = dc.HP;
+            dc.HP = h * dc.D + out;
+            out = dc.HP - h;
+        }
+        return out;
+    }
+
+    // Holds each value for about 1 + 80 × reduction samples at 44.1 kHz.
+    float reduce(float out) {
+        voice.BCDecimateCounter -= 1;
+        if (voice.BCDecimateCounter < 0) {
+            voice.BCDecimate = reduction * reducerScale + 1;
+            voice.BCDecimateCounter += voice.BCDecimate;
+            voice.BCHold = out;
+        }
+        reduction += reductionStep;
+        return voice.BCHold;
+    }
+};
+
+// The per-stretch context of the current voice.
+struct Player {
+    QBDSP& e;
+    one_voice& voice;
+    one_pcm_state& pcm;
+    Frames frames;
+    bool loop;
+    uint32_t from, count;
+
+    // The speed every 64 samples of the voice's own counter.
+    void refreshSpeed(uint32_t s) {
+        if ((pcm.skip & wave::kSpeedRefreshMask) == 0) {
+            const float tone = e.envelopeAt(e.pitchEnv[0], s);
+            pcm.speed = sampleSpeed(pcm.coeff, voice.microtune + tone);
+        }
+        ++pcm.skip;
+    }
+
+    // Forward: read, step, then wrap, request the end or stop. False once stopped.
+    bool forward(int64_t& pos, int32_t& value, int64_t loopStart) {
+        value = interpolate(frames, pos, pos + 1, pcm.incr);
+        pos += stepFrames(pcm.incr, pcm.speed);
+        if (loop) {
+            if (pos >= pcm.loopEnd) pos = loopStart;
+            return true;
+        }
+        if (pos >= pcm.regionEnd) requestNoteEnd(voice);
+        return pos < frames.end;
+    }
+
+    // Reverse: wrap, request the end or stop, then read and step.
+    bool reverse(int64_t& pos, int32_t& value, int64_t loopEnd) {
+        if (loop) {
+            if (pos <= pcm.loopStart) pos = loopEnd;
+        } else {
+            if (pos <= pcm.regionStart) requestNoteEnd(voice);
+            if (pos <= frames.first) {
+                pos = frames.first;
+                return false;
+            }
+        }
+        value = interpolate(frames, pos, pos - 1, pcm.incr);
+        pos -= stepFrames(pcm.incr, pcm.speed);
+        return true;
+    }
+
+    void renderOneHead(float* buffer, OutputStage& stage) {
+        int64_t pos = pcm.pos;
+        bool playing = true;
+        uint32_t s = from;
+        for (; s < count && playing; ++s) {
+            refreshSpeed(s);
+            int32_t value = 0;
+            playing = pcm.reverse ? reverse(pos, value, pcm.loopEnd) : forward(pos, value, pcm.loopStart);
+            buffer[s] = stage(value);
+        }
+        finish(buffer, s, pos, playing);
+    }
+
+    // Both heads step alike; during the fade they wrap only at the sample's
+    // ends, the old head into the old loop and the new one into the region.
+    void renderCrossFade(float* buffer, OutputStage& stage) {
+        int64_t old = pcm.pos;
+        int64_t fresh = pcm.reverse ? pcm.regionEnd : pcm.regionStart;
+        const float fadeStep = 1.0f / float(count - from);
+        float x = 0;
+        bool playing = true;
+        uint32_t s = from;
+        for (; s < count && playing; ++s) {
+            refreshSpeed(s);
+            const uint32_t incr = pcm.incr;
+            int32_t a = 0, b = 0;
+            if (pcm.reverse) {
+                playing = crossReverse(old, a, pcm.loopEnd) & crossReverse(fresh, b, pcm.regionEnd);
+                stepBoth(old, fresh, -1);
+            } else {
+                a = interpolate(frames, old, old + 1, incr);
+                b = interpolate(frames, fresh, fresh + 1, incr);
+                stepBoth(old, fresh, 1);
+                playing = crossForward(old, pcm.loopStart) & crossForward(fresh, pcm.regionStart);
+            }
+            buffer[s] = stage(int32_t(std::lround((1 - x) * float(a) + x * float(b))));
+            x += fadeStep;
+        }
+        pcm.loopStart = pcm.regionStart;
+        pcm.loopEnd = pcm.regionEnd;
+        finish(buffer, s, fresh, playing);
+    }
+
+    void stepBoth(int64_t& old, int64_t& fresh, int direction) {
+        const int64_t frames = stepFrames(pcm.incr, pcm.speed);
+        old += direction * frames;
+        fresh += direction * frames;
+    }
+
+    bool crossForward(int64_t& pos, int64_t loopStart) {
+        if (loop) {
+            if (pos >= frames.end) pos = loopStart;
+            return true;
+        }
+        if (pos >= pcm.regionEnd) requestNoteEnd(voice);
+        return pos < frames.end;
+    }
+
+    bool crossReverse(int64_t& pos, int32_t& value, int64_t loopEnd) {
+        if (loop) {
+            if (pos <= frames.first) pos = loopEnd;
+        } else {
+            if (pos <= pcm.regionStart) requestNoteEnd(voice);
+            if (pos <= frames.first) return false;
+        }
+        value = interpolate(frames, pos, pos - 1, pcm.incr);
+        return true;
+    }
+
+    void finish(float* buffer, uint32_t s, int64_t pos, bool playing) {
+        pcm.pos = int32_t(std::clamp<int64_t>(pos, frames.first, frames.end));
+        if (playing) return;
+        stopPlayback(pcm);
+        std::fill(buffer + s, buffer + count, 0.0f);
+    }
+};
+
+enum class RegionMove { None, CrossFade };
+
+// With the region knobs on a looping sample, the loop follows the knobs: at
+// once where playback cannot jump audibly, else by a cross-fade.
+RegionMove followKnobRegion(one_pcm_state& pcm, float x, float length, uint32_t count) {
+    const float len = float(pcm.sampleEnd - pcm.sampleStart);
+    const float size = unitClamp(length);
+    pcm.regionStart = int32_t(float(pcm.sampleStart) + len * 0.999f * x);
+    pcm.regionEnd = int32_t(float(pcm.sampleStart) + len * std::min(0.999f * x + 0.999f * size * size + 0.001f, 1.0f));
+    if (pcm.regionStart == pcm.loopStart && pcm.regionEnd == pcm.loopEnd) return RegionMove::None;
+
+    const auto travel = int64_t((uint64_t(pcm.incr) + uint64_t(count) * pcm.speed) >> 16);
+    const bool inside = pcm.pos >= pcm.regionStart && pcm.pos <= pcm.regionEnd;
+    const bool takeAtOnce = pcm.reverse ? pcm.regionEnd == pcm.loopEnd || (inside && pcm.pos - travel > pcm.loopStart)
+                                        : pcm.regionStart == pcm.loopStart || (inside && pcm.pos + travel < pcm.loopEnd);
+    if (!takeAtOnce) return RegionMove::CrossFade;
+    pcm.loopStart = pcm.regionStart;
+    pcm.loopEnd = pcm.regionEnd;
+    return RegionMove::None;
+}
+
+}  // namespace
+
+void QBDSP::renderSamplePlayer(float* buffer, uint32_t count) {
+    one_voice& voice = *currentVoice;
+    const one_part_param& part = *currentPart;
+    one_pcm_state& pcm = voice.pcm;
+    const uint32_t from = wave::firstSample(*this);
+    if (from >= count) return;
+    const Frames frames = readableFrames(voice);
+    keepInside(pcm, frames);
+
+    const QBMOD* modulator = part.modulator;
+    const auto editAt = [&](uint32_t point) {
+        return unitClamp(part.partEdit1 + (modulator ? modulator->getOscEditAtPoint(int32_t(point)) : 0.0f));
+    };
+    const float x = editAt(0);
+    const bool knobs = part.editKnobsMode != 0;
+    float target = pcm.gain * kLevelScale;
+    RegionMove move = RegionMove::None;
+    if (knobs && (part.loop & 1) != 0 && voice.note <= kLastPlainKey) {
+        move = followKnobRegion(pcm, x, part.partEdit2, count);
+    } else if (!knobs) {
+        target *= 1 + kDriveScale * part.partEdit2;
+    }
+    // A level that is not a number (broken bank data) plays silence.
+    if (!std::isfinite(target)) target = 0;
+    if (pcm.currentVol == -1 || !std::isfinite(pcm.currentVol)) pcm.currentVol = target;
+
+    const float span = float(count - from);
+    const bool reducing = !knobs && x > 0;
+    const bool shortLoop = pcm.sampleModes != 0 && pcm.loopEnd - pcm.loopStart <= kShortLoopFrames;
+    if (!shortLoop) voice.DCFilter.HP = 0;
+    OutputStage stage{voice,    pcm.currentVol, (target - pcm.currentVol) / span,
+                      reducing, x,              (editAt(iEU) - x) / span,
+                      kReducerHold * kSAMPLERATE / 44100.0f, shortLoop};
+    pcm.currentVol = target;
+
+    Player player{*this, voice, pcm, frames, (pcm.sampleModes & 1) != 0, from, count};
+    if (move == RegionMove::CrossFade) {
+        player.renderCrossFade(buffer, stage);
+    } else {
+        player.renderOneHead(buffer, stage);
+    }
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/render/QBMOD.h"
+#include "tests/engine/render/SamplePlaybackFixture.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace tonvaro::test {
+namespace {
+
+constexpr int kLength = 22050;  // half a second
+constexpr double kPeriod = 100;  // 441 Hz at 44.1 kHz
+constexpr int kSamplePart = 0xFFFF;
+constexpr int kLoopParam = 37, kReverseParam = 39, kEditKnobsParam = 38;
+
+// A sine in the first half, silence in the second: shows which way it plays.
+std::vector<int16_t> sineThenSilence() {
+    std::vector<int16_t> frames = sineFrames(kLength, kPeriod);
+    std::fill(frames.begin() + kLength / 2, frames.end(), int16_t(0));
+    return frames;
+}
+
+TEST_F(SamplePlaybackTest, PlaysAtItsPitchForItsLength) {
+    importFrames(sineFrames(kLength, kPeriod));
+    struct Case {
+        int note;
+        double ratio;
+    };
+    for (const Case c : {Case{60, 1.0}, Case{72, 2.0}, Case{48, 0.5}}) {
+        SCOPED_TRACE(c.note);
+        voices.clear();
+        ASSERT_NE(play(c.note), nullptr);
+        render(kSampleRate * 1.2);
+        const double length = kLength / c.ratio;
+        EXPECT_NEAR(zeroCrossingFrequency(voices, 2.0 * kSampleRate) , 441.0 * c.ratio, 441.0 * c.ratio * 0.02);
+        // The whole sample plays, then stops at once at its end.
+        EXPECT_NEAR(lastSoundingFrame(), length, 300);
+    }
+}
+
+TEST_F(SamplePlaybackTest, PlaysForwardReversedAndFromTheMiddle) {
+    importFrames(sineThenSilence());
+    struct Case {
+        const char* name;
+        int reverseParam, velocityFlags;
+        bool firstHalf, secondHalf;
+    };
+    const Case cases[] = {
+        {"forward", 0, 0, true, false},
+        {"reverse parameter", 1, 0, false, true},
+        {"reverse flag", 0, 0x200, false, true},
+        {"reverse parameter and flag cancel out", 1, 0x200, true, false},
+        {"reversed from the middle", 0, 0x100, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set(kReverseParam, float(c.reverseParam));
+        voices.clear();
+        ASSERT_NE(play(60, 127 | c.velocityFlags), nullptr);
+        render(kSampleRate);
+        const double half = 0.5 * kLength / kSampleRate;
+        EXPECT_EQ(rmsBetween(0.2 * half, 0.8 * half) > 0.05, c.firstHalf);
+        EXPECT_EQ(rmsBetween(1.2 * half, 1.8 * half) > 0.05, c.secondHalf);
+        EXPECT_LT(rmsBetween(2.2 * half, 3.0 * half), 1e-3);  // no second pass
+    }
+}
+
+TEST_F(SamplePlaybackTest, LoopedSampleKeepsPlayingAtItsPitch) {
+    importFrames(sineFrames(kLength, kPeriod));
+    set(kLoopParam, 1);
+    ASSERT_NE(play(60), nullptr);
+    render(kSampleRate * 2);
+    EXPECT_GT(rmsBetween(1.5, 2.0), 0.3 * rmsBetween(0.1, 0.4));
+    EXPECT_NEAR(zeroCrossingFrequency(voices, 2.0 * kSampleRate), 441.0, 441.0 * 0.02);
+}
+
+// Slice 3 covers a stretch of 882 Hz in a sample of 441 Hz: only it sounds,
+// for its length and about 200 frames of fade past its end.
+TEST_F(SamplePlaybackTest, SliceThreePlaysOnlyItsRange) {
+    std::vector<int16_t> frames = sineFrames(kLength * 2, kPeriod);
+    const int regionStart = int(kLength * 2 * 0.999f * (2.0f / 16));
+    const int regionLength = kLength * 2 / 16;
+    const std::vector<int16_t> high = sineFrames(regionLength + 2, kPeriod / 2);
+    std::copy(high.begin(), high.end(), frames.begin() + regionStart);
+    importFrames(frames);
+    part().slices[2] = one_slice{2.0f / 16, std::sqrt((1.0f / 16 - 0.001f) / 0.999f), 0, 1};
+    ASSERT_NE(play(60 | 3 << 8), nullptr);
+    render(kSampleRate);
+    const double oversampled = 2.0 * kSampleRate;
+    EXPECT_GT(magnitudeAt(voices, 882, oversampled, 0, 2 * regionLength),
+              10 * magnitudeAt(voices, 441, oversampled, 0, 2 * regionLength));
+    EXPECT_GT(lastSoundingFrame(), regionLength);
+    EXPECT_LT(lastSoundingFrame(), regionLength + 1200);
+}
+
+// A one-shot knob region ending inside the sample fades out past its end; a
+// sample reaching its own end stops at once.
+TEST_F(SamplePlaybackTest, RegionEndFadesAndSampleEndStops) {
+    importFrames(sineFrames(kLength, kPeriod));
+    set(3, std::sqrt((0.25f - 0.001f) / 0.999f));  // a region of a quarter of the sample
+    render(64);
+    voices.clear();
+    ASSERT_NE(play(60), nullptr);
+    render(kSampleRate);
+    const double regionEnd = kLength / 4.0;
+    EXPECT_GT(lastSoundingFrame(), regionEnd + 50);
+    EXPECT_LT(lastSoundingFrame(), regionEnd + 1200);
+
+    set(3, 1);
+    render(64);
+    voices.clear();
+    ASSERT_NE(play(60), nullptr);
+    render(kSampleRate);
+    EXPECT_NEAR(lastSoundingFrame(), kLength, 40);
+}
+
+// The player driven directly on one voice, so that its raw output and state
+// can be seen: a sample in a cache slot of its own and a part record.
+class SamplePlayerDirect : public SamplePlaybackTest {
+public:
+    one_cached_sample slot;
+    std::vector<int16_t> data;
+    one_voice voice;
+    std::vector<float> out = std::vector<float>(kMaxOversampledFrames);
+
+    void load(std::vector<int16_t> frames) {
+        data = std::move(frames);
+        slot.length = int32_t(data.size());
+        data.resize(data.size() + 8, 0);
+        slot.data = data.data();
+        slot.rate = kSampleRate;
+        part().partType = kSamplePart;
+        part().sample = &slot;
+        voice = one_voice{};
+        voice.partParam = &part();
+        voice.sample = &slot;
+        voice.ampEnv.ADSR = 2;
+        voice.DCFilter.D = 0.99f;
+        one_pcm_state& pcm = voice.pcm;
+        pcm.data = slot.data;
+        pcm.sampleEnd = pcm.regionEnd = pcm.loopEnd = slot.length;
+        pcm.coeff = engine->k1_SAMPLERATE_OVERSAMPLE * 65536.0f * float(kSampleRate);
+        pcm.gain = 1;
+        pcm.currentVol = -1;
+    }
+
+    // One stretch of `count` oversampled samples at the root pitch.
+    void stretch(uint32_t count = 1024) {
+        QBDSP& e = *engine;
+        e.currentVoice = &voice;
+        e.currentPart = &part();
+        std::fill(std::begin(e.pitchEnv[0]), std::end(e.pitchEnv[0]), 0.0f);
+        std::fill(out.begin(), out.end(), 0.0f);
+        e.renderSamplePlayer(out.data(), count);
+    }
+};
+
+TEST_F(SamplePlayerDirect, ShortLoopsAreDcBlockedUpTo999Frames) {
+    for (const int frames : {999, 1000}) {
+        SCOPED_TRACE(frames);
+        load(std::vector<int16_t>(size_t(frames), 10000));
+        voice.pcm.sampleModes = 1;
+        for (int k = 0; k < 8; ++k) stretch();
+        const float settled = std::abs(out[1000]);
+        if (frames <= 999) {
+            EXPECT_LT(settled, 0.01f);
+        } else {
+            EXPECT_NEAR(settled, 10000 * 0.000078f, 0.01f);
+        }
+    }
+}
+
+// With the knobs off, "Osc Edit 1" reduces the rate: values are held for
+// about 1 + 80 x samples at 44.1 kHz; at 0 nothing is held.
+TEST_F(SamplePlayerDirect, ReducerHoldsValuesOnlyAboveZero) {
+    part().editKnobsMode = 0;
+    part().partEdit2 = 0;
+    const auto longestRun = [this] {
+        int longest = 0, run = 0;
+        for (uint32_t s = 1; s < 1024; ++s) {
+            run = out[s] == out[s - 1] ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest + 1;
+    };
+    struct Case {
+        float edit;
+        int minRun, maxRun;
+    };
+    for (const Case c : {Case{0, 1, 1}, Case{0.5f, 40, 42}}) {
+        SCOPED_TRACE(c.edit);
+        load(sineFrames(4000, 37));
+        part().partEdit1 = c.edit;
+        stretch();
+        stretch();
+        EXPECT_GE(longestRun(), c.minRun);
+        EXPECT_LE(longestRun(), c.maxRun);
+    }
+}
+
+// Turning the region start of a looping sample while it plays outside the
+// new region cross-fades to it within one stretch, without a jump.
+TEST_F(SamplePlayerDirect, RegionKnobCrossFadesIntoTheNewRegion) {
+    part().editKnobsMode = 1;
+    part().loop = 1;
+    part().partEdit1 = 0;
+    part().partEdit2 = 1;
+    load(sineFrames(8000, 400));
+    voice.pcm.sampleModes = 1;
+    voice.pcm.loopEnd = voice.pcm.regionEnd = 7992;
+    stretch();
+    const int32_t before = voice.pcm.pos;
+    ASSERT_LT(before, 4000);
+    const float lastBefore = out[1023];
+    part().partEdit1 = 0.5f;
+    stretch();
+    const one_pcm_state& pcm = voice.pcm;
+    EXPECT_EQ(pcm.loopStart, int32_t(8000 * 0.999f * 0.5f));
+    EXPECT_EQ(pcm.loopStart, pcm.regionStart);
+    EXPECT_EQ(pcm.loopEnd, pcm.regionEnd);
+    EXPECT_GE(pcm.pos, pcm.loopStart);
+    float jump = std::abs(out[0] - lastBefore);
+    for (uint32_t s = 1; s < 1024; ++s) jump = std::max(jump, std::abs(out[s] - out[s - 1]));
+    EXPECT_LT(jump, 0.05f);
+}
+
+// Regions, loops and positions from stored data can hold anything: every
+// read stays inside the frames and the output is finite and limited.
+TEST_F(SamplePlayerDirect, HostileStatesReadOnlyTheirFrames) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t sampleStart, sampleEnd, regionStart, regionEnd, loopStart, loopEnd, pos;
+        uint32_t incr;
+        float coeff;
+    };
+    const Case cases[] = {
+        {0, 100, -50, 200, -10, 300, 150, 0, 30000},
+        {0, 100, 90, 10, 80, 20, 50, 0x12345678, 30000},
+        {0, kMax, 0, kMax, kMax - 5, kMax, kMax - 1, 0xFFFF, 1e12f},
+        {-1000, 5, kMin, kMax, kMin, kMin, kMin, 0, 30000},
+        {500, 100, 0, 100, 0, 100, 0, 0, 30000},
+        {0, 100, 40, 40, 40, 40, 40, 0, 30000},
+        {0, 100, 0, 100, 0, 100, 99, 0xFFFF, std::numeric_limits<float>::infinity()},
+        {0, 100, 0, 100, 0, 100, 50, 0, std::numeric_limits<float>::quiet_NaN()},
+    };
+    for (const Case& c : cases) {
+        for (const int reverse : {0, 1}) {
+            for (const int loop : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << &c - cases << " reverse " << reverse << " loop " << loop);
+                load(sineFrames(100, 10));
+                one_pcm_state& pcm = voice.pcm;
+                pcm.sampleStart = c.sampleStart;
+                pcm.sampleEnd = c.sampleEnd;
+                pcm.regionStart = c.regionStart;
+                pcm.regionEnd = c.regionEnd;
+                pcm.loopStart = c.loopStart;
+                pcm.loopEnd = c.loopEnd;
+                pcm.pos = c.pos;
+                pcm.incr = c.incr;
+                pcm.coeff = c.coeff;
+                pcm.reverse = reverse;
+                pcm.sampleModes = loop;
+                for (int k = 0; k < 3; ++k) {
+                    stretch();
+                    EXPECT_TRUE(std::all_of(out.begin(), out.begin() + 1024,
+                                            [](float v) { return std::isfinite(v) && std::abs(v) <= 2.58f; }));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SamplePlaybackTest, RenderingSampleVoicesAllocatesNothing) {
+    importFrames(sineFrames(kLength, kPeriod));
+    set(kLoopParam, 1);
+    ASSERT_NE(play(60), nullptr);
+    ASSERT_NE(play(64, 127 | 0x200), nullptr);
+    voices.reserve(voices.size() + 4 * kSampleRate);
+    AllocationCounter counter;
+    render(kSampleRate);
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_TRUE(allFinite(voices));
+    EXPECT_GT(peakOf(voices), 0.1f);
+}
+
+}  // namespace
+}  // namespace tonvaro::test
