@@ -1,0 +1,59 @@
+// tonvaro-render: renders a pattern offline into a WAV file and reports how
+// fast the engine rendered it.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/audiofile/AudioFileWriter.h"
+#include "tools/tonvaro-render/OfflineRenderer.h"
+#include "tools/tonvaro-render/RenderArguments.h"
+
+using namespace tonvaro;
+
+namespace {
+
+constexpr int kBadArguments = 2;
+constexpr int kFailed = 1;
+
+int render(const RenderArguments& arguments) {
+    OfflineRenderer renderer({double(arguments.sampleRate), arguments.blockFrames, arguments.bus});
+    std::string error;
+    if (!renderer.load(PatternReference::parse(arguments.pattern), &error)) {
+        std::fprintf(stderr, "tonvaro-render: unknown pattern %s (%s)\n", arguments.pattern.c_str(), error.c_str());
+        return kFailed;
+    }
+    const uint64_t frames = arguments.seconds ? renderer.framesForSeconds(*arguments.seconds)
+                                              : renderer.framesForBars(*arguments.bars);
+
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<float> audio = renderer.render(frames);
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    if (!audiofile::writeWav(arguments.output, audio, 2, arguments.sampleRate, arguments.encoding, &error)) {
+        std::fprintf(stderr, "tonvaro-render: cannot write %s: %s\n", arguments.output.c_str(), error.c_str());
+        return kFailed;
+    }
+    const double audioSeconds = double(frames) / arguments.sampleRate;
+    std::printf("%s: %llu frames, %.3f s of audio, %.3f s wall, %.1fx real time\n", arguments.output.c_str(),
+                static_cast<unsigned long long>(frames), audioSeconds, wallSeconds,
+                wallSeconds > 0 ? audioSeconds / wallSeconds : 0.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    std::string error;
+    const auto arguments = RenderArguments::parse(words, &error);
+    if (!arguments) {
+        std::fprintf(stderr, "tonvaro-render: %s\n%s", error.c_str(), RenderArguments::usage());
+        return kBadArguments;
+    }
+    if (arguments->helpRequested) {
+        std::fputs(RenderArguments::usage(), stdout);
+        return 0;
+    }
+    return render(*arguments);
+}
