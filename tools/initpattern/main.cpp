@@ -13,6 +13,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/store/TAVPresetManager.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "platform/plist/Plist.h"
 
 namespace {
@@ -22,24 +23,6 @@ using namespace tonvaro;
 
 constexpr int32_t kWorkSlot = -7;  // a scratch slot nothing else uses
 constexpr std::size_t kInitialEntries = 17;
-
-// A temporary data root for the engine, removed when the tool ends.
-class ScratchDataRoot {
-public:
-    ScratchDataRoot() {
-        std::string pattern = (fs::temp_directory_path() / "tonvaro-initpattern-XXXXXX").string();
-        if (mkdtemp(pattern.data())) root_ = pattern;
-        if (!root_.empty()) setenv("TONVARO_HOME", root_.c_str(), 1);
-    }
-    ~ScratchDataRoot() {
-        std::error_code ignored;
-        if (!root_.empty()) fs::remove_all(root_, ignored);
-    }
-    bool ok() const { return !root_.empty(); }
-
-private:
-    fs::path root_;
-};
 
 plist::Dictionary initialPattern(QBDSP& engine) {
     // An empty slot loaded and switched in brings every part and pattern
@@ -63,11 +46,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <Init.plist>\n", argv[0]);
         return 2;
     }
-    ScratchDataRoot root;
-    if (!root.ok()) {
-        std::fprintf(stderr, "cannot create a temporary data root\n");
-        return 1;
-    }
+    // The engine keeps its options and pools in a data root; a scratch one
+    // keeps the build from touching the user's data.
+    files::ScratchDataRoot root;
     plist::Dictionary pattern;
     try {
         pattern = initialPattern(*QBDSP::create());

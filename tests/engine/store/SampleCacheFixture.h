@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/core/QBDSP.h"
+#include "engine/core/SharedContent.h"
+#include "platform/files/Resources.h"
 #include "engine/store/SampleCache.h"
 #include "platform/audiofile/AudioFileWriter.h"
 #include "platform/crypto/Md4.h"
@@ -32,6 +34,16 @@ public:
 class SamplePoolTest : public ::testing::Test {
 public:
     TempDataRoot root;  // first, so that the engine's pool lives inside it
+    // Once the process-wide content is loaded, the bundle is an empty
+    // folder: building the pool's catalogue then finds no factory loops to
+    // add, so the pool holds exactly what a test put into it.
+    struct EmptyBundle {
+        explicit EmptyBundle(const std::filesystem::path& folder) {
+            loadProcessWideContent();
+            files::setResourceFolderForTesting(folder);
+        }
+        ~EmptyBundle() { files::resetResourceFolderForTesting(); }
+    } emptyBundle{root.path() / "bundle"};
     std::unique_ptr<PanelEngine> engine = QBDSP::create<PanelEngine>();
     SampleCache& pool = *engine->sampleCache;
     RecordingFrontPanel panel;

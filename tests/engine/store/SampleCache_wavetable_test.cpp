@@ -253,7 +253,7 @@ TEST_F(WavetableImportTest, PartImportOfAWavetable) {
 }
 
 TEST_F(WavetableImportTest, BuiltInWavetablesAllImport) {
-    const std::filesystem::path folder = files::resourceFolder() / "Waves";
+    const std::filesystem::path folder = std::filesystem::path(TONVARO_BUILD_RESOURCE_DIR) / "Waves";
     int tables = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
