@@ -60,9 +60,9 @@ void ContentBuilder::applySound(int part, const SoundSpec& sound) {
         engine_.setParameter(partParamAddress(part, partParameterByKey(setting.key)->number), setting.value, 0);
 }
 
-void ContentBuilder::writeSteps(const PartSpec& spec) {
-    one_part_param& part = engine_.partRecord(spec.index);
-    for (const StepSpec& step : spec.steps) {
+void ContentBuilder::writeSteps(const PartSpec& wanted) {
+    one_part_param& part = engine_.partRecord(wanted.index);
+    for (const StepSpec& step : wanted.steps) {
         one_note& note = part.notes[step.step];
         note = one_note{};
         std::copy(step.notes.begin(), step.notes.end(), note.midinote);
@@ -73,44 +73,44 @@ void ContentBuilder::writeSteps(const PartSpec& spec) {
     }
 }
 
-void ContentBuilder::writeAutomation(const AutomationSpec& spec) {
-    const bool partParameter = spec.part >= 0;
+void ContentBuilder::writeAutomation(const AutomationSpec& wanted) {
+    const bool partParameter = wanted.part >= 0;
     const one_parameter& row =
-        partParameter ? *partParameterByKey(spec.key) : *patternParameterByKey(spec.key);
-    QBATM& automator = partParameter ? *engine_.partRecord(spec.part).automator : *engine_.Automator;
+        partParameter ? *partParameterByKey(wanted.key) : *patternParameterByKey(wanted.key);
+    QBATM& automator = partParameter ? *engine_.partRecord(wanted.part).automator : *engine_.Automator;
     // The values repeat over the pattern's bars, as step rows do.
     const int steps = engine_.patternParams.patternLength * QBATM::kStepsPerBar;
     std::array<uint16_t, QBATM::kPatternSteps> track{};
     for (int s = 0; s < steps && s < QBATM::kPatternSteps; ++s) {
-        const std::optional<float>& value = spec.values[std::size_t(s) % spec.values.size()];
+        const std::optional<float>& value = wanted.values[std::size_t(s) % wanted.values.size()];
         if (value) track[std::size_t(s)] = QBATM::encodeStep(plainToNormalized(row, *value));
     }
     if (!automator.loadTrack(row.number, track))
-        throw SourceError(sourceFile_, spec.line, "more than 16 automated settings on one part or pattern");
+        throw SourceError(sourceFile_, wanted.line, "more than 16 automated settings on one part or pattern");
 }
 
-plist::Dictionary ContentBuilder::pattern(const PatternSpec& spec) {
+plist::Dictionary ContentBuilder::pattern(const PatternSpec& wanted) {
     resetToEmptyPattern();
-    for (const ParameterSetting& setting : spec.settings)
+    for (const ParameterSetting& setting : wanted.settings)
         engine_.setParameter(QBParam(patternParameterByKey(setting.key)->number), setting.value, 0);
-    for (const PartSpec& part : spec.parts) {
+    for (const PartSpec& part : wanted.parts) {
         applySound(part.index, part.sound);
         writeSteps(part);
     }
-    for (const AutomationSpec& automation : spec.automation) writeAutomation(automation);
-    engine_.patternName = spec.name;
-    if (!engine_.savePattern(kWorkSlot)) throw SourceError(sourceFile_, spec.line, "the engine refused the pattern");
+    for (const AutomationSpec& automation : wanted.automation) writeAutomation(automation);
+    engine_.patternName = wanted.name;
+    if (!engine_.savePattern(kWorkSlot)) throw SourceError(sourceFile_, wanted.line, "the engine refused the pattern");
     return QBPatterns->exportPreset(kWorkSlot);
 }
 
-plist::Dictionary ContentBuilder::partPreset(const PresetSpec& spec, int list, int index) {
+plist::Dictionary ContentBuilder::partPreset(const PresetSpec& wanted, int list, int index) {
     resetToEmptyPattern();
-    applySound(0, spec.sound);
+    applySound(0, wanted.sound);
     const plist::Dictionary part = engine_.copyPart(0);
     plist::Dictionary preset;
     for (const char* key : kPresetKeys)
         if (auto value = part.find(key); value != part.end()) preset[key] = value->second;
-    preset["NAME"] = spec.name;
+    preset["NAME"] = wanted.name;
     preset["pid"] = presetId(list, index);
     return preset;
 }

@@ -20,15 +20,15 @@ class ContentBuilder {
 public:
     ContentBuilder(QBDSP& engine, std::filesystem::path resourceFolder, std::string sourceFile);
 
-    plist::Dictionary pattern(const PatternSpec& spec);
+    plist::Dictionary pattern(const PatternSpec& wanted);
     // `list` 0-3 for the letters A-D; `index` the preset's place in its list.
-    plist::Dictionary partPreset(const PresetSpec& spec, int list, int index);
+    plist::Dictionary partPreset(const PresetSpec& wanted, int list, int index);
 
 private:
     void resetToEmptyPattern();
     void applySound(int part, const SoundSpec& sound);
-    void writeSteps(const PartSpec& spec);
-    void writeAutomation(const AutomationSpec& spec);
+    void writeSteps(const PartSpec& wanted);
+    void writeAutomation(const AutomationSpec& wanted);
 
     QBDSP& engine_;
     std::filesystem::path resources_;

@@ -72,20 +72,20 @@ std::optional<int> noteNumber(std::string_view text) {
 }
 
 StepSpec noteStep(std::string word, int step) {
-    StepSpec spec;
-    spec.step = step;
-    if (word.ends_with('!')) spec.velocity = kAccent, word.pop_back();
-    else if (word.ends_with('?')) spec.velocity = kSoft, word.pop_back();
+    StepSpec wanted;
+    wanted.step = step;
+    if (word.ends_with('!')) wanted.velocity = kAccent, word.pop_back();
+    else if (word.ends_with('?')) wanted.velocity = kSoft, word.pop_back();
     std::size_t slot = 0, start = 0;
     while (start <= word.size()) {
         const std::size_t plus = std::min(word.find('+', start), word.size());
         const std::optional<int> note = noteNumber(std::string_view(word).substr(start, plus - start));
         if (!note) throw std::invalid_argument("\"" + word + "\" is not a note or chord");
-        if (slot == spec.notes.size()) throw std::invalid_argument("\"" + word + "\" has more than four notes");
-        spec.notes[slot++] = int8_t(*note);
+        if (slot == wanted.notes.size()) throw std::invalid_argument("\"" + word + "\" has more than four notes");
+        wanted.notes[slot++] = int8_t(*note);
         start = plus + 1;
     }
-    return spec;
+    return wanted;
 }
 
 }  // namespace
