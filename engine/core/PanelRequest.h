@@ -4,8 +4,10 @@
 
 namespace tonvaro {
 
-// Work the render thread (or the MIDI input thread) hands to the front panel
-// on the main thread, posted without waiting and without allocating.
+// Work the render thread (or the MIDI input thread) hands to the main thread,
+// posted without waiting and without allocating. Most kinds are the front
+// panel's operations; the engine's own kinds (marked below) are carried out
+// by the engine itself, with or without a panel.
 enum class PanelRequestKind : uint8_t {
     OpenPattern2,           // a: pattern code
     UpdateTransportButtons,

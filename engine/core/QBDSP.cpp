@@ -212,6 +212,7 @@ void QBDSP::clearRecordingPool() {
 void QBDSP::drainPanelRequests(FrontPanelServices* panel) {
     PanelRequest request;
     while (panelRequests.tryPop(request)) {
+        if (performEngineRequest(request, panel)) continue;
         if (panel) panel->perform(request);
     }
 }

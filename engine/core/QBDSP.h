@@ -177,8 +177,11 @@ public:
     // Posts a request to the front panel without waiting or allocating; a full
     // ring drops it.
     TONVARO_RT bool postToPanel(const PanelRequest& request) { return panelRequests.tryPush(request); }
-    // Hands every posted request to the panel (dropped when there is none).
+    // Carries out every posted request on the main thread: the engine's own
+    // kinds here, the others by the panel (dropped when there is none).
     void drainPanelRequests(FrontPanelServices* panel);
+    // One of the engine's own posted requests; false for a panel request.
+    bool performEngineRequest(const PanelRequest& request, FrontPanelServices* panel);
 
     // --- Sequencer note side: steps, notes, voices, live recording, MIDI out ---
     // Note keys: bits 0-6 the MIDI note, bits 8 and up the 1-based sample
