@@ -6,6 +6,7 @@
 #include "engine/render/QBIFX.h"
 #include "engine/render/QBMFX.h"
 #include "engine/render/QBMOD.h"
+#include "engine/render/OverloadGuard.h"
 #include "engine/render/QBSFX.h"
 #include "engine/render/TAVLimiter.h"
 
@@ -21,8 +22,6 @@ namespace {
 constexpr int kWavetablePartType = 0xFF00;
 constexpr float kGlideRate = 0.2f;
 constexpr float kSteppedGlideRate = 10.0f;  // a stepped automation moved to a new step
-constexpr float kOverloadSilence = 10.0f;
-constexpr float kOverloadClamp = 1.7f;
 constexpr int32_t kRmsMask = kRmsHistory - 1;
 
 // The glide rule: a change that would click moves at most this far per stretch.
@@ -207,12 +206,13 @@ Stereo32 meterMainOutput(QBDSP& e, const Stereo32* bus, uint32_t frames) {
 // A main output far beyond full scale (or not a number) is dropped for the
 // stretch; a moderate overload is clamped.
 void guardOverload(Stereo32* bus, uint32_t frames, Stereo32 peak) {
-    if (!(peak.left <= kOverloadSilence) || !(peak.right <= kOverloadSilence)) {
+    using namespace overloadguard;
+    if (silences(peak)) {
         std::fill(bus, bus + frames, Stereo32{});
-    } else if (peak.left > kOverloadClamp || peak.right > kOverloadClamp) {
+    } else if (acts(peak)) {
         for (uint32_t i = 0; i < frames; ++i) {
-            bus[i].left = std::clamp(bus[i].left, -kOverloadClamp, kOverloadClamp);
-            bus[i].right = std::clamp(bus[i].right, -kOverloadClamp, kOverloadClamp);
+            bus[i].left = std::clamp(bus[i].left, -kClampAbove, kClampAbove);
+            bus[i].right = std::clamp(bus[i].right, -kClampAbove, kClampAbove);
         }
     }
 }

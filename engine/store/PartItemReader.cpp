@@ -4,7 +4,9 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "engine/core/SharedContent.h"
 #include "engine/render/QBATM.h"
+#include "engine/store/BuiltInWavetable.h"
 #include "engine/store/NoteDataPacking.h"
 #include "engine/store/PartLabel.h"
 #include "engine/store/PatternKeys.h"
@@ -18,6 +20,9 @@ namespace {
 
 constexpr int kBackground = 1;
 constexpr std::size_t kStoredLabelBytes = 8;
+// Stands in for a part's source path while its digest was not in the pool
+// and its "sfo" has not come yet.
+constexpr std::string_view kMissingSampleMarker = "///////";
 
 bool isNumeric(const TAVItem& item) { return item.type != TAVItem::kString && item.type != TAVItem::kData; }
 
@@ -70,14 +75,42 @@ void PartItemReader::applySample(int p, const TAVItem& item) {
     one_part_param& record = part(p);
     e_.sampleCache->releaseSample(record.sample);
     record.sample = e_.sampleCache->openSampleByHash(*item.dataValue);
-    // Without its sample the part stays silent; its type stays as stored.
-    if (record.sample) e_.sampleCache->setSampleFolder(record.sample, sourcePaths_[p].value_or(""));
+    std::optional<std::string>& sourcePath = sourcePaths_[std::size_t(p)];
+    if (record.sample) {
+        e_.sampleCache->setSampleFolder(record.sample, sourcePath.value_or(""));
+    } else if (!sourcePath) {
+        sourcePath = std::string(kMissingSampleMarker);
+    } else if (builtinwavetable::isBuiltIn(*sourcePath)) {
+        importBuiltInWavetable(p, *sourcePath);
+    }
+    // Otherwise the part stays silent; its type stays as stored.
 }
 
 void PartItemReader::applySourcePath(int p, const TAVItem& item) {
     if (!item.stringValue) return;
-    sourcePaths_[p] = *item.stringValue;
-    if (one_cached_sample* sample = part(p).sample) e_.sampleCache->setSampleFolder(sample, *item.stringValue);
+    std::optional<std::string>& sourcePath = sourcePaths_[std::size_t(p)];
+    const bool sampleMissing = sourcePath == kMissingSampleMarker;
+    sourcePath = *item.stringValue;
+    if (one_cached_sample* sample = part(p).sample) {
+        e_.sampleCache->setSampleFolder(sample, *item.stringValue);
+        sourcePath.reset();
+    } else if (sampleMissing && builtinwavetable::isBuiltIn(*item.stringValue)) {
+        importBuiltInWavetable(p, *item.stringValue);
+    }
+}
+
+void PartItemReader::importBuiltInWavetable(int p, const std::string& sourcePath) {
+    const std::optional<std::filesystem::path> file = builtinwavetable::bundleFile(sourcePath);
+    if (!file) return;
+    one_cached_sample* sample = nullptr;
+    try {
+        sample = e_.sampleCache->importWavetableFromFile(*file, true);
+    } catch (const ResourceError&) {
+        // A damaged installation leaves the part silent rather than the load unfinished.
+    }
+    if (!sample) return;
+    e_.sampleCache->setSampleFolder(sample, sourcePath);
+    part(p).sample = sample;
 }
 
 void PartItemReader::applyLabel(int p, const TAVItem& item) {

@@ -11,6 +11,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
+#include "engine/store/BuiltInWavetable.h"
 #include "engine/store/PartLabel.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/StepBlocks.h"
@@ -122,8 +123,13 @@ void pasteSound(QBDSP& e, const plist::Dictionary& d, int p, bool keepSequencing
     part.sample = nullptr;
     if (auto it = d.find("smp"); it != d.end() && it->second.data())
         part.sample = e.sampleCache->openSampleByHash(*it->second.data());
-    if (auto it = d.find("sfo"); it != d.end() && it->second.string() && part.sample)
-        e.sampleCache->setSampleFolder(part.sample, *it->second.string());
+    if (auto it = d.find("sfo"); it != d.end() && it->second.string()) {
+        const std::string& folder = *it->second.string();
+        // A built-in wavetable the pool no longer holds comes again from the bundle.
+        if (!part.sample)
+            if (auto file = builtinwavetable::bundleFile(folder)) e.importSample(p, file->string(), folder);
+        if (part.sample) e.sampleCache->setSampleFolder(part.sample, folder);
+    }
     if (auto it = d.find("Slices"); it != d.end())
         if (auto slices = readSliceBlock(&it->second)) std::copy(slices->begin(), slices->end(), part.slices);
     part.presetID = uint64_t(integerEntry(d, "pid").value_or(0));

@@ -61,9 +61,11 @@ TEST_F(FactoryBanks, ImportWithEveryPatternOfTheirSources) {
 }
 
 // Loading a factory pattern and saving it again must give it back entry for
-// entry: nothing the saver writes may drift through the loader.
+// entry: nothing the saver writes may drift through the loader. The data
+// root is new, so wavetable parts come back through the bundle's tables.
 TEST_F(FactoryBanks, SurviveLoadingAndSavingUnchanged) {
     auto engine = QBDSP::create();
+    bool wavetablePartSeen = false;
     for (int32_t bank = 1; bank <= kBanks; ++bank) {
         for (int32_t n = 0; n < store_.patternCount(bank); ++n) {
             const int32_t code = bank * kBankCodeStep + n;
@@ -75,6 +77,8 @@ TEST_F(FactoryBanks, SurviveLoadingAndSavingUnchanged) {
             const plist::Dictionary resaved = store_.exportPreset(kResaveSlot);
             const plist::Dictionary& original = *banks_[bank - 1][std::size_t(n)].dictionary();
             for (const auto& [key, value] : original) {
+                if (key.ends_with("sfo") && value.string() && value.string()->starts_with("/tVwT/"))
+                    wavetablePartSeen = true;
                 auto again = resaved.find(key);
                 ASSERT_NE(again, resaved.end()) << QBDSP::getPresetName(code) << " loses " << key;
                 EXPECT_EQ(again->second, value) << QBDSP::getPresetName(code) << " changes " << key;
@@ -82,6 +86,7 @@ TEST_F(FactoryBanks, SurviveLoadingAndSavingUnchanged) {
             EXPECT_EQ(resaved.size(), original.size()) << QBDSP::getPresetName(code);
         }
     }
+    EXPECT_TRUE(wavetablePartSeen) << "no factory pattern has a built-in wavetable part";
 }
 
 TEST(FactoryPartPresets, FillFourNamedListsOfSounds) {
@@ -117,6 +122,8 @@ TEST(FactorySourceReader, RejectsMistakesWithTheirLine) {
     EXPECT_EQ(failingLine(start + "part 1 cutoff 1.5\n"), 3);               // out of range
     EXPECT_EQ(failingLine(start + "part 17 type kick:1\n"), 3);
     EXPECT_EQ(failingLine(start + "part 2 type snare:1 wobble 2\n"), 3);
+    EXPECT_EQ(failingLine(start + "part 2 wave \"../Init\"\n"), 3);  // outside "Waves"
+    EXPECT_EQ(failingLine(start + "part 2 type \"SAW\" filter 18\n"), 3);
     EXPECT_EQ(failingLine("pattern \"P\" length 2.5\n"), 1);
     EXPECT_EQ(failingLine(start + "  notes C2 H2\n"), 3);
     EXPECT_EQ(failingLine(start + "  notes - C2\n"), 3);
@@ -128,7 +135,9 @@ TEST(FactorySourceReader, RepeatsShortRowsAndReadsChords) {
     std::istringstream in(
         "pattern \"P\" length 2\n"
         "part 5 type \"SAW\"\n"
-        "  notes C3+Eb3+G3! - . 60?\n");
+        "  notes C3+Eb3+G3! - . 60?  # a comment\n"
+        "part 6 type \"SAW\" filter 17 mod 54\n"
+        "  notes F#3\n");
     const std::vector<PatternSpec> bank = readPatternBank(in, "Bank.txt");
     ASSERT_EQ(bank.size(), 1u);
     const std::vector<StepSpec>& steps = bank[0].parts.at(0).steps;
@@ -138,6 +147,7 @@ TEST(FactorySourceReader, RepeatsShortRowsAndReadsChords) {
     EXPECT_EQ(steps[0].velocity, 120);
     EXPECT_EQ(steps[1].step, 3);
     EXPECT_EQ(steps[15].step, 31);
+    EXPECT_EQ(bank[0].parts.at(1).steps.at(0).notes[0], 54);  // '#' inside a word is a sharp
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
+#include "engine/store/BuiltInWavetable.h"
 #include "engine/store/TAVPresetManager.h"
 #include "tools/factorycontent/SoundTypes.h"
 #include "tools/factorycontent/SourceError.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int32_t kWorkSlot = -7;  // a scratch slot nothing else uses
 constexpr int kTypeParameter = 1;
-constexpr const char* kBuiltInWavetableFolder = "/tVwT/";
 
 // What a part preset keeps of a copied part: its sound.
 constexpr std::array<const char*, 31> kPresetKeys = {
@@ -42,10 +42,11 @@ void ContentBuilder::resetToEmptyPattern() {
 
 void ContentBuilder::applySound(int part, const SoundSpec& sound) {
     if (sound.wavetable) {
-        const std::string file = sound.type + ".tvw";
+        // The source path names the table as pattern loading finds it again:
+        // its last component is the file name in "Waves" without ".tvw".
         std::string error;
-        if (!engine_.importSample(part, (resources_ / "Waves" / file).string(), kBuiltInWavetableFolder + file,
-                                  &error))
+        if (!engine_.importSample(part, (resources_ / "Waves" / (sound.type + ".tvw")).string(),
+                                  std::string(builtinwavetable::kFolderMark) + sound.type, &error))
             throw SourceError(sourceFile_, sound.line, "wavetable \"" + sound.type + "\": " + error);
         engine_.dequeueMessages();  // the import sets the part type through the queue
     } else {

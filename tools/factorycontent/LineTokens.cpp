@@ -20,8 +20,8 @@ std::optional<std::vector<Token>> tokenizeLine(std::string_view line) {
             i = close + 1;
         } else {
             std::size_t end = i;
-            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != '#' &&
-                   line[end] != '"')
+            // '#' inside a word is a sharp (F#3), not a comment.
+            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != '"')
                 ++end;
             tokens.push_back({std::string(line.substr(i, end - i)), false});
             i = end;

@@ -38,6 +38,13 @@ std::string keyFor(const std::map<std::string, std::string>& words, const std::s
     return it == words.end() ? word : it->second;
 }
 
+// The filter and modulator rows give the ranges of their knobs; the lists
+// offer every filter type (0-17) and modulator type (0-54).
+float largestValue(const one_parameter& row) {
+    const std::string_view key = row.key;
+    return key == "FTY" ? 17 : key == "MTY" ? 54 : row.max;
+}
+
 }  // namespace
 
 const one_parameter* partParameterNamed(const std::string& word) {
@@ -50,8 +57,8 @@ const one_parameter* patternParameterNamed(const std::string& word) {
 
 std::optional<std::string> valueProblem(const one_parameter& row, float value) {
     std::ostringstream problem;
-    if (!std::isfinite(value) || value < row.min || value > row.max) {
-        problem << row.key << " takes values from " << row.min << " to " << row.max << ", not " << value;
+    if (!std::isfinite(value) || value < row.min || value > largestValue(row)) {
+        problem << row.key << " takes values from " << row.min << " to " << largestValue(row) << ", not " << value;
         return problem.str();
     }
     if (row.kind == kInteger && value != std::trunc(value)) {

@@ -78,6 +78,8 @@ void readSound(const Line& line, std::size_t i, SoundSpec& sound) {
             sound.wavetable = false;
         } else if (word == "wave") {
             sound.type = line.word(i + 1, "wavetable name").text;
+            if (sound.type.find_first_of("/\\") != std::string::npos)
+                line.fail("a wavetable name is a file name in \"Waves\"");
             sound.wavetable = true;
         } else if (word == "label") {
             sound.label = line.word(i + 1, "label").text;

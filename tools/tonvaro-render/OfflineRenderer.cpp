@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/waitForRenderCycle.h"
+#include "engine/render/OverloadGuard.h"
 #include "engine/store/TAVPresetManager.h"
 #include "platform/plist/Reader.h"
 #include "tools/tonvaro-render/PlayingHost.h"
@@ -27,6 +28,12 @@ bool storeHolds(int32_t code) {
     if (!QBPatterns || !TAVPresetManager::isValidCode(code)) return false;
     if (code < TAVPresetManager::kBankStride) return true;
     return code % TAVPresetManager::kBankStride < QBPatterns->patternCount(code / TAVPresetManager::kBankStride);
+}
+
+// A block renders one stretch, or two around a pattern switch; the meter
+// keeps the peaks of the last two stretches, one in each row.
+bool meterShowsOverload(const QBDSP& engine) {
+    return overloadguard::acts(engine.masterPeak[0]) || overloadguard::acts(engine.masterPeak[1]);
 }
 
 }  // namespace
@@ -91,9 +98,11 @@ std::vector<float> OfflineRenderer::render(uint64_t frames) {
 
     std::vector<float> out;
     out.reserve(frames * 2);
+    overloadGuardActed_ = false;
     for (uint64_t done = 0; done < frames;) {
         const auto n = uint32_t(std::min<uint64_t>(block, frames - done));
         engine_->processWithEvents(double(host.sampleTime()), n, nullptr, nullptr);
+        overloadGuardActed_ = overloadGuardActed_ || meterShowsOverload(*engine_);
         for (uint32_t i = 0; i < n; ++i) {
             out.push_back(bus[i].left);
             out.push_back(bus[i].right);

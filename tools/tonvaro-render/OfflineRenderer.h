@@ -42,6 +42,11 @@ public:
     // Renders `frames` frames from beat 0 as interleaved stereo floats.
     std::vector<float> render(uint64_t frames);
 
+    // Whether the main output's overload guard dropped or clamped a stretch
+    // of the last render (read from the meter, which sees the peak before
+    // the guard).
+    bool overloadGuardActed() const { return overloadGuardActed_; }
+
     const Settings& settings() const { return settings_; }
     QBDSP& engine() { return *engine_; }
 
@@ -50,6 +55,7 @@ public:
 private:
     Settings settings_;
     std::unique_ptr<QBDSP> engine_;
+    bool overloadGuardActed_ = false;
 };
 
 }  // namespace tonvaro
