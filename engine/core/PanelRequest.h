@@ -18,6 +18,13 @@ enum class PanelRequestKind : uint8_t {
     SpecialMidiControl,     // a: command code, b: controller value 0-127, c: controller kind 0-2
     ShowPresetName,
     StopRecording,
+
+    // The engine's own kinds.
+    LoadPattern,            // a: pattern code to load and queue (a program change without a panel)
+    SaveSongAutomation,     // save the song automation handed over at a switch
+    StopAtPatternEnd,       // the transport stopped at a pattern end; a: the current song
+    UndoForAutomation,      // a: part 0-15, or -1 for the pattern automation
+    UndoForCurrentSong,     // the current song, before a recording pass changes it
 };
 
 struct PanelRequest {

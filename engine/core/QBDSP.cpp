@@ -15,6 +15,7 @@
 #include "engine/render/QBSFX.h"
 #include "engine/render/TAVLimiter.h"
 #include "engine/store/SampleCache.h"
+#include "engine/store/UndoMan.h"
 #include "platform/time/HostTime.h"
 
 namespace tonvaro {
@@ -86,6 +87,7 @@ QBDSP::QBDSP(bool multiOutput) {
         }
     }
     createSubObjects();
+    undoMan = std::make_shared<UndoMan>(this);  // starts cleared
 
     setParameter(1038, 120, 0);
     processTempoChange(120, true);
@@ -145,7 +147,10 @@ void QBDSP::destroySubObjects() {
     delete Arpeggiator;
 }
 
-void QBDSP::finishConstruction() {}
+void QBDSP::finishConstruction() {
+    loadMidiMapping();
+    initSettingsForAU();
+}
 
 FrontPanelServices* QBDSP::getMainlayer() { return audioUnit ? audioUnit->mainlayer() : nullptr; }
 

@@ -58,13 +58,14 @@ struct one_midi_note {
     uint8_t note = 0;
 };
 
-// A controller bound to a parameter for the MIDI knob mode.
+// A controller bound to a parameter for the MIDI knob mode. The render
+// thread binds and catches; the main thread releases caught bonds.
 struct one_midicc_bond {
-    uint8_t midiCC = 0;
-    uint8_t midiChannel = 0;
-    uint16_t param = 0;
-    uint8_t caught = 0;  // the knob has caught up with the stored value
-    float lastValue = 0;
+    Relaxed<uint8_t> midiCC = 0;
+    Relaxed<uint8_t> midiChannel = 0;
+    Relaxed<uint16_t> param = 0;
+    Relaxed<uint8_t> caught = 0;  // the knob has caught up with the stored value
+    Relaxed<float> lastValue = 0;
 };
 
 // One pending event of the host MIDI output queue.
@@ -134,6 +135,13 @@ public:
     // The last step of construction, which differs between the plug-in and
     // the app: restores the MIDI map and the build's own settings.
     virtual void finishConstruction();
+    // The plug-in's settings: at construction the fixed values, the shared
+    // options' values and, on the first start in the container, the demo
+    // content; then, when the host restores the unit, its saved settings on
+    // top, once per dictionary (marked "unitLoaded"; none applies the
+    // absent values). Main thread.
+    void initSettingsForAU();
+    void loadSettingsForAU(plist::Dictionary* settings);
     // Prepares rendering at a sample rate (the channel count is not used).
     void init(int channels, double sampleRate);
     // Derives the sample-rate constants; nothing happens for the rate in force.
@@ -246,6 +254,32 @@ public:
     TONVARO_RT void sendMidiNoteOnAU(int32_t note, int32_t velocity, int32_t channel, int32_t cable, int32_t offset);
     TONVARO_RT void sendMidiNoteOffAU(int32_t note, int32_t velocity, int32_t channel, int32_t cable, int32_t offset);
 
+    // --- MIDI controllers: map, learn, knob catch ---
+    // A controller change (value 0..1) on a MIDI channel, through the map or
+    // the armed learn target; controllers above 127 are ignored.
+    TONVARO_RT void midiControlChange(int32_t cc, float value, int32_t channel);
+    // The default map; the map restored from the unit's settings (each table
+    // only when it is stored whole); the map written into them. Main thread.
+    void initMidiMapping();
+    void loadMidiMapping();
+    void saveMidiMapping();
+    // Arms learn for an address or command code; confirming maps the
+    // controller moved meanwhile (if any) there and disarms. Main thread.
+    void startMidiLearn(int32_t address);
+    void confirmMidiLearn();
+
+    // --- Automation gestures: a control held, moved and let go ---
+    // Routed to the part's, the pattern's or (in song mode) the song's
+    // automation. From the panel's controls and from MIDI controllers.
+    TONVARO_RT void beginRecordingParameter(QBParam code, float value);
+    // The value the recording keeps (as the automation clamps it).
+    TONVARO_RT float registerParameterValue(QBParam code, float value);
+    TONVARO_RT void bypassAutomationParameter(QBParam code, bool on);
+    // Step editing of a part parameter's track; nothing in song mode.
+    void writeParameterToStep(QBParam code, float value, int32_t step);
+    // Ends every recording, closing "MFX On" with its current state.
+    void stopRecordingAllParameters();
+
     // --- Block renderer, musical clock and transport (render thread) ---
     // One span of `frames` frames at `bufferOffset` of the output busses:
     // messages, clock, a pattern switch at the bar line (the span is split
@@ -272,6 +306,16 @@ public:
     TONVARO_RT void switchPattern();
     // The sequencer runs: transport on and not paused.
     TONVARO_RT bool transportRunning() const { return (playMode & 3) == 1; }
+    // Chains and songs, at a beat boundary while the transport runs (after
+    // beatCounter has counted it): asks for the next pattern, song position,
+    // restart or stop on the last beat of the pattern or song position.
+    TONVARO_RT void advanceChainAndSong();
+    // The sounding song position's last bar (1-based, counted on from its
+    // starting bar through the pattern's bars).
+    TONVARO_RT int64_t songPositionEndBar() const;
+    // Message type 7: part i of the sounding bank moves to slot reorderArray[i]
+    // (nothing unless the array is a permutation of the 16 parts).
+    TONVARO_RT void reorderPartsProceed();
 
     // ------------------------------------------------------------------
     // Links and host hand-overs
@@ -280,15 +324,16 @@ public:
     SampleCache* sampleCache = nullptr;
     AudioUnitServices* audioUnit = nullptr;
     MidiOutputBlock _auMidiOutBlock;
-    bool interpolationEnabled = true;
+    Relaxed<bool> interpolationEnabled{true};  // off while a switch renders: gains jump
 
-    // MIDI learn
+    // MIDI learn: armed and confirmed on the main thread, updated by the
+    // render thread's controller changes.
     Relaxed<int32_t> midiLearnParameter;
     Relaxed<int32_t> midiLearnCC;
-    int32_t midiLearnCCType = 0;
-    double midiLearnMinTime = 0;
-    double midiLearnLastTime = 0;
-    float midiLearnSum64 = 0, midiLearnSum0 = 0, midiLearnSumN = 0;
+    Relaxed<int32_t> midiLearnCCType;
+    Relaxed<double> midiLearnMinTime;
+    Relaxed<double> midiLearnLastTime;
+    Relaxed<float> midiLearnSum64, midiLearnSum0, midiLearnSumN;
 
     // Message queue and refresh ring
     one_queue msg_queue;
@@ -348,6 +393,8 @@ public:
     int32_t songPatternStartingBar = 1, songPatternEndingBar = 1;
     int32_t songPatternStartingBar_duduva = 1, songPatternEndingBar_duduva = 1;
     float songMasterTempo = 0;
+    int32_t currentSongPositions = 0;  // positions in the sounding song (song advance)
+    int32_t currentRealPattern = -1;   // the pattern patternNumber names (realPatternNumber)
     Relaxed<int32_t> muteCommand;
     int32_t currentPartPreset = 0;
     std::string currentPartPresetName;
@@ -386,7 +433,8 @@ public:
     float kEU = 8;
     float k1_EU = 0.125f;
     uint32_t iEU = 8;
-    float EU_STEP = 0, EU_NORM = 0;
+    Relaxed<float> EU_STEP;  // seconds per grid point; loaders read it to time background modulators
+    float EU_NORM = 0;
     float kMaxChange = 1.0f / 20480.0f;
     float iMaxChange = 1;
 
@@ -455,11 +503,11 @@ public:
 
     // MIDI
     one_midi_note midiNotes[16][128] = {};
-    uint16_t midimap[128] = {};
-    uint16_t midimaptypes[128] = {};
+    Relaxed<uint16_t> midimap[128];       // controller -> address or command code (main thread writes)
+    Relaxed<uint16_t> midimaptypes[128];  // controller -> kind 0 absolute, 1 around 64, 2 around 0 and 127
     int32_t eventCountMax = 0;
     one_midicc_bond midiBond[256] = {};
-    int32_t midiBonds = 0;
+    Relaxed<int32_t> midiBonds;
 
     // Engine-wide objects
     TAVLimiter* limiter = nullptr;
@@ -531,6 +579,22 @@ public:
     void loadDuduvaPattern(int32_t code);
     // Mutes the background bank's parts by bit (1 = muted).
     void loadDuduvaMutes(uint16_t mask);
+    // Neighbouring pattern codes (pattern browser, song advance) and the
+    // pattern a song position names (-999 none; other codes unchanged), from
+    // the store's bank sizes and the song list. Main thread.
+    static int32_t nextPattern(int32_t code);
+    static int32_t prevPattern(int32_t code);
+    static int32_t realPatternNumber(int32_t code);
+    // Song automation in the song list: an automation's tracks into the "A"
+    // of the song position it belongs to, and a position's "A" into an
+    // automation (which then belongs to it). Main thread.
+    static void saveSongAutomation(const QBATM& automation);
+    static void loadSongAutomation(int32_t song, int32_t position, QBATM& automation);
+    // Main-thread follow-ups of a switch: saving the song automation handed
+    // over in AutomatorForSongSave, and after a stop at the pattern end the
+    // panel's transport stop and, in song mode, the song's first position.
+    void saveHandedOverSongAutomation();
+    void finishStopAtPatternEnd(int32_t song, FrontPanelServices* panel);
     // The loaded pattern's name, pattern parameters and pattern automation,
     // staged by the loader; the switch applies them once it has swapped the
     // banks (nothing when none are pending).
@@ -595,6 +659,7 @@ public:
 protected:
     TONVARO_RT void process(uint32_t frames, uint32_t bufferOffset, int64_t sampleTime) override;
     TONVARO_RT void handleParameterEvent(const ParameterEventData& parameter) override;
+    TONVARO_RT void handleMIDIEvent(const MidiEventData& midi) override;
 
 protected:
     // What the "Pattern BPM" parameter does beyond storing its value: nothing
@@ -611,6 +676,18 @@ private:
     TONVARO_RT void carryOut(const QMessage& message);
     TONVARO_RT void zeroAllRMS();
     void releaseCaughtBonds(QBParam address);
+    // MIDI knob mode: whether the controller may set the address (stored
+    // normalized value `stored`) to `value` now that it has caught up with
+    // the stored value, binding the controller to the address first.
+    TONVARO_RT bool midiKnobTakesOver(int32_t cc, int32_t channel, QBParam address, float stored, float value);
+    // Controller-change stages: learn bookkeeping (and relative-kind
+    // detection) for the armed target; the mixer's mute alias; automation
+    // recording of a parameter the controller moved.
+    TONVARO_RT void learnController(int32_t cc, float value, int32_t mappedKind);
+    // Forgets what learning gathered about the controller's kind.
+    TONVARO_RT void resetMidiLearnDetection();
+    TONVARO_RT void applyMuteAlias(int32_t part, float value);
+    TONVARO_RT void recordControllerMove(QBParam address, float value);
 
     // Voice start: sets up reserved record `index` for a key on a part and
     // sets it sounding; -1 (record freed) when the part's source has no data.
@@ -719,6 +796,13 @@ private:
 
 // Whether the process-wide MIDI clock input has been detected.
 extern std::atomic<bool> midiClockDetected;
+
+// Set while a song automation handed over at a switch waits to be saved
+// (process-wide): no switch copies another one meanwhile.
+extern std::atomic<bool> songAutomationSaving;
+
+// Copies an automation's header and tracks; the target keeps its engine.
+TONVARO_RT void copyAutomator(QBATM& target, const QBATM& source);
 
 // The process-wide export mode, set by the offline renderer: 0 normal, 2 stem
 // export (each part mixed alone and copied to its stem buffer).

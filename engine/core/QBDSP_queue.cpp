@@ -145,11 +145,17 @@ void QBDSP::carryOut(const QMessage& m) {
         case kMsgSetParameter:
             setParameter(QBParam(m.i[0]), m.f[0], 0);
             break;
+        case kMsgMidiControlChange:
+            midiControlChange(m.i[0] & 0xFF, m.f[0], m.i[2]);
+            break;
         case kMsgAllNotesOff:
             allNotesOff(m.i[0]);
             break;
         case kMsgAllSoundsOff:
             fadeout = true;
+            break;
+        case kMsgReorderParts:
+            reorderPartsProceed();
             break;
         case kMsgSyncCursors:
             syncCursors();

@@ -28,7 +28,7 @@ struct pattern_parameters {
     int32_t ritmBase = 0;        // param 1036
     int32_t beatsPerBar = 4;
     int64_t stepsPerBeat = 4, stepsPerBar = 16;
-    double beatCoeff = 1.0;      // 4 / stepsPerBeat
+    Relaxed<double> beatCoeff{1.0};  // 4 / stepsPerBeat; loaders read it to time background modulators
     int32_t metronomeOffset = -1, metronomeSampleCount = 0, metronomeOctave = 0;
     Relaxed<int32_t> metronomePrecount;  // count-in beats left, set by the front panel
     int32_t arpPattern = 0, arpMode = 0, arpOctave = 0, arpRepeat = 0;  // params 1040-1043

@@ -130,7 +130,7 @@ void passBeat(QBDSP& e) {
         pp.metronomePrecount = 0;
     }
     ++e.beatCounter;
-    // Chains and songs advance here, on the beat.
+    e.advanceChainAndSong();
 }
 
 // Pre-roll: nothing is triggered in a span that ends before zero; the span

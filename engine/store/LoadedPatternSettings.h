@@ -18,6 +18,16 @@ struct LoadedPatternSettings {
     static constexpr int kNameCapacity = 128;  // bytes with the terminator; names hold up to 20 characters
     static constexpr int kTracks = 16;
 
+    // What the switch takes over from the song list for a loaded song
+    // position, read by the loader so that the render thread never touches
+    // the list. Other codes leave it at its reset values.
+    struct SongPosition {
+        int32_t pattern = -999;  // the pattern code the position names (-999: none)
+        float tempo = 0;         // the song's own tempo, 0 when the pattern's applies
+        int32_t positions = 0;   // positions in the song
+    };
+    SongPosition song;
+
     bool pending = false;  // loaded and not yet applied
     char name[kNameCapacity] = {};
     float values[kPatternParamCount] = {};  // by row of the pattern table

@@ -16,7 +16,23 @@ inline constexpr int32_t kOwnSlot = -1000;  // the plug-in's own slot, au_preset
 inline constexpr int32_t kUserPatterns = 256;
 
 constexpr bool isSongPosition(int32_t code) { return code > 0 && (code & 0x800) != 0; }
+
 constexpr bool isUserSlot(int32_t code) { return code >= 0 && code < kUserPatterns; }
 constexpr bool isScratchSlot(int32_t code) { return code < 0 && code > -10; }
+
+// Song positions: song × 4096 + 2048 + position.
+inline constexpr int32_t kSongPositionBit = 0x800;
+inline constexpr int32_t kPositionMask = 0x7FF;
+constexpr int32_t songPositionCode(int32_t song, int32_t position) {
+    return song * 4096 + kSongPositionBit + (position & kPositionMask);
+}
+constexpr int32_t songOf(int32_t code) { return code >> 12; }
+constexpr int32_t positionOf(int32_t code) { return code & kPositionMask; }
+// The position after a song position of a song of `positions` positions:
+// the next one, or position 0 after the last.
+constexpr int32_t songPositionAfter(int32_t code, int32_t positions) {
+    const int32_t next = positionOf(code) + 1;
+    return (code & ~kPositionMask) | (next < positions ? next : 0);
+}
 
 }  // namespace tonvaro::patterncodes

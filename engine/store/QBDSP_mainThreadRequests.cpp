@@ -3,12 +3,33 @@
 // list) but belongs to the engine rather than to the front panel.
 #include "engine/core/FrontPanelServices.h"
 #include "engine/core/QBDSP.h"
+#include "engine/store/SongList.h"
+#include "engine/store/UndoMan.h"
 
 namespace tonvaro {
 
 bool QBDSP::performEngineRequest(const PanelRequest& request, FrontPanelServices* panel) {
     (void)panel;
     switch (request.kind) {
+        case PanelRequestKind::UndoForAutomation:
+            undoMan->addUndoForAutomator(request.a);
+            return true;
+        case PanelRequestKind::UndoForCurrentSong:
+            undoMan->addUndoForCurrentSong();
+            Songs().setSongValue(currentSong, "CHG", plist::Value(true));  // the song is marked changed
+            if (panel) panel->showPresetName();
+            return true;
+        case PanelRequestKind::LoadPattern:
+            // A program change with no panel to open the pattern.
+            loadDuduvaPattern(request.a);
+            goToPattern = request.a;
+            return true;
+        case PanelRequestKind::SaveSongAutomation:
+            saveHandedOverSongAutomation();
+            return true;
+        case PanelRequestKind::StopAtPatternEnd:
+            finishStopAtPatternEnd(request.a, panel);
+            return true;
         default: return false;
     }
 }

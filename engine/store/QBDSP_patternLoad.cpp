@@ -19,6 +19,7 @@
 #include "engine/store/PartItemReader.h"
 #include "engine/store/PatternKeys.h"
 #include "engine/store/SampleCache.h"
+#include "engine/store/SongList.h"
 #include "engine/store/StepBlocks.h"
 #include "engine/store/TAVPresetManager.h"
 
@@ -29,6 +30,7 @@ namespace {
 using namespace patterncodes;
 
 constexpr int kBackground = 1;
+constexpr int32_t kFactoryBankStride = 4096;  // bank × 4096 + n
 
 void resetBackgroundPart(QBDSP& e, int p) {
     one_part_param& part = e.partRecord(p, kBackground);
@@ -68,6 +70,35 @@ void settleBackgroundParts(QBDSP& e, bool storedPatternLoaded) {
     }
 }
 
+// A song position: its bar range, its song automation into the background
+// song automator, and what the switch needs of the song staged beside the
+// pattern's settings. A song not in the list reads as song 0 (and the code
+// as its position 0); a position not in its song as an empty pattern of one
+// bar. Gives the position's fields (its pattern -999 when there is none).
+std::optional<songs::SongPositionFields> readSongPosition(QBDSP& e, int32_t& code) {
+    std::optional<plist::Dictionary> song = Songs().song(songOf(code));
+    if (!song) {
+        code = songPositionCode(0, 0);
+        song = Songs().song(0);
+    }
+    const int32_t position = positionOf(code);
+    LoadedPatternSettings::SongPosition& staged = e.duduvaPatternSettings.song;
+    staged.positions = song ? songs::positionCount(*song) : 0;
+    staged.tempo = song ? songs::ownTempo(*song) : 0;
+    QBDSP::loadSongAutomation(songOf(code), position, *e.AutomatorSM[(e.PS & 1) ^ 1]);
+
+    const plist::Dictionary* entry = song ? songs::position(*song, position) : nullptr;
+    if (!entry) {
+        e.songPatternStartingBar_duduva = e.songPatternEndingBar_duduva = 1;
+        return std::nullopt;
+    }
+    const songs::SongPositionFields fields = songs::readPosition(*entry);
+    e.songPatternStartingBar_duduva = fields.startBar;
+    e.songPatternEndingBar_duduva = fields.endBar;
+    staged.pattern = fields.pattern;
+    return fields;
+}
+
 void endLoopRange(QBDSP& e) {
     if (e.LoopStart == 0) return;
     e.LoopStart = 0;
@@ -80,17 +111,22 @@ void endLoopRange(QBDSP& e) {
 void QBDSP::loadDuduvaPattern(int32_t code) {
     duduvaPatternReady.store(false, std::memory_order_release);
     duduvaPatternSettings.pending = false;
+    duduvaPatternSettings.song = {};
     duduva_preset.clear();
     songPatternStartingBar_duduva = songPatternStartingBar;
     songPatternEndingBar_duduva = songPatternEndingBar;
     const bool songMode = globals.SSongMode != 0;
 
-    bool copyItems = code != kNothing;
+    int32_t pattern = code;  // what is loaded: a song position's pattern, -999 nothing
     if (code == kNextPattern) {
         if (songMode) {
-            copyItems = false;
+            pattern = kNothing;
+        } else if (patternNumber >= kFactoryBankStride && !isSongPosition(patternNumber)) {
+            // A factory pattern goes on in its own bank: wrapping the code to
+            // a user slot would play an unrelated user pattern.
+            code = pattern = nextPattern(patternNumber);
         } else {
-            code = (patternNumber + 1) & 0xFF;
+            code = pattern = (patternNumber + 1) & 0xFF;
         }
     }
     duduvaPatternNumber = code;
@@ -99,22 +135,20 @@ void QBDSP::loadDuduvaPattern(int32_t code) {
         duduvaPatternReady.store(true, std::memory_order_release);
         return;
     }
+    std::optional<songs::SongPositionFields> songPosition;
     if (isSongPosition(code)) {
         if (!songMode) return;
-        // The plug-in keeps no song list: every song position reads as an
-        // empty pattern of one bar, without mutes. The switch takes the bar
-        // range over; the sounding one is the render thread's.
-        duduvaPatternNumber = 2048;
-        songPatternStartingBar_duduva = songPatternEndingBar_duduva = 1;
-        AutomatorSM[1 - PS]->clear();
-        copyItems = false;
+        songPosition = readSongPosition(*this, code);
+        pattern = songPosition ? songPosition->pattern : kNothing;
+        duduvaPatternNumber = code;
     }
 
     for (int p = 0; p < kParts; ++p) resetBackgroundPart(*this, p);
-    if (copyItems) TAVPresetManager::copyPreset(storedPattern(*this, code), &duduva_preset);
+    if (pattern != kNothing) TAVPresetManager::copyPreset(storedPattern(*this, pattern), &duduva_preset);
     PartItemReader reader(*this);
     for (const TAVItem& item : duduva_preset.items()) reader.apply(item);
-    settleBackgroundParts(*this, code >= 0 && !isSongPosition(code));
+    settleBackgroundParts(*this, pattern >= 0);
+    if (songPosition) loadDuduvaMutes(songPosition->mutes);
     stagePatternSettings(duduvaPatternSettings, &duduva_preset);
     // The switch names the pattern on the render thread; room for any name
     // is made here, so that it does not allocate there.
@@ -127,6 +161,20 @@ void QBDSP::loadDuduvaPattern(int32_t code) {
 
 void QBDSP::loadDuduvaMutes(uint16_t mask) {
     for (int p = 0; p < kParts; ++p) setParameter(partParamAddress(p, 27), float((mask >> p) & 1), kBackground);
+}
+
+// After a stop at the pattern end: the panel's transport stop, and in song
+// mode the song's first position, ready for the next start.
+void QBDSP::finishStopAtPatternEnd(int32_t song, FrontPanelServices* panel) {
+    if (panel) panel->transportButton(0);
+    if (globals.SSongMode == 0) return;
+    const int32_t first = patterncodes::songPositionCode(song, 0);
+    if (panel) {
+        panel->openPattern2(first);
+    } else {
+        loadDuduvaPattern(first);
+        goToPattern = first;
+    }
 }
 
 }  // namespace tonvaro

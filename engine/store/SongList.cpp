@@ -1,5 +1,11 @@
 #include "engine/store/SongList.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/store/PatternCodes.h"
+#include "engine/store/TAVPresetManager.h"
+
 namespace tonvaro {
 
 namespace {
@@ -87,6 +93,18 @@ bool SongList::replacePosition(int songIndex, int position, plist::Dictionary en
     return true;
 }
 
+bool SongList::editPosition(int songIndex, int position,
+                            const std::function<void(plist::Dictionary&)>& edit) {
+    std::lock_guard lock(mutex_);
+    plist::Dictionary* song = songLocked(songIndex);
+    plist::Array* positions = song ? positionsOf(*song) : nullptr;
+    if (!positions || position < 0 || std::size_t(position) >= positions->size()) return false;
+    plist::Dictionary* entry = (*positions)[std::size_t(position)].dictionary();
+    if (!entry) return false;
+    edit(*entry);
+    return true;
+}
+
 bool SongList::setSongValue(int songIndex, const std::string& key, plist::Value value) {
     std::lock_guard lock(mutex_);
     plist::Dictionary* song = songLocked(songIndex);
@@ -94,5 +112,59 @@ bool SongList::setSongValue(int songIndex, const std::string& key, plist::Value 
     (*song)[key] = std::move(value);
     return true;
 }
+
+namespace songs {
+
+namespace {
+
+constexpr float kLowestTempo = 20.0f, kHighestTempo = 999.0f;  // the range of "Pattern BPM"
+
+// A number (booleans count as 0 and 1), or none.
+std::optional<double> numberAt(const plist::Dictionary& dictionary, const char* key) {
+    auto found = dictionary.find(key);
+    if (found == dictionary.end()) return std::nullopt;
+    if (auto flag = found->second.boolean()) return *flag ? 1.0 : 0.0;
+    return found->second.number();
+}
+
+}  // namespace
+
+int positionCount(const plist::Dictionary& song) {
+    const plist::Array* positions = positionsOf(song);
+    return positions ? int(positions->size()) : 0;
+}
+
+const plist::Dictionary* position(const plist::Dictionary& song, int position) {
+    const plist::Array* positions = positionsOf(song);
+    if (!positions || position < 0 || std::size_t(position) >= positions->size()) return nullptr;
+    return (*positions)[std::size_t(position)].dictionary();
+}
+
+float ownTempo(const plist::Dictionary& song) {
+    const std::optional<double> own = numberAt(song, "GTMP");
+    const std::optional<double> bpm = numberAt(song, "BPM");
+    if (!own || *own == 0 || !bpm || !std::isfinite(*bpm)) return 0;
+    return std::clamp(float(*bpm), kLowestTempo, kHighestTempo);
+}
+
+SongPositionFields readPosition(const plist::Dictionary& entry) {
+    SongPositionFields fields;
+    const std::optional<double> code = numberAt(entry, "#");
+    if (code && std::abs(*code) < 1e9) {
+        const auto pattern = int32_t(*code);
+        const bool named = !patterncodes::isSongPosition(pattern) &&
+                           (pattern == patterncodes::kOwnSlot || TAVPresetManager::isValidCode(pattern));
+        if (named) fields.pattern = pattern;
+    }
+    const std::optional<double> start = numberAt(entry, "S");
+    if (start && *start >= 1) fields.startBar = int32_t(std::min(*start, double(kMaxSongBar)));
+    const std::optional<double> end = numberAt(entry, "E");
+    fields.endBar = end && *end >= 1 ? int32_t(std::min(*end, double(kMaxSongBar))) : fields.startBar - 1;
+    const std::optional<double> mutes = numberAt(entry, "M");
+    if (mutes && *mutes >= 0 && *mutes < 65536) fields.mutes = uint16_t(*mutes);
+    return fields;
+}
+
+}  // namespace songs
 
 }  // namespace tonvaro

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -36,6 +38,10 @@ public:
     std::optional<plist::Dictionary> position(int songIndex, int position) const;
     // Replaces one position's dictionary; false when it does not exist.
     bool replacePosition(int songIndex, int position, plist::Dictionary entry);
+    // Edits one position's dictionary in place under the list's lock, so
+    // that no other writer's change in between is lost; false when it does
+    // not exist.
+    bool editPosition(int songIndex, int position, const std::function<void(plist::Dictionary&)>& edit);
     // Sets one key of a song's dictionary (for example the changed mark
     // "CHG"); false when there is no such song.
     bool setSongValue(int songIndex, const std::string& key, plist::Value value);
@@ -50,5 +56,30 @@ private:
 
 // The song list of this process.
 SongList& Songs();
+
+// Reading one song's dictionary (a copy from the list), defensively: a
+// missing or malformed value gives the default.
+namespace songs {
+// The positions in the song's "LIST" (0 without one).
+int positionCount(const plist::Dictionary& song);
+// One position's dictionary, or null.
+const plist::Dictionary* position(const plist::Dictionary& song, int position);
+// The song's own tempo: "BPM" when "GTMP" is non-zero, held to the tempo
+// range; 0 (the pattern's tempo applies) when "GTMP" is 0 or "BPM" is absent.
+float ownTempo(const plist::Dictionary& song);
+// What a position's dictionary says.
+inline constexpr int32_t kMaxSongBar = 1024;
+struct SongPositionFields {
+    // "#": a user, factory or scratch pattern or the plug-in's own slot;
+    // -999 (no pattern) for anything else.
+    int32_t pattern = -999;
+    int32_t startBar = 1;  // "S", 1-based; 1 when absent
+    // "E"; absent, one bar before the start, which plays one whole pass of
+    // the pattern from its starting bar.
+    int32_t endBar = 0;
+    uint16_t mutes = 0;  // "M", bit p: part p muted
+};
+SongPositionFields readPosition(const plist::Dictionary& entry);
+}  // namespace songs
 
 }  // namespace tonvaro

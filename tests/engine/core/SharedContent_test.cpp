@@ -57,7 +57,8 @@ TEST(SharedContent, SineTable) {
 }
 
 TEST(SharedContent, ConstructionDefaultsAndSampleRate) {
-    auto e = QBDSP::create();
+    // The constructor alone: the build's own settings come after it.
+    auto e = std::make_unique<QBDSP>();
     EXPECT_EQ(e->patternNumber, -1);
     EXPECT_EQ(e->currentTempo, 120.0);
     EXPECT_EQ(e->patternParams.tempo, 120.0f);

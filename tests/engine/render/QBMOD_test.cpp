@@ -133,7 +133,7 @@ TEST_F(ModulatorTest, TempoAndBlockLengthRetimeTheRates) {
     engine->currentTempo = 240.0;
     mod.tempoChanged();
     EXPECT_NEAR(mod.lfoRate / atStart, 2.0, 1e-6);
-    engine->EU_STEP /= 2;  // shorter grid points
+    engine->EU_STEP = engine->EU_STEP / 2;  // shorter grid points
     mod.tempoChanged();
     EXPECT_NEAR(mod.lfoRate / atStart, 1.0, 1e-6);
 }

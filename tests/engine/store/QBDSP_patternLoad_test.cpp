@@ -190,6 +190,11 @@ TEST_F(PatternLoadTest, SpecialCodes) {
     e.loadDuduvaPattern(-101);
     EXPECT_EQ(e.duduvaPatternNumber, 0);
     EXPECT_EQ(e.goToPattern, 0);
+    // After a factory pattern the next pattern is the next one of its bank.
+    QBPatterns->importBank(1, plist::Array(3, Dictionary{}));
+    e.patternNumber = 4096 + 1;
+    e.loadDuduvaPattern(-101);
+    EXPECT_EQ(e.duduvaPatternNumber, 4096 + 2);
 
     for (int32_t code : {-100, -102}) {
         SCOPED_TRACE(code);

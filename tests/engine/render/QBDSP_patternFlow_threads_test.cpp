@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/store/SongList.h"
+#include "tests/engine/render/PanelEngine.h"
+#include "tests/engine/store/PatternEngineFixture.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/RecordingFrontPanel.h"
+
+namespace tonvaro {
+namespace {
+
+using plist::Array;
+using plist::Dictionary;
+
+using test::OpeningPanel;
+using test::PanelEngine;
+
+class PatternFlowThreads : public test::PatternEngineTest {
+protected:
+    void TearDown() override {
+        Songs().assign({});
+        PatternEngineTest::TearDown();
+    }
+};
+
+// A song played by the render thread while the main thread, as the panel,
+// loads each position it asks for and the song list is read and written
+// meanwhile. Under ThreadSanitizer this shows that the render thread takes
+// what it needs of the song list only from the loader's staging, handed
+// over with the ready flag.
+TEST_F(PatternFlowThreads, ASongPlaysWhileThePanelLoadsItsPositions) {
+    auto e = QBDSP::create<PanelEngine>();
+    for (int32_t code : {1, 2}) ASSERT_TRUE(e->savePattern(code));
+    Array positions;
+    for (int32_t pattern : {1, 2, 1}) positions.emplace_back(Dictionary{{"#", pattern}, {"S", 1}, {"E", 1}});
+    Songs().assign({Dictionary{{"GTMP", 1}, {"BPM", 240.0}, {"LIST", positions}}});
+    e->globals.SSongMode = 1;
+    e->init(2, 48000);
+    e->loadDuduvaPattern(2048);
+    e->switchPattern();
+    OpeningPanel panel;
+    panel.engine = e.get();
+    e->panel = &panel;
+    test::FakeHost host;
+    host.giveMusicalContext = host.giveTransportState = host.giveMidiOutput = false;
+    host.attach(*e);
+    host.render(*e, 512, 512);
+    e->safeSetTimeline(0);
+
+    std::atomic<bool> stop{false};
+    std::thread renderer([&] {
+        while (!stop.load(std::memory_order_relaxed)) host.render(*e, 512, 512);
+    });
+    const auto flow = [&panel] {
+        std::vector<std::string> calls;
+        for (const std::string& call : panel.calls)
+            if (call.starts_with("openPattern2") || call.starts_with("transportButton")) calls.push_back(call);
+        return calls;
+    };
+    for (int i = 0; i < 200000 && flow().size() < 5; ++i) {
+        e->drainPanelRequests(&panel);
+        Songs().setSongValue(0, "CHG", plist::Value(true));  // an edit on the main thread meanwhile
+        std::this_thread::yield();
+    }
+    stop = true;
+    renderer.join();
+
+    EXPECT_EQ(flow(), (std::vector<std::string>{"openPattern2 2049", "openPattern2 2050", "openPattern2 -100",
+                                                     "transportButton 0", "openPattern2 2048"}));
+    EXPECT_EQ(e->songMasterTempo, 240.0f);
+}
+
+}  // namespace
+}  // namespace tonvaro
