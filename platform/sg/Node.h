@@ -47,8 +47,9 @@ public:
 
     // Tree. Children keep their insertion order; drawing sorts them by z
     // position, equal z keeping insertion order. Negative z draws below the
-    // node's own content.
-    void addChild(std::shared_ptr<Node> child);
+    // node's own content. Container nodes that keep their children in an
+    // inner node override addChild and removeAllChildren.
+    virtual void addChild(std::shared_ptr<Node> child);
     // Makes a node of type T from the arguments, places it and adds it.
     template <typename T, typename... Args>
     std::shared_ptr<T> addNew(Point position, Args&&... args) {
@@ -59,7 +60,7 @@ public:
     }
     void removeChild(Node& child);
     void removeFromParent();
-    void removeAllChildren();
+    virtual void removeAllChildren();
     Node* parent() const { return parent_; }
     const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
     // The direct child with that name, or null.

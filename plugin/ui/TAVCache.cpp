@@ -1,0 +1,158 @@
+#include "plugin/ui/TAVCache.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "platform/files/Resources.h"
+#include "platform/plist/Reader.h"
+#include "platform/sg/SpriteSheet.h"
+#include "plugin/ui/DeviceScale.h"
+#include "plugin/ui/TAVSprite.h"
+
+namespace tonvaro {
+
+namespace {
+
+// The decimal number a piece starts with after white space, or 0; numbers
+// that are not finite read as 0 too, so no sheet text can poison geometry.
+double leadingNumber(std::string_view piece) {
+    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
+    bool negative = false;
+    if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) {
+        negative = piece.front() == '-';
+        piece.remove_prefix(1);
+        if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) return 0;
+    }
+    double value = 0;
+    auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value, std::chars_format::general);
+    if (error != std::errc() || !std::isfinite(value)) return 0;
+    return negative ? -value : value;
+}
+
+std::vector<double> numbersFromString(std::string_view text, std::size_t count) {
+    std::string bare;
+    for (char c : text)
+        if (c != '{' && c != '}') bare += c;
+    std::vector<double> numbers;
+    std::string_view rest = bare;
+    while (numbers.size() < count) {
+        std::size_t comma = rest.find(',');
+        numbers.push_back(leadingNumber(rest.substr(0, comma)));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    numbers.resize(count, 0.0);
+    return numbers;
+}
+
+std::string_view textOf(const plist::Value& record, std::string_view key) {
+    const plist::Value* value = record.find(key);
+    const std::string* text = value ? value->string() : nullptr;
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+bool flagOf(const plist::Value& record, std::string_view key) {
+    const plist::Value* value = record.find(key);
+    return value && value->boolean().value_or(false);
+}
+
+// The sheet whose frames hold a name, first loaded first.
+std::pair<TAVCache::Entry*, const plist::Value*> findFrame(std::vector<TAVCache::Entry>& entries,
+                                                           std::string_view name) {
+    for (TAVCache::Entry& entry : entries)
+        if (const plist::Value* record = entry.frames.find(name)) return {&entry, record};
+    return {nullptr, nullptr};
+}
+
+// The frame's region of the texture, kept inside the image; none when the
+// record has no rectangle or the rectangle misses the image.
+std::optional<sg::SpriteFrame> cutFrame(const TAVCache::Entry& entry, const plist::Value& record) {
+    const plist::Value* rectValue = record.find("textureRect");
+    if (!entry.texture || !rectValue || !rectValue->string()) return std::nullopt;
+    sg::Rect image{0, 0, double(entry.texture->pixelWidth()), double(entry.texture->pixelHeight())};
+    sg::Rect region = TAVCache::rectFromString(*rectValue->string()).intersected(image);
+    if (region.isEmpty()) return std::nullopt;
+    double s = entry.texture->scale();
+    sg::SpriteFrame frame;
+    frame.texture = entry.texture;
+    frame.pixelRect = region;
+    frame.sourceSize = {region.size.width / s, region.size.height / s};
+    return frame;
+}
+
+}  // namespace
+
+TAVCache& TAVCache::sharedInstance() {
+    static TAVCache cache;
+    return cache;
+}
+
+sg::Rect TAVCache::rectFromString(std::string_view text) {
+    auto n = numbersFromString(text, 4);
+    return {n[0], n[1], n[2], n[3]};
+}
+
+sg::Point TAVCache::pointFromString(std::string_view text) {
+    auto n = numbersFromString(text, 2);
+    return {n[0], n[1]};
+}
+
+std::optional<std::filesystem::path> TAVCache::plistPathForBaseName(std::string_view baseName) {
+    std::string name(baseName);
+    name += deviceScaleFactor() >= 2 ? "-ipadhd" : "-hd";
+    return files::resourcePath(name, "plist");
+}
+
+void TAVCache::addTextureFromPlist(std::string_view fileName) {
+    std::string base(fileName.substr(0, fileName.find('.')));
+    std::optional<std::filesystem::path> path = plistPathForBaseName(base);
+    for (auto it = allTextures_.begin(); it != allTextures_.end(); ++it) {
+        if (it->filename != base) continue;
+        if (path && it->plistpath == *path) return;
+        allTextures_.erase(it);
+        break;
+    }
+    if (!path) return;
+    std::optional<plist::Value> root = plist::readFile(*path);
+    const plist::Value* frames = root ? root->find("frames") : nullptr;
+    const plist::Value* metadata = root ? root->find("metadata") : nullptr;
+    if (!frames || !frames->dictionary() || !metadata) return;
+    std::filesystem::path imageName(textOf(*metadata, "textureFileName"));
+    auto imagePath = files::resourcePath(imageName.stem().string(), "png");
+    if (imageName.stem().empty() || !imagePath) return;
+    // Frame values are pixels of the file read, so points follow its own
+    // density: at a scale factor between the densities of the sheet files
+    // the frames keep their size in points.
+    auto texture = sg::Texture::fromPng(*imagePath, sg::SpriteSheet::scaleOfFile(*path));
+    if (!texture) return;
+    allTextures_.push_back({std::move(texture), *frames, std::move(base), *path, {}});
+}
+
+void TAVCache::setSpriteFrame(TAVSprite& sprite, std::optional<std::string_view> frameName) {
+    if (!frameName) {
+        sprite.sprite_->setSpriteFrame(std::nullopt);
+        sprite.sprite_->setContentSize({});
+        return;
+    }
+    auto [entry, record] = findFrame(allTextures_, *frameName);
+    if (!entry) return;
+    auto cut = entry->cutFrames.find(*frameName);
+    if (cut == entry->cutFrames.end()) {
+        std::optional<sg::SpriteFrame> frame = cutFrame(*entry, *record);
+        if (!frame) return;
+        cut = entry->cutFrames.emplace(std::string(*frameName), std::move(*frame)).first;
+    }
+    const sg::SpriteFrame& frame = cut->second;
+    double s = entry->texture->scale();
+    sprite.sprite_->setSpriteFrame(frame);
+    sprite.sprite_->setContentSize(frame.sourceSize);
+    sg::Point offset = pointFromString(textOf(*record, "spriteOffset"));
+    sg::Point source = pointFromString(textOf(*record, "spriteSourceSize"));
+    sprite.setSpriteOffset({offset.x / s, offset.y / s});
+    sprite.setSourceSize({source.x / s, source.y / s});
+    if (sprite.mode() == TAVSprite::kModeNatural) sprite.setContentSize({source.x / s, source.y / s});
+    sprite.setTextureRotated(flagOf(*record, "textureRotated"));
+}
+
+}  // namespace tonvaro
