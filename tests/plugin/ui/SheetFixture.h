@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/files/Resources.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Geometry.h"
+#include "plugin/ui/DeviceScale.h"
+#include "plugin/ui/TAVCache.h"
 
 namespace tonvaro::test {
 
@@ -43,6 +48,22 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// The generated "Tonvaro" sheet, read the way the panel reads it.
+class GeneratedSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::setResourceFolderForTesting(TONVARO_BUILD_RESOURCE_DIR);
+        setDeviceScaleFactor(4);
+        TAVCache::sharedInstance().purgeTextures();
+        TAVCache::sharedInstance().addTextureFromPlist("Tonvaro.plist");
+    }
+    void TearDown() override {
+        TAVCache::sharedInstance().purgeTextures();
+        setDeviceScaleFactor(1);
+        files::resetResourceFolderForTesting();
+    }
 };
 
 }  // namespace tonvaro::test

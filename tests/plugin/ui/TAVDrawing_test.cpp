@@ -132,20 +132,7 @@ TEST(TavLabel, MakesAPlacedLabelInTheParent) {
 }
 
 // The generated "Tonvaro" sheet, read the way the panel reads it.
-class GeneratedSheetDrawing : public ::testing::Test {
-protected:
-    void SetUp() override {
-        files::setResourceFolderForTesting(TONVARO_BUILD_RESOURCE_DIR);
-        setDeviceScaleFactor(4);
-        TAVCache::sharedInstance().purgeTextures();
-        TAVCache::sharedInstance().addTextureFromPlist("Tonvaro.plist");
-    }
-    void TearDown() override {
-        TAVCache::sharedInstance().purgeTextures();
-        setDeviceScaleFactor(1);
-        files::resetResourceFolderForTesting();
-    }
-};
+using GeneratedSheetDrawing = test::GeneratedSheetTest;
 
 TEST_F(GeneratedSheetDrawing, TavRectFillsExactlyItsSizeWithItsColour) {
     auto scene = std::make_shared<sg::Scene>(sg::Size{40, 20}, 4.0);

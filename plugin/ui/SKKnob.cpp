@@ -1,0 +1,353 @@
+#include "plugin/ui/SKKnob.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/QBDSP.h"
+#include "platform/sg/BlendMode.h"
+#include "plugin/ui/ControlFontStyle.h"
+#include "plugin/ui/ScaleMark.h"
+#include "plugin/ui/TAVDrawing.h"
+#include "plugin/ui/TAVLabel.h"
+#include "plugin/ui/TAVSprite.h"
+#include "plugin/ui/TAVTouch.h"
+#include "plugin/ui/WidgetPanel.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr float kTravelDegrees = 300;
+constexpr float kRingScale = 169.99f;
+constexpr double kRingTurnAroundMin = 2.6529005;  // 152 degrees counterclockwise
+constexpr float kHitRadius = 23.5f;
+constexpr float kMarkRadius = 24;
+constexpr double kMidiInInterval = 1.0 / 120.0;
+constexpr float kMidiStep = 0.018f;
+constexpr int32_t kPitchNumber = 4;
+constexpr int32_t kSliceStart = 2, kSliceLength = 3, kSlicePitch = 4;
+constexpr int kSlices = 16;
+const sg::Color kPlateGrey{60 / 255.0, 60 / 255.0, 60 / 255.0, 1};
+constexpr sg::Point kCentre{0.5, 0.5};
+
+int32_t gRotatingMode = 0;
+
+const SKValueControl::GestureStyle kKnobGesture{true, false, true};
+
+std::shared_ptr<TAVSprite> addPart(sg::Node* parent, std::string& shown, const char* frame) {
+    shown = frame;
+    return tavSprite(parent, frame, {0, 0}, kCentre);
+}
+
+}  // namespace
+
+int32_t SKKnob::rotatingMode() { return gRotatingMode; }
+void SKKnob::setRotatingMode(int32_t mode) { gRotatingMode = mode; }
+
+SKKnob::SKKnob(std::shared_ptr<const sg::Clock> clock) : SKValueControl(std::move(clock)) {
+    lastMidiInTime = now();
+    pad_ = addPart(this, padFrame_, "knob0.png");
+    circular_ = addPart(this, ringFrame_, "V100.png");
+    circular_->setColor({1, 0, 0, 1});
+    circular_->setZPosition(2);
+    circular_->sprite().setBlendMode(sg::BlendMode::Add);
+    knob_ = addPart(this, knobFrame_, "knob1.png");
+    arrow_ = addPart(knob_.get(), arrowFrame_, "knob2.png");
+    label_ = tavLabel("", "DINCondensed-Bold", 10, {0, 0}, this);
+    label_->setColor(kScaleMarkGrey);
+    shadow_ = tavSprite(this, "knobshadow.png", {0, -3.5}, kCentre);
+    setSize(0.8f);
+    setNormValue(1);
+    setSkin(1);
+}
+
+void SKKnob::showFrame(TAVSprite& sprite, std::string& shown, std::string name) {
+    sprite.setSpriteFrame(name);
+    shown = std::move(name);
+}
+
+// --- Value ---
+
+void SKKnob::setNormValue(float value) {
+    normValue_ = value;
+    arrow_->setZRotation((0.5 - value) * kTravelDegrees * kDegree);
+    if (!endless_ && skin() != 0) drawRing();
+}
+
+void SKKnob::drawRing() {
+    const bool aroundZero = min < 0 && max > 0;
+    const float fill = aroundZero ? std::fabs(normValue_ - 0.5f) : normValue_;
+    // Positions outside 0..1 (an engine value beyond the range) keep to the end frames.
+    const int frame = std::clamp(int(fill * kRingScale), 0, kRingFrames - 1);
+    circular_->setZRotation(aroundZero ? 0 : kRingTurnAroundMin);
+    circular_->setFlipX(aroundZero && normValue_ < 0.5f);
+    showFrame(*circular_, ringFrame_, "V" + std::to_string(frame) + ".png");
+}
+
+float SKKnob::plainValue() const {
+    const float shaped = shapeFunction ? shapeFunction(normValue_) : normValue_;
+    return min + shaped * (max - min);
+}
+
+void SKKnob::setPlainValue(float value) {
+    if (drag || max == min) return;
+    const float x = (value - min) / (max - min);
+    setNormValue(inverseShapeFunction ? inverseShapeFunction(x) : x);
+}
+
+// --- Look ---
+
+void SKKnob::setSize(float size) {
+    size_ = size;
+    shadow_->setScale(size);
+    knob_->setScale(size);
+    pad_->setScale(size);
+    circular_->setScale(size / 0.8f);
+    label_->setPosition({0, -0.5 * pad_->contentSize().height * size - 5});
+}
+
+void SKKnob::setText(std::string text) {
+    text_ = std::move(text);
+    label_->setText(text_);
+}
+
+void SKKnob::setColor(const sg::Color& color) {
+    selfcolor_ = color;
+    circular_->setColor(color);
+    if (skin() != 0) {
+        pad_->setOpacity(0.2);
+        pad_->setColor(color);
+        knob_->setColor(sg::Color::white());
+    } else {
+        pad_->setOpacity(1);
+        pad_->setColor(sg::Color::white());
+        knob_->setColor(color);
+    }
+}
+
+void SKKnob::setSkin(int32_t skin) {
+    SKControl::setSkin(skin);
+    if (skin != 0) {
+        circular_->setVisible(true);
+        showFrame(*pad_, padFrame_, "knob0-2.png");
+        pad_->setColor(kPlateGrey);
+        showFrame(*arrow_, arrowFrame_, endless_ ? "knob2A-2.png" : "knob2-2.png");
+        showFrame(*knob_, knobFrame_, "knob1-2.png");
+        shadow_->setOpacity(0);
+        setNormValue(normValue_);
+        if (endless_) showFrame(*circular_, ringFrame_, "V200.png");
+    } else {
+        circular_->setVisible(false);
+        showFrame(*pad_, padFrame_, "knob0.png");
+        pad_->setColor(sg::Color::white());
+        showFrame(*arrow_, arrowFrame_, endless_ ? "knob2A.png" : "knob2.png");
+        arrow_->setPosition({0, 0});
+        showFrame(*knob_, knobFrame_, "knob1.png");
+        shadow_->setOpacity(1);
+    }
+    setColor(selfcolor_);
+}
+
+void SKKnob::setFontStyle(int32_t style) {
+    SKControl::setFontStyle(style);
+    if (auto font = controlFontStyle(style)) {
+        label_->setFontName(font->fontName);
+        label_->setFontSize(font->knobCaptionSize);
+    }
+}
+
+void SKKnob::setEndless(bool endless) {
+    endless_ = endless;
+    curEndlessValue = int32_t(std::lround(normValue_ * endlessSpeed));
+    setSkin(skin());
+}
+
+std::vector<sg::Node*> SKKnob::blinkingParts() const { return {label_.get(), pad_.get(), arrow_.get()}; }
+
+// --- Scale marks ---
+
+void SKKnob::addNode(std::shared_ptr<sg::Node> node, float value) {
+    const double angle = (-120.0 - kTravelDegrees * std::clamp(value, 0.0f, 1.0f)) * kDegree;
+    node->setPosition({std::cos(angle) * kMarkRadius * size_, std::sin(angle) * kMarkRadius * size_ - 0.5});
+    addChild(std::move(node));
+}
+
+void SKKnob::addText(const std::optional<std::string>& text, float value) {
+    if (text) addNode(scaleMarkForText(*text, true), value);
+}
+
+void SKKnob::addSprite(std::shared_ptr<TAVSprite> sprite, float value) {
+    sprite->setColor(kScaleMarkGrey);
+    addNode(std::move(sprite), value);
+}
+
+// --- Touches ---
+
+bool SKKnob::touchBegan(const TAVTouch& touch) {
+    if (refusesTouch()) return false;
+    const sg::Node* up = parent();
+    if (up && up->parent() && up->parent()->isHidden()) return false;
+    const sg::Point p = touch.locationInNode(*this);
+    if (std::hypot(p.x, p.y) > kHitRadius * size_) return false;
+    dynamicSpeed = 0;
+    dynamicPrevValue = 0;
+    beginGesture(touch, p, normValue_, kKnobGesture);
+    return true;
+}
+
+bool SKKnob::touchMoved(const TAVTouch& touch) {
+    if (!ownsTouch(touch)) return false;
+    const sg::Point p = touch.locationInNode(*this);
+    if (!hasMoved) {
+        if (p == startpos) return true;
+        hasMoved = true;
+        startpos = p;
+        startvalue = normValue_;
+    }
+    if (shiftChanged()) {
+        reanchor(p, normValue_);
+        dynamicSpeed = 0;
+        dynamicPrevValue = 0;
+    }
+    const float offset = float(((p.x - startpos.x) + (p.y - startpos.y)) / 2);
+    noteDragDistance(offset);
+    float next = nextPosition(p, offset);
+    if (endless_) {
+        reportEndlessSteps(int32_t(std::floor(normValue_ * endlessSpeed)) - curEndlessValue);
+    } else {
+        next = std::clamp(next, 0.0f, 1.0f);
+    }
+    setNormValue(next);
+    transmitValue();
+    auto panel = mainlayer();
+    if (panel && parameter >= 1 && parameter <= 63) panel->showParameter(resolvedAddress());
+    return true;
+}
+
+float SKKnob::nextPosition(sg::Point p, float offset) {
+    const bool keepsCoarseStep = endless_ && parameter != kPitchNumber;
+    const float factor = currentShiftHeld && !keepsCoarseStep ? kFineDragFactor : kDragFactor;
+    switch (gRotatingMode) {
+        case 0: {
+            const float d = offset * factor;
+            dynamicSpeed = (dynamicSpeed + (d - dynamicPrevValue)) * 0.5f;
+            dynamicPrevValue = d;
+            const float step = std::pow(std::fabs(dynamicSpeed), 1.3f) * 1.5f;
+            return normValue_ + (dynamicSpeed < 0 ? -step : step);
+        }
+        case 1: {
+            // 0 straight below the centre, growing clockwise through left and top.
+            double theta = std::atan2(-p.x, -p.y) / std::numbers::pi;
+            if (theta < 0) theta += 2;
+            return float(theta * 0.5 * 1.2 - 0.083333336);
+        }
+        default: return startvalue + offset * factor;
+    }
+}
+
+void SKKnob::reportEndlessSteps(int32_t steps) {
+    if (steps == 0) return;
+    if (handler) handler(steps);
+    curEndlessValue += steps;
+}
+
+void SKKnob::touchEnded(const TAVTouch& touch) {
+    if (ownsTouch(touch)) releaseTouch();
+}
+
+void SKKnob::releaseTouch() {
+    if (!endGesture(kKnobGesture)) return;
+    countQuickTap(parameter != 0 || midiLearnCode != 0);
+}
+
+// --- Sending ---
+
+bool SKKnob::editsSlice(QBParam address) const {
+    auto panel = mainlayer();
+    if (!panel || !engine() || !panel->sliceEditor() || address >= kPatternParamBase) return false;
+    const int curSlice = panel->curSlice();
+    const int32_t number = partParamNumber(address);
+    return curSlice >= 0 && curSlice < kSlices &&
+           (number == kSliceStart || number == kSliceLength || number == kSlicePitch);
+}
+
+void SKKnob::writeSlice(QBParam address) {
+    QBDSP& e = *engine();
+    one_slice& slice = e.partRecord(e.curPart).slices[mainlayer()->curSlice()];
+    switch (partParamNumber(address)) {
+        case kSliceStart: slice.start = normValue_; break;
+        case kSliceLength: slice.len = normValue_; break;
+        default: slice.pitch = plainValue(); break;
+    }
+    slice.modified = 1;
+}
+
+void SKKnob::transmitValue() {
+    if (parameter == 0) return;
+    const QBParam address = resolvedAddress();
+    if (editsSlice(address)) return writeSlice(address);
+    float value = plainValue();
+    // Pitch moves in semitones; SHIFT held at the anchor tunes finely.
+    if (parameter == kPitchNumber && !currentShiftHeld) value = std::round(value);
+    sendPlainValue(value);
+}
+
+// --- Quick taps ---
+
+void SKKnob::resetToDefault() {
+    auto panel = mainlayer();
+    QBDSP* e = engine();
+    if (parameter == 0 || !panel || !e) {
+        resetingValue = plainValue();
+        return;
+    }
+    const QBParam address = resolvedAddress();
+    resetingValue = e->getParameter(address);
+    showResetValue(editsSlice(address) ? resetSlice(address) : panel->safeSetDefaultParameterValue(address));
+    if (address < kPatternParamBase) panel->showParameter(address);
+}
+
+float SKKnob::resetSlice(QBParam address) {
+    QBDSP& e = *engine();
+    auto panel = mainlayer();
+    const int index = panel->curSlice();
+    one_slice& slice = e.partRecord(e.curPart).slices[index];
+    slice = one_slice{float(index) / kSlices, 1, 0, 0};
+    panel->showCurrentSlice();
+    switch (partParamNumber(address)) {
+        case kSliceStart: return slice.start;
+        case kSliceLength: return slice.len;
+        default: return slice.pitch;
+    }
+}
+
+void SKKnob::showResetValue(float value) {
+    if (type == 0) setPlainValue(value);
+    if (type == 1) setPlainValue(std::trunc(value));
+}
+
+void SKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
+
+// --- MIDI input of the endless knob ---
+
+void SKKnob::midiInputEndlessRelative(int32_t steps) {
+    if (!endless_ || steps == 0) return;
+    setNormValue(normValue_ + steps * kMidiStep);
+    reportEndlessSteps(steps);
+}
+
+void SKKnob::midiInputEndless(int32_t value) {
+    if (!endless_ || value == previousMidiEndlessValue) return;
+    const double t = now();
+    if (t - lastMidiInTime >= kMidiInInterval) {
+        const int32_t steps = value - previousMidiEndlessValue;
+        setNormValue(normValue_ + steps * kMidiStep);
+        reportEndlessSteps(steps);
+    }
+    lastMidiInTime = t;
+    previousMidiEndlessValue = value;
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,164 @@
+#include "plugin/ui/SKValueControl.h"
+
+#include <cmath>
+
+#include "engine/core/QBDSP.h"
+#include "engine/core/QBParameters.h"
+#include "engine/store/SongList.h"
+#include "engine/store/UndoMan.h"
+#include "plugin/ui/TAVTouch.h"
+#include "plugin/ui/WidgetPanel.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr int32_t kPlayingAndRecording = 5;
+constexpr int32_t kRecordingBit = 4;
+constexpr int kRecordOnOff = 2;
+constexpr int kRecBlinkMask = 3;
+constexpr int kRecBlinkMode = 1;
+
+// Pad modes in which a held pad plays notes: trigger, keyboard, chords, slice.
+bool padModePlaysNotes(int mode) { return mode == 1 || mode == 3 || mode == 5 || mode == 8; }
+
+}  // namespace
+
+bool SKValueControl::refusesTouch() const {
+    if (drag) return true;
+    const sg::Node* up = parent();
+    return up && (up->isHidden() || up->hasActions());
+}
+
+bool SKValueControl::ownsTouch(const TAVTouch& touch) const { return drag && touch.hash() == touchhash; }
+
+void SKValueControl::beginGesture(const TAVTouch& touch, sg::Point position, float position01,
+                                  const GestureStyle& style) {
+    auto panel = mainlayer();
+    if (panel && panel->midiLearnControl()) becomeLearnTarget();
+
+    const double t = now();
+    if (t - tapTime >= kQuickTapSeconds) doubletap = 0;
+    tapTime = t;
+
+    drag = true;
+    hasMoved = false;
+    touchhash = touch.hash();
+    reanchor(position, position01);
+
+    const QBParam address = resolvedAddress();
+    if (panel && style.showsParameter && parameter >= 1 && parameter <= 63) panel->showParameter(address);
+
+    QBDSP* e = engine();
+    if (!panel || !e) return;
+    // Only a bound control with a table row records: the automation keys its
+    // tracks by parameter and normalises on the row.
+    const bool records = e->playMode == kPlayingAndRecording && !panel->stepEditor() && canRecord &&
+                         e->recordingAutomation == 0 && definition();
+    if (records)
+        startRecording(address);
+    else
+        addUndoStep(address, style);
+    if (canRecord && e->recordingAutomation == 0 && address != 0) {
+        e->bypassAutomationParameter(address, true);
+        bypassedAddress_ = address;
+    }
+}
+
+void SKValueControl::startRecording(QBParam address) {
+    auto panel = mainlayer();
+    QBDSP& e = *engine();
+    if (e.globals.SSongMode != 0) {
+        e.undoMan->addUndoForCurrentSong();
+        Songs().setSongValue(e.currentSong, "CHG", plist::Value(true));
+        panel->showPresetName();
+    } else {
+        e.undoMan->addUndoForAutomator(e.curPart);
+    }
+    e.beginRecordingParameter(address, normalizedForRecording(plainValue()));
+    recording = true;
+    e.recordingAutomation = 1;
+    panel->blinkRecButton(kRecBlinkMask, kRecBlinkMode);
+}
+
+void SKValueControl::addUndoStep(QBParam address, const GestureStyle& style) {
+    if (parameter == 0) return;
+    if (!style.undoInStepEditor && mainlayer()->stepEditor()) return;
+    engine()->undoMan->addUndoForParameter(address);
+}
+
+void SKValueControl::reanchor(sg::Point position, float position01) {
+    auto panel = mainlayer();
+    currentShiftHeld = panel && panel->shiftHeld();
+    startpos = position;
+    startvalue = position01;
+}
+
+bool SKValueControl::shiftChanged() const {
+    auto panel = mainlayer();
+    return (panel && panel->shiftHeld()) != currentShiftHeld;
+}
+
+bool SKValueControl::endGesture(const GestureStyle& style) {
+    if (!drag) return false;
+    drag = false;
+    if (recording) stopRecording(style);
+    QBDSP* e = engine();
+    if (e && bypassedAddress_ != 0) e->bypassAutomationParameter(bypassedAddress_, false);
+    bypassedAddress_ = 0;
+    return true;
+}
+
+void SKValueControl::stopRecording(const GestureStyle& style) {
+    recording = false;
+    auto panel = mainlayer();
+    QBDSP* e = engine();
+    if (!panel || !e) return;
+    const bool padHeld = style.heldPadKeepsRecording && padModePlaysNotes(panel->padMode()) && panel->anyPadPressed();
+    e->stopRecordingAllParameters();
+    e->recordingAutomation = 0;
+    panel->stopRecButtonBlinking();
+    if (e->globals.SSongMode != 0 || padHeld) return;
+    if (e->playMode & kRecordingBit) {
+        panel->transportButton(kRecordOnOff);
+        panel->setRecButtonValue(0);
+    }
+}
+
+void SKValueControl::countQuickTap(bool counts) {
+    const double t = now();
+    if (!counts || t - tapTime >= kQuickTapSeconds) {
+        doubletap = 0;
+        return;
+    }
+    const int32_t previous = doubletap++;
+    if (previous == 1) {
+        resetToDefault();
+    } else if (previous == 2) {
+        doubletap = 0;
+        restoreResetingValue();
+        transmitValue();
+        becomeLearnTarget();
+    }
+    tapTime = t;
+}
+
+void SKValueControl::noteDragDistance(double distance) {
+    if (std::fabs(distance) > kTapSlop) doubletap = 0;
+}
+
+void SKValueControl::sendPlainValue(float value) {
+    auto panel = mainlayer();
+    if (parameter == 0 || !panel) return;
+    const QBParam address = resolvedAddress();
+    panel->safeSetParameter(address, value);
+    QBDSP* e = engine();
+    if (recording && e) e->registerParameterValue(address, normalizedForRecording(value));
+}
+
+float SKValueControl::normalizedForRecording(float value) const {
+    const one_parameter* row = definition();
+    return row ? plainToNormalized(*row, value) : value;
+}
+
+}  // namespace tonvaro
