@@ -1,13 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/QBParam.h"
+#include "platform/sg/Color.h"
 
 namespace tonvaro {
 
 class QBDSP;
+class SKButton;
 class SKControl;
+class SKPad;
+class ScreenServices;
 
 // What the panel's controls ask of the front panel that owns them. Controls
 // hold it weakly: once the panel is gone their calls through it do nothing.
@@ -58,6 +63,32 @@ public:
     virtual void setFrameCount(int count) = 0;
     // Cleared when a touch claimed by a learn-code button must not end learning.
     virtual void setTurnLearnOff(bool turnOff) = 0;
+
+    // The screen, or null.
+    virtual ScreenServices* screen() = 0;
+    // Makes a part current (not while automation is recording).
+    virtual void selectPart(int part) = 0;
+    // Redraws the 16 mixer strips from the engine's values.
+    virtual void refreshMixer() = 0;
+    // Redraws the pads for the current pad mode.
+    virtual void displayPadMode() = 0;
+
+    // The buttons the panel routes touches, MIDI learn and frame updates to.
+    virtual std::vector<std::shared_ptr<SKButton>>& buttons() = 0;
+    // Redraw the 16 pads for the current page and mode; their key names.
+    virtual void displayPads() = 0;
+    virtual void displayKeyLabels() = 0;
+    // The step edited in the step editor and the multi-step edit count.
+    virtual int editStep() const = 0;
+    virtual void setEditStepMulti(int count) = 0;
+    // The colour of the panel's edit lines.
+    virtual sg::Color editLinesColor() const = 0;
+    // The touch pad's mode bits: 1 ARPEG, 2 SCALE, 4 MFX.
+    virtual int tpadmode() const = 0;
+    // Performance pad 0..15, or null.
+    virtual std::shared_ptr<SKPad> pad(int index) const = 0;
+    // The note a pad plays in keyboard mode for the current part.
+    virtual int keyNoteForPad(int index, bool layout) const = 0;
 };
 
 }  // namespace tonvaro

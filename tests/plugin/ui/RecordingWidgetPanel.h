@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "engine/core/QBDSP.h"
+#include "engine/core/ScreenServices.h"
+#include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKControl.h"
+#include "plugin/ui/SKPad.h"
 #include "plugin/ui/WidgetPanel.h"
 
 namespace tonvaro::test {
@@ -15,7 +19,8 @@ namespace tonvaro::test {
 // A front panel for the controls that records what they ask of it as lines
 // of text ("safeSetParameter 204 0.5", "showParameter 204") and passes
 // parameter changes and learn arming on to a real engine when it has one.
-class RecordingWidgetPanel : public WidgetPanel {
+// It is its own screen, recorded alike ("showPartColor").
+class RecordingWidgetPanel : public WidgetPanel, public ScreenServices {
 public:
     explicit RecordingWidgetPanel(QBDSP* engine = nullptr) : engine_(engine) {}
 
@@ -74,6 +79,34 @@ public:
     int frameCount() const override { return frames; }
     void setFrameCount(int count) override { frames = count; }
     void setTurnLearnOff(bool turnOff) override { turnLearnOff = turnOff; }
+
+    ScreenServices* screen() override { return this; }
+    void selectPart(int part) override { log("selectPart " + std::to_string(part)); }
+    void refreshMixer() override { log("refreshMixer"); }
+    void displayPadMode() override { log("displayPadMode"); }
+    void showMessage(const std::string& text) override { log("showMessage " + text); }
+    void setStepCursor(int step) override { log("setStepCursor " + std::to_string(step)); }
+    void showPartColor() override { log("showPartColor"); }
+
+    std::vector<std::shared_ptr<SKButton>> buttonList;
+    int editedStep = 0;
+    int editStepMulti = 0;
+    sg::Color editLines = sg::Color::white();
+    std::vector<std::shared_ptr<SKButton>>& buttons() override { return buttonList; }
+    void displayPads() override { log("displayPads"); }
+    void displayKeyLabels() override { log("displayKeyLabels"); }
+    int editStep() const override { return editedStep; }
+    void setEditStepMulti(int count) override { editStepMulti = count; }
+    sg::Color editLinesColor() const override { return editLines; }
+
+    int touchPadMode = 0;
+    std::array<std::shared_ptr<SKPad>, 16> pads;
+    int tpadmode() const override { return touchPadMode; }
+    std::shared_ptr<SKPad> pad(int index) const override {
+        return index >= 0 && index < int(pads.size()) ? pads[size_t(index)] : nullptr;
+    }
+    // Keyboard notes of the fake: 48 upward from pad 0.
+    int keyNoteForPad(int index, bool) const override { return 48 + index; }
 
     // Whether a line was recorded.
     bool called(const std::string& line) const {
