@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/AudioUnitServices.h"
+#include "engine/core/QBDSP.h"
+#include "platform/rt.h"
+#include "platform/unit/UnitBase.h"
+#include "plugin/BufferedOutputBus.h"
+#include "plugin/UnitPanel.h"
+
+namespace tonvaro {
+
+// The plug-in unit the host loads, automates, renders and saves. It owns the
+// engine, publishes 197 parameters (12 per part, 5 of the pattern), offers 8
+// stereo output busses (multi-output build) or 1, renders the engine from
+// bus 0's render calls and packs the panel settings and the current pattern
+// into the host's saved state.
+class TonvaroAudioUnit : public unit::UnitBase, public AudioUnitServices {
+public:
+    static constexpr uint32_t kMaximumFramesToRender = 4096;
+    static constexpr int kMidiOutputs = 16;
+
+    explicit TonvaroAudioUnit(bool multiOutput);
+    ~TonvaroAudioUnit() override;
+
+    QBDSP* qbdsp() const { return kernel_.get(); }
+    bool isMultiOutput() const { return multiOutput_; }
+
+    // The panel's route for every parameter change: through the published
+    // parameter when there is one (so the host sees it), else to the engine.
+    void setParameter(QBParam address, double value);
+    float setDefaultParameterValue(QBParam address);
+    // Copies the engine's values of the published parameters into the tree.
+    void updateAllParameters();
+    void updateParameter(QBParam address);
+
+    // unit::UnitBase
+    const unit::OutputBusArray& outputBusses() const override { return *outputBusArray_; }
+    unit::ParameterTree* parameterTree() const override { return parameterTree_.get(); }
+    unit::OutputBus& outputBus() const { return *outputBusBuffer_.bus; }
+    int32_t allocateRenderResources() override;
+    void deallocateRenderResources() override;
+    plist::Dictionary fullState() override;
+    void setFullState(const plist::Dictionary& state) override;
+    std::vector<std::string> midiOutputNames() const override;
+
+    // AudioUnitServices
+    plist::Dictionary& unitSettings() override { return unitSettings_; }
+    FrontPanelServices* mainlayer() override { return mainlayer_; }
+    // The panel attaches itself while its view is shown, and detaches (null).
+    void setMainlayer(UnitPanel* panel) { mainlayer_ = panel; }
+
+protected:
+    unit::RenderBlock internalRenderBlock() override;
+
+private:
+    void createParameterTree();
+    void createOutputBusses();
+    void makeHostSlotCurrent();
+    BufferedOutputBus& record(int bus) { return bus == 0 ? outputBusBuffer_ : outputBusBufferMulti_[size_t(bus - 1)]; }
+    int busCount() const { return multiOutput_ ? kOutputBusses : 1; }
+    plist::Dictionary savedSettings();
+    void restoreBusAssignment();
+    void stopPlayback();
+
+    // One render call (Render path).
+    TONVARO_RT static int32_t render(QBDSP& engine, std::array<BufferedOutputBus*, kOutputBusses> records,
+                                     bool multiOutput, const unit::RenderTimeStamp& timeStamp, uint32_t frames,
+                                     int32_t busNumber, unit::ChannelBufferList* output,
+                                     const RenderEvent* events);
+
+    bool multiOutput_;
+    std::unique_ptr<QBDSP> kernel_;
+    BufferedOutputBus outputBusBuffer_;
+    std::array<BufferedOutputBus, kOutputBusses - 1> outputBusBufferMulti_;
+    std::unique_ptr<unit::ParameterTree> parameterTree_;
+    UnitPanel* mainlayer_ = nullptr;
+    plist::Dictionary unitSettings_;
+    std::unique_ptr<unit::OutputBusArray> outputBusArray_;
+};
+
+}  // namespace tonvaro
