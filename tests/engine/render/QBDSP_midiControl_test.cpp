@@ -217,8 +217,9 @@ TEST(MidiControl, MuteAliasSetsOrTogglesThePartMute) {
         e->midiControlChange(40, float(c.value) / 127.0f, 0);
         EXPECT_EQ(e->partRecord(5).muted, c.expectedMuted)
             << "learn mutes " << c.learnMutes << " value " << c.value << " muted " << c.startMuted;
-        if (c.expectedMuted != c.startMuted)
+        if (c.expectedMuted != c.startMuted) {
             EXPECT_EQ(test::refreshedAddresses(*e), (std::vector<int32_t>{int32_t(partParamAddress(5, kMute))}));
+        }
     }
 
     // The other aliases drive their part parameter of the alias's part.

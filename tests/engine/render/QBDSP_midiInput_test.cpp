@@ -95,7 +95,7 @@ TEST(MidiInput, OneChannelTriggerLayoutSelectsThePartByNote) {
         }
         // The note-off finds the part through the channel the note came on.
         sendMidi(*e, {0x85, c.note, 0});
-        if (c.part >= 0) EXPECT_TRUE(held(*e, c.part).empty());
+        if (c.part >= 0) { EXPECT_TRUE(held(*e, c.part).empty()); }
     }
 
     // Without the layout every channel plays the current part.

@@ -107,7 +107,7 @@ TEST_P(MasterEffectSweep, EveryTypeStaysFiniteBoundedAndFallsSilent) {
         }
         const double early = test::energy(bus, signalFrames + kBlock, signalFrames + second / 2);
         const double late = test::energy(bus, bus.size() - second / 2, bus.size());
-        if (hasTail(type)) EXPECT_GT(early, 1e-6);
+        if (hasTail(type)) { EXPECT_GT(early, 1e-6); }
         EXPECT_LE(late, 1e-3 * early);
     }
 }
@@ -329,8 +329,8 @@ TEST(MasterEffectAudio, SlicerClosesInTheSinesNegativeHalf) {
             const double phase = std::fmod(double(kBlock + i) / kBeat, 1.0);
             const bool closed = y == 1.0f && phase > 0.55 && phase < 0.95;
             const bool open = y == 0.0f || (phase > 0.02 && phase < 0.45);
-            if (closed) ASSERT_EQ(bus[i].left, 0.0f) << i;
-            if (open) ASSERT_EQ(bus[i].left, input[i].left) << i;
+            if (closed) { ASSERT_EQ(bus[i].left, 0.0f) << i; }
+            if (open) { ASSERT_EQ(bus[i].left, input[i].left) << i; }
         }
     }
 }

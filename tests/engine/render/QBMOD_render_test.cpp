@@ -272,7 +272,7 @@ TEST_F(ModulatorRenderTest, EachTypeReachesOnlyItsTarget) {
         SCOPED_TRACE(c.type);
         const std::vector<float> got = runAll(c.type, c.value, c.depth, c.before);
         EXPECT_NEAR(got[bufferOf(c.type)], c.after, 1e-5f);
-        if (bufferOf(c.type) == kPitch) EXPECT_EQ(engine->pitchEnv[1][kPoints], got[kPitch]);
+        if (bufferOf(c.type) == kPitch) { EXPECT_EQ(engine->pitchEnv[1][kPoints], got[kPitch]); }
     }
     for (int type = 1; type < QBMOD::kTypes; ++type) {
         SCOPED_TRACE(type);

@@ -49,7 +49,7 @@ struct WavetableBytes {
         uint16_t bits = 32;
         std::string clm = "<!>2048 00000000 wavetable test";
         bool withClm = true;
-        std::vector<uint8_t> data;
+        std::vector<uint8_t> data{};
     };
 
     static std::vector<uint8_t> wav(const Wav& w) {
