@@ -1,0 +1,110 @@
+#include "plugin/lv2/HostTimePosition.h"
+
+#include <cmath>
+#include <optional>
+
+#include "plugin/lv2/AtomReading.h"
+
+namespace tonvaro::lv2 {
+namespace {
+
+// A number atom of any of the four numeric types, when finite.
+TONVARO_RT std::optional<double> numberOf(const Lv2Urids& u, const LV2_Atom& atom) {
+    const void* body = &atom + 1;
+    double value;
+    if (atom.type == u.atomFloat && atom.size >= sizeof(float)) {
+        value = *static_cast<const float*>(body);
+    } else if (atom.type == u.atomDouble && atom.size >= sizeof(double)) {
+        value = *static_cast<const double*>(body);
+    } else if (atom.type == u.atomInt && atom.size >= sizeof(int32_t)) {
+        value = double(*static_cast<const int32_t*>(body));
+    } else if (atom.type == u.atomLong && atom.size >= sizeof(int64_t)) {
+        value = double(*static_cast<const int64_t*>(body));
+    } else {
+        return std::nullopt;
+    }
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+}  // namespace
+
+void HostTimePosition::read(const LV2_Atom& atom) {
+    if (atom.type != urids_.atomObject && atom.type != urids_.atomBlank) return;
+    if (objectType(atom) != urids_.timePosition) return;
+    const double previousSpeed = speed_, previousFrame = frame_;
+    bool hasFrame = false;
+    forEachObjectProperty(atom, [&](uint32_t key, const LV2_Atom& value) {
+        const std::optional<double> number = numberOf(urids_, value);
+        if (!number) return;
+        if (key == urids_.timeBeatsPerMinute) tempo_ = *number;
+        else if (key == urids_.timeBeatsPerBar) beatsPerBar_ = *number;
+        else if (key == urids_.timeBeatUnit) beatUnit_ = *number;
+        else if (key == urids_.timeBar) bar_ = *number;
+        else if (key == urids_.timeBarBeat) barBeat_ = *number;
+        else if (key == urids_.timeSpeed) speed_ = *number;
+        else if (key == urids_.timeFrame) frame_ = *number, hasFrame = true;
+    });
+    keepSane();
+    // A new speed, or a position other than where the clock would be, is a change.
+    changed_ = changed_ || !known_ || speed_ != previousSpeed || (hasFrame && std::abs(frame_ - previousFrame) > 1.0);
+    known_ = true;
+}
+
+// Values a host may send that the engine cannot use fall back to defaults.
+void HostTimePosition::keepSane() {
+    if (!(tempo_ > 0.0 && tempo_ < 10000.0)) tempo_ = 120.0;
+    if (!(beatsPerBar_ > 0.0 && beatsPerBar_ < 1000.0)) beatsPerBar_ = 4.0;
+    if (!(beatUnit_ >= 1.0 && beatUnit_ <= 256.0)) beatUnit_ = 4.0;
+    if (!(barBeat_ >= 0.0 && barBeat_ < beatsPerBar_)) barBeat_ = 0.0;
+}
+
+void HostTimePosition::advance(uint32_t frames) {
+    if (!known_ || speed_ == 0.0) return;
+    frame_ += speed_ * frames;
+    barBeat_ += speed_ * frames * tempo_ / 60.0 / sampleRate_;
+    const double bars = std::floor(barBeat_ / beatsPerBar_);
+    bar_ += bars;
+    barBeat_ -= bars * beatsPerBar_;
+}
+
+bool HostTimePosition::musicalContext(double* tempo, double* numerator, long* denominator, double* beat,
+                                      long* toNextBeat, double* downbeat) const {
+    if (!known_) return false;
+    const double quarters = quarterBeat();
+    if (tempo) *tempo = quarterTempo();
+    if (numerator) *numerator = beatsPerBar_;
+    if (denominator) *denominator = long(beatUnit_);
+    if (beat) *beat = quarters;
+    if (toNextBeat) {
+        const double framesPerQuarter = sampleRate_ * 60.0 / quarterTempo();
+        *toNextBeat = long((std::ceil(quarters) - quarters) * framesPerQuarter);
+    }
+    if (downbeat) *downbeat = bar_ * beatsPerBar_ * 4.0 / beatUnit_;
+    return true;
+}
+
+bool HostTimePosition::transportState(uint32_t* flags, double* samplePosition, double* cycleStart,
+                                      double* cycleEnd) {
+    if (!known_) return false;
+    if (flags) *flags = (changed_ ? kTransportChanged : 0u) | (moving() ? kTransportMoving : 0u);
+    changed_ = false;
+    if (samplePosition) *samplePosition = frame_;
+    if (cycleStart) *cycleStart = 0;
+    if (cycleEnd) *cycleEnd = 0;
+    return true;
+}
+
+MusicalContextBlock HostTimePosition::musicalContextBlock() {
+    return [this](double* tempo, double* numerator, long* denominator, double* beat, long* toNextBeat,
+                  double* downbeat) {
+        return musicalContext(tempo, numerator, denominator, beat, toNextBeat, downbeat);
+    };
+}
+
+TransportStateBlock HostTimePosition::transportStateBlock() {
+    return [this](uint32_t* flags, double* samplePosition, double* cycleStart, double* cycleEnd) {
+        return transportState(flags, samplePosition, cycleStart, cycleEnd);
+    };
+}
+
+}  // namespace tonvaro::lv2

@@ -1,0 +1,112 @@
+#include "plugin/lv2/Lv2BundleDescription.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace tonvaro::lv2 {
+namespace {
+
+constexpr const char* kPrefixes =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Enough digits that the value reads back as the same float.
+std::string number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(value));
+    std::string out = text;
+    if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
+    return out;
+}
+
+void writeEventPort(std::ostream& out) {
+    out << "  lv2:port [\n"
+           "    a lv2:InputPort, atom:AtomPort ;\n"
+           "    atom:bufferType atom:Sequence ;\n"
+           "    atom:supports midi:MidiEvent, time:Position ;\n"
+           "    lv2:designation lv2:control ;\n"
+        << "    lv2:index " << Lv2PortLayout::kEventsIn << " ;\n"
+        << "    lv2:symbol \"events_in\" ;\n    lv2:name \"Events In\"\n  ]";
+}
+
+void writeAudioPorts(std::ostream& out, const Lv2PortLayout& layout) {
+    for (uint32_t i = 0; i < layout.audioOutCount(); ++i) {
+        const uint32_t bus = i / 2 + 1;
+        const bool left = i % 2 == 0;
+        out << " , [\n    a lv2:OutputPort, lv2:AudioPort ;\n"
+            << "    lv2:index " << Lv2PortLayout::kFirstAudioOut + i << " ;\n"
+            << "    lv2:symbol \"out" << bus << (left ? "_left" : "_right") << "\" ;\n"
+            << "    lv2:name \"Out " << bus << (left ? " Left" : " Right") << "\"\n  ]";
+    }
+}
+
+void writeControlPorts(std::ostream& out, const Lv2PortLayout& layout, const unit::ParameterTree& tree) {
+    std::set<std::string> used;
+    for (std::size_t i = 0; i < tree.count(); ++i) {
+        const unit::UnitParameter& p = tree.child(i);
+        std::string symbol = portSymbol(p.identifier());
+        if (!used.insert(symbol).second) used.insert(symbol += "_" + std::to_string(i));
+        const float value = std::clamp(p.value(), p.minValue(), p.maxValue());
+        out << " , [\n    a lv2:InputPort, lv2:ControlPort ;\n"
+            << "    lv2:index " << layout.firstControlIn() + i << " ;\n"
+            << "    lv2:symbol " << quoted(symbol) << " ;\n"
+            << "    lv2:name " << quoted(p.name()) << " ;\n"
+            << "    lv2:default " << number(value) << " ;\n"
+            << "    lv2:minimum " << number(p.minValue()) << " ;\n"
+            << "    lv2:maximum " << number(p.maxValue());
+        if (p.unit() == unit::ParameterUnit::Indexed) out << " ;\n    lv2:portProperty lv2:integer";
+        out << "\n  ]";
+    }
+}
+
+}  // namespace
+
+std::string portSymbol(const std::string& identifier) {
+    std::string symbol;
+    for (char c : identifier) symbol += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    if (symbol.empty() || std::isdigit(static_cast<unsigned char>(symbol[0]))) symbol = "p" + symbol;
+    return symbol;
+}
+
+std::string manifestTurtle(const Lv2Build& build, const std::string& binary) {
+    std::ostringstream out;
+    out << kPrefixes << "<" << build.uri << ">\n  a lv2:Plugin ;\n"
+        << "  lv2:binary <" << binary << "> ;\n"
+        << "  rdfs:seeAlso <" << build.name << ".ttl> .\n";
+    return out.str();
+}
+
+std::string pluginTurtle(const Lv2Build& build, const unit::UnitBase& unit) {
+    const Lv2PortLayout layout{uint32_t(unit.outputBusses().count()), uint32_t(unit.parameterTree()->count())};
+    std::ostringstream out;
+    out << kPrefixes << "<" << build.uri << ">\n  a lv2:Plugin, lv2:InstrumentPlugin ;\n"
+        << "  doap:name " << quoted(build.name) << " ;\n"
+        << "  lv2:requiredFeature urid:map ;\n"
+        << "  lv2:optionalFeature lv2:hardRTCapable ;\n"
+        << "  lv2:extensionData state:interface ;\n";
+    writeEventPort(out);
+    writeAudioPorts(out, layout);
+    writeControlPorts(out, layout, *unit.parameterTree());
+    out << " .\n";
+    return out.str();
+}
+
+}  // namespace tonvaro::lv2

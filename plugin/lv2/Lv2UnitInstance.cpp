@@ -1,0 +1,121 @@
+#include "plugin/lv2/Lv2UnitInstance.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/unit/UnitErrors.h"
+#include "plugin/lv2/AtomReading.h"
+
+namespace tonvaro::lv2 {
+
+Lv2UnitInstance::Lv2UnitInstance(std::unique_ptr<unit::UnitBase> unit, double sampleRate, const LV2_URID_Map& map)
+    : unit_(std::move(unit)),
+      urids_(map),
+      layout_{uint32_t(unit_->outputBusses().count()), uint32_t(unit_->parameterTree()->count())},
+      sampleRate_(sampleRate),
+      audioOut_(layout_.audioOutCount(), nullptr),
+      controls_(*unit_->parameterTree()),
+      time_(urids_, sampleRate),
+      scratch_(kSpanFrames, 0.0f) {
+    const unit::OutputBusArray& busses = unit_->outputBusses();
+    for (std::size_t b = 0; b < busses.count(); ++b) busses.bus(b)->setFormat({sampleRate, 2});
+    unit_->setMaximumFramesToRender(kSpanFrames);
+}
+
+Lv2UnitInstance::~Lv2UnitInstance() { deactivate(); }
+
+void Lv2UnitInstance::connectPort(uint32_t port, void* data) {
+    if (port == Lv2PortLayout::kEventsIn) {
+        eventsIn_ = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (layout_.isAudioOut(port)) {
+        audioOut_[port - Lv2PortLayout::kFirstAudioOut] = static_cast<float*>(data);
+    } else if (layout_.isControlIn(port)) {
+        controls_.connect(port - layout_.firstControlIn(), static_cast<const float*>(data));
+    }
+}
+
+bool Lv2UnitInstance::activate() {
+    if (active_) return true;
+    unit_->musicalContextBlock = time_.musicalContextBlock();
+    unit_->transportStateBlock = time_.transportStateBlock();
+    if (unit_->allocateRenderResources() != unit::kNoError) return false;
+    block_ = unit_->renderBlock();
+    controls_.compareWithUnit();
+    active_ = true;
+    return true;
+}
+
+void Lv2UnitInstance::deactivate() {
+    if (!active_) return;
+    active_ = false;
+    block_ = nullptr;
+    unit_->deallocateRenderResources();
+}
+
+void Lv2UnitInstance::run(uint32_t frames) {
+    if (!active_ || !block_) {
+        silence(frames);
+        return;
+    }
+    for (uint32_t start = 0; start < frames; start += kSpanFrames) {
+        renderSpan(frames, start, std::min(kSpanFrames, frames - start));
+    }
+}
+
+// Bus 0 runs the unit with the span's events; the other busses then take
+// the mixes it made.
+void Lv2UnitInstance::renderSpan(uint32_t blockFrames, uint32_t start, uint32_t frames) {
+    events_.clear();
+    if (start == 0) controls_.collectChanges(int64_t(sampleTime_), events_);
+    collectEvents(blockFrames, start, frames);
+    for (uint32_t bus = 0; bus < layout_.busCount; ++bus) {
+        renderBus(int32_t(bus), start, frames, bus == 0 ? events_.head() : nullptr);
+    }
+    time_.advance(frames);
+    sampleTime_ += frames;
+}
+
+// The span's MIDI messages become render events at their frames; time
+// positions are taken at the span's start. Events timed outside the block
+// count as at its nearest edge.
+void Lv2UnitInstance::collectEvents(uint32_t blockFrames, uint32_t start, uint32_t frames) {
+    forEachSequenceEvent(eventsIn_, urids_.atomSequence, urids_.atomFrameTime,
+                         [&](int64_t time, const LV2_Atom& atom) {
+                             const int64_t frame = std::clamp<int64_t>(time, 0, int64_t(blockFrames) - 1);
+                             if (frame < int64_t(start) || frame >= int64_t(start + frames)) return;
+                             if (atom.type == urids_.midiEvent) {
+                                 const auto* bytes = reinterpret_cast<const uint8_t*>(&atom + 1);
+                                 if (atom.size == 0 || atom.size > 3 || bytes[0] < 0x80) return;
+                                 events_.addMidi(int64_t(sampleTime_) + frame - start, bytes, uint16_t(atom.size));
+                             } else {
+                                 time_.read(atom);
+                             }
+                         });
+}
+
+void Lv2UnitInstance::renderBus(int32_t bus, uint32_t start, uint32_t frames, const RenderEvent* events) {
+    unit::ChannelBufferList list;
+    list.count = 2;
+    const uint32_t port = Lv2PortLayout::kFirstAudioOut + 2 * uint32_t(bus);
+    for (uint32_t c = 0; c < 2; ++c) {
+        list.buffers[c] = {1, uint32_t(frames * sizeof(float)), outputOrScratch(port + c, start)};
+    }
+    const int32_t status = block_(nullptr, {sampleTime_, 0}, frames, bus, &list, events);
+    if (status == unit::kNoError) return;
+    for (uint32_t c = 0; c < 2; ++c) std::fill_n(outputOrScratch(port + c, start), frames, 0.0f);
+}
+
+// A port the host left unconnected is rendered into scratch memory.
+float* Lv2UnitInstance::outputOrScratch(uint32_t port, uint32_t start) {
+    float* out = audioOut_[port - Lv2PortLayout::kFirstAudioOut];
+    return out ? out + start : scratch_.data();
+}
+
+void Lv2UnitInstance::silence(uint32_t frames) {
+    for (float* out : audioOut_) {
+        if (out) std::fill_n(out, frames, 0.0f);
+    }
+}
+
+}  // namespace tonvaro::lv2

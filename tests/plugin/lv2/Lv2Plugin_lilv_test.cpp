@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <lv2/state/state.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/plist/Reader.h"
+#include "plugin/PublishedParameters.h"
+#include "plugin/lv2/Lv2PortLayout.h"
+#include "tests/plugin/lv2/LilvHost.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TempDataRoot.h"
+
+namespace tonvaro::test {
+namespace {
+
+using lv2::kMultiOutputBuild;
+using lv2::kSingleOutputBuild;
+
+constexpr uint32_t kBlock = 512;
+
+class Lv2PluginThroughLilv : public ::testing::Test {
+protected:
+    LilvHost::Instance& loadMulti() {
+        LilvHost::Instance* in = host.instantiate(kMultiOutputBuild.uri);
+        EXPECT_NE(in, nullptr);
+        if (!in) throw std::runtime_error("the multi-output plug-in did not instantiate");
+        lilv_instance_activate(in->instance);
+        return *in;
+    }
+
+    static float peak(const LilvHost::Instance& in, std::size_t output, uint32_t frames) {
+        float peak = 0;
+        for (uint32_t f = 0; f < frames; ++f) {
+            const float sample = in.audio[output][f];
+            if (!std::isfinite(sample)) return INFINITY;
+            peak = std::max(peak, std::abs(sample));
+        }
+        return peak;
+    }
+
+    // Renders blocks after a note-on for part 0; the first pair's peak.
+    float playPartZero(LilvHost::Instance& in, uint32_t frames, int blocks = 4) {
+        host.clearEvents(in);
+        host.addMidi(0, {0x90, 60, 127});
+        float loudest = 0;
+        for (int b = 0; b < blocks; ++b) {
+            host.run(in, frames);
+            loudest = std::max({loudest, peak(in, 0, frames), peak(in, 1, frames)});
+        }
+        return loudest;
+    }
+
+    // The unit's state text, saved through the plug-in's state interface.
+    static std::string savedXml(LilvHost::Instance& in, LilvHost& host) {
+        const auto* state = static_cast<const LV2_State_Interface*>(
+            lilv_instance_get_extension_data(in.instance, LV2_STATE__interface));
+        if (!state) return {};
+        struct Capture {
+            LilvHost* host;
+            std::string xml;
+        } capture{&host, {}};
+        auto store = [](LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t, uint32_t) {
+            auto* c = static_cast<Capture*>(h);
+            if (std::strcmp(c->host->unmap(key), lv2::kUnitStateKey) == 0)
+                c->xml.assign(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), size));
+            return LV2_STATE_SUCCESS;
+        };
+        state->save(lilv_instance_get_handle(in.instance), store, &capture, 0, nullptr);
+        return capture.xml;
+    }
+
+    TempDataRoot root;
+    LilvHost host;
+};
+
+TEST_F(Lv2PluginThroughLilv, BundlesDescribeBussesAndThePublishedParameterRanges) {
+    const auto published = createPublishedParameters();
+    for (const lv2::Lv2Build& build : {kMultiOutputBuild, kSingleOutputBuild}) {
+        const LilvPlugin* p = host.plugin(build.uri);
+        ASSERT_NE(p, nullptr) << build.name;
+        const uint32_t audioOuts = build.multiOutput ? 16 : 2;
+        ASSERT_EQ(lilv_plugin_get_num_ports(p), 1 + audioOuts + published.size()) << build.name;
+        std::vector<float> minimum(lilv_plugin_get_num_ports(p)), maximum(minimum.size()), deflt(minimum.size());
+        lilv_plugin_get_port_ranges_float(p, minimum.data(), maximum.data(), deflt.data());
+        for (std::size_t i = 0; i < published.size(); ++i) {
+            const std::size_t port = 1 + audioOuts + i;
+            EXPECT_EQ(minimum[port], published[i]->minValue()) << published[i]->identifier();
+            EXPECT_EQ(maximum[port], published[i]->maxValue()) << published[i]->identifier();
+            EXPECT_TRUE(deflt[port] >= minimum[port] && deflt[port] <= maximum[port]) << published[i]->identifier();
+        }
+    }
+}
+
+TEST_F(Lv2PluginThroughLilv, RefusesAHostWithoutUridMap) {
+    EXPECT_EQ(host.instantiate(kMultiOutputBuild.uri, false), nullptr);
+}
+
+TEST_F(Lv2PluginThroughLilv, ANoteOnPartZeroSoundsOnTheFirstOutputPair) {
+    LilvHost::Instance& in = loadMulti();
+    host.run(in, kBlock);
+    EXPECT_EQ(peak(in, 0, kBlock), 0.0f) << "silent before any note";
+    EXPECT_GT(playPartZero(in, kBlock), 0.0f);
+    EXPECT_EQ(peak(in, 2, kBlock) + peak(in, 15, kBlock), 0.0f) << "part 0 plays on the main bus only";
+}
+
+TEST_F(Lv2PluginThroughLilv, SingleOutputBuildPlaysTooAndShowsTheSameParameters) {
+    LilvHost::Instance* in = host.instantiate(kSingleOutputBuild.uri);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->audio.size(), 2u);
+    lilv_instance_activate(in->instance);
+    EXPECT_GT(playPartZero(*in, kBlock), 0.0f);
+}
+
+// Blocks of any length, also longer than the unit renders at once.
+TEST_F(Lv2PluginThroughLilv, EveryBlockSizeRendersTheNote) {
+    LilvHost::Instance& in = loadMulti();
+    for (uint32_t frames : {1u, 2u, 3u, 17u, 64u, 511u, 1000u, 4095u, 4096u, 4097u, 4101u, 9000u, 12000u}) {
+        const float loudest = playPartZero(in, frames, frames < 64 ? 400 : 3);
+        EXPECT_TRUE(std::isfinite(loudest)) << frames;
+        EXPECT_GT(loudest, 0.0f) << frames;
+        host.clearEvents(in);
+        host.addMidi(0, {0x80, 60, 0});
+        host.run(in, frames);
+    }
+}
+
+TEST_F(Lv2PluginThroughLilv, ARunAllocatesNothingAfterActivation) {
+    LilvHost::Instance& in = loadMulti();
+    host.run(in, kBlock);
+    {
+        AllocationCounter counter;
+        LilvState* state = lilv_state_new_from_instance(host.plugin(kMultiOutputBuild.uri), in.instance,
+                                                        host.uridMap(), nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr, LV2_STATE_IS_POD, nullptr);
+        lilv_state_free(state);
+        ASSERT_GT(counter.count(), 0u) << "the counter sees the plug-in's allocations";
+    }
+    for (uint32_t frames : {kBlock, 4096u, 9000u}) {
+        host.clearEvents(in);
+        host.addPosition(0, 97.0f, 1.5f, 1.0f);
+        host.addMidi(3, {0x90, 60, 100});
+        host.addMidi(frames - 1, {0x80, 60, 0});
+        in.controls[in.firstControl] = in.controls[in.firstControl] == 0.0f ? 1.0f : 0.0f;
+        AllocationCounter counter;
+        lilv_instance_run(in.instance, frames);
+        EXPECT_EQ(counter.count(), 0u) << frames;
+    }
+}
+
+TEST_F(Lv2PluginThroughLilv, StateSavedThroughLilvRestoresIntoASecondInstance) {
+    LilvHost::Instance& first = loadMulti();
+    // A part-0 parameter away from its default, then a note.
+    const uint32_t changed = first.firstControl + 1;
+    const LilvPlugin* p = host.plugin(kMultiOutputBuild.uri);
+    std::vector<float> minimum(lilv_plugin_get_num_ports(p)), maximum(minimum.size());
+    lilv_plugin_get_port_ranges_float(p, minimum.data(), maximum.data(), nullptr);
+    first.controls[changed] = first.controls[changed] == maximum[changed] ? minimum[changed] : maximum[changed];
+    playPartZero(first, kBlock);
+    const std::string saved = savedXml(first, host);
+    ASSERT_FALSE(saved.empty());
+
+    LilvState* state = lilv_state_new_from_instance(p, first.instance, host.uridMap(), nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, LV2_STATE_IS_POD, nullptr);
+    ASSERT_NE(state, nullptr);
+    LilvHost::Instance& second = loadMulti();
+    EXPECT_NE(savedXml(second, host), saved);
+    // The host puts the saved port values into the second instance's ports.
+    struct PortTarget {
+        LilvWorld* world;
+        const LilvPlugin* plugin;
+        LilvHost::Instance* in;
+    } target{host.world(), p, &second};
+    auto setPort = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
+        auto* t = static_cast<PortTarget*>(data);
+        LilvNode* name = lilv_new_string(t->world, symbol);
+        const LilvPort* port = lilv_plugin_get_port_by_symbol(t->plugin, name);
+        lilv_node_free(name);
+        if (port && size == sizeof(float))
+            t->in->controls[lilv_port_get_index(t->plugin, port)] = *static_cast<const float*>(value);
+    };
+    lilv_state_restore(state, second.instance, setPort, &target, 0, nullptr);
+    lilv_state_free(state);
+    host.run(second, kBlock);
+
+    const auto savedRead = plist::parse({reinterpret_cast<const uint8_t*>(saved.data()), saved.size()});
+    const std::string restored = savedXml(second, host);
+    const auto restoredRead = plist::parse({reinterpret_cast<const uint8_t*>(restored.data()), restored.size()});
+    ASSERT_TRUE(savedRead && restoredRead);
+    EXPECT_EQ(*restoredRead, *savedRead);
+}
+
+TEST_F(Lv2PluginThroughLilv, ForeignStateIsRefusedAndTheInstanceKeepsPlaying) {
+    LilvHost::Instance& in = loadMulti();
+    const auto* state = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(in.instance, LV2_STATE__interface));
+    ASSERT_NE(state, nullptr);
+    struct Stored {
+        LilvHost* host;
+        const char* text;
+        std::size_t size;
+        const char* type;
+    };
+    const char notXml[] = {'<', 'p', 'l', 'i', 's', 't', '>', '\x01'};  // no terminating zero
+    const Stored cases[] = {
+        {&host, "not a property list", 20, LV2_ATOM__String},
+        {&host, notXml, sizeof notXml, LV2_ATOM__String},
+        {&host, "<plist><array/></plist>", 24, LV2_ATOM__String},
+        {&host, "<plist><dict/></plist>", 23, LV2_ATOM__Chunk},
+        {&host, nullptr, 0, LV2_ATOM__String},
+    };
+    for (const Stored& stored : cases) {
+        auto retrieve = [](LV2_State_Handle h, uint32_t, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+            auto* s = static_cast<const Stored*>(h);
+            *size = s->size;
+            *type = s->host->map(s->type);
+            *flags = LV2_STATE_IS_POD;
+            return s->text;
+        };
+        EXPECT_NE(state->restore(lilv_instance_get_handle(in.instance), retrieve, const_cast<Stored*>(&stored), 0,
+                                 nullptr),
+                  LV2_STATE_SUCCESS);
+    }
+    EXPECT_GT(playPartZero(in, kBlock), 0.0f);
+}
+
+// Malformed events are skipped or read no further than their sequence.
+TEST_F(Lv2PluginThroughLilv, MalformedEventsAreSkipped) {
+    LilvHost::Instance& in = loadMulti();
+    host.clearEvents(in);
+    host.addMidi(-50, {0x90, 60, 127});       // before the block: at its start
+    host.addMidi(5, {});                      // empty
+    host.addMidi(6, {0x3C, 0x7F});            // no status byte
+    host.addMidi(7, {0xF0, 1, 2, 3, 4, 0xF7});  // system exclusive
+    host.addMidi(1u << 30, {0x90, 62, 127});  // beyond the block: at its end
+    LV2_Atom_Sequence* sequence = host.sequence(in);
+    // A last event claiming more bytes than the sequence holds.
+    auto* bogus = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&sequence->body) + sequence->atom.size);
+    bogus->time.frames = 8;
+    bogus->body = {0x7FFFFFF0u, host.map("http://lv2plug.in/ns/ext/midi#MidiEvent")};
+    sequence->atom.size += sizeof(LV2_Atom_Event);
+    host.run(in, kBlock);
+    host.run(in, kBlock);
+    EXPECT_GT(peak(in, 0, kBlock), 0.0f);
+}
+
+}  // namespace
+}  // namespace tonvaro::test
