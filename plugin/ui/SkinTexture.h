@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/sg/Geometry.h"
+
+namespace tonvaro {
+
+// The sheet frames of the top, middle and bottom panels for a background
+// texture 1..4; none for the plain panel (0) and other values.
+struct PanelImages {
+    const char* top;
+    const char* middle;
+    const char* bottom;
+};
+std::optional<PanelImages> panelImages(int32_t texture);
+
+// The bottom panel's scale: 1.302734375 across, that times 1.135 up, and up
+// once more by 1.405 for textures 2 and 3, whose bottom image is the
+// middle one.
+sg::Point bottomPanelScale(int32_t texture);
+
+// The plain panel's grey rectangles (texture 0), one per panel, at z 1.
+struct PanelRect {
+    sg::Point position, anchor, size;
+};
+enum PanelIndex { kTopPanel, kMiddlePanel, kBottomPanel };
+const std::array<PanelRect, 3>& plainPanelRects();
+
+}  // namespace tonvaro
