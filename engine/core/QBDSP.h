@@ -594,6 +594,11 @@ public:
     // over in AutomatorForSongSave, and after a stop at the pattern end the
     // panel's transport stop and, in song mode, the song's first position.
     void saveHandedOverSongAutomation();
+    // Song files belong to the app, which overrides these; the plug-in
+    // builds keep no songs, so saving writes nothing (false) and reverting
+    // changes nothing.
+    virtual bool saveSong(const std::string& fileName) { return false; }
+    virtual void revertSongs() {}
     void finishStopAtPatternEnd(int32_t song, FrontPanelServices* panel);
     // The loaded pattern's name, pattern parameters and pattern automation,
     // staged by the loader; the switch applies them once it has swapped the

@@ -39,6 +39,11 @@ std::optional<plist::Value> PartPresetLists::readUserPresets() {
     return std::nullopt;
 }
 
+bool PartPresetLists::writeUserPresets(const plist::Value& list) {
+    std::filesystem::path path = TAVFile::pathToGroupsFile("presets.plist", TAVFile::kProductFolder);
+    return TAVFile::checkFolderAtPath(path.parent_path()) && plist::writeFileAtomic(path, list);
+}
+
 void PartPresetLists::sortByName(plist::Value& list) {
     plist::Array* presets = list.array();
     if (!presets) return;

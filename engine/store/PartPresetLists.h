@@ -20,6 +20,9 @@ public:
     // the list is empty); an existing file that cannot be read is left alone
     // (it may be the user's only copy) and gives none.
     static std::optional<plist::Value> readUserPresets();
+    // Replaces "presets.plist" atomically; false (the file unchanged) when
+    // it cannot be written.
+    static bool writeUserPresets(const plist::Value& list);
     // Sorts an array of presets by "NAME" (byte-wise, so case-sensitive); a
     // preset without a name sorts as "". Other values are left as they are.
     static void sortByName(plist::Value& list);

@@ -113,6 +113,14 @@ bool SongList::setSongValue(int songIndex, const std::string& key, plist::Value 
     return true;
 }
 
+bool SongList::removeSongValue(int songIndex, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    plist::Dictionary* song = songLocked(songIndex);
+    if (!song) return false;
+    song->erase(key);
+    return true;
+}
+
 namespace songs {
 
 namespace {

@@ -45,6 +45,8 @@ public:
     // Sets one key of a song's dictionary (for example the changed mark
     // "CHG"); false when there is no such song.
     bool setSongValue(int songIndex, const std::string& key, plist::Value value);
+    // Removes one key of a song's dictionary; false when there is no such song.
+    bool removeSongValue(int songIndex, const std::string& key);
 
 private:
     const plist::Dictionary* songLocked(int index) const;
