@@ -608,8 +608,9 @@ public:
     // Saves the sounding bank into a store slot: 0-255 (also the user file,
     // with the change notices), -1..-9 or -1000 (au_preset). False when the
     // code is refused or the user file could not be written; the slot, the
-    // file and the sample references then stay as they were.
-    bool savePattern(int32_t code);
+    // file and the sample references then stay as they were. The app, which
+    // has no own slot, refuses -1000.
+    virtual bool savePattern(int32_t code);
     bool saveCurrentPattern();
     // Names a stored pattern (its first 20 characters); false when a user
     // file could not be written.
@@ -628,8 +629,9 @@ public:
     bool importSample(int32_t part, const std::string& path, const std::optional<std::string>& folder,
                       std::string* error = nullptr);
     // Empties a user slot (0-255) or the plug-in's own slot (-1000) to the
-    // initial pattern; false when a user file could not be removed.
-    bool initPattern(int32_t code);
+    // initial pattern; false when a user file could not be removed. The app
+    // refuses -1000.
+    virtual bool initPattern(int32_t code);
     // Records the samples au_preset names, which the sample pool keeps loaded.
     void retainAuPresetSamples();
     // The host's saved state "AuState": the current pattern, au_preset and

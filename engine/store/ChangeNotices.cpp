@@ -76,14 +76,19 @@ void ChangeNotices::answerPatternNotice() const {
     TAVFile::synchronizeOptions();
 }
 
-void ChangeNotices::announcePatternSaved(int32_t pattern) const {
-    if (pattern < 0 || pattern > 255) return;
+void ChangeNotices::announcePatternSaved(int32_t pattern) const { announcePatternsSaved({&pattern, 1}); }
+
+void ChangeNotices::announcePatternsSaved(std::span<const int32_t> patterns) const {
+    plist::Array announced;
+    for (int32_t pattern : patterns)
+        if (pattern >= 0 && pattern <= 255) announced.emplace_back(int64_t(pattern));
+    if (announced.empty()) return;
     plist::Dictionary& options = currentOptions();
     const plist::Dictionary* stored = syncPatterns(options);
     plist::Dictionary notice = stored ? *stored : plist::Dictionary{};
     plist::Value& list = notice[kList];
     if (!list.isArray()) list = plist::Array{};
-    list.array()->emplace_back(int64_t(pattern));
+    list.array()->insert(list.array()->end(), announced.begin(), announced.end());
     for (Executable other : kExecutables)
         if (other != owner_) notice[patternFlag(other)] = int64_t(1);
     options[kSyncPatterns] = std::move(notice);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/plist/Value.h"
@@ -38,6 +39,10 @@ public:
     // After saving user pattern 0-255: appends it to the list and raises the
     // other programs' flags.
     void announcePatternSaved(int32_t pattern) const;
+    // The same for several patterns at once, in one write of the options
+    // file; numbers outside 0-255 are left out, and nothing is written when
+    // none is left.
+    void announcePatternsSaved(std::span<const int32_t> patterns) const;
 
     // Whether this program is asked to reload the user part presets (never
     // the app, which writes them).

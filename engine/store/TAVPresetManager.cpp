@@ -222,10 +222,23 @@ int32_t TAVPresetManager::getEmptyUserPreset(int32_t start) const {
     const int32_t first = ((start % kUserPatterns) + kUserPatterns) % kUserPatterns;
     for (int32_t i = 0; i < kUserPatterns; ++i) {
         const int32_t slot = (first + i) % kUserPatterns;
-        const TAVPreset& preset = userPresets[slot];
-        if (preset.count() == 17 && preset.find("_INIT")) return slot;
+        if (isEmptyUserPreset(slot)) return slot;
     }
     return -1;
+}
+
+bool TAVPresetManager::isEmptyUserPreset(int32_t slot) const {
+    if (slot < 0 || slot >= kUserPatterns) return false;
+    const TAVPreset& preset = userPresets[slot];
+    return preset.count() == 17 && preset.find("_INIT");
+}
+
+bool TAVPresetManager::hasEmptyUserPresets(int32_t count) const {
+    int32_t empty = 0;
+    for (int32_t slot = 0; slot < kUserPatterns && empty < count; ++slot) {
+        if (isEmptyUserPreset(slot)) ++empty;
+    }
+    return empty >= count;
 }
 
 }  // namespace tonvaro

@@ -95,6 +95,10 @@ public:
     // The first user slot from `start` upwards (wrapping at 256) that holds
     // the unchanged initial pattern (17 items, one of them "_INIT"), or -1.
     int32_t getEmptyUserPreset(int32_t start) const;
+    // Whether user slot 0-255 holds the unchanged initial pattern.
+    bool isEmptyUserPreset(int32_t slot) const;
+    // Whether at least `count` user slots are empty (always for 0 or less).
+    bool hasEmptyUserPresets(int32_t count) const;
 
     // Held by importPreset() for its whole run.
     static std::mutex lockImportPreset;

@@ -25,6 +25,15 @@ namespace tonvaro::test {
 // restored afterwards.
 class AppEngineTest : public PatternEngineTest {
 protected:
+    // The first app engine of the process loads the app's shared content
+    // (the songs among it) once; that happens here, in a root of its own,
+    // so that no test finds files of it in its data root.
+    static void SetUpTestSuite() {
+        TempDataRoot scratch;
+        TAVFile::purgeOptions();
+        QBDSP::create<AppEngine>().reset();
+        TAVFile::purgeOptions();
+    }
     void SetUp() override {
         PatternEngineTest::SetUp();
         engine.reset();
