@@ -40,16 +40,8 @@ const plist::Array* listOf(const plist::Dictionary& song) {
     return list == song.end() ? nullptr : list->second.array();
 }
 
-int emptyUserSlots() {
-    int count = 0;
-    for (int32_t slot = 0; slot < kUserPatterns; ++slot)
-        if (QBPatterns->getEmptyUserPreset(slot) == slot) ++count;
-    return count;
-}
-
 void announcePatterns(const std::vector<int32_t>& patterns) {
-    const ChangeNotices notices = ChangeNotices::forThisProcess();
-    for (int32_t pattern : patterns) notices.announcePatternSaved(pattern);
+    ChangeNotices::forThisProcess().announcePatternsSaved(patterns);
 }
 
 // Bank members "pat%.3d.<extension>" of "tmp", decoded; none when one fails.
@@ -186,7 +178,7 @@ int AppEngine::importSong(const std::string& archivePath, int32_t startCode) {
         if (!pattern) return ShareArchive::dropStaging(), 0;
         patterns[*n] = std::move(*pattern);
     }
-    if (emptyUserSlots() < int(patterns.size())) return ShareArchive::dropStaging(), -1;
+    if (!QBPatterns->hasEmptyUserPresets(int32_t(patterns.size()))) return ShareArchive::dropStaging(), -1;
 
     const int32_t real = realPatternNumber(startCode);
     int32_t start = real >= 0 && real < 257 ? real : 0;
