@@ -1,12 +1,12 @@
 #include "plugin/ui/ChordName.h"
 
+#include "plugin/ui/NameTables.h"
 #include "plugin/ui/PadChords.h"
 
 namespace tonvaro {
 
 namespace {
 
-constexpr const char* kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 // The intervals of a chord above its root, as the naming rules weigh them.
 struct ChordMarks {
@@ -89,7 +89,7 @@ std::string chordName(const std::array<int32_t, 4>& voices) {
     ChordMarks chord;
     for (int32_t note : voices)
         if (note >= 0) chord.add(((note - root) % 12 + 12) % 12);
-    std::string name = std::string(kNoteNames[root % 12]) + " ";
+    std::string name = noteNames()[std::size_t(root % 12)] + " ";
     const int d = chord.signature();
     if (chord.minor && d == 36) name += "dim";
     else if (!chord.minor && d == 8) name += "aug";

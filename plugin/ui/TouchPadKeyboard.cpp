@@ -3,37 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/QBDSP.h"
+#include "plugin/ui/KeyboardBase.h"
 
 namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMicroScale = 46, kMicroRootKey = 47;
-constexpr QBParam kPatternKey = 1034, kPatternScale = 1035, kScaleOctaveRange = 2055;
+constexpr QBParam kPatternScale = 1035, kScaleOctaveRange = 2055;
 constexpr int32_t kOctavesScale = 35;
-constexpr int32_t kLowestBase = 48;
 constexpr int32_t kSemitones = 12;
 constexpr int32_t kDegreeRows = 16;
-
-// Where the keyboard starts and how far one period (octave) reaches.
-struct KeyboardBase {
-    int32_t base;
-    int32_t octaveStep;
-};
-
-KeyboardBase keyboardBase(const QBDSP& e) {
-    const int32_t part = e.curPart;
-    const auto microScale = int32_t(e.getParameter(partParamAddress(part, kMicroScale)));
-    const int32_t octave = e.globals.SOctave;
-    if (microScale <= 0) {
-        const auto key = int32_t(e.getParameter(kPatternKey));
-        return {kLowestBase + kSemitones * octave + key, kSemitones};
-    }
-    const int32_t row = std::min(microScale, int32_t(std::size(QBDSP::microtonals))) - 1;
-    const int32_t step = QBDSP::microtonals[row].stepCount;
-    const auto rootKey = int32_t(e.getParameter(partParamAddress(part, kMicroRootKey)));
-    return {rootKey + step * (octave - 1), step};
-}
 
 // Scales 18 to 21 repeat over two octaves: their period is found on the
 // second note of the chord table.
