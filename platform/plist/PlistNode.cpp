@@ -10,8 +10,12 @@ namespace tonvaro::plist::detail {
 Date dateFromNode(plist_t node) {
     int32_t seconds = 0, microseconds = 0;
     plist_get_date_val(node, &seconds, &microseconds);
-    double fraction = std::abs(microseconds) / 1e6;
-    return {seconds < 0 ? seconds - fraction : seconds + fraction};
+    // For a stored date that is not a number or lies outside the 32-bit
+    // range, libplist gives INT32_MIN in either field; the sum is taken in
+    // doubles so such a value reads as a finite date and never overflows.
+    double fraction = std::fabs(double(microseconds)) / 1e6;
+    if (fraction >= 1) fraction = 0;
+    return {seconds < 0 ? double(seconds) - fraction : double(seconds) + fraction};
 }
 
 plist_t newDateNode(Date date) {

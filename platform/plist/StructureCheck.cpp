@@ -22,6 +22,11 @@ std::size_t skipPast(std::string_view text, std::size_t from, std::string_view t
 
 bool checkXmlNesting(std::span<const uint8_t> bytes, std::string& error) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // XML allows no NUL character; libplist would cut the text short there.
+    if (text.find('\0') != std::string_view::npos) {
+        error = "XML property list holds a NUL byte";
+        return false;
+    }
     std::size_t depth = 0;
     std::size_t pos = 0;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
@@ -94,15 +99,11 @@ public:
         uint8_t marker = bytes_[at++];
         uint8_t kind = marker >> 4;
         bool isArrayOrSet = kind == 0xA || kind == 0xC, isDictionary = kind == 0xD;
-        if (!isArrayOrSet && !isDictionary) return true;
-        uint64_t count = marker & 0x0F;
-        if (count == 0x0F) {  // the count follows as an integer object
-            if (at >= bytes_.size() || (bytes_[at] >> 4) != 0x1 || (bytes_[at] & 0x0F) > 3) return fail(error, malformed());
-            std::size_t size = std::size_t(1) << (bytes_[at] & 0x0F);
-            if (size > bytes_.size() - at - 1) return fail(error, malformed());
-            count = bigEndian(at + 1, size);
-            at += 1 + size;
-        }
+        bool isAscii = kind == 0x5, isUtf16 = kind == 0x6;
+        if (!isArrayOrSet && !isDictionary && !isAscii && !isUtf16) return true;
+        uint64_t count = 0;
+        if (!readCount(marker, at, count, error)) return false;
+        if (isAscii || isUtf16) return checkString(at, count, isUtf16 ? 2 : 1, error);
         uint64_t perEntry = isDictionary ? 2 : 1;  // a dictionary lists its keys, then its values
         if (count > (bytes_.size() - at) / refSize_ / perEntry) return fail(error, malformed());
         out = {true, at, count * perEntry};
@@ -112,6 +113,7 @@ public:
     uint64_t reference(const References& refs, uint64_t i) const { return bigEndian(refs.at + i * refSize_, refSize_); }
 
     static std::string malformed() { return "malformed binary property list"; }
+    static std::string nulInString() { return "a string holds a NUL character"; }
     static std::string tooMany() { return "more than " + std::to_string(kMaxBinaryValues) + " values"; }
     static bool fail(std::string& error, std::string text) {
         error = std::move(text);
@@ -119,6 +121,29 @@ public:
     }
 
 private:
+    // The count in the low bits of `marker`, or the integer object after it
+    // when they are all set; `at` moves past what was read.
+    bool readCount(uint8_t marker, uint64_t& at, uint64_t& count, std::string& error) const {
+        count = marker & 0x0F;
+        if (count != 0x0F) return true;
+        if (at >= bytes_.size() || (bytes_[at] >> 4) != 0x1 || (bytes_[at] & 0x0F) > 3) return fail(error, malformed());
+        std::size_t size = std::size_t(1) << (bytes_[at] & 0x0F);
+        if (size > bytes_.size() - at - 1) return fail(error, malformed());
+        count = bigEndian(at + 1, size);
+        at += 1 + size;
+        return true;
+    }
+
+    // libplist aborts on a key whose text holds U+0000 and cuts other strings
+    // short there, so a string holding one is refused as a whole.
+    bool checkString(uint64_t at, uint64_t units, std::size_t unitSize, std::string& error) const {
+        if (units > (bytes_.size() - at) / unitSize) return fail(error, malformed());
+        for (uint64_t i = 0; i < units; ++i) {
+            if (bigEndian(at + i * unitSize, unitSize) == 0) return fail(error, nulInString());
+        }
+        return true;
+    }
+
     uint64_t bigEndian(uint64_t at, std::size_t size) const {
         uint64_t value = 0;
         for (std::size_t i = 0; i < size; ++i) value = value << 8 | bytes_[at + i];

@@ -14,13 +14,15 @@ namespace tonvaro::plist::detail {
 inline constexpr std::size_t kMaxNestingDepth = 512;
 inline constexpr uint64_t kMaxBinaryValues = uint64_t(1) << 20;
 
-// Depth of nested <array> and <dict> elements. Sets `error` and returns false
-// when it is above the limit; anything else is left for the parser to judge.
+// Depth of nested <array> and <dict> elements, and no NUL byte. Sets `error`
+// and returns false when the depth is above the limit or a NUL byte is found;
+// anything else is left for the parser to judge.
 bool checkXmlNesting(std::span<const uint8_t> bytes, std::string& error);
 
 // Walks the object graph of a binary list: refuses a malformed table, a cycle,
-// nesting above the limit, or more values than the limit once every shared
-// object is counted as the copy libplist makes of it.
+// nesting above the limit, more values than the limit once every shared
+// object is counted as the copy libplist makes of it, or a string holding
+// U+0000 (on which libplist aborts when it is a key).
 bool checkBinaryStructure(std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace tonvaro::plist::detail

@@ -122,6 +122,8 @@ TEST_F(ArchivesTest, ForeignOrDamagedArchivesChangeNothing) {
         zipOf({{"FMT", "VQ48SONG"}, {"ID", 1}, {"SONG", plist::Dictionary{{"LIST", plist::Array{
                                                     plist::Dictionary{{"#", -4}}}}}}}),
         zipOf({{"FMT", "VQ48PAT2"}, {"ID", 1}}, {{"pattern.dat", "garbage"}}),
+        // An info list whose key holds U+0000, which once aborted the import.
+        zipOf({}, {{"info.plist", bytesOf(TONVARO_TEST_FIXTURES "/plist/nul-key.bplist")}}),
     };
     for (const fs::path& archive : archives) {
         SCOPED_TRACE(archive.filename().string());

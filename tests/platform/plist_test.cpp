@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -52,6 +53,7 @@ public:
         for (char16_t unit : text) appendBigEndian(object, unit, 2);
         return add(object);
     }
+    std::size_t date(double value) { return add(withBigEndian({0x33}, std::bit_cast<uint64_t>(value), 8)); }
     std::size_t uid(uint8_t value) { return add({0x80, value}); }
     std::size_t array(const std::vector<std::size_t>& items) { return add(containerBytes(0xA0, items, items.size())); }
     std::size_t dictionary(const std::vector<std::pair<std::size_t, std::size_t>>& entries) {
@@ -262,6 +264,13 @@ TEST(PlistRead, MalformedOrHostileInputGivesAnError) {
     laughs.setArray(chain.back(), {});
     BinaryBuilder keyed;
     const std::vector<uint8_t> withUid = keyed.finish(keyed.array({keyed.uid(1)}));
+    BinaryBuilder nulKey, nulValue, nulAscii;
+    const std::vector<uint8_t> utf16KeyWithNul =
+        nulKey.finish(nulKey.dictionary({{nulKey.utf16(std::u16string_view(u"a\0b", 3)), nulKey.integer1(1)}}));
+    const std::vector<uint8_t> utf16ValueWithNul =
+        nulValue.finish(nulValue.array({nulValue.utf16(std::u16string_view(u"\0", 1))}));
+    const std::vector<uint8_t> asciiWithNul =
+        nulAscii.finish(nulAscii.dictionary({{nulAscii.ascii(std::string_view("k\0", 2)), nulAscii.integer1(1)}}));
 
     struct Case {
         const char* name;
@@ -280,6 +289,10 @@ TEST(PlistRead, MalformedOrHostileInputGivesAnError) {
         {"binary list containing itself", self.finish(loop)},
         {"binary list expanding to 2^40 values", laughs.finish(chain.front())},
         {"keyed-archive UID", withUid},
+        {"UTF-16 key holding U+0000", utf16KeyWithNul},
+        {"UTF-16 value holding U+0000", utf16ValueWithNul},
+        {"ASCII key holding NUL", asciiWithNul},
+        {"XML holding a NUL byte", bytes(std::string_view("<plist><dict><key>a\0b</key><true/></dict></plist>", 47))},
         {"deeply nested XML", bytes(nestedXmlArrays(100000))},
         {"deeply nested binary", nestedBinaryArrays(100000)},
     };
@@ -290,6 +303,34 @@ TEST(PlistRead, MalformedOrHostileInputGivesAnError) {
     }
     EXPECT_TRUE(parse(bytesOf(validXml)));
     EXPECT_TRUE(parse(validBinary));
+}
+
+// Reproducers kept as files: a 51-byte list whose only key is U+0000 (which
+// aborted inside libplist) and dates that are not a number or out of range.
+TEST(PlistRead, ReproducerFilesReadSafely) {
+    const std::filesystem::path dir = TONVARO_TEST_FIXTURES "/plist";
+    std::string error;
+    EXPECT_FALSE(readFile(dir / "nul-key.bplist", &error));
+    EXPECT_NE(error.find("NUL"), std::string::npos) << error;
+
+    auto dates = readFile(dir / "nan-date.bplist", &error);
+    ASSERT_TRUE(dates && dates->array()) << error;
+    for (const Value& item : *dates->array()) {
+        ASSERT_TRUE(item.date());
+        EXPECT_TRUE(std::isfinite(item.date()->secondsSinceReference));
+    }
+}
+
+// Dates from a binary list keep whole seconds and their fraction, either side
+// of the reference date.
+TEST(PlistRead, BinaryDatesKeepTheirFraction) {
+    BinaryBuilder b;
+    auto list = parse(b.finish(b.array({b.date(599616000.25), b.date(-86400.5), b.date(0)})));
+    ASSERT_TRUE(list && list->array());
+    const Array& items = *list->array();
+    EXPECT_EQ(items[0].date()->secondsSinceReference, 599616000.25);
+    EXPECT_EQ(items[1].date()->secondsSinceReference, -86400.5);
+    EXPECT_EQ(items[2].date()->secondsSinceReference, 0);
 }
 
 // The checks on raw bytes and the conversion into values agree on the depth

@@ -189,8 +189,10 @@ TEST_F(RenderToolTest, AnUnknownPatternExitsWithAMessage) {
     std::ofstream(output("garbage.plist"), std::ios::binary) << "<?xml version=\"1.0\"?><plist><dict><key>";
     std::string error;
     ASSERT_TRUE(plist::writeFileAtomic(output("array.plist"), plist::Value(plist::Array{}), &error)) << error;
+    // The last one is a binary list whose key holds U+0000, which once aborted the tool.
     const std::vector<std::string> patterns = {"U256", "E01", (root.path() / "missing.plist").string(),
-                                               output("garbage.plist").string(), output("array.plist").string()};
+                                               output("garbage.plist").string(), output("array.plist").string(),
+                                               TONVARO_TEST_FIXTURES "/plist/nul-key.bplist"};
     for (const auto& pattern : patterns) {
         SCOPED_TRACE(pattern);
         const ToolRun result = run({pattern, output("out.wav").string()});
