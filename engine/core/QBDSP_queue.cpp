@@ -126,7 +126,7 @@ int32_t QBDSP::noteFrameOffset(const QMessage& m) const {
 void QBDSP::dequeueMessages() {
     // The render thread never waits: when the user interface is draining at
     // this moment, the messages wait for the next span.
-    std::unique_lock<std::mutex> lock(msg_queue.dequeueLock(), std::try_to_lock);
+    std::unique_lock lock(msg_queue.dequeueLock(), std::try_to_lock);
     if (!lock.owns_lock()) return;
     while (const QMessage* m = msg_queue.tavDequeue()) {
         carryOut(*m);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/QMessage.h"
+#include "platform/ring/TryLockFlag.h"
 #include "platform/rt.h"
 
 namespace tonvaro {
@@ -38,8 +39,9 @@ public:
 
     TONVARO_RT bool empty() const;
 
-    // Guards the consumer side: the render thread only try-locks it.
-    std::mutex& dequeueLock() { return dequeueLock_; }
+    // Guards the consumer side: the render thread only try-locks it, which
+    // is wait-free.
+    TryLockFlag& dequeueLock() { return dequeueLock_; }
 
     // Nodes owned by the queue (preallocated plus grown), for tests.
     std::size_t capacity() const;
@@ -56,7 +58,7 @@ private:
     void grow(std::size_t count);
 
     mutable std::mutex enqueueLock_;
-    std::mutex dequeueLock_;
+    TryLockFlag dequeueLock_;
     Node* back_ = nullptr;                 // guarded by enqueueLock_
     Node* front_ = nullptr;                // consumer side
     Node* freeNodes_ = nullptr;            // guarded by enqueueLock_

@@ -75,28 +75,28 @@ void settleBackgroundParts(QBDSP& e, bool storedPatternLoaded) {
 // pattern's settings. A song not in the list reads as song 0 (and the code
 // as its position 0); a position not in its song as an empty pattern of one
 // bar. Gives the position's fields (its pattern -999 when there is none).
+// The song is read in place, without a lock or a copy, as the render thread
+// may load song positions.
 std::optional<songs::SongPositionFields> readSongPosition(QBDSP& e, int32_t& code) {
-    std::optional<plist::Dictionary> song = Songs().song(songOf(code));
-    if (!song) {
-        code = songPositionCode(0, 0);
-        song = Songs().song(0);
-    }
+    const bool known = Songs().visitSong(songOf(code), [](const plist::Dictionary* song) { return song != nullptr; });
+    if (!known) code = songPositionCode(0, 0);
     const int32_t position = positionOf(code);
-    LoadedPatternSettings::SongPosition& staged = e.duduvaPatternSettings.song;
-    staged.positions = song ? songs::positionCount(*song) : 0;
-    staged.tempo = song ? songs::ownTempo(*song) : 0;
     QBDSP::loadSongAutomation(songOf(code), position, *e.AutomatorSM[(e.PS & 1) ^ 1]);
-
-    const plist::Dictionary* entry = song ? songs::position(*song, position) : nullptr;
-    if (!entry) {
-        e.songPatternStartingBar_duduva = e.songPatternEndingBar_duduva = 1;
-        return std::nullopt;
-    }
-    const songs::SongPositionFields fields = songs::readPosition(*entry);
-    e.songPatternStartingBar_duduva = fields.startBar;
-    e.songPatternEndingBar_duduva = fields.endBar;
-    staged.pattern = fields.pattern;
-    return fields;
+    return Songs().visitSong(songOf(code), [&e, position](const plist::Dictionary* song) {
+        LoadedPatternSettings::SongPosition& staged = e.duduvaPatternSettings.song;
+        staged.positions = song ? songs::positionCount(*song) : 0;
+        staged.tempo = song ? songs::ownTempo(*song) : 0;
+        const plist::Dictionary* entry = song ? songs::position(*song, position) : nullptr;
+        if (!entry) {
+            e.songPatternStartingBar_duduva = e.songPatternEndingBar_duduva = 1;
+            return std::optional<songs::SongPositionFields>();
+        }
+        const songs::SongPositionFields fields = songs::readPosition(*entry);
+        e.songPatternStartingBar_duduva = fields.startBar;
+        e.songPatternEndingBar_duduva = fields.endBar;
+        staged.pattern = fields.pattern;
+        return std::optional<songs::SongPositionFields>(fields);
+    });
 }
 
 void endLoopRange(QBDSP& e) {

@@ -57,10 +57,13 @@ void QBDSP::loadSongAutomation(int32_t song, int32_t position, QBATM& automation
     automation.clear();
     automation.songIndex = song;
     automation.songEntry = position;
-    const std::optional<plist::Dictionary> entry = Songs().position(song, position);
-    const auto stored = entry ? entry->find("A") : plist::Dictionary::const_iterator{};
-    if (!entry || stored == entry->end() || !stored->second.array()) return;
-    for (const plist::Value& track : *stored->second.array()) loadStoredTrack(track, automation);
+    // Read in place: the render thread loads song positions too.
+    Songs().visitSong(song, [&](const plist::Dictionary* stored) {
+        const plist::Dictionary* entry = stored ? songs::position(*stored, position) : nullptr;
+        const auto tracks = entry ? entry->find("A") : plist::Dictionary::const_iterator{};
+        if (!entry || tracks == entry->end() || !tracks->second.array()) return;
+        for (const plist::Value& track : *tracks->second.array()) loadStoredTrack(track, automation);
+    });
 }
 
 void QBDSP::saveHandedOverSongAutomation() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/store/PatternCodes.h"
 #include "engine/store/TAVPresetManager.h"
@@ -27,98 +28,171 @@ SongList& Songs() {
     return list;
 }
 
-const plist::Dictionary* SongList::songLocked(int index) const {
-    if (index < 0 || std::size_t(index) >= songs_.size()) return nullptr;
-    return songs_[std::size_t(index)].dictionary();
+namespace {
+
+// Marks a reader slot taken before its array is known.
+const plist::Array kClaimingSlot;
+
+}  // namespace
+
+SongList::SongList() : current_(new plist::Array) {}
+
+SongList::~SongList() {
+    delete current_.load();
+    for (const plist::Array* songs : retired_) delete songs;
 }
 
-plist::Dictionary* SongList::songLocked(int index) {
-    if (index < 0 || std::size_t(index) >= songs_.size()) return nullptr;
-    return songs_[std::size_t(index)].dictionary();
+std::atomic<const plist::Array*>& SongList::claimSlot() const {
+    for (;;) {
+        for (auto& slot : readerSlots_) {
+            const plist::Array* free = nullptr;
+            if (slot.compare_exchange_strong(free, &kClaimingSlot, std::memory_order_acquire)) return slot;
+        }
+    }
+}
+
+// The announcement is checked against the current array again: once a
+// writer has swapped the array, it sees the announcement before it frees.
+SongList::Reader::Reader(const SongList& list) : slot_(list.claimSlot()), songs_(list.current_.load()) {
+    for (;;) {
+        slot_.store(songs_);
+        const plist::Array* now = list.current_.load();
+        if (now == songs_) break;
+        songs_ = now;
+    }
+}
+
+SongList::Reader::~Reader() { slot_.store(nullptr, std::memory_order_release); }
+
+const plist::Dictionary* SongList::songIn(const plist::Array& songs, int index) {
+    if (index < 0 || std::size_t(index) >= songs.size()) return nullptr;
+    return songs[std::size_t(index)].dictionary();
+}
+
+bool SongList::change(const std::function<bool(plist::Array&)>& edit) {
+    std::lock_guard lock(writeMutex_);
+    auto fresh = std::make_unique<plist::Array>(*current_.load());
+    if (!edit(*fresh)) return false;
+    publish(std::move(fresh));
+    return true;
+}
+
+void SongList::publish(std::unique_ptr<plist::Array> songs) {
+    retired_.push_back(current_.exchange(songs.release()));
+    freeUnreadArrays();
+}
+
+void SongList::freeUnreadArrays() {
+    std::erase_if(retired_, [this](const plist::Array* songs) {
+        for (const auto& slot : readerSlots_)
+            if (slot.load() == songs) return false;
+        delete songs;
+        return true;
+    });
 }
 
 std::size_t SongList::size() const {
-    std::lock_guard lock(mutex_);
-    return songs_.size();
+    Reader reader(*this);
+    return reader.songs().size();
 }
 
 void SongList::assign(plist::Array songs) {
-    std::lock_guard lock(mutex_);
-    songs_ = std::move(songs);
+    std::lock_guard lock(writeMutex_);
+    publish(std::make_unique<plist::Array>(std::move(songs)));
 }
 
 plist::Array SongList::all() const {
-    std::lock_guard lock(mutex_);
-    return songs_;
+    Reader reader(*this);
+    return reader.songs();
 }
 
 std::optional<plist::Dictionary> SongList::song(int index) const {
-    std::lock_guard lock(mutex_);
-    const plist::Dictionary* song = songLocked(index);
-    if (!song) return std::nullopt;
-    return *song;
+    return visitSong(index, [](const plist::Dictionary* song) -> std::optional<plist::Dictionary> {
+        if (!song) return std::nullopt;
+        return *song;
+    });
 }
 
 bool SongList::replaceSong(int index, plist::Dictionary song) {
-    std::lock_guard lock(mutex_);
-    if (!songLocked(index)) return false;
-    songs_[std::size_t(index)] = plist::Value(std::move(song));
-    return true;
+    return change([&](plist::Array& list) {
+        if (!songIn(list, index)) return false;
+        list[std::size_t(index)] = plist::Value(std::move(song));
+        return true;
+    });
 }
 
 std::optional<int> SongList::positionCount(int songIndex) const {
-    std::lock_guard lock(mutex_);
-    const plist::Dictionary* song = songLocked(songIndex);
-    if (!song) return std::nullopt;
-    const plist::Array* positions = positionsOf(*song);
-    return positions ? int(positions->size()) : 0;
+    return visitSong(songIndex, [](const plist::Dictionary* song) -> std::optional<int> {
+        if (!song) return std::nullopt;
+        return songs::positionCount(*song);
+    });
 }
 
 std::optional<plist::Dictionary> SongList::position(int songIndex, int position) const {
-    std::lock_guard lock(mutex_);
-    const plist::Dictionary* song = songLocked(songIndex);
-    const plist::Array* positions = song ? positionsOf(*song) : nullptr;
-    if (!positions || position < 0 || std::size_t(position) >= positions->size()) return std::nullopt;
-    const plist::Dictionary* entry = (*positions)[std::size_t(position)].dictionary();
-    if (!entry) return std::nullopt;
-    return *entry;
+    return visitSong(songIndex, [position](const plist::Dictionary* song) -> std::optional<plist::Dictionary> {
+        const plist::Dictionary* entry = song ? songs::position(*song, position) : nullptr;
+        if (!entry) return std::nullopt;
+        return *entry;
+    });
 }
 
-bool SongList::replacePosition(int songIndex, int position, plist::Dictionary entry) {
-    std::lock_guard lock(mutex_);
-    plist::Dictionary* song = songLocked(songIndex);
+namespace {
+
+plist::Dictionary* editableSong(plist::Array& list, int index) {
+    if (index < 0 || std::size_t(index) >= list.size()) return nullptr;
+    return list[std::size_t(index)].dictionary();
+}
+
+// One position's value inside a song of an array being changed.
+plist::Value* editablePositionValue(plist::Array& list, int songIndex, int position) {
+    plist::Dictionary* song = editableSong(list, songIndex);
     plist::Array* positions = song ? positionsOf(*song) : nullptr;
-    if (!positions || position < 0 || std::size_t(position) >= positions->size()) return false;
-    (*positions)[std::size_t(position)] = plist::Value(std::move(entry));
-    return true;
+    if (!positions || position < 0 || std::size_t(position) >= positions->size()) return nullptr;
+    return &(*positions)[std::size_t(position)];
+}
+
+plist::Dictionary* editablePosition(plist::Array& list, int songIndex, int position) {
+    plist::Value* entry = editablePositionValue(list, songIndex, position);
+    return entry ? entry->dictionary() : nullptr;
+}
+
+}  // namespace
+
+bool SongList::replacePosition(int songIndex, int position, plist::Dictionary entry) {
+    return change([&](plist::Array& list) {
+        plist::Value* stored = editablePositionValue(list, songIndex, position);
+        if (!stored) return false;
+        *stored = plist::Value(std::move(entry));
+        return true;
+    });
 }
 
 bool SongList::editPosition(int songIndex, int position,
                             const std::function<void(plist::Dictionary&)>& edit) {
-    std::lock_guard lock(mutex_);
-    plist::Dictionary* song = songLocked(songIndex);
-    plist::Array* positions = song ? positionsOf(*song) : nullptr;
-    if (!positions || position < 0 || std::size_t(position) >= positions->size()) return false;
-    plist::Dictionary* entry = (*positions)[std::size_t(position)].dictionary();
-    if (!entry) return false;
-    edit(*entry);
-    return true;
+    return change([&](plist::Array& list) {
+        plist::Dictionary* entry = editablePosition(list, songIndex, position);
+        if (!entry) return false;
+        edit(*entry);
+        return true;
+    });
 }
 
 bool SongList::setSongValue(int songIndex, const std::string& key, plist::Value value) {
-    std::lock_guard lock(mutex_);
-    plist::Dictionary* song = songLocked(songIndex);
-    if (!song) return false;
-    (*song)[key] = std::move(value);
-    return true;
+    return change([&](plist::Array& list) {
+        plist::Dictionary* song = editableSong(list, songIndex);
+        if (!song) return false;
+        (*song)[key] = std::move(value);
+        return true;
+    });
 }
 
 bool SongList::removeSongValue(int songIndex, const std::string& key) {
-    std::lock_guard lock(mutex_);
-    plist::Dictionary* song = songLocked(songIndex);
-    if (!song) return false;
-    song->erase(key);
-    return true;
+    return change([&](plist::Array& list) {
+        plist::Dictionary* song = editableSong(list, songIndex);
+        if (!song) return false;
+        song->erase(key);
+        return true;
+    });
 }
 
 namespace songs {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/plist/Value.h"
 
@@ -17,11 +21,22 @@ namespace tonvaro {
 // the song automation), "GTMP" (non-zero: the song's own tempo applies) and
 // "BPM" (that tempo).
 //
-// Readers get copies, writers replace whole songs or positions, all under
-// one mutex: the main thread edits and saves, and a loader on another thread
+// Readers get copies or visit a song in place; writers replace whole songs
+// or positions. The main thread edits and saves; a loader on another thread
 // (an offline export, or the render thread without a front panel) reads.
+//
+// The songs are kept copy-on-write: every change builds a new array under a
+// writers' mutex and publishes it through one atomic pointer. A reader
+// announces the array it reads in a reader slot (a hazard pointer), and a
+// replaced array is freed only once no slot names it, so readers never lock,
+// wait or allocate, and the render thread can read song positions.
 class SongList {
 public:
+    SongList();
+    ~SongList();
+    SongList(const SongList&) = delete;
+    SongList& operator=(const SongList&) = delete;
+
     std::size_t size() const;
     void assign(plist::Array songs);
     plist::Array all() const;
@@ -31,6 +46,16 @@ public:
     // Replaces song `index`; false when there is no such song.
     bool replaceSong(int index, plist::Dictionary song);
 
+    // Calls `visit` with song `index` in place (null when there is no such
+    // song dictionary) and gives back what it returns. Copies, locks and
+    // allocates nothing: usable on the render thread. The song stays intact
+    // while `visit` runs, even if the list is changed meanwhile.
+    template <typename Visit>
+    decltype(auto) visitSong(int index, Visit&& visit) const {
+        Reader reader(*this);
+        return visit(songIn(reader.songs(), index));
+    }
+
     // The number of positions in the song's "LIST"; none when the song
     // does not exist (a song without "LIST" has 0).
     std::optional<int> positionCount(int songIndex) const;
@@ -38,9 +63,9 @@ public:
     std::optional<plist::Dictionary> position(int songIndex, int position) const;
     // Replaces one position's dictionary; false when it does not exist.
     bool replacePosition(int songIndex, int position, plist::Dictionary entry);
-    // Edits one position's dictionary in place under the list's lock, so
-    // that no other writer's change in between is lost; false when it does
-    // not exist.
+    // Edits one position's dictionary under the writers' mutex, so that no
+    // other writer's change in between is lost; false when it does not
+    // exist.
     bool editPosition(int songIndex, int position, const std::function<void(plist::Dictionary&)>& edit);
     // Sets one key of a song's dictionary (for example the changed mark
     // "CHG"); false when there is no such song.
@@ -49,11 +74,39 @@ public:
     bool removeSongValue(int songIndex, const std::string& key);
 
 private:
-    const plist::Dictionary* songLocked(int index) const;
-    plist::Dictionary* songLocked(int index);
+    // A hold on the current array for one read: claims a free reader slot
+    // and publishes the array in it until destroyed.
+    class Reader {
+    public:
+        explicit Reader(const SongList& list);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        const plist::Array& songs() const { return *songs_; }
 
-    mutable std::mutex mutex_;
-    plist::Array songs_;
+    private:
+        std::atomic<const plist::Array*>& slot_;
+        const plist::Array* songs_;
+    };
+
+    static const plist::Dictionary* songIn(const plist::Array& songs, int index);
+    std::atomic<const plist::Array*>& claimSlot() const;
+    // Copies the array, lets `edit` change the copy and publishes it when
+    // `edit` returns true.
+    bool change(const std::function<bool(plist::Array&)>& edit);
+    // Makes `songs` the current array and frees the replaced arrays no
+    // reader holds any more. Under writeMutex_.
+    void publish(std::unique_ptr<plist::Array> songs);
+    void freeUnreadArrays();
+
+    // Readers at one time: the render thread, export threads and the main
+    // thread, with room to spare; a further reader waits for a free slot.
+    static constexpr std::size_t kReaderSlots = 16;
+
+    std::atomic<const plist::Array*> current_;
+    mutable std::array<std::atomic<const plist::Array*>, kReaderSlots> readerSlots_{};
+    std::mutex writeMutex_;                       // writers only, never the render thread
+    std::vector<const plist::Array*> retired_;    // replaced arrays, under writeMutex_
 };
 
 // The song list of this process.

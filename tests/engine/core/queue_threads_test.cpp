@@ -34,7 +34,7 @@ TEST(MessageQueueThreads, TwoProducersArriveCompleteAndInOrder) {
     std::size_t consumerAllocations = 0;
     std::thread consumer([&] {
         test::AllocationCounter allocations;
-        std::lock_guard<std::mutex> lock(queue.dequeueLock());
+        std::lock_guard lock(queue.dequeueLock());
         for (;;) {
             bool finished = producersDone.load() == 2;
             while (const QMessage* m = queue.tavDequeue()) {

@@ -284,6 +284,26 @@ TEST_F(PatternFlowTest, WithoutAPanelTheSongReturnsToItsFirstPositionAfterTheSto
     EXPECT_EQ(e->currentRealPattern, 1);
 }
 
+// Without a panel the render thread loads the song positions itself, their
+// song automation among them, from the song list in place: it allocates
+// nothing for them.
+TEST_F(PatternFlowTest, WithoutAPanelSongPositionsLoadOnTheRenderThreadWithoutAllocating) {
+    for (int32_t code : {1, 2}) storePattern(code);
+    const Value automation = Array{Dictionary{{"P", 197}, {"D", plist::Data(256, 0x40)}}};  // part 3, parameter 5
+    Dictionary first = position(1, 1, 1), second = position(2, 1, 1);
+    first["A"] = second["A"] = automation;
+    openSong({Dictionary{{"LIST", Array{first, second, first}}}}, 2048);
+    start();
+    std::vector<int32_t> played;
+    for (int bar = 0; bar < 3; ++bar) {
+        render(kBar / 2);
+        played.push_back(e->currentRealPattern);
+        render(kBar / 2);
+    }
+    EXPECT_EQ(played, (std::vector<int32_t>{1, 2, 1}));
+    EXPECT_EQ(renderAllocations, 0u);
+}
+
 TEST_F(PatternFlowTest, ALoopSetOnThePanelRepeatsTheSongPosition) {
     storePattern(1);
     openSong({Dictionary{{"LIST", Array{position(1, 1, 1), position(1, 1, 1)}}}}, 2048);

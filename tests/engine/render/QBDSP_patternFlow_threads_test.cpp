@@ -76,5 +76,43 @@ TEST_F(PatternFlowThreads, ASongPlaysWhileThePanelLoadsItsPositions) {
     EXPECT_EQ(e->songMasterTempo, 240.0f);
 }
 
+// Without a panel the render thread loads each song position itself, reading
+// the song list in place while the main thread keeps replacing it. Under
+// ThreadSanitizer this shows that a replaced list is never freed while the
+// render thread reads it.
+TEST_F(PatternFlowThreads, WithoutAPanelTheRenderThreadReadsTheSongListWhileItIsReplaced) {
+    auto e = QBDSP::create();
+    for (int32_t code : {1, 2}) ASSERT_TRUE(e->savePattern(code));
+    Array positions;
+    for (int n = 0; n < 16; ++n) positions.emplace_back(Dictionary{{"#", 1 + n % 2}, {"S", 1}, {"E", 1}});
+    const Dictionary song{{"GTMP", 1}, {"BPM", 960.0}, {"LIST", positions}};
+    Songs().assign({song});
+    e->globals.SSongMode = 1;
+    e->init(2, 48000);
+    e->loadDuduvaPattern(2048);
+    e->switchPattern();
+    test::FakeHost host;
+    host.giveMusicalContext = host.giveTransportState = host.giveMidiOutput = false;
+    host.attach(*e);
+    host.render(*e, 512, 512);
+    e->safeSetTimeline(0);
+
+    std::atomic<int> positionsLoaded{0};
+    std::thread renderer([&] {
+        int32_t last = e->patternNumber;
+        for (int span = 0; span < 4000 && positionsLoaded.load() < 15; ++span) {
+            host.render(*e, 512, 512);
+            if (e->patternNumber != last) positionsLoaded.fetch_add(1);
+            last = e->patternNumber;
+        }
+    });
+    for (int i = 0; positionsLoaded.load() < 15 && i < 100000; ++i) {
+        Songs().replaceSong(0, song);
+        std::this_thread::yield();
+    }
+    renderer.join();
+    EXPECT_EQ(positionsLoaded.load(), 15);  // every position after the first
+}
+
 }  // namespace
 }  // namespace tonvaro

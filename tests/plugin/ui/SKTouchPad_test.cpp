@@ -57,7 +57,7 @@ protected:
     // "allNotesOff PART"; other messages are carried out.
     std::vector<std::string> queuedNotes() {
         std::vector<std::string> notes;
-        std::lock_guard<std::mutex> hold(engine->msg_queue.dequeueLock());
+        std::lock_guard hold(engine->msg_queue.dequeueLock());
         while (const QMessage* m = engine->msg_queue.tavDequeue()) {
             const auto n = [](int32_t v) { return std::to_string(v); };
             if (m->type == kMsgNoteOn)
