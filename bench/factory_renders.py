@@ -7,7 +7,8 @@ Each pattern renders as 32-bit float WAV with both programs, one after the
 other and pinned to one core (taskset), so that load on the machine hits both
 alike. Prints each pattern's real-time factor before and after, the slowest
 and median of each, and whether the renders are bit-identical; where they are
-not, the largest difference relative to the pattern's peak, in dB. Exits 1
+not, whether only the signs of zeros differ, or else the largest difference
+relative to the pattern's peak, in dB. Exits 1
 when a render differs by more than --bound dB (default: any difference).
 """
 import argparse
@@ -24,8 +25,8 @@ BANKS = "ABCD"
 SPEED = re.compile(r"([0-9.]+)x real time")
 
 
-def wav_floats(path):
-    """The samples of a 32-bit float WAV file as a tuple of floats."""
+def wav_data(path):
+    """The data chunk of a WAV file."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
@@ -34,8 +35,7 @@ def wav_floats(path):
     while at + 8 <= len(data):
         chunk, size = data[at:at + 4], struct.unpack_from("<I", data, at + 4)[0]
         if chunk == b"data":
-            body = data[at + 8:at + 8 + size]
-            return struct.unpack(f"<{len(body) // 4}f", body)
+            return data[at + 8:at + 8 + size]
         at += 8 + size + (size & 1)
     raise ValueError(f"{path} holds no data chunk")
 
@@ -45,10 +45,16 @@ def render(program, code, out, args):
     if args.cpu is not None:
         command = ["taskset", "-c", str(args.cpu)] + command
     result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode == 2:
+        sys.exit(f"{program}: {result.stderr.strip()}")  # bad arguments, not a missing pattern
     if result.returncode != 0:
         return None
     match = SPEED.search(result.stdout)
     return float(match.group(1)) if match else math.nan
+
+
+def floats(data):
+    return struct.unpack(f"<{len(data) // 4}f", data)
 
 
 def difference_db(before, after):
@@ -65,7 +71,7 @@ def main():
     parser.add_argument("before")
     parser.add_argument("after")
     parser.add_argument("--block", type=int, default=512)
-    parser.add_argument("--bars", type=float, default=4)
+    parser.add_argument("--bars", type=int, default=4)
     parser.add_argument("--cpu", type=int, default=None, help="core to pin the renders to")
     parser.add_argument("--bound", type=float, default=-math.inf, help="largest allowed difference in dB")
     args = parser.parse_args()
@@ -85,9 +91,15 @@ def main():
                 if after_speed is None:
                     failures.append(f"{code}: the second program failed")
                     continue
-                db = difference_db(wav_floats(before_wav), wav_floats(after_wav))
+                before_data, after_data = wav_data(before_wav), wav_data(after_wav)
+                db = -math.inf if before_data == after_data else difference_db(floats(before_data), floats(after_data))
                 worst = max(worst, db)
-                verdict = "identical" if db == -math.inf else f"differs by {db:.1f} dB"
+                if before_data == after_data:
+                    verdict = "identical"
+                elif db == -math.inf:
+                    verdict = "equal values (only signs of zeros differ)"
+                else:
+                    verdict = f"differs by {db:.1f} dB"
                 if db > args.bound:
                     failures.append(f"{code}: {verdict}")
                 speeds["before"].append((before_speed, code))
@@ -99,7 +111,7 @@ def main():
             slowest = min(rows)
             median = statistics.median(speed for speed, _ in rows)
             print(f"{name}: {len(rows)} patterns, slowest {slowest[1]} {slowest[0]:.1f}x, median {median:.1f}x")
-    print("largest difference: " + ("none (all bit-identical)" if worst == -math.inf else f"{worst:.1f} dB"))
+    print("largest difference: " + ("none (equal samples)" if worst == -math.inf else f"{worst:.1f} dB"))
     for failure in failures:
         print("FAIL " + failure, file=sys.stderr)
     return 1 if failures else 0

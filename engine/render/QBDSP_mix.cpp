@@ -9,6 +9,7 @@
 #include "engine/render/OverloadGuard.h"
 #include "engine/render/PartDecimation.h"
 #include "engine/render/QBSFX.h"
+#include "engine/render/SilentBlock.h"
 #include "engine/render/TAVLimiter.h"
 
 namespace tonvaro {
@@ -43,12 +44,6 @@ float peakWith(float peak, float sample) {
 double energy(float sample) { return std::isfinite(sample) ? double(sample) * double(sample) : 0.0; }
 
 bool processesOversampled(const QBIFX& effect) { return effect.effectType >= 10 && effect.effectType <= 13; }
-
-bool allZero(const float* samples, size_t count) {
-    bool zero = true;
-    for (size_t i = 0; i < count; ++i) zero &= samples[i] == 0.0f;  // no early exit: the loop vectorises
-    return zero;
-}
 
 // Every part's row brought down to the output rate in its partSignal row,
 // after the insert effects that work at the oversampled rate. A silent row
@@ -191,8 +186,12 @@ float mixPartSignal(QBDSP& e, int p, Stereo32* destination, uint32_t frames, flo
 // are. A ring already all silence is left alone.
 void passSilence(QBDSP& e, int p, uint32_t frames, float step) {
     one_part_param& part = e.partRecord(p);
-    if (step != 0.0f) {
-        for (uint32_t i = 0; i < frames; ++i) part.partGainCurrent += step;
+    // A step too small to move the level leaves it where it is frame after
+    // frame; a glide that never lands exactly ends up so.
+    if (part.partGainCurrent + step != part.partGainCurrent) {
+        float gain = part.partGainCurrent;
+        for (uint32_t i = 0; i < frames; ++i) gain += step;
+        part.partGainCurrent = gain;
     }
     int32_t& run = e.partRmsSilentRun[p];
     if (run >= kRmsHistory) return;
