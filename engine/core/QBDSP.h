@@ -489,6 +489,7 @@ public:
     double masterRmsSum[2] = {};
     double masterRmsValues[2][kRmsHistory] = {};
     int32_t masterRmsCursor = 0;
+    int32_t masterRmsSilentRun = 0;  // trailing silent frames in the master rings, up to kRmsHistory
 
     // Tempo following
     double tempoLastChanged = 0;

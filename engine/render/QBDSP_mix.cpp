@@ -241,6 +241,17 @@ void applyPatternGain(QBDSP& e, Stereo32* bus, uint32_t frames) {
 
 // The main output's meters: the left-channel ring, the peaks and the RMS rings.
 Stereo32 meterMainOutput(QBDSP& e, const Stereo32* bus, uint32_t frames) {
+    const bool silent = allZero(&bus[0].left, 2 * size_t(frames));
+    if (silent && e.masterRmsSilentRun >= kRmsHistory) {
+        // Silence into rings that hold only silence leaves them as they are.
+        for (uint32_t i = 0; i < frames; ++i) {
+            e.outBuffer[e.outWrite] = bus[i].left;
+            e.outWrite = (e.outWrite + 1) & 0xFFF;
+        }
+        e.masterRmsCursor = int32_t((uint32_t(e.masterRmsCursor) + frames) & kRmsMask);
+        return Stereo32{};
+    }
+    e.masterRmsSilentRun = silent ? int32_t(std::min<int64_t>(int64_t(e.masterRmsSilentRun) + frames, kRmsHistory)) : 0;
     Stereo32 peak;
     for (uint32_t i = 0; i < frames; ++i) {
         const float left = bus[i].left, right = bus[i].right;

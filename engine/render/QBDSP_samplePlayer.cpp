@@ -191,6 +191,50 @@ struct Player {
         finish(buffer, s, pos, playing);
     }
 
+    // Forward through a loop, with the level ramp and the DC blocker but not
+    // the reducer: the common case. The running values live in locals, so
+    // that the stores to the buffer cannot force them back through memory
+    // every sample; each sample is computed as renderOneHead computes it.
+    void renderForwardLoop(float* buffer, OutputStage& stage) {
+        int64_t pos = pcm.pos;
+        uint32_t incr = pcm.incr, speed = pcm.speed;
+        uint16_t skip = pcm.skip;
+        const int64_t loopStart = pcm.loopStart, loopEnd = pcm.loopEnd;
+        const float coeff = pcm.coeff, microtune = voice.microtune;
+        float level = stage.level;
+        const float levelStep = stage.levelStep;
+        const bool dcBlocking = stage.dcBlocking;
+        float dcState = voice.DCFilter.HP;
+        const float dcDamping = voice.DCFilter.D;
+        const Frames f = frames;
+        for (uint32_t s = from; s < count; ++s) {
+            if ((skip & wave::kSpeedRefreshMask) == 0)
+                speed = sampleSpeed(coeff, microtune + e.envelopeAt(e.pitchEnv[0], s));
+            ++skip;
+            // The head only moves forward from the first frame or wraps to
+            // the loop start, never below the first frame: only the end bounds it.
+            const int32_t v = pos < f.end ? f.data[pos] : 0;
+            const int32_t w = pos + 1 < f.end ? f.data[pos + 1] : 0;
+            const int32_t value = v + int32_t((int64_t(w - v) * int64_t(incr)) >> 16);
+            pos += stepFrames(incr, speed);
+            if (pos >= loopEnd) pos = loopStart;
+            float out = std::clamp(level * float(value), -kOutputLimit, kOutputLimit);
+            level += levelStep;
+            if (dcBlocking) {
+                const float h = dcState;
+                dcState = h * dcDamping + out;
+                out = dcState - h;
+            }
+            buffer[s] = out;
+        }
+        pcm.incr = incr;
+        pcm.speed = speed;
+        pcm.skip = skip;
+        stage.level = level;
+        voice.DCFilter.HP = dcState;
+        finish(buffer, count, pos, true);
+    }
+
     // Both heads step alike; during the fade they wrap only at the sample's
     // ends, the old head into the old loop and the new one into the region.
     void renderCrossFade(float* buffer, OutputStage& stage) {
@@ -316,6 +360,8 @@ void QBDSP::renderSamplePlayer(float* buffer, uint32_t count) {
     Player player{*this, voice, pcm, frames, (pcm.sampleModes & 1) != 0, from, count};
     if (move == RegionMove::CrossFade) {
         player.renderCrossFade(buffer, stage);
+    } else if (player.loop && pcm.reverse == 0 && !stage.reducing) {
+        player.renderForwardLoop(buffer, stage);
     } else {
         player.renderOneHead(buffer, stage);
     }

@@ -38,6 +38,7 @@ TAVLimiter::TAVLimiter(QBDSP* engine) : engine(engine) {
 void TAVLimiter::resetLimiter() {
     reset(stage1);
     reset(stage2);
+    restingAt = UINT64_MAX;
 }
 
 void TAVLimiter::reset(Stage& stage) {
@@ -152,9 +153,11 @@ void TAVLimiter::passSilence(Stage& stage, int frames) {
 }
 
 void TAVLimiter::processLimiter(Stereo32* buffer, int frames) {
-    if (frames > 0 && allZero(&buffer[0].left, 2 * size_t(frames)) && restsInSilence()) {
+    if (frames > 0 && allZero(&buffer[0].left, 2 * size_t(frames)) &&
+        (stage1.sampleNumber == restingAt || restsInSilence())) {
         passSilence(stage1, frames);
         passSilence(stage2, frames);
+        restingAt = stage1.sampleNumber;
         std::fill(buffer, buffer + frames, Stereo32{});
         return;
     }

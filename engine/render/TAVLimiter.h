@@ -70,6 +70,9 @@ public:
     float releaseRise = 0.0000000005f;
     float releaseFall = 0.0000005f;
     QBDSP* engine;
+    // The first stage's sample number while the limiter is known to be at
+    // rest: silence leaves it at rest, so the check is not repeated.
+    uint64_t restingAt = UINT64_MAX;
 
 private:
     TONVARO_RT static void reset(Stage& stage);
