@@ -191,15 +191,15 @@ struct Player {
         finish(buffer, s, pos, playing);
     }
 
-    // Forward through a loop, with the level ramp and the DC blocker but not
-    // the reducer: the common case. The running values live in locals, so
-    // that the stores to the buffer cannot force them back through memory
-    // every sample; each sample is computed as renderOneHead computes it.
-    void renderForwardLoop(float* buffer, OutputStage& stage) {
+    // Forward, looping or one-shot, with the level ramp and the DC blocker
+    // but not the reducer: the common case. The running values live in
+    // locals, so that the stores to the buffer cannot force them back through
+    // memory every sample; each sample is computed as renderOneHead computes it.
+    void renderForward(float* buffer, OutputStage& stage) {
         int64_t pos = pcm.pos;
         uint32_t incr = pcm.incr, speed = pcm.speed;
         uint16_t skip = pcm.skip;
-        const int64_t loopStart = pcm.loopStart, loopEnd = pcm.loopEnd;
+        const int64_t loopStart = pcm.loopStart, loopEnd = pcm.loopEnd, regionEnd = pcm.regionEnd;
         const float coeff = pcm.coeff, microtune = voice.microtune;
         float level = stage.level;
         const float levelStep = stage.levelStep;
@@ -207,7 +207,9 @@ struct Player {
         float dcState = voice.DCFilter.HP;
         const float dcDamping = voice.DCFilter.D;
         const Frames f = frames;
-        for (uint32_t s = from; s < count; ++s) {
+        bool playing = true;
+        uint32_t s = from;
+        while (s < count && playing) {
             if ((skip & wave::kSpeedRefreshMask) == 0)
                 speed = sampleSpeed(coeff, microtune + e.envelopeAt(e.pitchEnv[0], s));
             ++skip;
@@ -217,7 +219,12 @@ struct Player {
             const int32_t w = pos + 1 < f.end ? f.data[pos + 1] : 0;
             const int32_t value = v + int32_t((int64_t(w - v) * int64_t(incr)) >> 16);
             pos += stepFrames(incr, speed);
-            if (pos >= loopEnd) pos = loopStart;
+            if (loop) {
+                if (pos >= loopEnd) pos = loopStart;
+            } else {
+                if (pos >= regionEnd) requestNoteEnd(voice);
+                playing = pos < f.end;
+            }
             float out = std::clamp(level * float(value), -kOutputLimit, kOutputLimit);
             level += levelStep;
             if (dcBlocking) {
@@ -225,14 +232,14 @@ struct Player {
                 dcState = h * dcDamping + out;
                 out = dcState - h;
             }
-            buffer[s] = out;
+            buffer[s++] = out;
         }
         pcm.incr = incr;
         pcm.speed = speed;
         pcm.skip = skip;
         stage.level = level;
         voice.DCFilter.HP = dcState;
-        finish(buffer, count, pos, true);
+        finish(buffer, s, pos, playing);
     }
 
     // Both heads step alike; during the fade they wrap only at the sample's
@@ -360,8 +367,8 @@ void QBDSP::renderSamplePlayer(float* buffer, uint32_t count) {
     Player player{*this, voice, pcm, frames, (pcm.sampleModes & 1) != 0, from, count};
     if (move == RegionMove::CrossFade) {
         player.renderCrossFade(buffer, stage);
-    } else if (player.loop && pcm.reverse == 0 && !stage.reducing) {
-        player.renderForwardLoop(buffer, stage);
+    } else if (pcm.reverse == 0 && !stage.reducing) {
+        player.renderForward(buffer, stage);
     } else {
         player.renderOneHead(buffer, stage);
     }
