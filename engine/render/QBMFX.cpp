@@ -359,7 +359,7 @@ void QBMFX::process(Stereo32* buffer, int frames) {
         } else {
             restingType = -1;
             processType(buffer, frames, gainStep);
-            followSilence(silentIn);
+            followSilence(silentIn, frames);
         }
         onGain = goal;
     } else if (type == 5) {

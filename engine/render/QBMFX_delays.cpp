@@ -156,13 +156,14 @@ void QBMFX::processPlateReverb(Stereo32* buffer, int frames, float gainStep) {
     wet = wetTarget;
 }
 
-void QBMFX::followSilence(bool silentIn) {
+void QBMFX::followSilence(bool silentIn, int frames) {
     if (!silentIn) {
-        silentBlocks = 0;
+        silentFrames = 0;
         return;
     }
-    if (++silentBlocks < kBlocksBetweenRestChecks) return;
-    silentBlocks = 0;
+    silentFrames += frames;
+    if (silentFrames < kFramesBetweenRestChecks) return;
+    silentFrames = 0;
     if (restsInSilence()) restingType = type;
 }
 

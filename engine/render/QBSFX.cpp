@@ -233,11 +233,12 @@ void QBSFX::process(const float* send, Stereo32* out, int frames) {
 
 void QBSFX::followSilence(bool silentIn, const Stereo32* out, int frames) {
     if (!silentIn || !allZero(&out[0].left, 2 * size_t(frames))) {
-        silentBlocks = 0;
+        silentFrames = 0;
         return;
     }
-    if (++silentBlocks < kBlocksBetweenRestChecks) return;
-    silentBlocks = 0;
+    silentFrames += frames;
+    if (silentFrames < kFramesBetweenRestChecks) return;
+    silentFrames = 0;
     if (restsInSilence()) restingType = type;
 }
 

@@ -326,7 +326,7 @@ TEST(MasterEffectRest, ReleasedAndSilentMatchesProcessing) {
                     const float x = n < 16 ? 0.3f * std::sin(0.03f * float(k + n * block)) : 0.0f;
                     a[size_t(k)] = b[size_t(k)] = Stereo32{x, 0.5f * x};
                 }
-                working->silentBlocks = 0;
+                working->silentFrames = 0;
                 resting->process(a.data(), block);
                 working->process(b.data(), block);
                 rested = rested || resting->restingType == type;

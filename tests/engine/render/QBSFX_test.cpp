@@ -217,7 +217,7 @@ TEST(SendEffectRest, SilenceAtRestMatchesProcessing) {
                     resting->clearState();  // the tails die at once
                     working->clearState();
                 }
-                working->silentBlocks = 0;
+                working->silentFrames = 0;
                 resting->process(send.data(), a.data(), block);
                 working->process(send.data(), b.data(), block);
                 rested = rested || resting->restingType == type;
