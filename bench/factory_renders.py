@@ -2,19 +2,23 @@
 """Renders every factory pattern with two builds of tonvaro-render and compares.
 
     bench/factory_renders.py BEFORE/tonvaro-render AFTER/tonvaro-render [--block N] [--bars N] [--cpu C]
+                             [--repeat N] [--bound DB]
 
 Each pattern renders as 32-bit float WAV with both programs, one after the
 other and pinned to one core (taskset), so that load on the machine hits both
-alike. Prints each pattern's real-time factor before and after, the slowest
+alike (--repeat renders each several times, interleaved, and keeps the
+fastest). The real-time factor counts CPU time, from two render lengths so
+that start-up cancels out. Prints each pattern's real-time factor before and after, the slowest
 and median of each, and whether the renders are bit-identical; where they are
 not, whether only the signs of zeros differ, or else the largest difference
-relative to the pattern's peak, in dB. Exits 1
-when a render differs by more than --bound dB (default: any difference).
+relative to the pattern's peak, in dB. Exits 1 when a render differs by more
+than --bound dB (default: any difference).
 """
 import argparse
 import math
 import os
 import re
+import resource
 import statistics
 import struct
 import subprocess
@@ -22,7 +26,8 @@ import sys
 import tempfile
 
 BANKS = "ABCD"
-SPEED = re.compile(r"([0-9.]+)x real time")
+FRAMES = re.compile(r": ([0-9]+) frames")
+RATE = 48000
 
 
 def wav_data(path):
@@ -40,17 +45,33 @@ def wav_data(path):
     raise ValueError(f"{path} holds no data chunk")
 
 
-def render(program, code, out, args):
-    command = [program, "--format", "32f", "--block", str(args.block), "--bars", str(args.bars), code, out]
+def run(program, code, out, args, bars):
+    """The program's CPU time (user and system) for a render of `bars` bars, and its frame count."""
+    command = [program, "--format", "32f", "--block", str(args.block), "--bars", str(bars), code, out]
     if args.cpu is not None:
         command = ["taskset", "-c", str(args.cpu)] + command
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     result = subprocess.run(command, capture_output=True, text=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if result.returncode == 2:
         sys.exit(f"{program}: {result.stderr.strip()}")  # bad arguments, not a missing pattern
     if result.returncode != 0:
         return None
-    match = SPEED.search(result.stdout)
-    return float(match.group(1)) if match else math.nan
+    frames = int(FRAMES.search(result.stdout).group(1))
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), frames
+
+
+def render(program, code, out, args):
+    """The real-time factor of rendering: audio seconds per CPU second, from a
+    render of --bars bars and one twice as long, so that start-up, loading and
+    the file cancel out and time the process spent waiting for a core does not
+    count. The longer render is left in `out`."""
+    short = run(program, code, out, args, args.bars)
+    if short is None:
+        return None
+    long = run(program, code, out, args, 2 * args.bars)
+    seconds, frames = long[0] - short[0], long[1] - short[1]
+    return frames / RATE / seconds if seconds > 0 else math.inf
 
 
 def floats(data):
@@ -74,6 +95,7 @@ def main():
     parser.add_argument("--bars", type=int, default=4)
     parser.add_argument("--cpu", type=int, default=None, help="core to pin the renders to")
     parser.add_argument("--bound", type=float, default=-math.inf, help="largest allowed difference in dB")
+    parser.add_argument("--repeat", type=int, default=1, help="renders per pattern and program; the fastest counts")
     args = parser.parse_args()
 
     speeds = {"before": [], "after": []}
@@ -91,6 +113,9 @@ def main():
                 if after_speed is None:
                     failures.append(f"{code}: the second program failed")
                     continue
+                for _ in range(args.repeat - 1):  # interleaved, so that load on the machine hits both alike
+                    before_speed = max(before_speed, render(args.before, code, before_wav, args))
+                    after_speed = max(after_speed, render(args.after, code, after_wav, args))
                 before_data, after_data = wav_data(before_wav), wav_data(after_wav)
                 db = -math.inf if before_data == after_data else difference_db(floats(before_data), floats(after_data))
                 worst = max(worst, db)
