@@ -8,11 +8,11 @@ Each pattern renders as 32-bit float WAV with both programs, one after the
 other and pinned to one core (taskset), so that load on the machine hits both
 alike (--repeat renders each several times, interleaved, and keeps the
 fastest). The real-time factor counts CPU time, from two render lengths so
-that start-up cancels out. Prints each pattern's real-time factor before and after, the slowest
-and median of each, and whether the renders are bit-identical; where they are
-not, whether only the signs of zeros differ, or else the largest difference
-relative to the pattern's peak, in dB. Exits 1 when a render differs by more
-than --bound dB (default: any difference).
+that start-up cancels out. Prints each pattern's real-time factor before and
+after, the slowest and median of each, and whether the renders are
+bit-identical; where they are not, whether only the signs of zeros differ, or
+else the largest difference relative to the pattern's peak, in dB. Exits 1
+when a render differs by more than --bound dB (default: any difference).
 """
 import argparse
 import math
