@@ -2,7 +2,7 @@
 """Renders every factory pattern with two builds of tonvaro-render and compares.
 
     bench/factory_renders.py BEFORE/tonvaro-render AFTER/tonvaro-render [--block N] [--bars N] [--cpu C]
-                             [--repeat N] [--bound DB]
+                             [--repeat N] [--bound DB] [--only A16,D07]
 
 Each pattern renders as 32-bit float WAV with both programs, one after the
 other and pinned to one core (taskset), so that load on the machine hits both
@@ -96,6 +96,7 @@ def main():
     parser.add_argument("--cpu", type=int, default=None, help="core to pin the renders to")
     parser.add_argument("--bound", type=float, default=-math.inf, help="largest allowed difference in dB")
     parser.add_argument("--repeat", type=int, default=1, help="renders per pattern and program; the fastest counts")
+    parser.add_argument("--only", default="", help="comma-separated pattern codes, e.g. A16,D07 (default: all)")
     args = parser.parse_args()
 
     speeds = {"before": [], "after": []}
@@ -106,6 +107,8 @@ def main():
         for bank in BANKS:
             for number in range(1, 100):
                 code = f"{bank}{number:02d}"
+                if args.only and code not in args.only.split(","):
+                    continue
                 before_speed = render(args.before, code, before_wav, args)
                 if before_speed is None:
                     break  # the bank's patterns end here
