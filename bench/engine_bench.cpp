@@ -91,6 +91,31 @@ void BM_RenderDensePattern(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderDensePattern)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
+// An engine with nothing sounding: the first factory pattern loaded with its
+// effects, no transport and no notes, once the effects' tails have died away.
+// What a host pays for an instance that is not playing.
+void BM_IdleEngine(benchmark::State& state) {
+    const auto block = uint32_t(state.range(0));
+    OfflineRenderer renderer(OfflineRenderer::Settings{kRate, block, 0});
+    if (!renderer.load(PatternReference::parse("A01"))) {
+        state.SkipWithError("no factory pattern A01");
+        return;
+    }
+    QBDSP& engine = renderer.engine();
+    double sampleTime = 0;
+    for (int i = 0; i < 60 * int(kRate) / int(block); ++i) {  // a minute: every tail has died away
+        engine.processWithEvents(sampleTime, block, nullptr, nullptr);
+        sampleTime += block;
+    }
+    for (auto _ : state) {
+        engine.processWithEvents(sampleTime, block, nullptr, nullptr);
+        sampleTime += block;
+        benchmark::DoNotOptimize(engine.outputBus[0][0]);
+    }
+    state.counters["realtime"] = benchmark::Counter(block / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_IdleEngine)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 // What the first engine of a process pays: the shared content (sound bank,
 // pattern store with the user files, presets, grooves, tables), then the
 // engine's own construction and set-up.

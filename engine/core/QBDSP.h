@@ -402,7 +402,9 @@ public:
 
     // Render buffers (render thread only)
     float partOverMix[kParts][kMaxOversampledFrames] = {};
-    float tempMix[kMaxFramesPerSpan] = {};
+    uint32_t partOverMixUsed[kParts] = {};  // samples at each row's start written since it was cleared
+    float partSignal[kParts][kMaxFramesPerSpan] = {};  // each part at the output rate, its insert effect applied
+    float decimationDiscard[kMaxFramesPerSpan] = {};
     Stereo32 tempStereoMix[kMaxFramesPerSpan] = {};
     float voicemix[kMaxOversampledFrames] = {};
     float osc1buf[kMaxOversampledFrames] = {};
@@ -483,9 +485,11 @@ public:
     double partRmsSums[kParts] = {};
     double partRmsValues[kParts][kRmsHistory] = {};
     int32_t partRmsCursor = 0;
+    int32_t partRmsSilentRun[kParts] = {};  // trailing silent frames in each ring, up to kRmsHistory
     double masterRmsSum[2] = {};
     double masterRmsValues[2][kRmsHistory] = {};
     int32_t masterRmsCursor = 0;
+    int32_t masterRmsSilentRun = 0;  // trailing silent frames in the master rings, up to kRmsHistory
 
     // Tempo following
     double tempoLastChanged = 0;

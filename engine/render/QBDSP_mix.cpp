@@ -7,7 +7,9 @@
 #include "engine/render/QBMFX.h"
 #include "engine/render/QBMOD.h"
 #include "engine/render/OverloadGuard.h"
+#include "engine/render/PartDecimation.h"
 #include "engine/render/QBSFX.h"
+#include "engine/render/SilentBlock.h"
 #include "engine/render/TAVLimiter.h"
 
 namespace tonvaro {
@@ -41,32 +43,42 @@ float peakWith(float peak, float sample) {
 // that the running sums stay usable.
 double energy(float sample) { return std::isfinite(sample) ? double(sample) * double(sample) : 0.0; }
 
-// Halves the rate of 2n oversampled samples through the part's low-pass:
-// every second output of the filter is kept.
-void decimate(one_filter_state& filter, const float* in, float* out, uint32_t frames) {
-    float bp = filter.BP, lp = filter.LP, hp = filter.HP;
-    const float f = filter.F, d = filter.D;
-    for (uint32_t i = 0; i < frames; ++i) {
-        for (int half = 0; half < 2; ++half) {
-            hp = in[2 * i + half] - d * bp - lp;
-            bp += f * hp;
-            lp += f * bp;
-        }
-        out[i] = lp;
-    }
-    filter.BP = bp;
-    filter.LP = lp;
-    filter.HP = hp;
-}
-
 bool processesOversampled(const QBIFX& effect) { return effect.effectType >= 10 && effect.effectType <= 13; }
 
-// The part's signal at the output rate in tempMix, its insert effect applied.
-void renderPartSignal(QBDSP& e, int p, uint32_t frames) {
+// Every part's row brought down to the output rate in its partSignal row,
+// after the insert effects that work at the oversampled rate. A silent row
+// through a filter at rest gives silence, so such rows skip the filter;
+// `silent` tells which.
+void bringPartsToOutputRate(QBDSP& e, uint32_t frames, bool* silent) {
+    DecimationRow rows[kParts];
+    int count = 0;
+    for (int p = 0; p < kParts; ++p) {
+        QBIFX& effect = *e.partRecord(p).insertFX;
+        if (processesOversampled(effect)) {
+            effect.process(e.partOverMix[p], int(2 * frames));
+            if (effect.effectOn == 1) e.partOverMixUsed[p] = std::max(e.partOverMixUsed[p], 2 * frames);
+        }
+        one_filter_state& filter = e.aliasPartFilter[p];
+        silent[p] = e.partOverMixUsed[p] == 0 && filter.BP == 0.0f && filter.LP == 0.0f;
+        if (silent[p]) {
+            // What the filter would leave: its state compared as zero, but a
+            // denormal left in it is flushed as the filter would flush it.
+            filter.BP = filter.LP = filter.HP = 0.0f;
+            std::fill(e.partSignal[p], e.partSignal[p] + frames, 0.0f);
+        } else {
+            rows[count++] = {&filter, e.partOverMix[p], e.partSignal[p]};
+        }
+    }
+    decimateRows(rows, count, frames, e.decimationDiscard);
+}
+
+// The insert effects that work at the output rate; true when the part's
+// signal is silence.
+bool finishPartSignal(QBDSP& e, int p, uint32_t frames, bool silentSoFar) {
     QBIFX& effect = *e.partRecord(p).insertFX;
-    if (processesOversampled(effect)) effect.process(e.partOverMix[p], int(2 * frames));
-    decimate(e.aliasPartFilter[p], e.partOverMix[p], e.tempMix, frames);
-    if (!processesOversampled(effect)) effect.process(e.tempMix, int(frames));
+    if (!processesOversampled(effect)) effect.process(e.partSignal[p], int(frames));
+    if (silentSoFar && effect.effectOn != 1) return true;
+    return allZero(e.partSignal[p], frames);
 }
 
 float glideRate(const one_part_param& part) { return part.steppedChange ? kSteppedGlideRate : kGlideRate; }
@@ -109,43 +121,87 @@ Stereo32* partDestination(QBDSP& e, int p, uint32_t bufferOffset, uint32_t frame
     return e.partRecord(p).mfxON ? e.MFXMix : e.noMFXMix;
 }
 
-float panAt(const QBDSP& e, uint32_t frame) {
-    const float position = e.EU_NORM * 2.0f * float(frame);
-    const auto point = std::min(uint32_t(position), e.iEU > 0 ? e.iEU - 1 : 0);
-    const float fraction = position - float(point);
-    return e.panEnv[point] + (e.panEnv[point + 1] - e.panEnv[point]) * fraction;
-}
+// The pan envelope read between its points, frame by frame.
+struct PanRamp {
+    explicit PanRamp(const QBDSP& e)
+        : points(e.panEnv), scale(e.EU_NORM * 2.0f), lastStart(e.iEU > 0 ? e.iEU - 1 : 0) {}
 
-// Mixes tempMix into the destination and the send bus; returns the peak of
-// the levelled (left) signal and feeds the part's RMS ring.
+    float at(uint32_t frame) const {
+        const float position = scale * float(frame);
+        const auto point = std::min(uint32_t(position), lastStart);
+        const float fraction = position - float(point);
+        return points[point] + (points[point + 1] - points[point]) * fraction;
+    }
+
+    const float* points;
+    float scale;
+    uint32_t lastStart;
+};
+
+// Mixes the part's signal (or the Haas stereo signal) into the destination
+// and the send bus; returns the peak of the levelled (left) signal and feeds
+// the part's RMS ring. The running values live in locals so that the stores
+// to the busses cannot force them back through memory every frame.
 float mixPartSignal(QBDSP& e, int p, Stereo32* destination, uint32_t frames, float step) {
     one_part_param& part = e.partRecord(p);
     const bool haas = part.haasdelay != 0;
-    if (haas) part.haasFX->process(e.tempMix, e.tempStereoMix, int(frames));
+    const float* signal = e.partSignal[p];
+    const Stereo32* stereo = e.tempStereoMix;
+    const float sendAmount = part.sendAmount;
+    float* send = e.sendMix;
+    double* ring = e.partRmsValues[p];
+    double sum = e.partRmsSums[p];
+    float gain = part.partGainCurrent;
     float peak = 0;
     int32_t cursor = e.partRmsCursor;
+    const PanRamp panRamp(e);
     for (uint32_t i = 0; i < frames; ++i) {
-        const float pan = panAt(e, i);
-        const float gain = part.partGainCurrent;
-        part.partGainCurrent += step;
+        const float pan = panRamp.at(i);
         float sample;
         if (haas) {
-            sample = e.tempStereoMix[i].left * gain;
+            sample = stereo[i].left * gain;
             destination[i].left += (1.0f - pan) * sample;
-            destination[i].right += (1.0f + pan) * e.tempStereoMix[i].right * gain;
+            destination[i].right += (1.0f + pan) * stereo[i].right * gain;
         } else {
-            sample = e.tempMix[i] * gain;
+            sample = signal[i] * gain;
             destination[i].left += sample * (1.0f - pan);
             destination[i].right += sample * (1.0f + pan);
         }
-        e.sendMix[i] += sample * part.sendAmount;
+        gain += step;
+        send[i] += sample * sendAmount;
         peak = peakWith(peak, sample);
         const double sq = energy(sample);
-        e.partRmsSums[p] += sq - e.partRmsValues[p][cursor];
-        e.partRmsValues[p][cursor] = sq;
+        sum += sq - ring[cursor];
+        ring[cursor] = sq;
         cursor = (cursor + 1) & kRmsMask;
     }
+    part.partGainCurrent = gain;
+    e.partRmsSums[p] = sum;
+    e.partRmsSilentRun[p] = 0;
     return peak;
+}
+
+// What mixing a silent signal leaves behind: the level's glide and the RMS
+// ring move on as they would; the destination and the send bus stay as they
+// are. A ring already all silence is left alone.
+void passSilence(QBDSP& e, int p, uint32_t frames, float step) {
+    one_part_param& part = e.partRecord(p);
+    // A step too small to move the level leaves it where it is frame after
+    // frame; a glide that never lands exactly ends up so.
+    if (part.partGainCurrent + step != part.partGainCurrent) {
+        float gain = part.partGainCurrent;
+        for (uint32_t i = 0; i < frames; ++i) gain += step;
+        part.partGainCurrent = gain;
+    }
+    int32_t& run = e.partRmsSilentRun[p];
+    if (run >= kRmsHistory) return;
+    int32_t cursor = e.partRmsCursor;
+    for (uint32_t i = 0; i < frames; ++i) {
+        e.partRmsSums[p] -= e.partRmsValues[p][cursor];
+        e.partRmsValues[p][cursor] = 0.0;
+        cursor = (cursor + 1) & kRmsMask;
+    }
+    run = int32_t(std::min<int64_t>(int64_t(run) + frames, kRmsHistory));
 }
 
 // The part's stem: its frames of noMFXMix at the pattern gain.
@@ -185,6 +241,17 @@ void applyPatternGain(QBDSP& e, Stereo32* bus, uint32_t frames) {
 
 // The main output's meters: the left-channel ring, the peaks and the RMS rings.
 Stereo32 meterMainOutput(QBDSP& e, const Stereo32* bus, uint32_t frames) {
+    const bool silent = allZero(&bus[0].left, 2 * size_t(frames));
+    if (silent && e.masterRmsSilentRun >= kRmsHistory) {
+        // Silence into rings that hold only silence leaves them as they are.
+        for (uint32_t i = 0; i < frames; ++i) {
+            e.outBuffer[e.outWrite] = bus[i].left;
+            e.outWrite = (e.outWrite + 1) & 0xFFF;
+        }
+        e.masterRmsCursor = int32_t((uint32_t(e.masterRmsCursor) + frames) & kRmsMask);
+        return Stereo32{};
+    }
+    e.masterRmsSilentRun = silent ? int32_t(std::min<int64_t>(int64_t(e.masterRmsSilentRun) + frames, kRmsHistory)) : 0;
     Stereo32 peak;
     for (uint32_t i = 0; i < frames; ++i) {
         const float left = bus[i].left, right = bus[i].right;
@@ -236,16 +303,27 @@ void renderClick(QBDSP& e, Stereo32* bus, uint32_t frames) {
 }  // namespace
 
 void QBDSP::mixParts(uint32_t bufferOffset, uint32_t frames) {
+    bool silent[kParts];
+    bringPartsToOutputRate(*this, frames, silent);
     const int row = 1 - (partPeakValid & 1);
     for (int p = 0; p < kParts; ++p) {
         one_part_param& part = partRecord(p);
         currentPart = &part;
-        renderPartSignal(*this, p, frames);
+        silent[p] = finishPartSignal(*this, p, frames, silent[p]);
         renderPanPoints(*this, part);
         part.modulator->addPan();
         const float step = gainStep(*this, part, frames);
         Stereo32* destination = partDestination(*this, p, bufferOffset, frames);
-        partPeaks[row][p] = mixPartSignal(*this, p, destination, frames, step);
+        if (part.haasdelay != 0) {
+            part.haasFX->process(partSignal[p], tempStereoMix, int(frames));
+            silent[p] = allZero(&tempStereoMix[0].left, 2 * size_t(frames));
+        }
+        if (silent[p]) {
+            passSilence(*this, p, frames, step);
+            partPeaks[row][p] = 0.0f;
+        } else {
+            partPeaks[row][p] = mixPartSignal(*this, p, destination, frames, step);
+        }
         writeStem(*this, p, frames);
         if (part.partType == kWavetablePartType) part.pw_current = part.PW;
     }

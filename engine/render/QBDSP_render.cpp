@@ -79,7 +79,11 @@ void updateEnvelopeGrid(QBDSP& e, uint32_t frames) {
 }
 
 void clearStretchBuffers(QBDSP& e, uint32_t bufferOffset, uint32_t frames) {
-    for (auto& row : e.partOverMix) std::fill(row, row + 2 * frames, 0.0f);
+    // Only what was written since a row's last clearing needs clearing.
+    for (int p = 0; p < kParts; ++p) {
+        std::fill(e.partOverMix[p], e.partOverMix[p] + e.partOverMixUsed[p], 0.0f);
+        e.partOverMixUsed[p] = 0;
+    }
     const int busses = e.multiout ? kOutputBusses : 1;
     for (int b = 0; b < busses; ++b) {
         std::fill(e.outputBus[b] + bufferOffset, e.outputBus[b] + bufferOffset + frames, Stereo32{});

@@ -191,6 +191,106 @@ struct Player {
         finish(buffer, s, pos, playing);
     }
 
+    // Forward, looping or one-shot, with the level ramp and the DC blocker
+    // but not the reducer: the common case. The running values live in
+    // locals, so that the stores to the buffer cannot force them back through
+    // memory every sample; each sample is computed as renderOneHead computes it.
+    // Between speed refreshes the head runs without bounds or wrap checks for
+    // as long as it provably stays inside the frames and short of the loop
+    // or region end; the sample at such an edge takes the checked path.
+    void renderForward(float* buffer, OutputStage& stage) {
+        int64_t pos = pcm.pos;
+        uint32_t incr = pcm.incr, speed = pcm.speed;
+        uint16_t skip = pcm.skip;
+        const int64_t loopStart = pcm.loopStart, loopEnd = pcm.loopEnd, regionEnd = pcm.regionEnd;
+        const float coeff = pcm.coeff, microtune = voice.microtune;
+        Ramp ramp{stage.level, stage.levelStep, stage.dcBlocking, voice.DCFilter.HP, voice.DCFilter.D};
+        const Frames f = frames;
+        // The head may read frames pos and pos + 1 and land anywhere below this without a check.
+        const int64_t uncheckedEnd = std::min(loop ? loopEnd : regionEnd, f.end - 1);
+        bool playing = true;
+        uint32_t s = from;
+        while (s < count && playing) {
+            if ((skip & wave::kSpeedRefreshMask) == 0)
+                speed = sampleSpeed(coeff, microtune + e.envelopeAt(e.pitchEnv[0], s));
+            const uint32_t atThisSpeed = std::min(count - s, wave::kSpeedRefreshMask + 1 - (skip & wave::kSpeedRefreshMask));
+            if (const uint32_t run = std::min(atThisSpeed, uncheckedSamples(pos, incr, speed, uncheckedEnd)); run > 0) {
+                ramp.dcBlocking ? readRun<true>(buffer + s, run, f.data, pos, incr, speed, ramp)
+                                : readRun<false>(buffer + s, run, f.data, pos, incr, speed, ramp);
+                skip = uint16_t(skip + run);
+                s += run;
+                continue;
+            }
+            ++skip;
+            const int32_t v = pos < f.end ? f.data[pos] : 0;
+            const int32_t w = pos + 1 < f.end ? f.data[pos + 1] : 0;
+            const int32_t value = v + int32_t((int64_t(w - v) * int64_t(incr)) >> 16);
+            pos += stepFrames(incr, speed);
+            if (loop) {
+                if (pos >= loopEnd) pos = loopStart;
+            } else {
+                if (pos >= regionEnd) requestNoteEnd(voice);
+                playing = pos < f.end;
+            }
+            buffer[s++] = ramp.next(value);
+        }
+        pcm.incr = incr;
+        pcm.speed = speed;
+        pcm.skip = skip;
+        stage.level = ramp.level;
+        voice.DCFilter.HP = ramp.dcState;
+        finish(buffer, s, pos, playing);
+    }
+
+    // The level ramp, output limit and DC blocker of renderForward in locals.
+    struct Ramp {
+        float level;
+        const float levelStep;
+        const bool dcBlocking;
+        float dcState;
+        const float dcDamping;
+
+        template <bool dc = true>
+        float next(int32_t value) {
+            // min(max()) rather than clamp: the same value for any finite
+            // product, and no branches.
+            const float scaled = level * float(value);
+            float out = std::min(std::max(scaled, -kOutputLimit), kOutputLimit);
+            level += levelStep;
+            if (dc && dcBlocking) {
+                const float h = dcState;
+                dcState = h * dcDamping + out;
+                out = dcState - h;
+            }
+            return out;
+        }
+    };
+
+    // How many samples at this speed read frames pos and pos + 1 and land
+    // below `end` (all of them for a head that does not move).
+    static uint32_t uncheckedSamples(int64_t pos, uint32_t incr, uint32_t speed, int64_t end) {
+        if (pos >= end) return 0;
+        if (speed == 0) return UINT32_MAX;
+        const int64_t room = ((end - pos) << 16) - int64_t(incr) - 1;
+        return uint32_t(std::min<int64_t>(room / speed, UINT32_MAX));
+    }
+
+    // `run` samples with no checks: the head is a 48.16 fixed-point position.
+    template <bool dc>
+    static void readRun(float* out, uint32_t run, const int16_t* data, int64_t& pos, uint32_t& incr, uint32_t speed,
+                        Ramp& ramp) {
+        uint64_t head = (uint64_t(pos) << 16) | incr;
+        for (uint32_t k = 0; k < run; ++k) {
+            const int16_t* at = data + (head >> 16);
+            const int32_t v = at[0];
+            const int32_t value = v + int32_t((int64_t(at[1] - v) * int64_t(head & kFractionMask)) >> 16);
+            head += speed;
+            out[k] = ramp.next<dc>(value);
+        }
+        pos = int64_t(head >> 16);
+        incr = uint32_t(head & kFractionMask);
+    }
+
     // Both heads step alike; during the fade they wrap only at the sample's
     // ends, the old head into the old loop and the new one into the region.
     void renderCrossFade(float* buffer, OutputStage& stage) {
@@ -316,6 +416,8 @@ void QBDSP::renderSamplePlayer(float* buffer, uint32_t count) {
     Player player{*this, voice, pcm, frames, (pcm.sampleModes & 1) != 0, from, count};
     if (move == RegionMove::CrossFade) {
         player.renderCrossFade(buffer, stage);
+    } else if (pcm.reverse == 0 && !stage.reducing) {
+        player.renderForward(buffer, stage);
     } else {
         player.renderOneHead(buffer, stage);
     }

@@ -505,6 +505,7 @@ void QBDSP::renderVoice(one_voice& voice, uint32_t frames) {
     }
     if (voice.ampEnv.ADSR == kGateClosed) endVoice(voice);
     float* mix = partOverMix[part];
+    partOverMixUsed[part] = std::max(partOverMixUsed[part], count);
     const float volume = voice.volume;
     for (uint32_t s = 0; s < count; ++s) mix[s] += voicemix[s] * volume;
 }

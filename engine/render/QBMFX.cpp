@@ -7,6 +7,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/render/EffectDsp.h"
 #include "engine/render/SampleCount.h"
+#include "engine/render/SilentBlock.h"
 
 namespace tonvaro {
 
@@ -351,7 +352,15 @@ void QBMFX::process(Stereo32* buffer, int frames) {
     const float goal = effectOn ? 1.0f : 0.0f;
     const float gainStep = (goal - onGain) / float(frames);
     if (active || processesWhileInactive()) {
-        processType(buffer, frames, gainStep);
+        // Nothing enters the lines at a gain of zero throughout, or from a silent bus.
+        const bool silentIn = (onGain == 0.0f && gainStep == 0.0f) || allZero(&buffer[0].left, 2 * size_t(frames));
+        if (silentIn && restingType == type) {
+            passSilence(frames);
+        } else {
+            restingType = -1;
+            processType(buffer, frames, gainStep);
+            followSilence(silentIn, frames);
+        }
         onGain = goal;
     } else if (type == 5) {
         recordHistory(buffer, frames);

@@ -92,6 +92,10 @@ public:
     float onGain = 0;        // ramps toward 1 while held, toward 0 after
     float wet = 0;
     float wetTarget = 0;
+    // The delay or reverb type whose lines silence has left silent (-1:
+    // none), and the run of silent input frames since they were last looked at.
+    int32_t restingType = -1;
+    int32_t silentFrames = 0;
     int32_t sampleCounter = 0;  // swept coefficients are refreshed when its low 5 bits are 0
     float vinylPosition = 0;    // read offset behind the vinyl base, in samples
     float vinylBase = 0;        // history write position at the press
@@ -166,6 +170,14 @@ private:
         float start, step, end;
     };
     TONVARO_RT DelayGlide glideDelay(int frames) const;
+    // Silence into a delay or the reverb at rest leaves the bus as it is and
+    // only moves positions, phases and ramps on. Whether the lines are at
+    // rest is looked at after every kFramesBetweenRestChecks silent frames:
+    // it reads all of them, which must cost little against the frames between.
+    static constexpr int32_t kFramesBetweenRestChecks = 16384;
+    TONVARO_RT bool restsInSilence() const;
+    TONVARO_RT void passSilence(int frames);
+    TONVARO_RT void followSilence(bool silentIn, int frames);
 
     // Loopers and the Vinyl.
     TONVARO_RT void recordHistory(const Stereo32* buffer, int frames);

@@ -4,6 +4,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBMFX.h"
 #include "engine/render/EffectDsp.h"
+#include "engine/render/SilentBlock.h"
 
 // The master effect's delays and reverb (types 1 to 4). The on-gain gates
 // only what enters them, so their echoes and tail ring on after a release.
@@ -16,6 +17,25 @@ namespace {
 
 constexpr float kDelayGlideRate = 0.1f;
 constexpr float kStereoDelayWobble = 12.0f;  // frames the LFO moves the Stereo Delay's read position
+
+bool filterAtRest(const one_filter_state& f) { return f.BP == 0.0f && f.LP == 0.0f; }
+
+// The phase after `frames` steps of wrapPhase(phase + rate). For a phase in
+// 0..1 and a rate in 0..1 the wrap takes off at most 1, which a compare does
+// as exactly as the floor and much faster.
+void advanceLfo(float& phase, float rate, int frames) {
+    const bool inRange = phase >= 0.0f && phase < 1.0f && rate >= 0.0f && rate < 1.0f;
+    float p = phase;
+    for (int k = 0; k < frames; ++k) {
+        if (inRange) {
+            const float sum = p + rate;
+            p = sum >= 1.0f ? sum - 1.0f : sum;
+        } else {
+            p = wrapPhase(p + rate);
+        }
+    }
+    phase = p;
+}
 
 }  // namespace
 
@@ -133,6 +153,44 @@ void QBMFX::processPlateReverb(Stereo32* buffer, int frames, float gainStep) {
         wet += wetStep;
         gain += gainStep;
     }
+    wet = wetTarget;
+}
+
+void QBMFX::followSilence(bool silentIn, int frames) {
+    if (!silentIn) {
+        silentFrames = 0;
+        return;
+    }
+    silentFrames += frames;
+    if (silentFrames < kFramesBetweenRestChecks) return;
+    silentFrames = 0;
+    if (restsInSilence()) restingType = type;
+}
+
+bool QBMFX::restsInSilence() const {
+    switch (type) {
+        case 1: case 3:
+            return filterAtRest(filter1) && filterAtRest(filter2) && allZero(delayRingA, kRingLength) &&
+                   allZero(delayRingB, kRingLength);
+        case 2: return filterAtRest(filter1) && filterAtRest(filter2) && allZero(delayRingA, kRingLength);
+        case 4: return filterAtRest(filter2) && reverb.isSilent();
+        default: return false;
+    }
+}
+
+// What processing silence would leave behind, lines at rest: positions,
+// the LFO phase and the delay glide move on, the ramps reach their targets.
+void QBMFX::passSilence(int frames) {
+    if (type >= 1 && type <= 3) {
+        if (type != 3) delayCurrent = glideDelay(frames).end;
+        if (type == 1) advanceLfo(lfoPhase, lfoRate, frames);
+        delayWrite = ((delayWrite & kRingMask) + frames) & kRingMask;
+        feedback = feedbackTarget;
+        filter1.HP = 0.0f;
+    } else {
+        reverb.passSilence(frames);
+    }
+    filter2.HP = 0.0f;
     wet = wetTarget;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/render/EffectDsp.h"
 #include "engine/render/SampleCount.h"
+#include "engine/render/SilentBlock.h"
 
 namespace tonvaro {
 
@@ -211,6 +212,13 @@ void QBSFX::clearState() {
 
 void QBSFX::process(const float* send, Stereo32* out, int frames) {
     if (frames <= 0) return;
+    const bool silentIn = allZero(send, size_t(frames));
+    if (silentIn && restingType == type) {
+        passSilence(frames);
+        std::fill(out, out + frames, Stereo32{});
+        return;
+    }
+    restingType = -1;
     switch (type) {
         case 1: case 2: case 3: case 4: case 5: processDelay(send, out, frames); break;
         case 6: processChorus(send, out, frames); break;
@@ -219,6 +227,50 @@ void QBSFX::process(const float* send, Stereo32* out, int frames) {
         case 9: case 10: processGVerb(send, out, frames); break;
         case 11: case 12: processFlanger(send, out, frames); break;
         default: std::fill(out, out + frames, Stereo32{}); break;
+    }
+    followSilence(silentIn, out, frames);
+}
+
+void QBSFX::followSilence(bool silentIn, const Stereo32* out, int frames) {
+    if (!silentIn || !allZero(&out[0].left, 2 * size_t(frames))) {
+        silentFrames = 0;
+        return;
+    }
+    silentFrames += frames;
+    if (silentFrames < kFramesBetweenRestChecks) return;
+    silentFrames = 0;
+    if (restsInSilence()) restingType = type;
+}
+
+// The types whose state is their lines and filters alone; the swept ones
+// (chorus, flangers) also run an LFO through silence and are left out.
+bool QBSFX::restsInSilence() const {
+    const auto filterAtRest = [](const one_filter_state& f) { return f.BP == 0.0f && f.LP == 0.0f; };
+    switch (type) {
+        case 1: case 2: case 3: case 4: case 5:
+            return filterAtRest(filter1) && allZero(delayRingA, kDelayRingLength) &&
+                   allZero(delayRingB, kDelayRingLength);
+        case 7: return reverb.isSilent();
+        case 8: return filterAtRest(filter1) && gverb && gverb->isSilent() && reverb.isSilent();
+        case 9: case 10: return gverb && gverb->isSilent();
+        default: return false;
+    }
+}
+
+void QBSFX::passSilence(int frames) {
+    switch (type) {
+        case 1: case 2: case 3: case 4: case 5:
+            filter1.HP = 0.0f;
+            writeIndex = ((writeIndex & kDelayRingMask) + frames) & kDelayRingMask;
+            break;
+        case 7: reverb.passSilence(frames); break;
+        case 8:
+            filter1.HP = 0.0f;
+            gverb->passSilence(frames);
+            reverb.passSilence(frames);
+            break;
+        case 9: case 10: gverb->passSilence(frames); break;
+        default: break;
     }
 }
 

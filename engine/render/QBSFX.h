@@ -70,8 +70,22 @@ public:
     TAVReverb reverb;
     std::unique_ptr<ty_gverb> gverb;
     QBDSP* engine;
+    // The type whose lines silence has left silent (-1: none), and the run of
+    // silent frames in and out since the lines were last looked at.
+    int32_t restingType = -1;
+    int32_t silentFrames = 0;
 
 private:
+    // Silence in a type at rest gives silence out: such blocks only move the
+    // lines' positions on. Whether the lines are at rest is looked at after
+    // every kFramesBetweenRestChecks silent frames: it reads all of them, which
+    // must cost little against the frames between, also while a long echo is
+    // still on its way through a line.
+    static constexpr int32_t kFramesBetweenRestChecks = 16384;
+    TONVARO_RT bool restsInSilence() const;
+    TONVARO_RT void passSilence(int frames);
+    TONVARO_RT void followSilence(bool silentIn, const Stereo32* out, int frames);
+
     // Samples in `beats` beats at the engine's tempo, beat grid and sample
     // rate, plus `offset`, truncated toward zero.
     TONVARO_RT int32_t beatSamples(float beats, double offset = 0) const;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/render/SilentBlock.h"
+
 namespace tonvaro {
 
 namespace {
@@ -36,6 +38,7 @@ TAVLimiter::TAVLimiter(QBDSP* engine) : engine(engine) {
 void TAVLimiter::resetLimiter() {
     reset(stage1);
     reset(stage2);
+    restingAt = UINT64_MAX;
 }
 
 void TAVLimiter::reset(Stage& stage) {
@@ -117,7 +120,51 @@ void TAVLimiter::adaptRelease(float outputPeak) {
     release = std::clamp(release, releaseFloor, releaseCeiling);
 }
 
+// In silence the window maximum is the threshold, the smoothed peak settles
+// where smoothing no longer moves it, and the running sum, re-added when the
+// peak position wraps, must already be what re-adding gives.
+bool TAVLimiter::stageRestsInSilence(const Stage& stage) {
+    if (!allZero(&stage.lookAheadRing[0].left, 2 * size_t(kRingLength))) return false;
+    const float windowPeak = std::max(0.0f, stage.threshold);
+    const float settled = stage.peakRing[0];
+    if (stage.smoothing * windowPeak + (1.0f - stage.smoothing) * settled != settled) return false;
+    for (float peak : stage.peakRing)
+        if (peak != settled) return false;
+    float sum = 0.0f;
+    for (int32_t k = 1; k <= stage.window; ++k) sum += settled;
+    if (sum != stage.peakSum) return false;
+    const float target = 1.0f / (stage.peakSum / float(stage.window));
+    return target == stage.gain || (target > stage.gain && stage.gain >= 1.0f);
+}
+
+bool TAVLimiter::restsInSilence() const {
+    const bool releaseSteady = 0.0f <= stage1.threshold &&
+                               std::clamp(stage1.release + releaseRise, releaseFloor, releaseCeiling) == stage1.release;
+    return releaseSteady && stageRestsInSilence(stage1) && stageRestsInSilence(stage2);
+}
+
+// The window queue keeps only the newest frame; the rings and the sum stay.
+void TAVLimiter::passSilence(Stage& stage, int frames) {
+    stage.ringPosition = uint8_t(stage.ringPosition + frames);
+    stage.peakPosition = uint8_t(stage.peakPosition + frames);
+    stage.sampleNumber += uint64_t(frames);
+    stage.windowQueue[stage.windowQueueFront & kWindowQueueMask] = stage.sampleNumber - 1;
+    stage.windowQueueSize = 1;
+}
+
 void TAVLimiter::processLimiter(Stereo32* buffer, int frames) {
+    if (frames > 0 && allZero(&buffer[0].left, 2 * size_t(frames)) &&
+        (stage1.sampleNumber == restingAt || restsInSilence())) {
+        passSilence(stage1, frames);
+        passSilence(stage2, frames);
+        restingAt = stage1.sampleNumber;
+        std::fill(buffer, buffer + frames, Stereo32{});
+        return;
+    }
+    processEveryFrame(buffer, frames);
+}
+
+void TAVLimiter::processEveryFrame(Stereo32* buffer, int frames) {
     for (int i = 0; i < frames; ++i) {
         const Stereo32 delayed = delayThrough(stage1, finiteOrSilent(buffer[i]));
         followGain(stage1, followPeak(stage1, MaxList(stage1)));

@@ -54,6 +54,13 @@ public:
     // -1..1. Samples that are not finite enter as silence, so that one bad
     // frame cannot poison the peak sums for good.
     TONVARO_RT void processLimiter(Stereo32* buffer, int frames);
+    // The same, every frame through both stages: what `processLimiter` stands
+    // for when silence meets a limiter at rest.
+    TONVARO_RT void processEveryFrame(Stereo32* buffer, int frames);
+    // Whether silence in would leave the limiter as it is but for its
+    // positions and sample numbers, and give silence out: the look-ahead
+    // empty, every smoothed peak settled, the gains and the release steady.
+    TONVARO_RT bool restsInSilence() const;
 
     Stage stage1;
     Stage stage2;
@@ -63,6 +70,9 @@ public:
     float releaseRise = 0.0000000005f;
     float releaseFall = 0.0000005f;
     QBDSP* engine;
+    // The first stage's sample number while the limiter is known to be at
+    // rest: silence leaves it at rest, so the check is not repeated.
+    uint64_t restingAt = UINT64_MAX;
 
 private:
     TONVARO_RT static void reset(Stage& stage);
@@ -79,6 +89,9 @@ private:
     TONVARO_RT static void followGain(Stage& stage, float target);
     // The first stage's release slows while its output still overshoots.
     TONVARO_RT void adaptRelease(float outputPeak);
+    TONVARO_RT static bool stageRestsInSilence(const Stage& stage);
+    // What `frames` frames of silence do to a limiter at rest.
+    TONVARO_RT static void passSilence(Stage& stage, int frames);
 };
 
 }  // namespace tonvaro

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/render/SilentBlock.h"
+
 namespace tonvaro {
 
 namespace {
@@ -139,6 +141,20 @@ Stereo32 TAVReverb::processAt(float x) {
     rightDampingStatePrevious = rightDampingState;
     advancePositions();
     return {outA + 0.15f * outB, outB + 0.15f * outA};
+}
+
+bool TAVReverb::isSilent() const {
+    const float states[] = {bandwidthState,    bandwidthStatePrevious,   leftDampingState,
+                            leftDampingStatePrevious, rightDampingState, rightDampingStatePrevious};
+    if (!allZero(states, std::size(states))) return false;
+    for (const auto& line : lines)
+        if (!allZero(line, kLineLength)) return false;
+    return true;
+}
+
+void TAVReverb::passSilence(int frames) {
+    for (auto& position : writePositions) position = uint16_t((position + frames) & kLineMask);
+    predelayPosition = uint16_t((predelayPosition + frames) & kLineMask);
 }
 
 Stereo32 TAVReverb::processReverb(float x) {

@@ -45,6 +45,13 @@ public:
     // current rate.
     TONVARO_RT Stereo32 processReverb(float x);
 
+    // Whether every line and filter state is zero: then silence in gives
+    // silence out, and `passSilence` stands for processing it.
+    TONVARO_RT bool isSilent() const;
+    // What `frames` samples of silence do to a silent reverb: the write
+    // positions move on.
+    TONVARO_RT void passSilence(int frames);
+
     float lines[kLineCount][kLineLength] = {};
     uint16_t writePositions[kLineCount - 1] = {};
     uint16_t predelayPosition = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/SilentBlock.h"
+
 namespace tonvaro {
 
 namespace {
@@ -96,6 +98,31 @@ void ty_gverb::flush() {
         std::fill(rightDiffusers[i].buffer.begin(), rightDiffusers[i].buffer.end(), 0.0f);
     }
     std::fill(tapLine.buffer.begin(), tapLine.buffer.end(), 0.0f);
+    d.fill(0.0f);
+    u.fill(0.0f);
+    f.fill(0.0f);
+}
+
+bool ty_gverb::isSilent() const {
+    const auto silent = [](const std::vector<float>& buffer) { return allZero(buffer.data(), buffer.size()); };
+    if (inputDamper.delay != 0.0f || !silent(tapLine.buffer)) return false;
+    for (int i = 0; i < kOrder; ++i) {
+        if (networkDampers[i].delay != 0.0f || !silent(networkLines[i].buffer)) return false;
+        if (!silent(leftDiffusers[i].buffer) || !silent(rightDiffusers[i].buffer)) return false;
+    }
+    return true;
+}
+
+void ty_gverb::passSilence(int frames) {
+    const auto advance = [frames](int32_t& index, size_t length) {
+        index = int32_t((size_t(index) + size_t(frames)) % length);
+    };
+    advance(tapLine.index, tapLine.buffer.size());
+    for (int i = 0; i < kOrder; ++i) {
+        advance(networkLines[i].index, networkLines[i].buffer.size());
+        advance(leftDiffusers[i].index, leftDiffusers[i].buffer.size());
+        if (i > 0) advance(rightDiffusers[i].index, rightDiffusers[i].buffer.size());  // the first is unused
+    }
     d.fill(0.0f);
     u.fill(0.0f);
     f.fill(0.0f);

@@ -88,6 +88,13 @@ public:
     // cannot stay in the lines.
     TONVARO_RT Stereo32 process(float x);
 
+    // Whether every line, diffuser and damper is silent: then silence in
+    // gives silence out, and `passSilence` stands for processing it.
+    TONVARO_RT bool isSilent() const;
+    // What `frames` samples of silence do to a silent record: the lines'
+    // and the running diffusers' indices move on.
+    TONVARO_RT void passSilence(int frames);
+
     int32_t rate;
     float inputBandwidth;
     float tailLevel;

@@ -91,29 +91,43 @@ uint64_t OfflineRenderer::framesForSeconds(double seconds) const {
 }
 
 std::vector<float> OfflineRenderer::render(uint64_t frames) {
+    std::vector<float> out;
+    out.reserve(frames * 2);
+    render(frames, [&](std::span<const float> block) {
+        out.insert(out.end(), block.begin(), block.end());
+        return true;
+    });
+    return out;
+}
+
+bool OfflineRenderer::render(uint64_t frames, const BlockSink& sink) {
     PlayingHost host(settings_.sampleRate, tempo(), beatsPerBar());
     host.attach(*engine_);
     const uint32_t block = std::clamp<uint32_t>(settings_.blockFrames, 1, kMaxFramesPerSpan);
     const Stereo32* bus = engine_->outputBus[settings_.bus];
 
-    std::vector<float> out;
-    out.reserve(frames * 2);
+    std::vector<float> interleaved(size_t(block) * 2);
     overloadGuardActed_ = false;
+    bool complete = true;
     for (uint64_t done = 0; done < frames;) {
         const auto n = uint32_t(std::min<uint64_t>(block, frames - done));
         engine_->processWithEvents(double(host.sampleTime()), n, nullptr, nullptr);
         overloadGuardActed_ = overloadGuardActed_ || meterShowsOverload(*engine_);
         for (uint32_t i = 0; i < n; ++i) {
-            out.push_back(bus[i].left);
-            out.push_back(bus[i].right);
+            interleaved[2 * i] = bus[i].left;
+            interleaved[2 * i + 1] = bus[i].right;
         }
         host.advance(n);
         done += n;
+        if (!sink(std::span<const float>(interleaved.data(), size_t(n) * 2))) {
+            complete = false;
+            break;
+        }
     }
     // The host goes with this call: the engine must not keep its blocks.
     engine_->_musicalContext = nullptr;
     engine_->_auTransportState = nullptr;
-    return out;
+    return complete;
 }
 
 }  // namespace tonvaro

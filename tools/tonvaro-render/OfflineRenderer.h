@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,12 @@ public:
 
     // Renders `frames` frames from beat 0 as interleaved stereo floats.
     std::vector<float> render(uint64_t frames);
+
+    // Renders `frames` frames from beat 0 and hands each block to `sink` as
+    // interleaved stereo floats, so that memory stays flat in the render's
+    // length. A sink returning false stops the render; then so does this.
+    using BlockSink = std::function<bool(std::span<const float> interleaved)>;
+    bool render(uint64_t frames, const BlockSink& sink);
 
     // Whether the main output's overload guard dropped or clamped a stretch
     // of the last render (read from the meter, which sees the peak before

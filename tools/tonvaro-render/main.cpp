@@ -2,6 +2,7 @@
 // fast the engine rendered it.
 #include <chrono>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,24 @@ int render(const RenderArguments& arguments) {
     const uint64_t frames = arguments.seconds ? renderer.framesForSeconds(*arguments.seconds)
                                               : renderer.framesForBars(*arguments.bars);
 
-    const auto started = std::chrono::steady_clock::now();
-    const std::vector<float> audio = renderer.render(frames);
-    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-    if (!audiofile::writeWav(arguments.output, audio, 2, arguments.sampleRate, arguments.encoding, &error)) {
+    // Blocks stream to the file as they render: memory stays flat however
+    // long the render. The file only appears once complete.
+    auto writer = audiofile::AudioFileWriter::create(
+        arguments.output, {audiofile::AudioContainer::Wav, arguments.encoding, 2, arguments.sampleRate}, &error);
+    // The speed report counts the engine's time, not the file's.
+    std::chrono::steady_clock::duration renderTime{};
+    auto blockStarted = std::chrono::steady_clock::now();
+    const bool written = writer && renderer.render(frames, [&](std::span<const float> block) {
+        renderTime += std::chrono::steady_clock::now() - blockStarted;
+        const bool ok = writer->write(block, &error);
+        blockStarted = std::chrono::steady_clock::now();
+        return ok;
+    }) && writer->commit(&error);
+    if (!written) {
         std::fprintf(stderr, "tonvaro-render: cannot write %s: %s\n", arguments.output.c_str(), error.c_str());
         return kFailed;
     }
+    const double wallSeconds = std::chrono::duration<double>(renderTime).count();
     const double audioSeconds = double(frames) / arguments.sampleRate;
     std::printf("%s: %llu frames, %.3f s of audio, %.3f s wall, %.1fx real time\n", arguments.output.c_str(),
                 static_cast<unsigned long long>(frames), audioSeconds, wallSeconds,

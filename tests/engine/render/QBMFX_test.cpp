@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/render/QBMFX.h"
 #include "tests/engine/render/EffectTestEngine.h"
@@ -290,6 +292,52 @@ TEST(MasterEffectNames, NumberedByType) {
     EXPECT_EQ(mfxNames[0], "Off");
     EXPECT_EQ(mfxNames[17], "Flanger 180°");
     EXPECT_EQ(mfxNames[22], "AutoPan");
+}
+
+// A released delay or reverb whose lines are silent leaves the bus as it is
+// without processing; the bus, and what the next press meets, is what
+// processing gives. The second effect is kept from ever resting.
+TEST(MasterEffectRest, ReleasedAndSilentMatchesProcessing) {
+    auto engine = test::makeEffectTestEngine();
+    for (int type : {1, 2, 3, 4}) {
+        SCOPED_TRACE(type);
+        auto resting = std::make_unique<QBMFX>(engine.get());
+        auto working = std::make_unique<QBMFX>(engine.get());
+        for (QBMFX* fx : {resting.get(), working.get()}) {
+            fx->setEffectType(type);
+            fx->setXY(0.6f, 0.7f);
+        }
+        const int block = 1000;
+        std::vector<Stereo32> a(block), b(block);
+        bool rested = false;
+        for (int round = 0; round < 2; ++round) {
+            for (int n = 0; n < 30; ++n) {
+                if (n == 0 || n == 2) {
+                    for (QBMFX* fx : {resting.get(), working.get()}) fx->setON(n == 0);
+                }
+                if (n == 4) {
+                    for (QBMFX* fx : {resting.get(), working.get()}) {
+                        fx->clearState();  // the tails die at once
+                        clearFilter(fx->filter2);
+                    }
+                }
+                for (int k = 0; k < block; ++k) {
+                    // the dry bus plays on past the release, then stops
+                    const float x = n < 16 ? 0.3f * std::sin(0.03f * float(k + n * block)) : 0.0f;
+                    a[size_t(k)] = b[size_t(k)] = Stereo32{x, 0.5f * x};
+                }
+                working->silentFrames = 0;
+                resting->process(a.data(), block);
+                working->process(b.data(), block);
+                rested = rested || resting->restingType == type;
+                ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(Stereo32))) << round << " " << n;
+            }
+        }
+        EXPECT_TRUE(rested);
+        EXPECT_EQ(resting->lfoPhase, working->lfoPhase);
+        EXPECT_EQ(resting->delayWrite, working->delayWrite);
+        EXPECT_EQ(resting->delayCurrent, working->delayCurrent);
+    }
 }
 
 }  // namespace

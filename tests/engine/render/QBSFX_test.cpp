@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/render/QBSFX.h"
 #include "tests/engine/render/EffectTestEngine.h"
@@ -188,6 +190,43 @@ TEST(SendEffectNames, NumberedByType) {
     EXPECT_EQ(sfxNames[0], "Off");
     EXPECT_EQ(sfxNames[9], "Hall");
     EXPECT_EQ(sfxNames[12], "Flanger \u2212");
+}
+
+// Silence into a delay or reverb whose lines are silent skips the work; the
+// return, and what a later send meets, is what processing it gives. The
+// second effect is kept from ever resting.
+TEST(SendEffectRest, SilenceAtRestMatchesProcessing) {
+    auto engine = test::makeEffectTestEngine();
+    for (int type : {1, 5, 7, 8, 9, 10}) {
+        SCOPED_TRACE(type);
+        auto resting = std::make_unique<QBSFX>(engine.get());
+        auto working = std::make_unique<QBSFX>(engine.get());
+        for (QBSFX* fx : {resting.get(), working.get()}) {
+            fx->setEffectType(type);
+            fx->setEdit(0.7f);
+        }
+        const int block = 1500;  // 40 blocks wrap the GVerb's lines
+        std::vector<float> send(block);
+        std::vector<Stereo32> a(block), b(block);
+        bool rested = false;
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < block; ++k) send[size_t(k)] = 0.4f * std::sin(0.05f * float(k * (round + 1)));
+            for (int n = 0; n < 41; ++n) {
+                if (n == 1) {
+                    std::fill(send.begin(), send.end(), 0.0f);
+                    resting->clearState();  // the tails die at once
+                    working->clearState();
+                }
+                working->silentFrames = 0;
+                resting->process(send.data(), a.data(), block);
+                working->process(send.data(), b.data(), block);
+                rested = rested || resting->restingType == type;
+                ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(Stereo32))) << round << " " << n;
+            }
+        }
+        EXPECT_TRUE(rested);
+        EXPECT_EQ(working->restingType, -1);
+    }
 }
 
 }  // namespace

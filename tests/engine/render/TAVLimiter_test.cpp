@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -222,6 +223,37 @@ TEST(Limiter, PeakSumsDoNotDrift) {
         for (int k = 1; k <= s->window; ++k) exact += s->peakRing[uint8_t(s->peakPosition - k)];
         EXPECT_NEAR(s->peakSum, exact, 1e-5f * exact);
     }
+}
+
+// Silence that meets a settled limiter skips the frames; what comes out, and
+// what a later burst meets, is what running every frame gives.
+TEST(Limiter, SilenceAtRestMatchesEveryFrame) {
+    auto shortcut = std::make_unique<TAVLimiter>(nullptr);
+    auto everyFrame = std::make_unique<TAVLimiter>(nullptr);
+    const std::vector<Stereo32> burst = stereo(noise(3000, 4.0f));
+    const int block = 700;
+    bool rested = false;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Stereo32> a = burst, b = burst;
+        a.resize(a.size() + 300 * block);  // about four seconds of silence: the release settles
+        b.resize(a.size());
+        for (size_t at = 0; at < a.size(); at += block) {
+            const int n = int(std::min(size_t(block), a.size() - at));
+            rested = rested || shortcut->restsInSilence();
+            shortcut->processLimiter(a.data() + at, n);
+            everyFrame->processEveryFrame(b.data() + at, n);
+        }
+        ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(Stereo32))) << "round " << round;
+    }
+    EXPECT_TRUE(rested);
+    for (auto [s, e] : {std::pair{&shortcut->stage1, &everyFrame->stage1}, {&shortcut->stage2, &everyFrame->stage2}}) {
+        EXPECT_EQ(s->ringPosition, e->ringPosition);
+        EXPECT_EQ(s->peakPosition, e->peakPosition);
+        EXPECT_EQ(s->sampleNumber, e->sampleNumber);
+        EXPECT_EQ(s->peakSum, e->peakSum);
+        EXPECT_EQ(s->gain, e->gain);
+    }
+    EXPECT_EQ(shortcut->stage1.release, everyFrame->stage1.release);
 }
 
 }  // namespace
