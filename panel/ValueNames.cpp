@@ -1,17 +1,18 @@
-#include "plugin/ui/ValueNames.h"
+#include "panel/ValueNames.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBMFX.h"
 #include "engine/render/QBSFX.h"
-#include "plugin/ui/MenuNumbers.h"
-#include "plugin/ui/SkinPresets.h"
+#include "panel/MenuNumbers.h"
+#include "panel/SkinPresets.h"
 
 namespace tonvaro {
 namespace {
@@ -43,7 +44,9 @@ std::string numberText(int32_t key) { return std::to_string(key); }
 
 template <typename Names>
 std::string nameOrNumber(const Names& names, int32_t key) {
-    if (key < 0 || size_t(key) >= std::size(names)) return numberText(key);
+    // A key beyond the list, or one whose name is empty, shows its number.
+    if (key < 0 || size_t(key) >= std::size(names) || std::string_view(names[size_t(key)]).empty())
+        return numberText(key);
     return std::string(names[size_t(key)]);
 }
 
@@ -78,7 +81,8 @@ NameTable oscControlNames(int32_t partType) {
 
 std::string microtonalName(int32_t key) {
     const one_microtonal& scale = QBDSP::microtonals[size_t(key - 1)];
-    return std::string(scale.name, strnlen(scale.name, sizeof scale.name));
+    std::string name(scale.name, strnlen(scale.name, sizeof scale.name));
+    return name.empty() ? numberText(key) : name;
 }
 
 NameTable tuningNames() {

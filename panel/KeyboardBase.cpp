@@ -1,4 +1,4 @@
-#include "plugin/ui/KeyboardBase.h"
+#include "panel/KeyboardBase.h"
 
 #include <algorithm>
 #include <iterator>

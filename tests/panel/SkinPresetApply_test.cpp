@@ -1,4 +1,4 @@
-#include "plugin/ui/SkinPresetApply.h"
+#include "panel/SkinPresetApply.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/QBDSP.h"
-#include "plugin/ui/SkinPresets.h"
+#include "panel/SkinPresets.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace tonvaro {

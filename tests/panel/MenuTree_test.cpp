@@ -1,4 +1,4 @@
-#include "plugin/ui/MenuTree.h"
+#include "panel/MenuTree.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/QBParameters.h"
-#include "plugin/ui/MenuNodes.h"
-#include "plugin/ui/MenuNumbers.h"
+#include "panel/MenuNodes.h"
+#include "panel/MenuNumbers.h"
 
 namespace tonvaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "plugin/ui/SkinPresets.h"
+#include "panel/SkinPresets.h"
 
 #include <cstddef>
 

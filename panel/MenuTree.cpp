@@ -1,10 +1,10 @@
-#include "plugin/ui/MenuTree.h"
+#include "panel/MenuTree.h"
 
 #include <span>
 
-#include "plugin/ui/MenuNodes.h"
-#include "plugin/ui/MenuNumbers.h"
-#include "plugin/ui/NameTables.h"
+#include "panel/MenuNodes.h"
+#include "panel/MenuNumbers.h"
+#include "panel/NameTables.h"
 
 namespace tonvaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "plugin/ui/ValueNames.h"
+#include "panel/ValueNames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/QBDSP.h"
-#include "plugin/ui/MenuNumbers.h"
+#include "panel/MenuNumbers.h"
 
 namespace tonvaro {
 namespace {

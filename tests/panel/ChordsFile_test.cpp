@@ -1,4 +1,4 @@
-#include "plugin/ui/ChordsFile.h"
+#include "panel/ChordsFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/ui/MenuNodes.h"
+#include "panel/MenuNodes.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "plugin/ui/ChordName.h"
+#include "panel/ChordName.h"
 
-#include "plugin/ui/NameTables.h"
-#include "plugin/ui/PadChords.h"
+#include "panel/NameTables.h"
+#include "panel/PadChords.h"
 
 namespace tonvaro {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/core/QBParam.h"
-#include "plugin/ui/NameTables.h"
+#include "panel/NameTables.h"
 
 namespace tonvaro {
 

@@ -1,10 +1,10 @@
-#include "plugin/ui/PadChords.h"
+#include "panel/PadChords.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "engine/core/QBDSP.h"
-#include "plugin/ui/KeyboardBase.h"
+#include "panel/KeyboardBase.h"
 
 namespace tonvaro {
 

@@ -1,10 +1,10 @@
-#include "plugin/ui/SkinPresetApply.h"
+#include "panel/SkinPresetApply.h"
 
 #include <array>
 #include <utility>
 
 #include "engine/core/QBDSP.h"
-#include "plugin/ui/SkinPresets.h"
+#include "panel/SkinPresets.h"
 
 namespace tonvaro {
 

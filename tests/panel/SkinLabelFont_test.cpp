@@ -1,4 +1,4 @@
-#include "plugin/ui/SkinLabelFont.h"
+#include "panel/SkinLabelFont.h"
 
 #include <gtest/gtest.h>
 

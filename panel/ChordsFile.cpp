@@ -1,4 +1,4 @@
-#include "plugin/ui/ChordsFile.h"
+#include "panel/ChordsFile.h"
 
 #include <cstring>
 #include <fstream>
@@ -37,7 +37,7 @@ class ChordTableFiller {
 public:
     explicit ChordTableFiller(PadChordTable& table) : table_(table) {}
 
-    bool hasBaseNote() const { return baseNote_.has_value(); }
+    bool hasBaseNote() const { return baseNote_ >= 0; }
 
     // Sets the unfilled voices of the current entry empty and moves to the
     // next entry; false when the last entry of the last group was closed.
@@ -52,7 +52,7 @@ public:
         } else if (group_ + 1 < kGroups) {
             ++group_;
             row_ = entry_ = 0;
-            baseNote_.reset();
+            baseNote_ = kNoBaseNote;
         } else {
             return false;
         }
@@ -62,15 +62,18 @@ public:
     // Adds a note to the current entry; false when it holds four already.
     bool addNote(uint8_t note) {
         if (voice_ == kVoices) return false;
-        if (!baseNote_) baseNote_ = note;
-        table_[group_][row_][entry_][voice_++] = int16_t(int(note) - *baseNote_);
+        if (!hasBaseNote()) baseNote_ = note;
+        table_[group_][row_][entry_][voice_++] = int16_t(int(note) - baseNote_);
         return true;
     }
 
 private:
     PadChordTable& table_;
     int group_ = 0, row_ = 0, entry_ = 0, voice_ = 0;
-    std::optional<int> baseNote_;
+    // The first note of the scale group, which the others are relative to;
+    // a plain sentinel rather than an optional, which g++ misreads as unset.
+    static constexpr int kNoBaseNote = -1;
+    int baseNote_ = kNoBaseNote;
 };
 
 }  // namespace

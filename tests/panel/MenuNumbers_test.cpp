@@ -1,4 +1,4 @@
-#include "plugin/ui/MenuNumbers.h"
+#include "panel/MenuNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/ui/NameTables.h"
+#include "panel/NameTables.h"
 
 #include <gtest/gtest.h>
 
