@@ -156,4 +156,13 @@ RowList menuItemRows(const plist::Array& tree, int32_t menu, const QBDSP& engine
     return rows;
 }
 
+std::optional<MenuPlace> menuPlaceForParameter(const plist::Array& tree, int32_t number, bool songMode) {
+    const std::optional<MenuItemPlace> item = findMenuItem(tree, number);
+    if (!item) return std::nullopt;
+    // The folder list skips hidden menus, so the menu's index is not its row.
+    const std::optional<int32_t> folderRow = folderRowForMenuIndex(item->menu, songMode);
+    if (!folderRow) return std::nullopt;
+    return MenuPlace{*folderRow, item->row, number != 2068 && !isActionCode(number)};
+}
+
 }  // namespace tonvaro

@@ -46,4 +46,16 @@ struct MenuItemText {
 MenuItemText menuItemText(const std::string& label, int32_t number, const QBDSP& engine,
                           const MenuListContext& context);
 
+// Where the menus open for a parameter or action (a panel page button's
+// jump to its menu item): the folder row and item row of the first item
+// carrying the number, and whether ENTER follows at once (not for actions and
+// "Start with Host"). None when no item carries it or its menu is hidden in
+// the current mode.
+struct MenuPlace {
+    int32_t folderRow = 0;
+    int32_t itemRow = 0;
+    bool enterAtOnce = true;
+};
+std::optional<MenuPlace> menuPlaceForParameter(const plist::Array& tree, int32_t number, bool songMode);
+
 }  // namespace tonvaro

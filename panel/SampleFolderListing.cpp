@@ -43,6 +43,9 @@ std::optional<std::vector<FolderEntry>> listSampleFolder(const fs::path& root, c
         if (statError) continue;
         const bool folderEntry = fs::is_directory(status), fileEntry = fs::is_regular_file(status);
         if (!folderEntry && !fileEntry) continue;
+        // A link that leads out of the root is not offered either.
+        const fs::path target = fs::canonical(it->path(), statError);
+        if (statError || !isInside(target, base)) continue;
         entries.push_back({it->path().filename().string(), folderEntry});
     }
     std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {

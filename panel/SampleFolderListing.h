@@ -18,7 +18,8 @@ struct FolderEntry {
 // entries sorted by name ignoring case. The folder must lie inside the root
 // once links and ".." are resolved: a path that leads out of it, like one
 // that does not exist or cannot be read, gives none. Entries that are
-// neither a file nor a folder (dangling links) are left out.
+// neither a file nor a folder (dangling links), and links leading out of the
+// root, are left out.
 std::optional<std::vector<FolderEntry>> listSampleFolder(const std::filesystem::path& root,
                                                          const std::string& relative);
 
