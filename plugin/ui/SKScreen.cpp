@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/QBDSP.h"
+#include "platform/sg/ColorRect.h"
 #include "plugin/ui/SKTable.h"
 #include "plugin/ui/ScreenPanel.h"
 #include "plugin/ui/TAVDrawing.h"
@@ -47,7 +48,10 @@ const global_settings& SKScreen::globals() const { return engine().globals; }
 void SKScreen::build(float width, float height) {
     w_ = width;
     h_ = height;
-    tavRect(this, kGlass, {0, 0}, {0.5, 0.5}, {w_, h_});
+    // The glass is a plain fill: every repaint of the screen goes through it.
+    auto glass = std::make_shared<sg::ColorRect>(kGlass, sg::Size{w_, h_});
+    glass->setAnchorPoint({0.5, 0.5});
+    addChild(glass);
     cropnode_ = std::make_shared<sg::ClipNode>();
     cropnode_->setClipRectangle(sg::Rect{-w_ / 2.0, -h_ / 2.0, w_, h_});
     cropnode_->setZPosition(50);
@@ -94,18 +98,20 @@ void SKScreen::buildMeters() {
     for (size_t i = 0; i < 16; ++i) {
         const sg::Point base{-w_ / 2 + float(i) * column, kMeterBase};
         const auto bar = [&](float height, double opacity) {
-            auto sprite = tavRect(chanbarLayer_.get(), sg::Color::white(), base, {0, 0}, {barWidth, height});
-            sprite->setOpacity(opacity);
-            return sprite;
+            auto rect = std::make_shared<sg::ColorRect>(sg::Color::white(), sg::Size{barWidth, height});
+            rect->setPosition(base);
+            rect->setAlpha(opacity);
+            chanbarLayer_->addChild(rect);
+            return rect;
         };
         chanbars_[i] = bar(kMeterHeight, 0.3);
-        chanbars_[i]->setScaleY(0);
+        chanbars_[i]->setYScale(0);
         chanbarsPeak_[i] = bar(0.75f, 1);
-        chanbarsPeak_[i]->setVisible(false);
+        chanbarsPeak_[i]->setHidden(true);
         chanbarsRMS_[i] = bar(kMeterHeight, 0.9);
-        chanbarsRMS_[i]->setScaleY(0);
+        chanbarsRMS_[i]->setYScale(0);
         chanbars2_[i] = bar(kMeterHeight, 0.15);
-        chanbars2_[i]->setScaleY(0);
+        chanbars2_[i]->setYScale(0);
     }
     tavRect(chanbarLayer_.get(), sg::Color::rgb8(100, 100, 100), {0, kMeterBase}, {0.5, 0.5}, {w_, 0.5f});
     chanbarLayer_->setHidden(globals().SAnimation < 2);

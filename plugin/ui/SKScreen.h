@@ -11,6 +11,7 @@
 #include "panel/ScreenMeters.h"
 #include "panel/WaveformPreview.h"
 #include "platform/sg/ClipNode.h"
+#include "platform/sg/ColorRect.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Node.h"
 #include "platform/sg/Shape.h"
@@ -109,9 +110,9 @@ public:
     TAVNode& automation() const { return *automation_; }
     sg::Shape* automationCurve() const { return automationCurve_.get(); }
     sg::Node& chanbarLayer() const { return *chanbarLayer_; }
-    TAVSprite& chanbar(int i) const { return *chanbars_[size_t(i)]; }
-    TAVSprite& chanbarRMS(int i) const { return *chanbarsRMS_[size_t(i)]; }
-    TAVSprite& chanbarPeak(int i) const { return *chanbarsPeak_[size_t(i)]; }
+    sg::ColorRect& chanbar(int i) const { return *chanbars_[size_t(i)]; }
+    sg::ColorRect& chanbarRMS(int i) const { return *chanbarsRMS_[size_t(i)]; }
+    sg::ColorRect& chanbarPeak(int i) const { return *chanbarsPeak_[size_t(i)]; }
     TAVSprite& patternProgressLine() const { return *patternProgress_; }
     TAVSprite& polyMeter() const { return *polyMeter_; }
     TAVSprite& smpButton(int i) const { return *smpButtons_[size_t(i)]; }
@@ -162,7 +163,9 @@ private:
     std::shared_ptr<TAVSprite> bar1_, bar2_, patternProgress_, polyMeter_, polyPad_, partMute_, lockicon_;
     std::shared_ptr<TAVLabel> partlabel_, patternlabel_, partinfolabel_, mfxlabel_, songlabel_, toptitle_, polyLabel_;
     std::shared_ptr<sg::Node> chanbarLayer_;
-    std::array<std::shared_ptr<TAVSprite>, 16> chanbars_, chanbarsRMS_, chanbars2_, chanbarsPeak_;
+    // Plain fills rather than stretched sheet pictures: 64 of them change in
+    // every frame.
+    std::array<std::shared_ptr<sg::ColorRect>, 16> chanbars_, chanbarsRMS_, chanbars2_, chanbarsPeak_;
     std::array<PeakHold, 16> chanPeak_{};
     std::shared_ptr<TAVSprite> smpEditor_, sampleRange_, smpPlayCursor_;
     std::shared_ptr<TAVNode> waveform_, wavepos_;

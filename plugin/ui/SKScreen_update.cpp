@@ -75,24 +75,24 @@ void SKScreen::drawMixerAnimation() {
         const double peak = dsp.partPeaks[row][q];
         const int colorIndex = std::clamp(int(dsp.partRecord(q).color), 0, 9);
         const sg::Color color = padColorsWhite()[size_t(colorIndex)];
-        TAVSprite& bar = *chanbars_[size_t(i)];
-        for (TAVSprite* sprite : {chanbarsRMS_[size_t(i)].get(), chanbars2_[size_t(i)].get(), &bar})
-            sprite->setColor(color);
+        sg::ColorRect& bar = *chanbars_[size_t(i)];
+        for (sg::ColorRect* rect : {chanbarsRMS_[size_t(i)].get(), chanbars2_[size_t(i)].get(), &bar})
+            rect->setColor(color);
         if (q == dsp.curPart) panel_->setCurPartPeak(float(peak));
         const double level = meterLevel(peak);
-        bar.setScaleY(level);
+        bar.setYScale(level);
         PeakHold& hold = chanPeak_[size_t(i)];
         const bool shown = hold.advance(level);
-        TAVSprite& mark = *chanbarsPeak_[size_t(i)];
+        sg::ColorRect& mark = *chanbarsPeak_[size_t(i)];
         if (shown) {
             mark.setColor(color);
-            mark.setOpacity(1);
+            mark.setAlpha(1);
             mark.setPosition({mark.position().x, double(hold.height) - 12});
         }
-        mark.setVisible(shown);
+        mark.setHidden(!shown);
         const double average = meterAverage(dsp.partRmsSums[q]);
-        chanbarsRMS_[size_t(i)]->setScaleY(average);
-        chanbars2_[size_t(i)]->setScaleY(-0.6 * average);
+        chanbarsRMS_[size_t(i)]->setYScale(average);
+        chanbars2_[size_t(i)]->setYScale(-0.6 * average);
     }
 }
 
