@@ -8,6 +8,7 @@
 
 #include "engine/core/ScreenServices.h"
 #include "panel/ListRow.h"
+#include "panel/NameTables.h"
 #include "panel/ScreenMeters.h"
 #include "panel/WaveformPreview.h"
 #include "platform/sg/ClipNode.h"
@@ -81,6 +82,40 @@ public:
     void showValueTable(int valueCount);
     void closeValueTable();
 
+    // Browsing modes: which lists show what, with the cursor on the item
+    // that is current in the engine.
+    void enterSelectionMode(int mode);
+    void loadSamplesFolderList();
+    void loadSamplesList(int folderRow);
+    void loadPresetsFolderList();
+    void loadPresetsList(int64_t folderTag);
+    void loadPatternFolderList();
+    void loadPatternItemList(int folderRow);
+    void loadFilterList();
+    void loadMODList();
+    void loadIFXList();
+    void loadValueTableList(const NameTable& names);
+    void loadMenuFolderList();
+    void loadMenuItemList(int folderRow);
+    void showCurrentOsc(bool entering);
+    void showCurrentPartPreset();
+    void showCurrentFilter();
+    void showCurrentModulator();
+    void showCurrentIFX();
+    void showCurrentValue();
+    void showCurrentMainMenu();
+    void showCurrentPattern(bool animateFolder, bool animateItem);
+    void updatePatternCursor();
+    // The lists are reloaded two frames after a part change.
+    void schedulePartChange() { tableRefreshNeeded_ = 2; }
+    int valueTableParameter() const { return valueTableParameter_; }
+    void setValueTableParameter(int address) { valueTableParameter_ = address; }
+    int curMenuFolder() const { return curMenuFolder_; }
+    void setCurMenuFolder(int row) { curMenuFolder_ = row; }
+    int curMenuItem() const { return curMenuItem_; }
+    void setCurMenuItem(int row) { curMenuItem_ = row; }
+    const std::string& currentSamplePath() const { return currentSamplePath_; }
+
     // Style.
     void setFontStyle(int style);
     void changeHue();
@@ -150,6 +185,11 @@ private:
     void buildSampleButtons();
     void buildSongEditStrip();
     void placePartInfo();
+    void hideLists();
+    void showSingleList();
+    void showTwoColumns();
+    void selectTag(SKTable& table, int64_t tag);
+    int64_t folderTag(int row) const;
     void markSelectedSteps(int first, int extra);
     void blinkSelectedNotes();
     QBDSP& engine() const;
@@ -199,6 +239,10 @@ private:
     float smpScale_ = 1, smpScale_pos0_ = 0, smpScale_center_ = 0;
     bool wtview_ = false;
     float wt_prev_pw_ = -1;
+    int tableRefreshNeeded_ = 0;
+    int valueTableParameter_ = 0;
+    int curSampleFolder_ = 0, curMenuFolder_ = 0, curMenuItem_ = 0, curBankIndex_ = 0;
+    std::string currentSamplePath_;
 };
 
 }  // namespace tonvaro

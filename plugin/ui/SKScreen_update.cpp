@@ -33,6 +33,8 @@ void SKScreen::update() {
     patternProgress_->setScaleX(patternProgress(dsp));
     if (globals().SAnimation > 1 && panel_->screenPage() == 0) drawMixerAnimation();
     if (panel_->sampleEditor() && wtview_) updateSampleEditor();
+    if (tableRefreshNeeded_ > 0 && --tableRefreshNeeded_ == 0 && panel_->selectionMode() != 0)
+        enterSelectionMode(panel_->selectionMode());
 
     if (panel_->sampleEditor()) {
         const double x = samplePlayCursorX(dsp.getSamplePlayCursorForPart(dsp.curPart), smpScale_pos0_,

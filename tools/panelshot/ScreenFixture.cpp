@@ -74,7 +74,7 @@ std::vector<int16_t> morphingTable(int waves) {
 }  // namespace
 
 const std::vector<std::string>& ScreenFixture::stateNames() {
-    static const std::vector<std::string> names = {"main", "stepeditor", "sample", "wavetable"};
+    static const std::vector<std::string> names = {"main", "stepeditor", "sample", "wavetable", "menus", "filters"};
     return names;
 }
 
@@ -140,6 +140,8 @@ bool ScreenFixture::enter(const std::string& state) {
         enterSampleView();
     } else if (state == "wavetable") {
         enterWavetable();
+    } else if (state == "menus" || state == "filters") {
+        enterList(state == "menus" ? 6 : 3);
     } else {
         return false;
     }
@@ -239,6 +241,22 @@ void ScreenFixture::enterWavetable() {
     screen_->showSampleEditor();
     // A voice sounding wave 100.4 of the table.
     screen_->updateWavePos(sampleFrames_, kWaves, 100.4f, dsp.partRecord(6).PW);
+}
+
+void ScreenFixture::enterList(int mode) {
+    QBDSP& dsp = *engine_;
+    dsp.curPart = 2;
+    setParameter(partParamAddress(2, kFilterType), 2);
+    dsp.partRecord(2).origFilter = 9;
+    screen_->showPartNumber();
+    panel_->selection = mode;
+    screen_->setCurMenuItem(3);
+    screen_->enterSelectionMode(mode);
+    // Let the bottom bar slide away.
+    for (int i = 0; i < 20; ++i) {
+        scene_->update(1.0 / 60);
+        advanceFrame();
+    }
 }
 
 const sg::Image& ScreenFixture::render() {

@@ -21,7 +21,7 @@ class SceneRenderer;
 // The plug-in screen in a known state over an engine of its own: a pattern
 // playing with the part meters moving, the step editor on a bar with a
 // multi-step selection, the sample view zoomed on a short sample, a large
-// wavetable. Renders off-screen at a pixel scale. The sprite sheets come from
+// wavetable; the menus and the filter list. Renders off-screen at a pixel scale. The sprite sheets come from
 // the bundle resource folder; the engine's data root must already be a
 // throw-away one (TONVARO_HOME).
 class ScreenFixture {
@@ -55,6 +55,7 @@ private:
     void enterStepEditor();
     void enterSampleView();
     void enterWavetable();
+    void enterList(int mode);
 
     std::unique_ptr<QBDSP> engine_;
     std::unique_ptr<ScreenPanelState> panel_;

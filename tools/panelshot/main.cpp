@@ -1,5 +1,5 @@
 // tonvaro-panelshot: renders the plug-in screen in a named state to PNG.
-//   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable
+//   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable, menus, filters
 //   tonvaro-panelshot --all FOLDER [SCALE]     every state, as FOLDER/screen-STATE.png
 #include <cstdio>
 #include <cstdlib>

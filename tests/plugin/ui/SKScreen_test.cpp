@@ -10,6 +10,8 @@
 #include "panel/ScreenMeters.h"
 #include "platform/files/Resources.h"
 #include "plugin/ui/DeviceScale.h"
+#include "plugin/ui/SKCell.h"
+#include "plugin/ui/SKTable.h"
 #include "plugin/ui/ScreenPanel.h"
 #include "plugin/ui/TAVCache.h"
 #include "plugin/ui/TAVLabel.h"
@@ -209,6 +211,79 @@ TEST_F(SKScreenTest, AutomationCurveOnlyForPartParameters) {
     EXPECT_EQ(screen().automationCurve(), nullptr);
     screen().drawAutomationForParameter(4 * 64 + 12);  // a part parameter without a track
     EXPECT_FALSE(screen().automation().visible());
+}
+
+TEST_F(SKScreenTest, MenusAndTypeListsShowTheModelRows) {
+    shoot("menus");
+    EXPECT_EQ(screen().toptitle().text(), "Part 03 Settings");
+    ASSERT_TRUE(screen().folderTable().visible());
+    ASSERT_TRUE(screen().itemTable().visible());
+    EXPECT_FALSE(screen().singleTable().visible());
+    EXPECT_TRUE(screen().chanbarLayer().isHidden());
+    const auto& folders = screen().folderTable().cells();
+    ASSERT_EQ(folders.size(), 4u);
+    EXPECT_EQ(folders[3]->text(), "Settings");
+    EXPECT_EQ(screen().folderTable().selectedIndex(), 0);
+    EXPECT_EQ(screen().itemTable().selectedIndex(), 3);
+    const auto& items = screen().itemTable().cells();
+    ASSERT_EQ(items.size(), 23u);  // the single-output Part menu
+    EXPECT_EQ(items[0]->tag(), 28);
+    EXPECT_EQ(items[11]->text(), "Base Pitch: ---");
+    EXPECT_FALSE(items[11]->enabled());
+    EXPECT_TRUE(items[0]->enabled());
+
+    // The filter list: the cursor on the current type, the mark on the saved one.
+    fixture->panel().selection = 3;
+    screen().enterSelectionMode(3);
+    EXPECT_EQ(screen().toptitle().text(), "Part 3 Filter");
+    ASSERT_TRUE(screen().singleTable().visible());
+    EXPECT_FALSE(screen().itemTable().visible());
+    EXPECT_EQ(screen().singleTable().selectedIndex(), 2);
+    EXPECT_EQ(screen().singleTable().cells()[9]->text(), "HP \u2713");
+
+    // A part change reloads the list on the second frame after it.
+    fixture->engine().partRecord(2).filterType = 5;
+    screen().schedulePartChange();
+    fixture->advanceFrame();
+    EXPECT_EQ(screen().singleTable().selectedIndex(), 2);
+    fixture->advanceFrame();
+    EXPECT_EQ(screen().singleTable().selectedIndex(), 5);
+
+    // Back on the main display the lists go and the tempo line returns.
+    fixture->panel().selection = 0;
+    screen().enterSelectionMode(0);
+    EXPECT_FALSE(screen().singleTable().visible());
+    EXPECT_EQ(screen().toptitle().text(), "124.0 BPM");
+}
+
+TEST_F(SKScreenTest, PatternSelectorAndValuePopUp) {
+    ASSERT_TRUE(fixture->enter("main"));
+    QBDSP& engine = fixture->engine();
+    engine.globals.SUserBankSplit = 2;
+    engine.goToPattern = 130;
+    fixture->panel().selection = 7;
+    screen().enterSelectionMode(7);
+    EXPECT_EQ(screen().toptitle().text(), "Pattern Selector");
+    EXPECT_EQ(screen().folderTable().selectedIndex(), 3);
+    EXPECT_EQ(screen().itemTable().selectedIndex(), 2);
+    EXPECT_EQ(screen().itemTable().cells().size(), 64u);
+    engine.goToPattern = 8192 + 5;  // bank B
+    screen().updatePatternCursor();
+    EXPECT_EQ(screen().folderTable().selectedIndex(), 6);
+    EXPECT_EQ(screen().itemTable().selectedIndex(), 5);
+
+    fixture->panel().selection = 6;
+    screen().showValueTable(2);
+    ASSERT_NE(screen().valueTable(), nullptr);
+    EXPECT_EQ(screen().valueTable()->tableH(), 84);
+    screen().setValueTableParameter(1034);  // Key
+    engine.safeSetParameter(1034, 4);
+    engine.dequeueMessages();
+    screen().loadValueTableList({{0, "C"}, {2, "D"}, {4, "E"}});
+    screen().showCurrentValue();
+    EXPECT_EQ(screen().valueTable()->selectedIndex(), 2);
+    screen().enterSelectionMode(6);  // entering a mode drops the pop-up
+    EXPECT_EQ(screen().valueTable(), nullptr);
 }
 
 TEST_F(SKScreenTest, AnUnchangedScreenDrawsNothing) {
