@@ -117,6 +117,7 @@ void SKScreen::setFontStyle(int style) {
     restyle(*songlabel_, sizes.song);
     restyle(*msgLabel_, sizes.message);
     for (const auto& label : editLabel_) restyle(*label, sizes.stepLabel);
+    enterSelectionMode(panel_->selectionMode());  // rebuilds the lists in the new font
     showPartNumber();
 }
 
@@ -141,6 +142,7 @@ void SKScreen::changeHue() {
     editStepNode_->setColor(colorOf(colors.stepHighlight));
     for (const auto& label : editLabel_) label->setColor(textcolor_);
     stroke_->setColor(textcolor_);
+    enterSelectionMode(panel_->selectionMode());
 }
 
 void SKScreen::setBarHighlight(bool highlight) {

@@ -286,6 +286,28 @@ TEST_F(SKScreenTest, PatternSelectorAndValuePopUp) {
     EXPECT_EQ(screen().valueTable(), nullptr);
 }
 
+TEST_F(SKScreenTest, StyleFollowsTheSkin) {
+    ASSERT_TRUE(fixture->enter("main"));
+    QBDSP& engine = fixture->engine();
+    engine.globals.SSkinScreenHue = 210;
+    engine.globals.SSkinScreenSat = 50;
+    screen().changeHue();
+    EXPECT_NEAR(screen().textColor().r, 0.5, 1e-6);
+    EXPECT_NEAR(screen().textColor().g, 0.75, 1e-6);
+    EXPECT_NEAR(screen().textColor().b, 1, 1e-6);
+    EXPECT_EQ(screen().patternlabel().color(), screen().textColor());
+    EXPECT_EQ(screen().polyMeter().color(), screen().textColor());
+
+    screen().setFontStyle(1);
+    EXPECT_EQ(screen().tableFont(), "RobotoCondensed-Regular");
+    EXPECT_EQ(screen().patternlabel().fontSize(), 19);
+    EXPECT_EQ(screen().editLabel(0).fontSize(), 14);
+    screen().setFontStyle(7);  // unknown: the font stays, the sizes follow it again
+    EXPECT_EQ(screen().tableFont(), "RobotoCondensed-Regular");
+    EXPECT_EQ(screen().msgLabel().fontSize(), 15);
+    EXPECT_EQ(screen().partlabel().text(), "Part  03  :  CLAP");
+}
+
 TEST_F(SKScreenTest, AnUnchangedScreenDrawsNothing) {
     ASSERT_TRUE(fixture->enter("wavetable"));
     fixture->render();
