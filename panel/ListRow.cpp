@@ -29,10 +29,4 @@ int RowList::indexOfTag(int64_t tag) const {
     return -1;
 }
 
-int RowList::indexOfText(const std::string& text) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].text == text) return int(i);
-    return -1;
-}
-
 }  // namespace tonvaro

@@ -35,8 +35,6 @@ public:
     const ListRow& operator[](size_t i) const { return rows_[i]; }
     // The index of the first row with the tag, or -1.
     int indexOfTag(int64_t tag) const;
-    // The index of the first row whose text is `text`, or -1.
-    int indexOfText(const std::string& text) const;
 
 private:
     std::vector<ListRow> rows_;
