@@ -10,6 +10,8 @@ namespace tonvaro::sg {
 namespace {
 // Above this share of the image, one full repaint is cheaper than many clips.
 constexpr double kFullRepaintShare = 0.6;
+// Above this many damaged rectangles, their bounding box is clipped instead.
+constexpr int kMaxClipRectangles = 8;
 
 int64_t regionArea(const cairo_region_t* region) {
     int64_t area = 0;
@@ -99,10 +101,19 @@ void SceneRenderer::addDamage(cairo_region_t* damage, const Rect& sceneBounds) c
 
 void SceneRenderer::paint(const cairo_region_t* damage) {
     cairo_t* cr = cairo_create(image_.surface());
-    for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
+    // A clip of many rectangles sends every paint through cairo's slow mask
+    // path; past a few, repainting their bounding box is much cheaper.
+    const int count = cairo_region_num_rectangles(damage);
+    if (count > kMaxClipRectangles) {
         cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(damage, i, &r);
+        cairo_region_get_extents(damage, &r);
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(damage, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
     }
     cairo_clip(cr);
     Color bg = scene_->backgroundColor();

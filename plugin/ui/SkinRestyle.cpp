@@ -10,7 +10,7 @@
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKPad.h"
 #include "plugin/ui/SkinColors.h"
-#include "plugin/ui/SkinLabelFont.h"
+#include "panel/SkinLabelFont.h"
 #include "plugin/ui/TAVLabel.h"
 
 namespace tonvaro {

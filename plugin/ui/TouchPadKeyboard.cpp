@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/QBDSP.h"
-#include "plugin/ui/KeyboardBase.h"
+#include "panel/KeyboardBase.h"
 
 namespace tonvaro {
 

@@ -1,0 +1,168 @@
+#include "panel/MenuLists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/QBDSP.h"
+#include "panel/MenuNodes.h"
+#include "panel/MenuNumbers.h"
+#include "panel/MenuTree.h"
+#include "panel/ValueNames.h"
+
+namespace tonvaro {
+namespace {
+
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+}
+
+// The integer part of a value, held inside int32_t so that no stored value
+// can make the conversion undefined.
+int32_t wholePart(double value) {
+    if (!std::isfinite(value)) return 0;
+    return int32_t(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
+}
+
+int32_t percent(double value) { return wholePart(std::round(value * 100)); }
+
+const one_part_param& currentPart(const QBDSP& engine) { return engine.partRecord(engine.curPart); }
+
+// A sound-bank or user sample: neither an oscillator, a wavetable nor an instrument.
+bool isSamplePart(int32_t partType) { return partType > 255 && partType != 0xFF00 && (partType >> 8) != 0x80; }
+
+// The value suffix of items that have no value names.
+std::string plainSuffix(int32_t number, float value, const QBDSP& engine) {
+    switch (number) {
+    case 28:
+    case 30: return format(": %d", wholePart(value));
+    case 29:
+    case 31: return format(": %.2f", double(value));
+    case 41:
+    case 42:
+    case 43:
+    case 1039: return format(": %d %%", percent(value));
+    case 45: {
+        const int32_t ms = wholePart(value);
+        return ms == 0 ? std::string(": Off") : format(": %s%d ms", ms > 0 ? "+" : "", ms);
+    }
+    case 1024: return format(": %d", wholePart(double(value) * 127));
+    case 1031:
+    case 1032: return format(": %d", wholePart(double(value) * 127.999));
+    case 1038: return format(": %.1f", double(value));
+    case 1040: return format(": %d", wholePart(value) + 1);
+    default: return format(": %d", wholePart(value));
+    }
+}
+
+std::string labelText(const one_part_param& part) { return std::string(part.label, strnlen(part.label, sizeof part.label)); }
+
+// Whether the item applies to the current part and pattern.
+bool available(int32_t number, const QBDSP& engine) {
+    const one_part_param& part = currentPart(engine);
+    const int32_t type = part.partType;
+    switch (number) {
+    case 47:
+    case 48: return engine.getParameter(menuItemAddress(46, engine.curPart)) != 0;
+    case 35:
+    case 36: return type == 0xFFFF;
+    case 37: return (isSamplePart(type) && part.editKnobsMode != 0) || type == 0xFFFF;
+    case 38:
+    case 39: return isSamplePart(type);
+    case kClonePartBar:
+    case kClonePatternBar: return engine.patternParams.patternLength != 1;
+    case 1038: return false;
+    default: return true;
+    }
+}
+
+// Items that show their value even when they do not apply.
+bool showsValueWhenUnavailable(int32_t number) { return number == 38 || number == 1038 || isActionCode(number); }
+
+}  // namespace
+
+int32_t menuIndexForFolderRow(int32_t row, bool songMode) {
+    if (songMode) return row + kSongMenu;
+    return row > 2 ? row + 1 : row;
+}
+
+std::optional<int32_t> folderRowForMenuIndex(int32_t menu, bool songMode) {
+    if (menu < 0 || menu >= kMenuCount) return std::nullopt;
+    if (songMode) return menu >= kSongMenu ? std::optional(menu - kSongMenu) : std::nullopt;
+    if (menu == kSongMenu) return std::nullopt;
+    return menu > kSongMenu ? menu - 1 : menu;
+}
+
+RowList menuFolderRows(const plist::Array& tree, bool songMode) {
+    RowList rows;
+    for (size_t i = 0; i < tree.size(); ++i)
+        if (folderRowForMenuIndex(int32_t(i), songMode)) rows.add(menuNodeName(tree[i]), int64_t(i));
+    return rows;
+}
+
+std::string menuTitle(const plist::Array& tree, int32_t menu, bool songMode, int32_t curPart) {
+    if (menu < 0 || size_t(menu) >= tree.size()) return {};
+    if (menu == kPartMenu && !songMode) return format("Part %.2d Settings", curPart + 1);
+    return menuFolderTitle(tree[size_t(menu)]);
+}
+
+MenuItemText menuItemText(const std::string& label, int32_t number, const QBDSP& engine,
+                          const MenuListContext& context) {
+    const QBParam address = menuItemAddress(number, engine.curPart);
+    const one_part_param& part = currentPart(engine);
+    MenuItemText item;
+    if (number == kOutputTo) {
+        const auto buses = valuesForParameter(QBParam(kOutputTo), part.partType);
+        const std::string* bus = buses ? nameForValue(*buses, context.currentPartBus) : nullptr;
+        item.text = label + ": " + (bus ? *bus : std::to_string(context.currentPartBus));
+    } else if (number == kPartLabelEntry) {
+        const std::string text = labelText(part);
+        item.text = label + ": " + (text.empty() ? std::string("---") : text);
+    } else if (number == kPatternNameEntry) {
+        item.text = engine.patternName.empty() ? std::string("Name: ---") : label + ": " + engine.patternName;
+    } else if (isActionCode(number)) {
+        item.text = label;
+    } else {
+        const float value = engine.getParameter(address);
+        const auto names = valuesForParameter(address, part.partType);
+        const std::string* name = names ? nameForValue(*names, value) : nullptr;
+        if (names)
+            item.text = label + ": " + (name ? *name : std::to_string(wholePart(value)));
+        else
+            item.text = label + plainSuffix(number, value, engine);
+    }
+    item.enabled = available(number, engine);
+    if (!item.enabled && !showsValueWhenUnavailable(number)) item.text = label + ": ---";
+    return item;
+}
+
+RowList menuItemRows(const plist::Array& tree, int32_t menu, const QBDSP& engine, const MenuListContext& context) {
+    RowList rows;
+    if (menu < 0 || size_t(menu) >= tree.size()) return rows;
+    for (const plist::Value& item : menuFolderItems(tree[size_t(menu)])) {
+        if (isMenuSeparator(item)) {
+            rows.addSeparator();
+            continue;
+        }
+        const int32_t number = menuItemNumber(item).value_or(0);
+        MenuItemText text = menuItemText(menuNodeName(item), number, engine, context);
+        ListRow& row = rows.add(std::move(text.text), number);
+        row.enabled = text.enabled;
+    }
+    return rows;
+}
+
+std::optional<MenuPlace> menuPlaceForParameter(const plist::Array& tree, int32_t number, bool songMode) {
+    const std::optional<MenuItemPlace> item = findMenuItem(tree, number);
+    if (!item) return std::nullopt;
+    // The folder list skips hidden menus, so the menu's index is not its row.
+    const std::optional<int32_t> folderRow = folderRowForMenuIndex(item->menu, songMode);
+    if (!folderRow) return std::nullopt;
+    return MenuPlace{*folderRow, item->row, number != 2068 && !isActionCode(number)};
+}
+
+}  // namespace tonvaro

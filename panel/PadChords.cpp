@@ -1,0 +1,33 @@
+#include "panel/PadChords.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/core/QBDSP.h"
+#include "panel/KeyboardBase.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr QBParam kPatternScale = 1035, kChordSet = 1037;
+constexpr int32_t kLastScale = 35, kFirstChordSet = 1, kLastChordSet = 5;
+constexpr int32_t kPads = 16;
+constexpr int32_t kRowSwap = 8;
+constexpr int32_t kEmptyBelow = -100;  // table values at or below mark empty voices
+
+}  // namespace
+
+std::array<int32_t, 4> chordForPad(const QBDSP& e, int pad) {
+    std::array<int32_t, 4> notes{-1, -1, -1, -1};
+    if (pad < 0 || pad >= kPads) return notes;
+    const int32_t scale = std::clamp(int32_t(e.getParameter(kPatternScale)), 0, kLastScale);
+    const int32_t set = std::clamp(int32_t(e.getParameter(kChordSet)), kFirstChordSet, kLastChordSet);
+    const auto& entry = e.padChordScales[scale][set][pad ^ kRowSwap];
+    const int32_t base = keyboardBase(e).base;  // what a table value of 0 plays
+    for (size_t v = 0; v < notes.size(); ++v)
+        if (entry[v] > kEmptyBelow) notes[v] = base + entry[v];
+    return notes;
+}
+
+}  // namespace tonvaro

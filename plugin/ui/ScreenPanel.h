@@ -1,0 +1,77 @@
+#pragma once
+
+namespace tonvaro {
+
+class QBDSP;
+
+// What the screen reads and writes of the front panel that owns it: the
+// engine, the selection mode, the state of the step editor and the sample
+// view. The screen holds it weakly (a plain pointer the panel outlives).
+// Main thread only.
+class ScreenPanel {
+public:
+    virtual ~ScreenPanel() = default;
+    virtual QBDSP* qbdsp() const = 0;
+    // 0 main display, 1..7 the browsing modes.
+    virtual int selectionMode() const = 0;
+    // 0 the main page, 1 the mixer page.
+    virtual int screenPage() const = 0;
+    virtual bool stepEditor() const = 0;
+    virtual void setStepEditor(bool open) = 0;
+    // First selected step (bar × 16 + step), further selected steps, and the
+    // value the data knob edits (0 none, 1..9 a step field).
+    virtual int editStep() const = 0;
+    virtual void setEditStep(int step) = 0;
+    virtual int editStepMulti() const = 0;
+    virtual void setEditStepMulti(int count) = 0;
+    virtual int editCursor() const = 0;
+    // The panel's frame counter; bit 3 blinks the selected notes.
+    virtual int frameCount() const = 0;
+    virtual bool sampleEditor() const = 0;
+    virtual void setSampleEditor(bool open) = 0;
+    virtual bool sliceEditor() const = 0;
+    virtual void setSliceEditor(bool open) = 0;
+    virtual bool songEditor() const = 0;
+    virtual int padMode() const = 0;
+    virtual int curSlice() const = 0;
+    // The current part's meter level, which the panel shows elsewhere.
+    virtual void setCurPartPeak(float peak) = 0;
+    // The output bus of the current part (multi-output build).
+    virtual int currentPartBus() const = 0;
+};
+
+// A panel state held in plain fields: the front panel's own record of it,
+// and what off-screen renders and tests set directly.
+class ScreenPanelState : public ScreenPanel {
+public:
+    explicit ScreenPanelState(QBDSP* engine) : engine_(engine) {}
+    QBDSP* qbdsp() const override { return engine_; }
+    int selectionMode() const override { return selection; }
+    int screenPage() const override { return page; }
+    bool stepEditor() const override { return stepEditorOpen; }
+    void setStepEditor(bool open) override { stepEditorOpen = open; }
+    int editStep() const override { return step; }
+    void setEditStep(int value) override { step = value; }
+    int editStepMulti() const override { return stepMulti; }
+    void setEditStepMulti(int count) override { stepMulti = count; }
+    int editCursor() const override { return cursor; }
+    int frameCount() const override { return frames; }
+    bool sampleEditor() const override { return sampleEditorOpen; }
+    void setSampleEditor(bool open) override { sampleEditorOpen = open; }
+    bool sliceEditor() const override { return sliceEditorOpen; }
+    void setSliceEditor(bool open) override { sliceEditorOpen = open; }
+    bool songEditor() const override { return songEditorOpen; }
+    int padMode() const override { return pads; }
+    int curSlice() const override { return slice; }
+    void setCurPartPeak(float peak) override { curPartPeak = peak; }
+    int currentPartBus() const override { return bus; }
+
+    int selection = 0, page = 0, step = 0, stepMulti = 0, cursor = 0, frames = 0, pads = 0, slice = 0, bus = 0;
+    bool stepEditorOpen = false, sampleEditorOpen = false, sliceEditorOpen = false, songEditorOpen = false;
+    float curPartPeak = 0;
+
+private:
+    QBDSP* engine_;
+};
+
+}  // namespace tonvaro

@@ -1,0 +1,66 @@
+// tonvaro-panelshot: renders the plug-in screen in a named state to PNG.
+//   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable, menus, filters
+//   tonvaro-panelshot --all FOLDER [SCALE]     every state, as FOLDER/screen-STATE.png
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tools/panelshot/ScreenFixture.h"
+
+namespace {
+
+// The engine reads and writes its data root: the tool keeps it in a
+// throw-away folder unless one is given.
+std::filesystem::path useScratchDataRoot() {
+    if (const char* home = std::getenv("TONVARO_HOME"); home && *home) return {};
+    char pattern[] = "/tmp/tonvaro-panelshot-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (!folder) return {};
+    setenv("TONVARO_HOME", folder, 1);
+    return folder;
+}
+
+bool shoot(const std::string& state, const std::filesystem::path& out, double scale) {
+    tonvaro::ScreenFixture fixture(scale);
+    if (!fixture.enter(state)) {
+        std::fprintf(stderr, "unknown state \"%s\"\n", state.c_str());
+        return false;
+    }
+    if (!fixture.render().writePng(out)) {
+        std::fprintf(stderr, "cannot write %s\n", out.c_str());
+        return false;
+    }
+    std::printf("%s\n", out.c_str());
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tonvaro-panelshot STATE OUT.png [SCALE]\n       tonvaro-panelshot --all FOLDER [SCALE]\n"
+                         "states:");
+    for (const auto& name : tonvaro::ScreenFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const double scale = argc > 3 ? std::atof(argv[3]) : 4;
+    if (!(scale >= 1 && scale <= 8)) return usage();
+    const std::filesystem::path scratch = useScratchDataRoot();
+    bool ok = true;
+    if (std::string(argv[1]) == "--all") {
+        std::filesystem::create_directories(argv[2]);
+        for (const auto& state : tonvaro::ScreenFixture::stateNames())
+            ok = shoot(state, std::filesystem::path(argv[2]) / ("screen-" + state + ".png"), scale) && ok;
+    } else {
+        ok = shoot(argv[1], argv[2], scale);
+    }
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+    return ok ? 0 : 1;
+}
