@@ -10,7 +10,7 @@
 #include "engine/core/QBDSP.h"
 #include "plugin/ui/ChordsFile.h"
 #include "plugin/ui/PadChords.h"
-#include "plugin/ui/TouchPadKeyboard.h"
+#include "panel/controls/TouchPadKeyboard.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace tonvaro {
