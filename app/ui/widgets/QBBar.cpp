@@ -40,7 +40,6 @@ QBBar::QBBar(bool tablet, std::shared_ptr<const sg::Clock> clock) {
         b->setPosition({26.0 * (i + 1), 0});
         b->setStyle(3);
         b->setText(std::to_string(i + 1));
-        b->handler = [this, i](RKButton&) { tapPageButton(i); };
         layer0_->addChild(b);
         pageButton_[size_t(i)] = b;
     }
@@ -48,18 +47,16 @@ QBBar::QBBar(bool tablet, std::shared_ptr<const sg::Clock> clock) {
     lcdback_ = app::tavSprite(layer1_.get(), "barlcd.png", {0, 0}, kCentre);
     leftFlat_ = app::tavSprite(layer1_.get(), "flatbutton.png", {-35.5, 0}, kCentre);
     rightFlat_ = app::tavSprite(layer1_.get(), "flatbutton.png", {35, 0}, kCentre);
-    auto makeSide = [&](const char* text, double x, int direction) {
+    auto makeSide = [&](const char* text, double x) {
         auto b = std::make_shared<RKButton>(clock);
         b->setPosition({x, 0});
         b->setStyle(3);
         b->setText(text);
-        b->handler = [this, direction](RKButton& button) { leftRightPressed(button, direction); };
-        b->upHandler = [this](RKButton& button) { leftRightReleased(button); };
         layer1_->addChild(b);
         return b;
     };
-    leftButton_ = makeSide("-", -36, -1);
-    rightButton_ = makeSide("+", 35, 1);
+    leftButton_ = makeSide("-", -36);
+    rightButton_ = makeSide("+", 35);
 
     digit_ = app::makeSprite("rk_d2.png");
     digit_->setPosition({10, 0});
@@ -102,8 +99,23 @@ void QBBar::refreshShadows() {
     for (auto& shadow : shadows_) shadow->refresh();
 }
 
+// The panel's button list keeps the six buttons too, so their handlers hold
+// the selector weakly: a selector that is gone is not called.
 void QBBar::setMainlayer(const std::shared_ptr<AppWidgetPanel>& panel) {
     panel_ = panel;
+    const std::weak_ptr<sg::Node> self = weak_from_this();
+    for (int i = 0; i < 4; ++i)
+        pageButton_[size_t(i)]->handler = [self, i](RKButton&) {
+            if (auto node = self.lock()) static_cast<QBBar&>(*node).tapPageButton(i);
+        };
+    for (auto [button, direction] : {std::pair{leftButton_.get(), -1}, std::pair{rightButton_.get(), 1}}) {
+        button->handler = [self, direction](RKButton& pressed) {
+            if (auto node = self.lock()) static_cast<QBBar&>(*node).leftRightPressed(pressed, direction);
+        };
+        button->upHandler = [self](RKButton& released) {
+            if (auto node = self.lock()) static_cast<QBBar&>(*node).leftRightReleased(released);
+        };
+    }
     for (auto& b : pageButton_) b->setMainlayer(panel);
     leftButton_->setMainlayer(panel);
     rightButton_->setMainlayer(panel);

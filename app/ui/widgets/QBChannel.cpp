@@ -86,10 +86,8 @@ QBChannel::QBChannel(bool tall, std::shared_ptr<const sg::Clock> clock) {
     };
     solo_ = makeButton("SOLO", pick(tall, 123, 110), 2);
     solo_->tag = -1;
-    solo_->handler = [this](RKButton& b) { soloButtonHandler(b); };
     mute_ = makeButton("MUTE", pick(tall, 104, 93), 0);
     mute_->parameterLocked = true;
-    mute_->handler = [this](RKButton& b) { muteButtonHandler(b); };
 
     auto grid = app::tavSprite(this, "mixergrid.png", {21, pick(tall, 54, 49)}, {0.5, 0.5});
     grid->setScale(1.32 * 1.3, 1.32 * (tall ? 1 : 0.83));
@@ -117,8 +115,17 @@ QBChannel::QBChannel(bool tall, std::shared_ptr<const sg::Clock> clock) {
     }
 }
 
+// The panel's button list keeps SOLO and MUTE too, so their handlers hold
+// the strip weakly: a strip that is gone is not called.
 void QBChannel::setMainlayer(const std::shared_ptr<AppWidgetPanel>& panel) {
     panel_ = panel;
+    const std::weak_ptr<sg::Node> self = weak_from_this();
+    solo_->handler = [self](RKButton& b) {
+        if (auto strip = self.lock()) static_cast<QBChannel&>(*strip).soloButtonHandler(b);
+    };
+    mute_->handler = [self](RKButton& b) {
+        if (auto strip = self.lock()) static_cast<QBChannel&>(*strip).muteButtonHandler(b);
+    };
     for (AppControl* c : std::initializer_list<AppControl*>{pan_.get(), send_.get(), solo_.get(), mute_.get(),
                                                             fader_.get()})
         c->setMainlayer(panel);

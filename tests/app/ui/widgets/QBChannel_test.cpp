@@ -92,6 +92,19 @@ TEST_F(ChannelTest, MutingFollowsTheMuteGroupThroughTheQueue) {
     EXPECT_TRUE(panel->called("showPartColor"));
 }
 
+TEST_F(ChannelTest, AButtonThePanelKeepsOutlivesItsStripSafely) {
+    std::shared_ptr<sg::Node> kept;
+    {
+        auto s = strip(7);
+        kept = std::static_pointer_cast<sg::Node>(s->solo().shared_from_this());
+        s->removeFromParent();
+    }
+    auto& solo = static_cast<RKButton&>(*kept);
+    solo.performTouch();
+    solo.releaseTouch();
+    EXPECT_EQ(engine->solo, 0u) << "the gone strip's handler is not called";
+}
+
 TEST_F(ChannelTest, SoloIsExclusiveUnlessShiftOrASlideAdds) {
     auto three = strip(3), five = strip(5, {40, 0});
     three->solo().performTouch();

@@ -74,6 +74,31 @@ TEST_F(TableTest, TapsSelectAndReportRepeatedTaps) {
     EXPECT_EQ(table->selectedIndex(), -1);
 }
 
+TEST_F(TableTest, ARowButtonTakesATapOnItAndAnyOtherReleaseHidesIt) {
+    TAVTable table(200, 100);
+    for (int i = 0; i < 3; ++i) table.addCellWithText("Row " + std::to_string(i), 20, 12, uint64_t(i));
+    int buttonTaps = 0, selects = 0;
+    table.cellButtonHandler = [&](TAVCell& cell) { buttonTaps += int(cell.tag) + 1; };
+    table.selectHandler = [&](int) { ++selects; };
+    table.showButtonOnCell(1, "Delete");
+    TAVCell& row = *table.cellAtIndex(1);
+    EXPECT_TRUE(row.showsButton());
+    EXPECT_EQ(row.label().color(), app::rgbColor(255, 80, 80));
+    for (int i = 0; i < 30; ++i) row.childNamed("button")->updateActions(1.0 / 60);
+    auto tapAt = [&](sg::Point p) {
+        const uint64_t f = finger();
+        ASSERT_TRUE(table.touchBegan(touchAt(f, p)));
+        table.touchEnded(touchAt(f, p));
+    };
+    tapAt({90, -20});  // on the button at the row's right end
+    EXPECT_EQ(buttonTaps, 2);
+    EXPECT_EQ(selects, 0);
+    tapAt({-50, -40});  // another row: the button goes
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(table.selectedIndex(), 2);
+    EXPECT_EQ(row.label().color(), sg::Color::black());
+}
+
 TEST_F(TableTest, AFlickAimsEightTimesItsSpeedPastTheRelease) {
     TAVTable table(200, 100);
     for (int i = 0; i < 20; ++i) table.addCellWithText("r", 20, 12, 0);
