@@ -24,20 +24,21 @@ constexpr sg::Point kCentre{0.5, 0.5};
 
 }  // namespace
 
-QBBar::QBBar(bool tablet, std::shared_ptr<const sg::Clock> clock) {
+QBBar::QBBar(WidgetDevice device, std::shared_ptr<const sg::Clock> clock) {
+    const bool tablet = device.tablet;
     setChildOrigin(sg::ChildOrigin::ContentCorner);
     setRotationConvention(sg::RotationConvention::ClockwiseDegrees);
     layer0_ = app::makeNode();
     layer0_->setPosition({1, 2});
     addChild(layer0_);
     layer1_ = app::makeNode();
-    layer1_->setPosition({68.5, tablet ? 3.0 : 2.0});
+    layer1_->setPosition({68.5 + (device.notchedPhone ? 6 : 0), tablet ? 3.0 : 2.0});
     if (!tablet) layer1_->setYScale(0.96);
     addChild(layer1_);
 
     for (int i = 0; i < 4; ++i) {
         auto b = std::make_shared<RKButton>(clock);
-        b->setPosition({26.0 * (i + 1), 0});
+        b->setPosition({(device.notchedPhone ? 28.0 : 26.0) * (i + 1), 0});
         b->setStyle(3);
         b->setText(std::to_string(i + 1));
         layer0_->addChild(b);

@@ -6,6 +6,7 @@
 
 #include "app/ui/widgets/CastShadow.h"
 #include "app/ui/widgets/RKButton.h"
+#include "app/ui/widgets/WidgetDevice.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Node.h"
@@ -25,7 +26,7 @@ class QBBar : public sg::Node {
 public:
     enum class Selects { Nothing, Bars, Octave };
 
-    explicit QBBar(bool tablet = true, std::shared_ptr<const sg::Clock> clock = AppControl::defaultClock());
+    explicit QBBar(WidgetDevice device = {}, std::shared_ptr<const sg::Clock> clock = AppControl::defaultClock());
 
     void setMainlayer(const std::shared_ptr<AppWidgetPanel>& panel);
     int32_t model() const { return model_; }

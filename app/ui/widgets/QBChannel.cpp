@@ -40,11 +40,13 @@ void enlargeCaption(RKButton& button) {
 
 }  // namespace
 
-QBChannel::QBChannel(bool tall, std::shared_ptr<const sg::Clock> clock) {
+QBChannel::QBChannel(WidgetDevice device, std::shared_ptr<const sg::Clock> clock) : device_(device) {
+    const bool tall = device.tallLayout;
+    const double backWidth = device.notchedPhone ? 40 : 37;
     setChildOrigin(sg::ChildOrigin::ContentCorner);
     setRotationConvention(sg::RotationConvention::ClockwiseDegrees);
     ng_ = app::adopt(std::make_shared<sg::GradientRect>(app::rgbColor(63, 72, 90), app::rgbColor(34, 37, 39),
-                                                       sg::Point{0, 1}, sg::Size{37, pick(tall, 133, 121)}));
+                                                       sg::Point{0, 1}, sg::Size{backWidth, pick(tall, 133, 121)}));
     ng_->setPosition({1, 0});
     addChild(ng_);
     for (auto [text, y] : {std::pair{"PAN", pick(tall, 189, 176)}, std::pair{"SEND\nFX", pick(tall, 151, 138)}}) {
@@ -56,7 +58,7 @@ QBChannel::QBChannel(bool tall, std::shared_ptr<const sg::Clock> clock) {
     label_ = app::tavLabel("Label", "DINCondensed-Bold", 9, this, {21.5, -1});
     label_->setAnchorPoint({0.5, 0});
     label_->setColor(app::rgbColor(200, 200, 200));
-    number_ = app::tavLabel("", "TitilliumWeb-SemiBold", tall ? 8 : 9, this, {21.5, 7});
+    number_ = app::tavLabel("", "TitilliumWeb-SemiBold", device.tablet ? 8 : 9, this, {21.5, 7});
     number_->setAnchorPoint({0.5, 0});
     number_->setColor(app::rgbColor(145, 145, 145));
 
@@ -102,7 +104,8 @@ QBChannel::QBChannel(bool tall, std::shared_ptr<const sg::Clock> clock) {
     addChild(fader_);
 
     auto divider = app::adopt(std::make_shared<sg::DrawNode>());
-    divider->drawSegment({37.5, pick(tall, 133.5, 121.5)}, {37.5, pick(tall, 198.5, 185.5)}, 0.6,
+    const double dividerX = device.notchedPhone ? 40.5 : 37.5;
+    divider->drawSegment({dividerX, pick(tall, 133.5, 121.5)}, {dividerX, pick(tall, 198.5, 185.5)}, 0.6,
                          app::rgbColor(57, 57, 57));
     addChild(divider);
     for (int i = 0; i < 10; ++i) {
@@ -147,6 +150,11 @@ void QBChannel::setPart(int32_t part) {
     solo_->tag = part;
     mute_->tag = part;
     number_->setText(std::to_string(part + 1));
+    // The first strip's background reaches the notched phone's screen edge.
+    if (device_.notchedPhone && part == 0) {
+        ng_->setContentSize({91, 121});
+        ng_->setPosition({-50, 0});
+    }
 }
 
 void QBChannel::setSkin(int32_t skin) {

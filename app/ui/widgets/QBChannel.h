@@ -8,6 +8,7 @@
 #include "app/ui/widgets/QBFader.h"
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKKnob.h"
+#include "app/ui/widgets/WidgetDevice.h"
 #include "platform/sg/GradientRect.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Node.h"
@@ -28,8 +29,7 @@ public:
     static constexpr int kDragging = 1000;
     static constexpr int kPeakHoldFrames = 40;
 
-    // `tall`: the tablet layout (other heights than phones).
-    explicit QBChannel(bool tall = true, std::shared_ptr<const sg::Clock> clock = AppControl::defaultClock());
+    explicit QBChannel(WidgetDevice device = {}, std::shared_ptr<const sg::Clock> clock = AppControl::defaultClock());
 
     // The slide across the strips: 0 none, part + 1 turning on, -(part + 1) off.
     static int32_t swipeMutes, swipeSolos;
@@ -69,6 +69,7 @@ private:
     bool slideOver(int32_t slide, RKButton& button, const sg::Touch& touch);
     bool inBackground(const sg::Touch& touch) const;
 
+    WidgetDevice device_;
     std::weak_ptr<AppWidgetPanel> panel_;
     std::shared_ptr<RKKnob> pan_, send_;
     std::shared_ptr<RKButton> solo_, mute_;

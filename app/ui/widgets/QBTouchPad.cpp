@@ -40,7 +40,9 @@ int32_t midiNote(int32_t note) { return std::clamp(note, 0, 127); }
 
 }  // namespace
 
-QBTouchPad::QBTouchPad(bool tablet) : tablet_(tablet), height_(tablet ? 80 : 71), restScale_(tablet ? 1.14 : 1.08) {
+QBTouchPad::QBTouchPad(WidgetDevice device)
+    : tablet_(device.tablet), height_(device.tablet ? 80 : 71), restScale_(device.tablet ? 1.14 : 1.08) {
+    const bool tablet = tablet_;
     using namespace sg::actions;
     setChildOrigin(sg::ChildOrigin::ContentCorner);
     setRotationConvention(sg::RotationConvention::ClockwiseDegrees);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/ui/widgets/WidgetDevice.h"
 #include "platform/sg/ColorRect.h"
 #include "platform/sg/Geometry.h"
 #include "platform/sg/Node.h"
@@ -25,7 +26,7 @@ class QBTouchPad : public sg::Node {
 public:
     static constexpr int kArpeggiator = 1, kScale = 2, kMasterEffect = 4;
 
-    explicit QBTouchPad(bool tablet = true);
+    explicit QBTouchPad(WidgetDevice device = {});
 
     double width() const { return width_; }
     double height() const { return height_; }

@@ -36,7 +36,8 @@ constexpr PadFont kPadFonts[] = {
 
 }  // namespace
 
-RKPad::RKPad(bool tablet) : tablet_(tablet) {
+RKPad::RKPad(WidgetDevice device) : device_(device), tablet_(device.tablet) {
+    const bool tablet = tablet_;
     setChildOrigin(sg::ChildOrigin::ContentCorner);
     setRotationConvention(sg::RotationConvention::ClockwiseDegrees);
     pad_ = app::tavSprite(this, "drumpad0.png", {0, 0}, kCentre);
@@ -87,6 +88,8 @@ RKPad::RKPad(bool tablet) : tablet_(tablet) {
     numberText_ = app::tavLabel("1", "HelveticaNeue-Medium", 9, this, {tablet ? -38.0 : -22.0, 52});
     numberText_->setAnchorPoint({0, 1});
     numberText_->setHidden(true);
+    // A notched phone's wider screen gives every pad a little more width.
+    if (device.notchedPhone) setXScale(1.05);
     setPadColor(1);
     setPressed(false);
     reposition();
@@ -128,7 +131,7 @@ void RKPad::reposition() {
     facePos_ = {d, 3};
     for (sg::Node* n : faceParts()) n->setPosition(pressed_ ? sg::Point{facePos_.x * 0.75, facePos_.y * 0.75} : facePos_);
     if (style_ != 0) {
-        label_->setPosition({tablet_ ? -32.0 : 0.0, -33});
+        label_->setPosition({tablet_ ? -32.0 : 0.0, device_.notchedPhone ? -30.0 : -33.0});
         keylabel_->setPosition({0, 2});
     } else {
         keylabel_->setPosition(facePos_);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/widgets/WidgetDevice.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/DrawNode.h"
 #include "platform/sg/Label.h"
@@ -27,7 +28,7 @@ public:
     using UpHandler = std::function<void(RKPad&)>;
 
     // Phones draw a narrower pad than tablets.
-    explicit RKPad(bool tablet = true);
+    explicit RKPad(WidgetDevice device = {});
 
     DownHandler handlerDown;
     UpHandler handlerUp;
@@ -88,6 +89,7 @@ private:
     bool inTouchArea(sg::Point p) const;
     void placeDrumLabels(sg::Point face);
 
+    WidgetDevice device_;
     bool tablet_;
     std::shared_ptr<sg::Sprite> pad_, glow2_, glow_, face_, smallled0_, smallled_, bigled0_, bigled_, whitepad0_,
         whitepad1_, whitepad2_, number_;

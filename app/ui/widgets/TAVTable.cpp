@@ -23,7 +23,8 @@ constexpr double kGlideSeconds = 2, kCentreSeconds = 0.3, kSlideBackSeconds = 0.
 
 }  // namespace
 
-TAVTable::TAVTable(double width, double height, bool tablet) : tableW_(width), tableH_(height), tablet_(tablet) {
+TAVTable::TAVTable(double width, double height, WidgetDevice device)
+    : tableW_(width), tableH_(height), tablet_(device.tablet) {
     setChildOrigin(sg::ChildOrigin::ContentCorner);
     setRotationConvention(sg::RotationConvention::ClockwiseDegrees);
     textWidth_ = width - 10;

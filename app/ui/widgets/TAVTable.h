@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ui/widgets/TAVCell.h"
+#include "app/ui/widgets/WidgetDevice.h"
 #include "platform/sg/ClipNode.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/GradientRect.h"
@@ -28,8 +29,8 @@ public:
     using SwipeHandler = std::function<void(int index, int direction)>;
     using CellHandler = std::function<void(TAVCell&)>;
 
-    // `tablet`: the swipe threshold is 35 points on tablets, 50 on phones.
-    TAVTable(double width, double height, bool tablet = true);
+    // The swipe threshold is 35 points on tablets, 50 on phones.
+    TAVTable(double width, double height, WidgetDevice device = {});
 
     TAVCell& addCellWithText(const std::string& text, double height, int fontSize, uint64_t tag);
     TAVCell& addCellWithText(const std::string& text, const std::string& subText, double height, int fontSize,

@@ -20,7 +20,7 @@ protected:
         bar->setMainlayer(panel);
         bar->setModel(1);
     }
-    std::shared_ptr<QBBar> bar = app::adopt(std::make_shared<QBBar>(true, clock));
+    std::shared_ptr<QBBar> bar = app::adopt(std::make_shared<QBBar>(WidgetDevice{}, clock));
 };
 
 struct Box {

@@ -14,7 +14,7 @@ using test::touchAt;
 class ChannelTest : public EngineWidgetTest {
 protected:
     std::shared_ptr<QBChannel> strip(int part, sg::Point at = {0, 0}) {
-        auto s = app::adopt(std::make_shared<QBChannel>(true, clock));
+        auto s = app::adopt(std::make_shared<QBChannel>(WidgetDevice{}, clock));
         s->setMainlayer(panel);
         s->setPart(part);
         s->setPosition(at);
@@ -90,6 +90,17 @@ TEST_F(ChannelTest, MutingFollowsTheMuteGroupThroughTheQueue) {
     engine->dequeueMessages();
     EXPECT_EQ(engine->partRecord(6).muted, 0);
     EXPECT_TRUE(panel->called("showPartColor"));
+}
+
+TEST_F(ChannelTest, OnANotchedPhoneTheFirstStripReachesTheScreenEdge) {
+    for (int part : {0, 1}) {
+        QBChannel s(WidgetDevice::notched(), clock);
+        s.setPart(part);
+        const sg::Rect back = s.background().frame();
+        EXPECT_EQ(back.size.width, part == 0 ? 91 : 40) << part;
+        EXPECT_EQ(back.minX(), part == 0 ? -50 : 1) << part;
+        EXPECT_EQ(back.size.height, 121);
+    }
 }
 
 TEST_F(ChannelTest, AButtonThePanelKeepsOutlivesItsStripSafely) {

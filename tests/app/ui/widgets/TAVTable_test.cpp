@@ -123,7 +123,8 @@ TEST_F(TableTest, SwipesReportTheirDirectionAgainstTheDeviceThreshold) {
     };
     for (const Case& c : {Case{false, -80, 0}, Case{false, -90, 1}, Case{true, -75, 1}, Case{true, 80, -1}}) {
         auto scene = std::make_shared<sg::Scene>(sg::Size{400, 300});
-        auto table = app::adopt(std::make_shared<TAVTable>(200, 100, c.tablet));
+        auto table = app::adopt(std::make_shared<TAVTable>(200, 100, c.tablet ? WidgetDevice::tabletDevice()
+                                                                               : WidgetDevice::phone()));
         table->setPosition({200, 150});
         scene->addChild(table);
         table->addCellWithText("r", 20, 12, 0);

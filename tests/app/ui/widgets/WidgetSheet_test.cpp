@@ -97,7 +97,7 @@ TEST_F(WidgetSheetTest, DrawsEveryWidgetInItsMainStates) {
         f->setText(i == 0 ? "LEVEL" : "MASTER");
     }
     for (int i = 0; i < 3; ++i) {
-        auto strip = place(std::make_shared<QBChannel>(true, clock), {110.0 + 42 * i, 150});
+        auto strip = place(std::make_shared<QBChannel>(WidgetDevice{}, clock), {110.0 + 42 * i, 150});
         strip->setMainlayer(panel);
         strip->setPart(i);
         strip->setLabelText(i == 0 ? "Kick" : i == 1 ? "Snare" : "Hats");
@@ -132,14 +132,14 @@ TEST_F(WidgetSheetTest, DrawsEveryWidgetInItsMainStates) {
     caption("Pads: drum look lit / unlit, white look lit / unlit", {445, 232});
 
     // Bar selector, both models.
-    auto bar1 = place(std::make_shared<QBBar>(true, clock), {620, 200});
+    auto bar1 = place(std::make_shared<QBBar>(WidgetDevice{}, clock), {620, 200});
     bar1->setMainlayer(panel);
     bar1->setModel(1);
     bar1->setBodyColor(app::rgbColor(60, 70, 60));
     bar1->changeHue();
     panel->mode = 2;
     bar1->displayCursors();
-    auto bar0 = place(std::make_shared<QBBar>(true, clock), {600, 160});
+    auto bar0 = place(std::make_shared<QBBar>(WidgetDevice{}, clock), {600, 160});
     bar0->setMainlayer(panel);
     bar0->setModel(0);
     bar0->displayCursors();
