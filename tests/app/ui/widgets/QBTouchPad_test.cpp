@@ -80,6 +80,22 @@ TEST_F(TouchPadTest, MasterEffectHoldKeepsTheEffectAndAddsOneUndoStep) {
     }
 }
 
+TEST_F(TouchPadTest, WhileTheTransportRecordsTheEffectGestureBecomesAutomation) {
+    panel->touchPadMode = QBTouchPad::kMasterEffect;
+    engine->playMode = 5;
+    const uint64_t f = finger();
+    ASSERT_TRUE(pad->touchBegan(touchAt(f, at(0.3, 0.4))));
+    EXPECT_TRUE(pad->recording());
+    EXPECT_EQ(engine->recordingAutomation, 1);
+    EXPECT_EQ(panel->rec->blinkMode(), 1);
+    pad->touchMoved(touchAt(f, at(0.6, 0.4)));
+    pad->touchEnded(touchAt(f, at(0.6, 0.4)));
+    EXPECT_FALSE(pad->recording());
+    EXPECT_EQ(engine->recordingAutomation, 0);
+    EXPECT_EQ(panel->rec->blinkMode(), 0);
+    EXPECT_EQ(panel->rec->value(), 3) << "the transport still records";
+}
+
 TEST_F(TouchPadTest, ASecondFingerLatchesTheArpeggio) {
     panel->touchPadMode = QBTouchPad::kArpeggiator;
     const uint64_t first = finger(), second = finger();

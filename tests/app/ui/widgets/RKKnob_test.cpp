@@ -106,6 +106,31 @@ TEST_F(KnobEngineTest, ARecordedGestureEndsTheRecordingPassUnlessAPadPlays) {
     }
 }
 
+TEST_F(KnobEngineTest, InTheSliceEditorTheEndKnobMovesOnlyTheCurrentSliceEnd) {
+    engine->curPart = 2;
+    panel->sliceEditorOpen = true;
+    panel->slice = 5;
+    one_slice& slice = engine->partRecord(2).slices[5];
+    slice = one_slice{0.3f, 0.6f, 2, 1};
+    auto knob = make(3);  // the slice end
+    knob->setNormValue(0.6f);
+    dragUp(*knob, 30);
+    EXPECT_GT(slice.len, 0.6f);
+    EXPECT_FLOAT_EQ(slice.start, 0.3f);
+    EXPECT_EQ(slice.modified, 1u);
+    EXPECT_FLOAT_EQ(engine->getParameter(partParamAddress(2, 3)), engine->getParameter(partParamAddress(0, 3)))
+        << "no parameter was sent";
+    clock->advance(1);
+    tap(*knob);
+    tap(*knob);
+    EXPECT_FLOAT_EQ(slice.start, 5.0f / 16);
+    EXPECT_FLOAT_EQ(slice.len, 1);
+    EXPECT_FLOAT_EQ(slice.pitch, 0);
+    EXPECT_EQ(slice.modified, 0u);
+    EXPECT_FLOAT_EQ(knob->normValue(), 1) << "the end knob shows the reset end";
+    EXPECT_TRUE(panel->called("showCurrentSlice"));
+}
+
 TEST_F(KnobTest, RingAndPointerFollowThePosition) {
     struct Case {
         float min, value;

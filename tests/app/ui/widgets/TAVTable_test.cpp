@@ -139,6 +139,37 @@ TEST_F(TableTest, SwipesReportTheirDirectionAgainstTheDeviceThreshold) {
     }
 }
 
+TEST_F(TableTest, ATopAlignedListWhoseRowsFitIgnoresDrags) {
+    for (int rows : {4, 5}) {
+        TAVTable table(200, 147);
+        table.centered = false;
+        table.centerIfFew = true;
+        for (int i = 0; i < rows; ++i) table.addCellWithText("r", 30, 12, 0);
+        const double before = table.scrollOffset();
+        const uint64_t f = finger();
+        ASSERT_TRUE(table.touchBegan(touchAt(f, {0, 0})));
+        table.touchMoved(touchAt(f, {0, 20}));
+        table.touchMoved(touchAt(f, {0, 30}));
+        EXPECT_EQ(table.scrollOffset() != before, rows == 5) << rows << " rows";
+        table.releaseTouch();
+    }
+}
+
+TEST_F(TableTest, CellLooksFollowSelectionButtonsAndState) {
+    TAVCell cell("Kick", nullptr, 12, 200, 30);
+    cell.setSelected(true);
+    cell.showButton("Delete");
+    EXPECT_EQ(cell.label().color(), app::rgbColor(255, 0, 0));
+    cell.hideButton();
+    EXPECT_EQ(cell.label().color(), sg::Color::white()) << "the selected text colour again";
+    cell.setEnabled(false);
+    EXPECT_EQ(cell.label().alpha(), 0.4);
+    cell.setEnabled(true);
+    EXPECT_EQ(cell.label().alpha(), 1);
+    cell.setAlignment(2);
+    EXPECT_EQ(cell.label().anchorPoint().x, 1);
+}
+
 TEST_F(TableTest, CellsSqueezeTextAndTakeIcons) {
     TAVCell cell(std::string(60, 'W'), nullptr, 12, 200, -30);
     EXPECT_EQ(cell.cellH(), 30);
