@@ -8,7 +8,8 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/store/UndoMan.h"
-#include "plugin/ui/ControlFontStyle.h"
+#include "panel/controls/BlinkPhase.h"
+#include "panel/controls/ControlFontStyle.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"
@@ -28,7 +29,6 @@ constexpr double kCaptionShare = 0.6;    // of the face's width, at most
 constexpr double kDisabledOpacity = 0.4;
 constexpr double kSwipeSideSlack = 20;   // points left or right of the face's centre
 constexpr double kSwipeReach = 70;       // points above or below it
-constexpr int kFastBlinkBit = 16, kSlowBlinkBit = 32;
 
 // "MFX Hold": its undo step also covers the master effect's on state and X/Y.
 constexpr QBParam kMfxHold = 1026;
@@ -151,8 +151,8 @@ void SKButton::setEnabled(bool enabled) {
 }
 
 void SKButton::setBlinkMode(int32_t mode) {
-    if (mode != kBlinkNone && mode != blinkMode_)
-        if (auto panel = mainlayer()) panel->setFrameCount(kBlinkStartFrame);
+    if (blinkphase::restartsCount(blinkMode_, mode))
+        if (auto panel = mainlayer()) panel->setFrameCount(blinkphase::kRestartCount);
     blinkMode_ = mode;
 }
 
@@ -160,8 +160,7 @@ void SKButton::update() {
     if (blinkMode_ != kBlinkFast && blinkMode_ != kBlinkSlow) return;
     auto panel = mainlayer();
     if (!panel) return;
-    const int bit = blinkMode_ == kBlinkFast ? kFastBlinkBit : kSlowBlinkBit;
-    setValue((panel->frameCount() & bit) ? blinkMask : 0);
+    setValue(blinkphase::shownValue(blinkMode_, panel->frameCount(), 0, blinkMask));
 }
 
 bool SKButton::refusesTouch() const {

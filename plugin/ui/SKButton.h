@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sg/Geometry.h"
+#include "panel/controls/BlinkPhase.h"
 #include "plugin/ui/SKControl.h"
 
 namespace tonvaro {
@@ -28,7 +29,7 @@ public:
 
     static constexpr uint64_t kNoTouch = ~uint64_t(0);
     // The frame count a newly blinking button sets, so it starts lit.
-    static constexpr int kBlinkStartFrame = 48;
+    static constexpr int kBlinkStartFrame = blinkphase::kRestartCount;
 
     SKButton();
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/ScreenServices.h"
+#include "panel/controls/SoloMask.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKFader.h"
 #include "plugin/ui/SKKnob.h"
@@ -224,14 +225,13 @@ void SKChannel::soloButtonHandler(SKButton& button) {
     auto panel = mainlayer();
     QBDSP* e = engine();
     if (!panel || !e || !hasPart()) return;
-    const uint32_t bit = 1u << part_;
     const bool additive = panel->shiftHeld() || swipeSolos != 0;
-    if (button.value() != 0) {
-        e->solo = additive ? (e->solo & ~bit) : 0u;
+    const bool wasOn = button.value() != 0;
+    e->solo = soloMaskAfterPress(e->solo, part_, wasOn, additive);
+    if (wasOn) {
         button.setValue(0);
         panel->refreshMixer();
     } else {
-        e->solo = additive ? (e->solo | bit) : bit;
         button.setValue(1);
         panel->refreshMixer();
         panel->selectPart(part_);

@@ -2,15 +2,12 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "panel/controls/PartAddress.h"
 #include "platform/sg/SteadyClock.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/WidgetPanel.h"
 
 namespace tonvaro {
-
-namespace {
-constexpr int32_t kPartParameterSlots = 64;
-}
 
 SKControl::SKControl(std::shared_ptr<const sg::Clock> clock) : clock_(clock ? std::move(clock) : defaultClock()) {}
 
@@ -20,13 +17,8 @@ std::shared_ptr<const sg::Clock> SKControl::defaultClock() {
 }
 
 QBParam SKControl::resolvedAddress() const {
-    if (parameter == 0) return 0;
-    if (parameter > 0 && parameter < kPartParameterSlots && !parameterLocked) {
-        const QBDSP* e = engine();
-        const int part = e ? (e->curPart & (kParts - 1)) : 0;
-        return partParamAddress(part, parameter);
-    }
-    return QBParam(parameter);
+    const QBDSP* e = engine();
+    return controlAddress(parameter, parameterLocked, e ? int32_t(e->curPart) : 0);
 }
 
 const one_parameter* SKControl::definition() const {

@@ -6,7 +6,8 @@
 
 #include "engine/core/QBDSP.h"
 #include "platform/sg/BlendMode.h"
-#include "plugin/ui/ControlFontStyle.h"
+#include "panel/controls/ControlFontStyle.h"
+#include "panel/controls/EndlessEncoder.h"
 #include "plugin/ui/ScaleMark.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/TAVLabel.h"
@@ -24,7 +25,6 @@ constexpr float kRingScale = 169.99f;
 constexpr double kRingTurnAroundMin = 2.6529005;  // 152 degrees counterclockwise
 constexpr float kHitRadius = 23.5f;
 constexpr float kMarkRadius = 24;
-constexpr double kMidiInInterval = 1.0 / 120.0;
 constexpr float kMidiStep = 0.018f;
 constexpr int32_t kPitchNumber = 4;
 constexpr int32_t kSliceStart = 2, kSliceLength = 3, kSlicePitch = 4;
@@ -339,15 +339,11 @@ void SKKnob::midiInputEndlessRelative(int32_t steps) {
 }
 
 void SKKnob::midiInputEndless(int32_t value) {
-    if (!endless_ || value == previousMidiEndlessValue) return;
-    const double t = now();
-    if (t - lastMidiInTime >= kMidiInInterval) {
-        const int32_t steps = value - previousMidiEndlessValue;
-        setNormValue(normValue_ + steps * kMidiStep);
-        reportEndlessSteps(steps);
-    }
-    lastMidiInTime = t;
-    previousMidiEndlessValue = value;
+    if (!endless_) return;
+    const int32_t steps = endless::absoluteSteps(value, previousMidiEndlessValue, lastMidiInTime, now());
+    if (steps == 0) return;
+    setNormValue(normValue_ + steps * kMidiStep);
+    reportEndlessSteps(steps);
 }
 
 }  // namespace tonvaro

@@ -5,7 +5,7 @@
 #include "platform/sg/Actions.h"
 #include "platform/sg/BlendMode.h"
 #include "platform/sg/Timing.h"
-#include "plugin/ui/PadColors.h"
+#include "panel/controls/PadColors.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"

@@ -4,7 +4,7 @@
 #include "engine/core/QBDSP.h"
 #include "panel/PartLabels.h"
 #include "panel/ScreenStyle.h"
-#include "plugin/ui/PadColors.h"
+#include "panel/controls/PadColors.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/SKTable.h"
 #include "plugin/ui/ScreenPanel.h"

@@ -4,7 +4,7 @@
 #include "engine/core/QBDSP.h"
 #include "panel/ScreenMeters.h"
 #include "panel/StepGridLayout.h"
-#include "plugin/ui/PadColors.h"
+#include "panel/controls/PadColors.h"
 #include "plugin/ui/SKCell.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/SKTable.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBMFX.h"
+#include "panel/controls/ArpeggioDivider.h"
 #include "platform/sg/Actions.h"
 #include "platform/sg/BlendMode.h"
 #include "platform/sg/Sprite.h"
@@ -73,10 +74,7 @@ sg::Point SKTouchPad::convertToXY(sg::Point p) {
 }
 
 float SKTouchPad::dividerForX(double x) {
-    if (x >= 0.75) return 1;
-    if (x >= 0.5) return 2;
-    if (x >= 0.25) return 3;
-    return 4;
+    return arpeggioDividerForX(x);
 }
 
 void SKTouchPad::showCrosshair(bool shown) {

@@ -10,7 +10,7 @@
 #include "plugin/ui/SKTouchPad.h"
 #include "plugin/ui/TAVSprite.h"
 #include "plugin/ui/TAVTouch.h"
-#include "plugin/ui/TouchPadKeyboard.h"
+#include "panel/controls/TouchPadKeyboard.h"
 #include "plugin/ui/WidgetPanel.h"
 
 namespace tonvaro {

@@ -6,6 +6,8 @@
 #include "engine/core/QBParameters.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
+#include "panel/controls/GestureRecording.h"
+#include "panel/controls/QuickTaps.h"
 #include "plugin/ui/TAVTouch.h"
 #include "plugin/ui/WidgetPanel.h"
 
@@ -13,14 +15,10 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kPlayingAndRecording = 5;
 constexpr int32_t kRecordingBit = 4;
 constexpr int kRecordOnOff = 2;
 constexpr int kRecBlinkMask = 3;
 constexpr int kRecBlinkMode = 1;
-
-// Pad modes in which a held pad plays notes: trigger, keyboard, chords, slice.
-bool padModePlaysNotes(int mode) { return mode == 1 || mode == 3 || mode == 5 || mode == 8; }
 
 }  // namespace
 
@@ -37,9 +35,7 @@ void SKValueControl::beginGesture(const TAVTouch& touch, sg::Point position, flo
     auto panel = mainlayer();
     if (panel && panel->midiLearnControl()) becomeLearnTarget();
 
-    const double t = now();
-    if (t - tapTime >= kQuickTapSeconds) doubletap = 0;
-    tapTime = t;
+    quicktaps::touchDown(tapTime, doubletap, now());
 
     drag = true;
     hasMoved = false;
@@ -53,8 +49,8 @@ void SKValueControl::beginGesture(const TAVTouch& touch, sg::Point position, flo
     if (!panel || !e) return;
     // Only a bound control with a table row records: the automation keys its
     // tracks by parameter and normalises on the row.
-    const bool records = e->playMode == kPlayingAndRecording && !panel->stepEditor() && canRecord &&
-                         e->recordingAutomation == 0 && definition();
+    const bool records =
+        gestureRecords(e->playMode, panel->stepEditor(), canRecord, e->recordingAutomation) && definition();
     if (records)
         startRecording(address);
     else
@@ -114,11 +110,12 @@ void SKValueControl::stopRecording(const GestureStyle& style) {
     auto panel = mainlayer();
     QBDSP* e = engine();
     if (!panel || !e) return;
-    const bool padHeld = style.heldPadKeepsRecording && padModePlaysNotes(panel->padMode()) && panel->anyPadPressed();
+    const bool passEnds = recordingPassEnds(e->globals.SSongMode != 0, style.heldPadKeepsRecording,
+                                            panel->padMode(), panel->anyPadPressed());
     e->stopRecordingAllParameters();
     e->recordingAutomation = 0;
     panel->stopRecButtonBlinking();
-    if (e->globals.SSongMode != 0 || padHeld) return;
+    if (!passEnds) return;
     if (e->playMode & kRecordingBit) {
         panel->transportButton(kRecordOnOff);
         panel->setRecButtonValue(0);
@@ -126,25 +123,19 @@ void SKValueControl::stopRecording(const GestureStyle& style) {
 }
 
 void SKValueControl::countQuickTap(bool counts) {
-    const double t = now();
-    if (!counts || t - tapTime >= kQuickTapSeconds) {
-        doubletap = 0;
-        return;
+    switch (quicktaps::release(tapTime, doubletap, now(), counts)) {
+        case quicktaps::Step::Reset: resetToDefault(); break;
+        case quicktaps::Step::RestoreAndLearn:
+            restoreResetingValue();
+            transmitValue();
+            becomeLearnTarget();
+            break;
+        case quicktaps::Step::None: break;
     }
-    const int32_t previous = doubletap++;
-    if (previous == 1) {
-        resetToDefault();
-    } else if (previous == 2) {
-        doubletap = 0;
-        restoreResetingValue();
-        transmitValue();
-        becomeLearnTarget();
-    }
-    tapTime = t;
 }
 
 void SKValueControl::noteDragDistance(double distance) {
-    if (std::fabs(distance) > kTapSlop) doubletap = 0;
+    quicktaps::dragged(doubletap, distance);
 }
 
 void SKValueControl::sendPlainValue(float value) {

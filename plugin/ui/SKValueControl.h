@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/sg/Geometry.h"
+#include "panel/controls/QuickTaps.h"
 #include "plugin/ui/SKControl.h"
 
 namespace tonvaro {
@@ -18,9 +19,9 @@ class SKValueControl : public SKControl {
 public:
     // A touch released sooner than this after it began is a quick tap; quick
     // taps count while each begins sooner than this after the previous one.
-    static constexpr double kQuickTapSeconds = 0.14;
+    static constexpr double kQuickTapSeconds = quicktaps::kSeconds;
     // A drag farther than this (points along the drag axis) is never a tap.
-    static constexpr double kTapSlop = 6;
+    static constexpr double kTapSlop = quicktaps::kSlop;
 
     using SKControl::SKControl;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "panel/controls/HsvColor.h"
 #include "platform/sg/Actions.h"
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"
@@ -90,27 +91,10 @@ void tavBlink(sg::Node& node, float time, int count) {
 }
 
 void HSVtoRGB(float* red, float* green, float* blue, float hue, float saturation, float value) {
-    if (saturation == 0) {
-        *red = *green = *blue = value;
-        return;
-    }
-    // Hue is an angle: 360 is red again, and so is -360.
-    float angle = std::isfinite(hue) ? std::fmod(hue, 360.0f) : 0.0f;
-    if (angle < 0) angle += 360.0f;
-    float f = angle / 60.0f;
-    int sector = int(std::floor(f));
-    f -= float(sector);
-    float p = value * (1 - saturation);
-    float q = value * (1 - saturation * f);
-    float t = value * (1 - saturation * (1 - f));
-    switch (sector) {
-        case 0: *red = value, *green = t, *blue = p; break;
-        case 1: *red = q, *green = value, *blue = p; break;
-        case 2: *red = p, *green = value, *blue = t; break;
-        case 3: *red = p, *green = q, *blue = value; break;
-        case 4: *red = t, *green = p, *blue = value; break;
-        default: *red = value, *green = p, *blue = q; break;
-    }
+    const RgbComponents rgb = hsvToRgb(hue, saturation, value);
+    *red = rgb.red;
+    *green = rgb.green;
+    *blue = rgb.blue;
 }
 
 sg::Color brighterColor(const sg::Color& color, float factor) {

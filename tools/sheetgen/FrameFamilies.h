@@ -17,5 +17,6 @@ void addBarSelectorFrames(FrameList& frames);   // LCD, digits, captions, marks
 void addPanelIconFrames(FrameList& frames);     // transport and navigation icons
 void addScreenIconFrames(FrameList& frames);    // mute, lock, folder, stroke pictures
 void addPanelBackgroundFrames(FrameList& frames);  // panel textures and title
+void addAppWidgetFrames(FrameList& frames);     // the app's pad glow, scroll cursor, list outline
 
 }  // namespace tonvaro::sheetgen

@@ -77,6 +77,8 @@ inline std::vector<std::string> tonvaroSheetFrames() {
         "uparrow.png", "leftarrow.png", "editlines.png",
         // screen icons
         "sound0.png", "sound1.png", "lockicon.png",
+        // the app's widgets: pad rim glow, scroll cursor, list outline and corners
+        "drumpad1.png", "scrollcursor.png", "rounded.png", "corner.png",
     };
     for (std::string_view family : {"buttonA", "buttonB"}) {
         for (int value = 0; value < 2; ++value) {

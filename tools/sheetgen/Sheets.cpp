@@ -19,6 +19,7 @@ FrameList framesOfSheet(std::string_view sheet) {
         addBarSelectorFrames(frames);
         addPanelIconFrames(frames);
         addScreenIconFrames(frames);
+        addAppWidgetFrames(frames);
     } else if (sheet == kCircularSheet) {
         addRingFrames(frames);
     } else if (sheet == kBackgroundSheet) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ButtonTestPanel.h"
-#include "plugin/ui/PadColors.h"
+#include "panel/controls/PadColors.h"
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"
 #include "plugin/ui/TAVTouch.h"

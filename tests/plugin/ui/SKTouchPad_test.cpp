@@ -18,7 +18,7 @@
 #include "platform/sg/Sprite.h"
 #include "plugin/ui/SKPad.h"
 #include "plugin/ui/TAVSprite.h"
-#include "plugin/ui/TouchPadKeyboard.h"
+#include "panel/controls/TouchPadKeyboard.h"
 
 namespace tonvaro {
 namespace {

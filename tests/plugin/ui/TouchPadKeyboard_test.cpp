@@ -1,4 +1,4 @@
-#include "plugin/ui/TouchPadKeyboard.h"
+#include "panel/controls/TouchPadKeyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "plugin/ui/PadColors.h"
+#include "panel/controls/PadColors.h"
 
-#include "plugin/ui/TAVDrawing.h"
 
 namespace tonvaro {
 
@@ -24,12 +23,18 @@ constexpr std::array<PaletteEntry, kPadColorCount> kPalette{{
     {255, 255, 255, 1},
 }};
 
+// Each channel moved toward white: 1 - (1 - c) / factor.
+sg::Color brightened(const sg::Color& c, float factor) {
+    auto lift = [factor](double v) { return 1 - (1 - v) / factor; };
+    return {lift(c.r), lift(c.g), lift(c.b), 1};
+}
+
 PadColorTable makeTable(bool white) {
     PadColorTable table;
     for (size_t i = 0; i < table.size(); ++i) {
         const PaletteEntry& e = kPalette[i];
         const sg::Color color = sg::Color::rgb8(e.r, e.g, e.b);
-        table[i] = white && e.whiteBrightening != 1 ? brighterColor(color, e.whiteBrightening) : color;
+        table[i] = white && e.whiteBrightening != 1 ? brightened(color, e.whiteBrightening) : color;
     }
     return table;
 }

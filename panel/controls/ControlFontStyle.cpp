@@ -1,4 +1,4 @@
-#include "plugin/ui/ControlFontStyle.h"
+#include "panel/controls/ControlFontStyle.h"
 
 #include <array>
 

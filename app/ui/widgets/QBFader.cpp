@@ -1,0 +1,107 @@
+#include "app/ui/widgets/QBFader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/AppWidgetPanel.h"
+#include "engine/core/QBDSP.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr double kDrawScale = 0.587;
+constexpr double kTravelShare = 0.54;
+constexpr float kStep = 0.014f, kFineStep = 0.002f;
+constexpr double kHitRadius = 12;
+constexpr float kZeroSnap = 0.0099f;
+
+const RKValueControl::GestureStyle kFaderGesture{true, false};
+
+}  // namespace
+
+QBFader::QBFader(std::shared_ptr<const sg::Clock> clock) : RKValueControl(std::move(clock)) {
+    groove_ = app::tavSprite(this, "fadergroove.png", {0, 0}, {0.5, 0.5});
+    groove_->setCenterRect({0, 0.1, 1, 0.8});  // stretches only in height
+    label_ = app::tavLabel("", "DINCondensed-Bold", 10, this, {0, 0});
+    label_->setColor(app::rgbColor(225, 225, 225));
+    knob_ = app::tavSprite(this, "fhandle.png", {0, 0}, {0.5, 0.71});
+    setHeight(120);
+    setSize(1);
+    setValue(1);
+}
+
+void QBFader::setValue(float value) {
+    if (std::fabs(value) <= kZeroSnap) value = 0;
+    if (type == 1) value = std::trunc(value);
+    value_ = value;
+    knob_->setPosition({0, (position01() - 0.5) * height_ * kTravelShare * size_});
+}
+
+void QBFader::setHeight(float height) {
+    height_ = height;
+    groove_->setContentSize({groove_->contentSize().width, height});
+}
+
+void QBFader::setSize(float size) {
+    size_ = size;
+    knob_->setScale(kDrawScale * size);
+    groove_->setScale(kDrawScale * size);
+    label_->setPosition({0, -(groove_->contentSize().height * size * 0.294) - 11});
+    setValue(value_);
+}
+
+void QBFader::setText(std::string text) {
+    text_ = std::move(text);
+    label_->setText(text_);
+}
+
+bool QBFader::touchBegan(const sg::Touch& touch) {
+    if (refusesTouch()) return false;
+    const sg::Point p = touch.locationIn(*this);
+    const sg::Point handle = knob_->position();
+    if (std::hypot(p.x - handle.x, p.y - handle.y) > kHitRadius * size_) return false;
+    beginGesture(touch, p, position01(), value_, kFaderGesture);
+    return true;
+}
+
+bool QBFader::touchMoved(const sg::Touch& touch) {
+    if (!ownsTouch(touch)) return false;
+    const sg::Point p = touch.locationIn(*this);
+    if (!hasMoved) {
+        if (p == startpos) return true;
+        hasMoved = true;
+        startpos = p;
+        startvalue = position01();
+    }
+    rebaseOnShift(p, position01());
+    const double dy = p.y - startpos.y;
+    noteDragDistance(dy);
+    const float f = currentShiftHeld ? kFineStep : kStep;
+    const float n = std::clamp(float(startvalue + f / size_ / height_ * 115 * dy), 0.0f, 1.0f);
+    setValue(min + n * (max - min));
+    transmitValue();
+    return true;
+}
+
+void QBFader::touchEnded(const sg::Touch& touch) {
+    if (!ownsTouch(touch)) return;
+    endGesture(kFaderGesture);
+    countQuickTap(true);
+}
+
+void QBFader::transmitValue() { sendValue(value_); }
+
+void QBFader::resetToDefault() {
+    resetingValue = value_;
+    QBDSP* e = engine();
+    if (!e || parameter == 0) return;
+    const float value = e->safeSetDefaultParameterValue(effectiveCode());
+    if (type == 0) setValue(value);
+    if (type == 1) setValue(std::trunc(value));
+}
+
+void QBFader::restoreResetingValue() { setValue(float(resetingValue)); }
+
+}  // namespace tonvaro

@@ -1,0 +1,357 @@
+#include "app/ui/widgets/RKKnob.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+#include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/AppWidgetPanel.h"
+#include "engine/core/QBDSP.h"
+#include "panel/controls/ControlFontStyle.h"
+#include "panel/controls/EndlessEncoder.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr float kMarkRadius = 24;
+constexpr float kMidiStep = 0.018f;
+constexpr int32_t kPitch = 4;
+constexpr int32_t kSliceStart = 2, kSliceEnd = 3, kSlicePitch = 4;
+constexpr int kSlices = 16;
+constexpr sg::Point kCentre{0.5, 0.5};
+const sg::Color kMarkGrey = sg::Color::rgb8(225, 225, 225);
+
+const RKValueControl::GestureStyle kKnobGesture{false, true};
+
+// Caption anchor y per font style.
+constexpr double kCaptionAnchorY[] = {0.5, 0.3, 0.3, 0.4, 0.4};
+
+// A relaxed atomic store into a field the render thread reads.
+void storeShared(float& field, float value) { std::atomic_ref<float>(field).store(value, std::memory_order_relaxed); }
+void storeShared(uint32_t& field, uint32_t value) {
+    std::atomic_ref<uint32_t>(field).store(value, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+RKKnob::RKKnob(std::shared_ptr<const sg::Clock> clock) : RKValueControl(std::move(clock)) {
+    lastMidiInTime = now();
+    pad_ = app::tavSprite(this, "knob0.png", {0, 0}, kCentre);
+    ringPicture_ = app::makeSprite("knob0-2.png");
+    progress_ = app::adopt(std::make_shared<sg::RadialProgress>(ringPicture_));
+    progress_->setAnchorPoint(kCentre);
+    addChild(progress_);
+    knob_ = app::tavSprite(this, "knob1.png", {0, 0}, kCentre);
+    const sg::Size cap = knob_->contentSize();
+    arrow_ = app::tavSprite(knob_.get(), "knob2.png", {cap.width / 2, cap.height / 2}, kCentre);
+    label_ = app::tavLabel("", "DINCondensed-Bold", 10, this, {0, 0});
+    label_->setColor(kMarkGrey);
+    shadow_ = app::tavSprite(this, "knobshadow.png", {0, -3.5}, kCentre);
+    setSize(0.8f);
+    setNormValue(1);
+    setSkin(1);
+}
+
+// --- Value ---
+
+void RKKnob::setNormValue(float value) {
+    normValue_ = value;
+    arrow_->setRotation((value - 0.5) * kTravelDegrees);
+    if (!endless_) drawRing();
+}
+
+void RKKnob::drawRing() {
+    constexpr double kPercentPerPosition = 100.0 * kTravelDegrees / 360.0;
+    if (min >= 0) {
+        progress_->setRotation(-kTravelDegrees / 2);
+        progress_->setXScale(std::fabs(progress_->xScale()));
+        progress_->setPercentage(normValue_ * kPercentPerPosition);
+        return;
+    }
+    // A bipolar range grows from the top, mirrored for the lower half.
+    const double p = (normValue_ - 0.5) * kPercentPerPosition;
+    progress_->setRotation(0);
+    progress_->setXScale(p >= 0 ? std::fabs(progress_->xScale()) : -std::fabs(progress_->xScale()));
+    progress_->setPercentage(std::fabs(p));
+}
+
+float RKKnob::plainValue() const {
+    const float shaped = shapeFunction ? shapeFunction(normValue_) : normValue_;
+    return min + shaped * (max - min);
+}
+
+void RKKnob::setPlainValue(float value) {
+    if (max == min) return;
+    const float x = (value - min) / (max - min);
+    setNormValue(inverseShapeFunction ? inverseShapeFunction(x) : x);
+}
+
+// --- Look ---
+
+void RKKnob::setSize(float size) {
+    size_ = size;
+    const double ringSign = progress_->xScale() < 0 ? -1 : 1;
+    progress_->setScale(size * ringSign, size);
+    shadow_->setScale(size);
+    knob_->setScale(size);
+    pad_->setScale(size);
+    label_->setPosition({0, -(pad_->contentSize().height * 0.5 * size) - 7});
+}
+
+void RKKnob::setText(std::string text) {
+    text_ = std::move(text);
+    label_->setText(text_);
+}
+
+void RKKnob::setColor(const sg::Color& color) {
+    selfcolor_ = color;
+    if (skin() == 0) {
+        pad_->setAlpha(1);
+        pad_->setColor(sg::Color::white());
+        knob_->setColor(color);
+    } else {
+        pad_->setAlpha(0.2);
+        pad_->setColor(color);
+        knob_->setColor(sg::Color::white());
+        ringPicture_->setColor(color);
+        progress_->setColor(color);
+    }
+}
+
+void RKKnob::setSkin(int32_t skin) {
+    AppControl::setSkin(skin);
+    const sg::Size cap = knob_->contentSize();
+    if (skin == 0) {
+        app::showFrame(*pad_, "knob0.png");
+        app::showFrame(*arrow_, endless_ ? "knob2A.png" : "knob2.png");
+        arrow_->setPosition({cap.width / 2, cap.height / 2});
+        app::showFrame(*knob_, "knob1.png");
+        shadow_->setAlpha(1);
+        progress_->setHidden(true);
+    } else {
+        app::showFrame(*pad_, "knob0-2.png");
+        app::showFrame(*arrow_, endless_ ? "knob2A-2.png" : "knob2-2.png");
+        app::showFrame(*knob_, "knob1-2.png");
+        shadow_->setAlpha(0);
+        progress_->setHidden(false);
+    }
+    setColor(selfcolor_);
+}
+
+void RKKnob::setFontStyle(int32_t style) {
+    AppControl::setFontStyle(style);
+    const auto font = controlFontStyle(style);
+    if (!font) return;
+    label_->setFontName(font->fontName);
+    label_->setFontSize(font->knobCaptionSize);
+    label_->setAnchorPoint({0.5, kCaptionAnchorY[style]});
+}
+
+void RKKnob::setEndless(bool endless) {
+    endless_ = endless;
+    curEndlessValue = int32_t(std::lround(normValue_ * endlessSpeed));
+    if (endless_) {
+        progress_->setRotation(0);
+        progress_->setPercentage(100);
+    }
+    setSkin(skin());
+}
+
+std::vector<sg::Node*> RKKnob::blinkingParts() const { return {label_.get(), pad_.get(), arrow_.get()}; }
+
+// --- Scale marks ---
+
+void RKKnob::addNode(std::shared_ptr<sg::Node> node, float value) {
+    const double theta = (-120.0 - kTravelDegrees * std::clamp(value, 0.0f, 1.0f)) * kDegree;
+    const bool isLabel = dynamic_cast<sg::Label*>(node.get()) != nullptr;
+    node->setAnchorPoint({0.5 - 0.5 * std::cos(theta), 0.5 - 0.5 * std::sin(theta) + (isLabel ? 0.13 : 0)});
+    node->setPosition({std::cos(theta) * kMarkRadius * size_, std::sin(theta) * kMarkRadius * size_ - 0.5});
+    addChild(std::move(node));
+}
+
+void RKKnob::addText(const std::optional<std::string>& text, float value) {
+    if (!text) return;
+    if (*text == ".") return addSprite(app::makeSprite("rk_dot.png"), value);
+    if (*text == "-") return addSprite(app::makeSprite("rk_minus.png"), value);
+    if (*text == "+") return addSprite(app::makeSprite("rk_plus.png"), value);
+    auto label = app::tavLabel(*text, "Futura-CondensedMedium", 8, nullptr, {0, 0});
+    label->setColor(kMarkGrey);
+    addNode(std::move(label), value);
+}
+
+void RKKnob::addSprite(std::shared_ptr<sg::Sprite> sprite, float value) {
+    sprite->setColor(kMarkGrey);
+    addNode(std::move(sprite), value);
+}
+
+// --- Touches ---
+
+bool RKKnob::touchBegan(const sg::Touch& touch) {
+    if (refusesTouch()) return false;
+    const sg::Node* up = parent();
+    if (up && up->parent() && up->parent()->isHidden()) return false;
+    const sg::Point p = touch.locationIn(*this);
+    if (std::hypot(p.x, p.y) > kHitRadius * size_) return false;
+    dynamicSpeed = 0;
+    dynamicPrevValue = 0;
+    beginGesture(touch, p, normValue_, plainValue(), kKnobGesture);
+    showParameterIfPart();
+    return true;
+}
+
+void RKKnob::showParameterIfPart() {
+    auto panel = mainlayer();
+    if (panel && parameter >= 1 && parameter <= 63) panel->showParameter(effectiveCode());
+}
+
+bool RKKnob::touchMoved(const sg::Touch& touch) {
+    if (!ownsTouch(touch)) return false;
+    const sg::Point p = touch.locationIn(*this);
+    if (!hasMoved) {
+        if (p == startpos) return true;
+        hasMoved = true;
+        startpos = p;
+        startvalue = normValue_;
+    }
+    if (rebaseOnShift(p, normValue_)) {
+        dynamicSpeed = 0;
+        dynamicPrevValue = 0;
+    }
+    const float offset = float(((p.x - startpos.x) + (p.y - startpos.y)) / 2);
+    noteDragDistance(offset);
+    float next = nextPosition(offset);
+    if (endless_)
+        reportEndlessSteps(int32_t(std::floor(normValue_ * endlessSpeed)) - curEndlessValue);
+    else
+        next = std::clamp(next, 0.0f, 1.0f);
+    setNormValue(next);
+    transmitValue();
+    showParameterIfPart();
+    return true;
+}
+
+// Slow movements give fine changes, fast ones accelerate.
+float RKKnob::nextPosition(float offset) {
+    const bool fine = currentShiftHeld && (!endless_ || parameter == kPitch);
+    const float h = offset * (fine ? kFineDragFactor : kDragFactor);
+    dynamicSpeed = (dynamicSpeed + (h - dynamicPrevValue)) / 2;
+    dynamicPrevValue = h;
+    const float step = std::pow(std::fabs(dynamicSpeed), 1.3f) * 1.5f;
+    return normValue_ + (dynamicSpeed < 0 ? -step : step);
+}
+
+void RKKnob::reportEndlessSteps(int32_t steps) {
+    if (steps == 0) return;
+    if (handler) handler(steps);
+    curEndlessValue += steps;
+}
+
+void RKKnob::touchEnded(const sg::Touch& touch) {
+    if (ownsTouch(touch)) releaseTouch();
+}
+
+void RKKnob::releaseTouch() {
+    if (!endGesture(kKnobGesture)) return;
+    countQuickTap(parameter != 0 || midiLearnCode != 0);
+}
+
+// --- Sending ---
+
+bool RKKnob::editsSlice(QBParam code) const {
+    auto panel = mainlayer();
+    if (!panel || !engine() || !panel->sliceEditor() || code > 1023) return false;
+    const int slice = panel->curSlice();
+    const int32_t index = code & 63;
+    return slice >= 0 && slice < kSlices && (index == kSliceStart || index == kSliceEnd || index == kSlicePitch);
+}
+
+// The render thread reads the slice when it starts one: each field is
+// stored atomically, the in-use flag last.
+void RKKnob::writeSlice(QBParam code) {
+    QBDSP& e = *engine();
+    one_slice& slice = e.partRecord(e.curPart).slices[mainlayer()->curSlice()];
+    switch (code & 63) {
+        case kSliceStart: storeShared(slice.start, normValue_); break;
+        case kSliceEnd: storeShared(slice.len, normValue_); break;
+        default: storeShared(slice.pitch, plainValue()); break;
+    }
+    storeShared(slice.modified, 1);
+}
+
+void RKKnob::transmitValue() {
+    if (parameter == 0) return;
+    const QBParam code = effectiveCode();
+    if (editsSlice(code)) return writeSlice(code);
+    QBDSP* e = engine();
+    if (!e) return;
+    float value = plainValue();
+    if (parameter == kPitch && !currentShiftHeld) value = std::round(value);
+    e->safeSetParameter(code, value);
+    auto panel = mainlayer();
+    if (panel && e->globals.SMidiCCSend != 0)
+        panel->sendMidiControlChange(parameter, int32_t(normValue_ * 127), e->curPart);
+    if (recording) e->registerParameterValue(code, normalized(value));
+}
+
+// --- Quick taps ---
+
+void RKKnob::resetToDefault() {
+    auto panel = mainlayer();
+    QBDSP* e = engine();
+    if (parameter == 0 || !panel || !e) {
+        resetingValue = plainValue();
+        return;
+    }
+    const QBParam code = effectiveCode();
+    resetingValue = e->getParameter(code);
+    if (editsSlice(code))
+        setPlainValue(resetSlice(code));
+    else
+        showResetValue(e->safeSetDefaultParameterValue(code));
+    if (code <= 1023) panel->showParameter(code);
+}
+
+float RKKnob::resetSlice(QBParam code) {
+    QBDSP& e = *engine();
+    auto panel = mainlayer();
+    const int index = panel->curSlice();
+    one_slice& slice = e.partRecord(e.curPart).slices[index];
+    storeShared(slice.modified, 0);
+    storeShared(slice.start, float(index) / kSlices);
+    storeShared(slice.len, 1);
+    storeShared(slice.pitch, 0);
+    panel->showCurrentSlice();
+    switch (code & 63) {
+        case kSliceStart: return slice.start;
+        case kSliceEnd: return 1;
+        default: return 0;
+    }
+}
+
+void RKKnob::showResetValue(float value) {
+    if (type == 0) setPlainValue(value);
+    if (type == 1) setPlainValue(std::trunc(value));
+}
+
+void RKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
+
+// --- Encoder input of the endless knob ---
+
+void RKKnob::midiInputEndlessRelative(int32_t steps) {
+    if (!endless_ || steps == 0) return;
+    setNormValue(normValue_ + steps * kMidiStep);
+    reportEndlessSteps(steps);
+}
+
+void RKKnob::midiInputEndless(int32_t value) {
+    if (!endless_) return;
+    const int32_t steps = endless::absoluteSteps(value, previousMidiEndlessValue, lastMidiInTime, now());
+    if (steps == 0) return;
+    setNormValue(normValue_ + steps * kMidiStep);
+    reportEndlessSteps(steps);
+}
+
+}  // namespace tonvaro
