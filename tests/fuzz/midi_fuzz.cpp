@@ -7,7 +7,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/loadGroove.h"
-#include "plugin/ui/ChordsFile.h"
+#include "panel/ChordsFile.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 using namespace tonvaro;
