@@ -35,10 +35,11 @@ struct Handlers {
 }  // namespace
 
 struct LinkSession::Impl {
-    Impl(double bpm, ui::MainThreadQueue& queue) : link(bpm), mainThread(queue) {}
-    Link link;
+    Impl(double bpm, ui::MainThreadQueue& queue) : mainThread(queue), link(bpm) {}
+    // Declared before the session, so that they outlive its threads.
     ui::MainThreadQueue& mainThread;
     std::shared_ptr<Handlers> handlers = std::make_shared<Handlers>();
+    Link link;
     std::optional<Link::SessionState> audio;
 
     // Posts a call of one handler with the event's value to the main thread.
