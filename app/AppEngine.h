@@ -21,6 +21,7 @@ class LinkTimingRecord;
 class AppEngine : private AppProcessIdentity, public QBDSP {
 public:
     AppEngine() : QBDSP(false) { loadAppSharedContent(); }
+    ~AppEngine() override { freeStems(); }
 
     // --- User pattern storage (files "pat%.3d.plist", change notices) ---
     // The engine's operations without the plug-in's own slot (-1000), which
@@ -126,6 +127,15 @@ public:
     void safeReorderParts(const int32_t (&order)[kParts]);
 
     void sendMidiControlChange(QBParam address, int32_t value, int32_t channel) override;
+
+    // --- Stem buffers of the stems export (main thread, while nothing renders them) ---
+    // A buffer of `frames` frames for each part that plays (every part when
+    // all are stereo): stereo when the part pans, else mono; an existing
+    // buffer is resized with its contents kept.
+    void allocateStems(int32_t frames, bool allStereo);
+    // Drops `frames` frames from the front of the stereo buffers.
+    void shiftStems(int32_t frames);
+    void freeStems();
 
     // The pattern before a code: as the engine's, except that user pattern 0
     // follows the last pattern of the last factory bank (the app has no slot
