@@ -13,6 +13,7 @@ namespace {
 
 // The most frames one render callback runs the engine for.
 constexpr uint32_t kMaxRenderFrames = 4100;
+constexpr double kLargestOfflineBlock = 1024;
 
 double framesForSetting(int setting, double rate) {
     switch (setting) {
@@ -28,7 +29,16 @@ uint64_t ticksForFrames(uint32_t frames, double rate) {
     return rate > 0 ? uint64_t(std::llround(double(frames) / rate * hosttime::kTicksPerSecond)) : 0;
 }
 
+std::atomic<TAVAudio*> sharedInstance{nullptr};
+
 }  // namespace
+
+TAVAudio* TAVAudio::sharedAudio() { return sharedInstance.load(std::memory_order_acquire); }
+
+AppEngine* sharedEngine() {
+    TAVAudio* host = TAVAudio::sharedAudio();
+    return host ? &host->engine() : nullptr;
+}
 
 TAVAudio::TAVAudio(ui::MainThreadQueue& mainThread, double sampleRate) : sampleRate_(sampleRate) {
     link_ = std::make_unique<link::LinkSession>(kStartTempo, mainThread);
@@ -38,11 +48,15 @@ TAVAudio::TAVAudio(ui::MainThreadQueue& mainThread, double sampleRate) : sampleR
     engine_->linkTiming = linkTiming_.get();
     engine_->init(2, sampleRate_);
     computeMidiLatency();
+    TAVAudio* none = nullptr;
+    sharedInstance.compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
 
 TAVAudio::~TAVAudio() {
     stopAudio();
     engine_->linkTiming = nullptr;
+    TAVAudio* self = this;
+    sharedInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 audio::Backend TAVAudio::pickBackend() {
@@ -69,6 +83,8 @@ bool TAVAudio::startAudio(audio::Backend backend, const audio::OutputRequest& re
         return false;
     }
     backend_ = backend;
+    // Offline renders run in blocks of the device's period, held to 1024.
+    audioBufferFrames_ = std::clamp<double>(output_->periodFrames(), 1, kLargestOfflineBlock);
     computeMidiLatency();
     status_ = "audio through " + std::string(audio::backendName(backend)) + " (" + output_->deviceName() + "), " +
               std::to_string(int(sampleRate_)) + " Hz, " + std::to_string(output_->periodFrames()) +
@@ -117,6 +133,18 @@ void TAVAudio::setSampleRate(double rate) {
     sampleRate_ = rate;
     linkTiming_->sampleRate = rate;
     engine_->init(2, rate);
+}
+
+void TAVAudio::changeSampleRate(double rate) {
+    if (!(rate > 0) || rate == sampleRate_) return;
+    if (!output_) {
+        setSampleRate(rate);
+        return;
+    }
+    audio::OutputRequest request = request_;
+    request.sampleRate = rate;
+    request.periodFrames = uint32_t(audioBufferFrames_);
+    startAudio(backend_, request);
 }
 
 void TAVAudio::computeMidiLatency() {

@@ -45,6 +45,10 @@ public:
     TAVAudio(const TAVAudio&) = delete;
     TAVAudio& operator=(const TAVAudio&) = delete;
 
+    // The process's audio host while one exists (the user interface reaches
+    // the engine and the host through it), else null.
+    static TAVAudio* sharedAudio();
+
     AppEngine& engine() { return *engine_; }
     link::LinkSession& linkRef() { return *link_; }
     LinkTimingRecord& linkTiming() { return *linkTiming_; }
@@ -72,10 +76,15 @@ public:
     // size of offline renders; a running ALSA or no-device output is reopened
     // with it (a JACK server keeps its own period).
     void setBufferSize(int setting);
+    // The block size of offline renders: the setting's frames, or the
+    // period of the device that plays, held to 1024.
     double audioBufferFrames() const { return audioBufferFrames_; }
     double sampleRate() const { return sampleRate_; }
     // Re-initialises the engine for another rate (when it differs).
     void setSampleRate(double rate);
+    // Asks the device for another rate (when it differs): the output is
+    // reopened with it; a JACK server keeps its own.
+    void changeSampleRate(double rate);
     // The engine's MIDI latency from the actual period: at most 3 periods.
     void computeMidiLatency();
     // The largest share of a period rendering took since the last call.
@@ -105,5 +114,8 @@ private:
     double audioBufferFrames_ = kDefaultBufferFrames;
     std::atomic<OutputTap*> tap_{nullptr};
 };
+
+// The process's one engine while an audio host exists, else null.
+AppEngine* sharedEngine();
 
 }  // namespace tonvaro

@@ -36,7 +36,7 @@ public:
     };
     TONVARO_RT Position position() const;
 
-    int32_t clockState() const { return clockState_; }
+    int32_t clockState() const { return clockState_.load(std::memory_order_relaxed); }
     float clockTempo() const { return clockTempo_.load(std::memory_order_relaxed); }
 
     static constexpr int kTempoRing = 32;
@@ -48,7 +48,9 @@ private:
     void publish(int32_t count, uint64_t hostTime, float beat);
 
     AppEngine& engine_;
-    int32_t clockState_ = 0;  // 0 stopped, 1 start or continue received, 2 running
+    // 0 stopped, 1 start or continue received, 2 running; the front panel's
+    // stop resets it from the main thread.
+    std::atomic<int32_t> clockState_{0};
     int32_t clockCount_[2] = {};
     std::atomic<uint64_t> clockTime_[2] = {};
     std::atomic<float> clockBeat_[2] = {};

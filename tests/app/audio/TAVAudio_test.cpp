@@ -82,6 +82,22 @@ TEST_F(TAVAudioTest, DuringAnExportTheCallbackPlaysSilenceAndLeavesTheEngine) {
     for (float x : right) ASSERT_EQ(x, 0.0f);
 }
 
+TEST_F(TAVAudioTest, ARateChangeReopensTheOutputAtThatRate) {
+    audio::OutputRequest request;
+    ASSERT_TRUE(host.startAudio(audio::Backend::None, request));
+    EXPECT_EQ(host.sampleRate(), 48000);
+    host.changeSampleRate(44100);
+    EXPECT_TRUE(host.isAudioRunning());
+    EXPECT_EQ(host.sampleRate(), 44100);
+    EXPECT_FLOAT_EQ(engine().kSAMPLERATE, 44100);
+    host.stopAudio();
+}
+
+TEST_F(TAVAudioTest, TheHostAndItsEngineAreReachableWhileItLives) {
+    EXPECT_EQ(TAVAudio::sharedAudio(), &host);
+    EXPECT_EQ(sharedEngine(), &engine());
+}
+
 TEST_F(TAVAudioTest, NoInterAppHostIsEverConnected) {
     EXPECT_FALSE(host.connected());
     EXPECT_FALSE(host.playing());

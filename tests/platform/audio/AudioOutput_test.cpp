@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/audio/AudioOutput.h"
@@ -146,6 +151,71 @@ TEST_F(JackAudioOutputTest, ItsPortsCarryWhatTheRendererWrote) {
     const uint64_t stamp = renderer.blocks[7].hostTime;
     EXPECT_LT(stamp, now);
     EXPECT_LT(now - stamp, uint64_t(5e9));
+}
+
+}  // namespace
+}  // namespace tonvaro::audio
+
+namespace tonvaro::audio {
+namespace {
+
+// A JACK server of the test's own, under a name no one else uses, which the
+// test can take away.
+class PrivateJackServer {
+public:
+    PrivateJackServer() {
+        const char* previous = std::getenv("JACK_DEFAULT_SERVER");
+        if (previous) previous_ = previous;
+        name_ = "tonvaro-lost-" + std::to_string(getpid());
+        setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execlp("jackd", "jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (auto waited = 0ms; waited < 5s && !jackServerRunning(); waited += 20ms) std::this_thread::sleep_for(20ms);
+    }
+    ~PrivateJackServer() {
+        stop();
+        if (previous_.empty()) {
+            unsetenv("JACK_DEFAULT_SERVER");
+        } else {
+            setenv("JACK_DEFAULT_SERVER", previous_.c_str(), 1);
+        }
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    std::string name_, previous_;
+    pid_t pid_ = -1;
+};
+
+TEST(JackAudioOutputLost, AServerThatGoesAwayIsReportedAsALostDevice) {
+    if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd: the JACK tests are skipped";
+    PrivateJackServer server;
+    if (!jackServerRunning()) GTEST_SKIP() << "the test's own JACK server did not start: skipped";
+    JackAudioOutput output;
+    ProbeRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(output.open({}, &error)) << error;
+    ASSERT_TRUE(output.start(renderer, &error)) << error;
+    ASSERT_TRUE(renderer.waitFor(4));
+    EXPECT_FALSE(output.deviceLost());
+    server.stop();
+    for (auto waited = 0ms; waited < 5s && !output.deviceLost(); waited += 10ms) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(output.deviceLost());
+    EXPECT_EQ(output.lostReason(), "the JACK server shut down");
+    EXPECT_FALSE(output.isRunning());
+    output.close();
 }
 
 }  // namespace
