@@ -18,6 +18,7 @@ public:
         in_[0] = jack_port_register(client_, "in_L", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         in_[1] = jack_port_register(client_, "in_R", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(client_, &JackTestClient::process, this);
+        jack_set_xrun_callback(client_, &JackTestClient::xrun, this);
         jack_activate(client_);
     }
     ~JackTestClient() {
@@ -44,11 +45,18 @@ public:
 
     // Recording begins at the next period after this call.
     void start() { armed_.store(true, std::memory_order_release); }
+    // The server's xruns (a client, this one or another, missed its cycle)
+    // since the client started.
+    int xruns() const { return xruns_.load(std::memory_order_acquire); }
     size_t framesRecorded() const { return recorded_.load(std::memory_order_acquire); }
     const std::vector<float>& left() const { return left_; }
     const std::vector<float>& right() const { return right_; }
 
 private:
+    static int xrun(void* arg) {
+        static_cast<JackTestClient*>(arg)->xruns_.fetch_add(1, std::memory_order_acq_rel);
+        return 0;
+    }
     static int process(jack_nframes_t frames, void* arg) {
         auto* self = static_cast<JackTestClient*>(arg);
         if (!self->armed_.load(std::memory_order_acquire)) return 0;
@@ -69,6 +77,7 @@ private:
     std::vector<float> left_, right_;
     std::atomic<size_t> recorded_{0};
     std::atomic<bool> armed_{false};
+    std::atomic<int> xruns_{0};
 };
 
 }  // namespace tonvaro::test

@@ -81,12 +81,13 @@ protected:
     void SetUp() override {
         if (!audio::jackServerRunning()) GTEST_SKIP() << "no JACK server is running: the JACK tests are skipped";
     }
-    void TearDown() override {
-        if (app_ > 0) {
-            kill(app_, SIGTERM);
-            int status = 0;
-            waitpid(app_, &status, 0);
-        }
+    void TearDown() override { stopApp(); }
+    void stopApp() {
+        if (app_ <= 0) return;
+        kill(app_, SIGTERM);
+        int status = 0;
+        waitpid(app_, &status, 0);
+        app_ = -1;
     }
     void startApp(const std::string& seconds) {
         app_ = fork();
@@ -102,41 +103,53 @@ protected:
 TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
     test::TempDataRoot root;
     const double seconds = 3;
-    test::JackTestClient recorder(size_t(2 * 192000));
-    ASSERT_TRUE(recorder.ok());
-    const double rate = recorder.sampleRate();
-    startApp(std::to_string(seconds + 2));
+    // A loaded machine may make the server miss cycles (xruns): the audio
+    // then jumps, as on any device, and the recording is taken again.
+    constexpr int kAttempts = 4;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        test::JackTestClient recorder(size_t(2 * 192000));
+        ASSERT_TRUE(recorder.ok());
+        const double rate = recorder.sampleRate();
+        startApp(std::to_string(seconds + 2));
 
-    std::vector<std::string> ports;
-    for (auto waited = 0ms; waited < 10s && ports.size() < 2; waited += 5ms) {
-        ports = recorder.ports("^tonvaro:out_");
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_EQ(ports, (std::vector<std::string>{"tonvaro:out_L", "tonvaro:out_R"}));
-    ASSERT_TRUE(recorder.connectFrom(ports[0], ports[1]));
-    recorder.start();
-    const auto wanted = size_t(1.5 * rate);
-    for (auto waited = 0ms; waited < 10s && recorder.framesRecorded() < wanted; waited += 10ms)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_GE(recorder.framesRecorded(), wanted);
+        std::vector<std::string> ports;
+        for (auto waited = 0ms; waited < 10s && ports.size() < 2; waited += 5ms) {
+            ports = recorder.ports("^tonvaro:out_");
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_EQ(ports, (std::vector<std::string>{"tonvaro:out_L", "tonvaro:out_R"}));
+        ASSERT_TRUE(recorder.connectFrom(ports[0], ports[1]));
+        const int xrunsBefore = recorder.xruns();
+        recorder.start();
+        const auto wanted = size_t(1.5 * rate);
+        for (auto waited = 0ms; waited < 10s && recorder.framesRecorded() < wanted; waited += 10ms)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_GE(recorder.framesRecorded(), wanted);
+        stopApp();
+        if (recorder.xruns() != xrunsBefore) {
+            if (attempt == kAttempts) GTEST_SKIP() << "the JACK server missed cycles in every attempt: onsets unchecked";
+            continue;
+        }
 
-    const std::vector<float>& recording = recorder.left();
-    size_t first = 0;
-    while (first < wanted && recording[first] == 0.0f) ++first;
-    ASSERT_LT(first + 4096, wanted) << "no audio reached the ports";
+        const std::vector<float>& recording = recorder.left();
+        size_t first = 0;
+        while (first < wanted && recording[first] == 0.0f) ++first;
+        ASSERT_LT(first + 4096, wanted) << "no audio reached the ports";
 
-    const std::vector<float> reference = referenceLeft(rate, size_t((seconds + 3) * rate));
-    const auto lag = alignment(reference, recording.data() + first, 64);
-    ASSERT_TRUE(lag) << "what reached the ports is not the pattern";
-    // Each sixteenth of the recording lies on the reference's grid; the
-    // device's clock may place a block's steps one frame either way.
-    const double framesPerStep = rate * 15.0 / 120.0;
-    const size_t steps = size_t(double(wanted - first - 64) / framesPerStep);
-    ASSERT_GT(steps, 8u);
-    for (size_t step = 1; step < steps; ++step) {
-        const auto at = first + size_t(double(step) * framesPerStep) - 16;
-        const int local = bestLocalLag(reference, recording, at, *lag + (at - first), 256, 4);
-        EXPECT_LE(std::abs(local), 1) << "step " << step;
+        const std::vector<float> reference = referenceLeft(rate, size_t((seconds + 3) * rate));
+        const auto lag = alignment(reference, recording.data() + first, 64);
+        ASSERT_TRUE(lag) << "what reached the ports is not the pattern";
+        // Each sixteenth of the recording lies on the reference's grid; the
+        // device's clock may place a block's steps one frame either way.
+        const double framesPerStep = rate * 15.0 / 120.0;
+        const size_t steps = size_t(double(wanted - first - 64) / framesPerStep);
+        ASSERT_GT(steps, 8u);
+        for (size_t step = 1; step < steps; ++step) {
+            const auto at = first + size_t(double(step) * framesPerStep) - 16;
+            const int local = bestLocalLag(reference, recording, at, *lag + (at - first), 256, 4);
+            EXPECT_LE(std::abs(local), 1) << "step " << step;
+        }
+        return;
     }
 }
 

@@ -35,13 +35,15 @@ TEST(LinkTimingThreads, RequestsAndClockReachTheRenderThreadWithoutARace) {
         // A running clock at 100 BPM hands its positions to the render thread.
         engine.midiClock.handleMidiClock(0xFA, 0);
         for (uint64_t i = 1; i <= 2000; ++i) engine.midiClock.handleMidiClock(0xF8, i * 25'000'000);
-        engine.midiClock.handleMidiClock(0xFC, 2001 * 25'000'000);
     });
     for (int i = 0; i < 2000; ++i) {
         host.linkTiming().requestTempo(80 + i % 40);
         host.linkTiming().requestBeat(double(i));
     }
     midi.join();
+    // Once the render thread follows the clock, a stop hands the tempo back to Link.
+    for (int i = 0; i < 100000 && !midiClockDetected.load(); ++i) std::this_thread::yield();
+    engine.midiClock.handleMidiClock(0xFC, 2001 * 25'000'000);
     host.linkTiming().requestTempo(99);
     for (int i = 0; i < 10000 && engine.currentTempo != 99.0; ++i) std::this_thread::yield();
     done = true;
