@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/support/PrivateJackServer.h"
 
 // The app's audio host: the output it falls back to and says why, the
 // buffer settings, the MIDI latency and the render callback's duties.
@@ -27,6 +28,27 @@ TEST_F(TAVAudioTest, AFailedDeviceLeavesTheAppRunningWithoutAudio) {
     for (auto waited = 0ms; waited < 2s && engine().timelineBeatCursor <= cursor + 0.1; waited += 5ms)
         std::this_thread::sleep_for(5ms);
     EXPECT_GT(engine().timelineBeatCursor, cursor + 0.1);
+    host.stopAudio();
+}
+
+TEST_F(TAVAudioTest, ALostDeviceLeavesTheAppRunningWithoutAudioAndSaysWhy) {
+    if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd: the JACK tests are skipped";
+    test::PrivateJackServer server;
+    if (!audio::jackServerRunning()) GTEST_SKIP() << "the test's own JACK server did not start: skipped";
+    ASSERT_TRUE(host.startAudio(audio::Backend::Jack, {}));
+    EXPECT_EQ(host.backend(), audio::Backend::Jack);
+    EXPECT_FALSE(host.poll());
+    server.stop();
+    bool noticed = false;
+    for (auto waited = 0ms; waited < 5s && !noticed; waited += 10ms) {
+        noticed = host.poll();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(noticed);
+    EXPECT_EQ(host.backend(), audio::Backend::None);
+    EXPECT_TRUE(host.isAudioRunning());
+    EXPECT_NE(host.status().find("the audio device was lost (the JACK server shut down)"), std::string::npos)
+        << host.status();
     host.stopAudio();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/audio/JackAudioOutput.h"
 #include "platform/time/HostTime.h"
 #include "tests/support/JackTestClient.h"
+#include "tests/support/PrivateJackServer.h"
 
 // The audio outputs: blocks of at most 4096 frames stamped with their host
 // time, the granted rate and period, a failed device with its reason, and
@@ -159,49 +160,9 @@ TEST_F(JackAudioOutputTest, ItsPortsCarryWhatTheRendererWrote) {
 namespace tonvaro::audio {
 namespace {
 
-// A JACK server of the test's own, under a name no one else uses, which the
-// test can take away.
-class PrivateJackServer {
-public:
-    PrivateJackServer() {
-        const char* previous = std::getenv("JACK_DEFAULT_SERVER");
-        if (previous) previous_ = previous;
-        name_ = "tonvaro-lost-" + std::to_string(getpid());
-        setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execlp("jackd", "jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (auto waited = 0ms; waited < 5s && !jackServerRunning(); waited += 20ms) std::this_thread::sleep_for(20ms);
-    }
-    ~PrivateJackServer() {
-        stop();
-        if (previous_.empty()) {
-            unsetenv("JACK_DEFAULT_SERVER");
-        } else {
-            setenv("JACK_DEFAULT_SERVER", previous_.c_str(), 1);
-        }
-    }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    std::string name_, previous_;
-    pid_t pid_ = -1;
-};
-
 TEST(JackAudioOutputLost, AServerThatGoesAwayIsReportedAsALostDevice) {
     if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd: the JACK tests are skipped";
-    PrivateJackServer server;
+    test::PrivateJackServer server;
     if (!jackServerRunning()) GTEST_SKIP() << "the test's own JACK server did not start: skipped";
     JackAudioOutput output;
     ProbeRenderer renderer;
