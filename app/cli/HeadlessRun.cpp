@@ -1,5 +1,6 @@
 #include "app/cli/HeadlessRun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -21,6 +22,7 @@ namespace tonvaro {
 namespace {
 
 std::atomic<bool> interrupted{false};
+constexpr double kUntimedRecordingSeconds = 600;
 
 void onSignal(int) { interrupted.store(true); }
 
@@ -66,13 +68,13 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const audio::Backend backend = line.backend ? *line.backend : TAVAudio::pickBackend();
     if (!line.backend) out << "tonvaro: picked " << audio::backendName(backend) << " audio\n";
 
-    // What is recorded is known before the output starts; the rate is the
-    // one asked for until a device grants another, so room for a few more
-    // seconds is kept for a faster device.
+    // The recorder sees the very first block, so its room is reserved before
+    // the output starts, for the rate asked for (a device that grants a
+    // higher one fills it sooner); an untimed run records its first minutes.
     std::unique_ptr<WavRecorder> recorder;
     if (!line.wavPath.empty()) {
-        const double seconds = line.seconds.value_or(60.0);
-        recorder = std::make_unique<WavRecorder>(uint64_t(std::ceil(seconds * 192000.0)));
+        const double seconds = line.seconds.value_or(kUntimedRecordingSeconds);
+        recorder = std::make_unique<WavRecorder>(uint64_t(std::ceil(seconds * line.sampleRate)));
         host.setOutputTap(recorder.get());
     }
     startTransport(host);
@@ -96,7 +98,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         if (line.seconds) {
             // With a recording the time is counted in frames played; a device
             // that stalls ends the run a few seconds late at most.
-            const bool recorded = !recorder || recorder->framesRecorded() >= *target;
+            const bool recorded = !recorder || recorder->full() || recorder->framesRecorded() >= *target;
             if ((recorded && elapsed >= *line.seconds) || elapsed >= *line.seconds + 5.0) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -114,7 +116,8 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
             err << "tonvaro: cannot write " << line.wavPath << ": " << error << "\n";
             return 1;
         }
-        out << "tonvaro: wrote " << line.wavPath << "\n";
+        const uint64_t written = std::min(frames, recorder->framesRecorded());
+        out << "tonvaro: wrote " << line.wavPath << " (" << double(written) / rate << " s)\n";
     }
     return 0;
 }
