@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/AppEngine.h"
@@ -14,6 +15,13 @@
 // last request is the one that holds.
 namespace tonvaro {
 namespace {
+
+// Waits for a condition for at most ten seconds (sanitizer builds are slow).
+template <typename Condition>
+void waitUntil(Condition done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 TEST(LinkTimingThreads, RequestsAndClockReachTheRenderThreadWithoutARace) {
     test::TempDataRoot root;
@@ -42,10 +50,10 @@ TEST(LinkTimingThreads, RequestsAndClockReachTheRenderThreadWithoutARace) {
     }
     midi.join();
     // Once the render thread follows the clock, a stop hands the tempo back to Link.
-    for (int i = 0; i < 100000 && !midiClockDetected.load(); ++i) std::this_thread::yield();
+    waitUntil([] { return midiClockDetected.load(); });
     engine.midiClock.handleMidiClock(0xFC, 2001 * 25'000'000);
     host.linkTiming().requestTempo(99);
-    for (int i = 0; i < 10000 && engine.currentTempo != 99.0; ++i) std::this_thread::yield();
+    waitUntil([&] { return engine.currentTempo == 99.0; });
     done = true;
     render.join();
     EXPECT_DOUBLE_EQ(engine.currentTempo, 99.0);
