@@ -39,10 +39,15 @@ bool fail(std::string* error, const std::string& what, int code) {
 
 float clampSample(float x) { return std::isfinite(x) ? std::clamp(x, -1.0f, 1.0f) : 0.0f; }
 
+// alsa-lib prints its own diagnostics to stderr; the output reports failures
+// itself, with the reason, so they are kept quiet.
+void quiet(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 bool AlsaAudioOutput::open(const OutputRequest& request, std::string* error) {
     close();
+    snd_lib_error_set_handler(quiet);
     const std::string name = request.device.empty() ? "default" : request.device;
     const int opened = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
     if (opened < 0) {
