@@ -8,20 +8,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <thread>
 
 #include "platform/audio/AudioOutput.h"
 
 namespace tonvaro::test {
 
-// A JACK server of the test's own, under a name no one else uses, which the
-// test can take away.
+// A JACK server of the test's own, named by the test, which the test can take
+// away. It is stopped as a user would stop it, so that it leaves the
+// system's table of servers (which holds only a few); a name of the test's
+// own is reused even when a crashed run left it behind.
 class PrivateJackServer {
 public:
-    PrivateJackServer() {
+    explicit PrivateJackServer(std::string name) : name_(std::move(name)) {
         const char* previous = std::getenv("JACK_DEFAULT_SERVER");
         if (previous) previous_ = previous;
-        name_ = "tonvaro-lost-" + std::to_string(getpid());
         setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         pid_ = fork();
         if (pid_ == 0) {
@@ -45,7 +47,7 @@ public:
     }
     void stop() {
         if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
+        kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }

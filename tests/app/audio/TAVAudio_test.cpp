@@ -33,7 +33,7 @@ TEST_F(TAVAudioTest, AFailedDeviceLeavesTheAppRunningWithoutAudio) {
 
 TEST_F(TAVAudioTest, ALostDeviceLeavesTheAppRunningWithoutAudioAndSaysWhy) {
     if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd: the JACK tests are skipped";
-    test::PrivateJackServer server;
+    test::PrivateJackServer server("tonvaro-lost-host");
     if (!audio::jackServerRunning()) GTEST_SKIP() << "the test's own JACK server did not start: skipped";
     ASSERT_TRUE(host.startAudio(audio::Backend::Jack, {}));
     EXPECT_EQ(host.backend(), audio::Backend::Jack);

@@ -162,7 +162,7 @@ namespace {
 
 TEST(JackAudioOutputLost, AServerThatGoesAwayIsReportedAsALostDevice) {
     if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd: the JACK tests are skipped";
-    test::PrivateJackServer server;
+    test::PrivateJackServer server("tonvaro-lost-output");
     if (!jackServerRunning()) GTEST_SKIP() << "the test's own JACK server did not start: skipped";
     JackAudioOutput output;
     ProbeRenderer renderer;
