@@ -12,8 +12,8 @@ namespace tonvaro::test {
 // ports into room reserved beforehand. Constructed only when a server runs.
 class JackTestClient {
 public:
-    explicit JackTestClient(size_t capacityFrames) : left_(capacityFrames), right_(capacityFrames) {
-        client_ = jack_client_open("tonvaro-test-recorder", JackNoStartServer, nullptr);
+    JackTestClient(const char* name, size_t capacityFrames) : left_(capacityFrames), right_(capacityFrames) {
+        client_ = jack_client_open(name, JackNoStartServer, nullptr);
         if (!client_) return;
         in_[0] = jack_port_register(client_, "in_L", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         in_[1] = jack_port_register(client_, "in_R", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
@@ -28,6 +28,8 @@ public:
     JackTestClient& operator=(const JackTestClient&) = delete;
 
     bool ok() const { return client_ && in_[0] && in_[1]; }
+    // The name the server gave the client (another client may hold the one asked for).
+    std::string name() const { return client_ ? jack_get_client_name(client_) : ""; }
     double sampleRate() const { return client_ ? jack_get_sample_rate(client_) : 0; }
 
     // Full names of the ports whose name matches the pattern.

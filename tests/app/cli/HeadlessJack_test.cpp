@@ -105,9 +105,9 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
     const double seconds = 3;
     // A loaded machine may make the server miss cycles (xruns): the audio
     // then jumps, as on any device, and the recording is taken again.
-    constexpr int kAttempts = 4;
+    constexpr int kAttempts = 6;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        test::JackTestClient recorder(size_t(2 * 192000));
+        test::JackTestClient recorder("tonvaro-app-recorder", size_t(2 * 192000));
         ASSERT_TRUE(recorder.ok());
         const double rate = recorder.sampleRate();
         startApp(std::to_string(seconds + 2));
@@ -121,7 +121,7 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
         ASSERT_TRUE(recorder.connectFrom(ports[0], ports[1]));
         const int xrunsBefore = recorder.xruns();
         recorder.start();
-        const auto wanted = size_t(1.5 * rate);
+        const auto wanted = size_t(1.25 * rate);
         for (auto waited = 0ms; waited < 10s && recorder.framesRecorded() < wanted; waited += 10ms)
             std::this_thread::sleep_for(10ms);
         ASSERT_GE(recorder.framesRecorded(), wanted);

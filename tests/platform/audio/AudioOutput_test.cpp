@@ -129,9 +129,9 @@ TEST_F(JackAudioOutputTest, ItsPortsCarryWhatTheRendererWrote) {
     JackAudioOutput output;
     OutputRequest request;
     request.clientName = "tonvaro-output-test";
-    request.device = "tonvaro-test-recorder";  // connects to the recorder's inputs
-    test::JackTestClient recorder(48000);
+    test::JackTestClient recorder("tonvaro-output-recorder", 48000);
     ASSERT_TRUE(recorder.ok());
+    request.device = recorder.name();  // connects to the recorder's inputs
     std::string error;
     ASSERT_TRUE(output.open(request, &error)) << error;
     EXPECT_EQ(output.sampleRate(), recorder.sampleRate()) << "the server's rate";
