@@ -7,8 +7,12 @@
 
 #include "engine/core/QBDSP.h"
 #include "app/AppProcessIdentity.h"
+#include "app/engine/MidiClockFollower.h"
 
 namespace tonvaro {
+
+class AppMidiOutput;
+class LinkTimingRecord;
 
 // The app's engine: the shared engine plus what only the app stores, the
 // song files and the user's part presets. Main thread only. The process is
@@ -17,6 +21,7 @@ namespace tonvaro {
 class AppEngine : private AppProcessIdentity, public QBDSP {
 public:
     AppEngine() : QBDSP(false) { loadAppSharedContent(); }
+    ~AppEngine() override { freeStems(); }
 
     // --- User pattern storage (files "pat%.3d.plist", change notices) ---
     // The engine's operations without the plug-in's own slot (-1000), which
@@ -78,7 +83,79 @@ public:
     // 1: the current user pattern replaced; 0 refused or not readable.
     int importPattern(const std::string& archivePath);
 
+    // --- Audio: construction, timeline, render block, tempo (app/engine) ---
+    // Restores the learned controller map from the app's preferences; the
+    // app's settings come from its front panel, not the plug-in's first start.
+    void finishConstruction() override;
+    // The controller map and kinds in the preferences "MidiMapping" and
+    // "MidiMappingTypes" (256 bytes each); a missing or short entry keeps
+    // the default table.
+    void loadMidiMapping() override;
+    void saveMidiMapping() override;
+
+    // The timeline's sources, set by the audio host before it renders: the
+    // Link timing record (the render block's context) and the MIDI clock.
+    LinkTimingRecord* linkTiming = nullptr;
+    MidiClockFollower midiClock{*this};
+    // Where played notes and echoed controllers go; none sends nothing.
+    AppMidiOutput* midiOut = nullptr;
+
+    // One block on the render thread (or on an export thread while
+    // `exportingAudio` is set): the host time is that of the block's first
+    // frame (none for an export, which then runs at host time 0).
+    TONVARO_RT void renderAppBlock(uint32_t frames, std::optional<uint64_t> hostTime, uint32_t outputOffset = 0,
+                                   bool toOutput = true);
+    // Offline export, MIDI clock, else the Link session state (which carries
+    // the app's own tempo while Link is off or alone).
+    TONVARO_RT void getNewTimelineCursor(double& begin, double& end, uint32_t frames) override;
+    // Link is on and has a peer (as the main thread last saw it).
+    TONVARO_RT bool linkConnected() const;
+    // MIDI output is on: "Virtual Midi Out", or a connected destination.
+    TONVARO_RT bool midiOutputActive() const;
+    // Stops the transport from a thread other than the render thread (a MIDI
+    // stop byte): the render thread silences the parts through the queue.
+    void stopFromOutside();
+
+    // --- Queue producers of the app ---
+    // A controller change from MIDI input (value 0..1; pitch bend as 80).
+    void safeMidiControlChange(int32_t controller, uint64_t time, bool timeIsOffset, int32_t channel, float value);
+    // Sets a parameter's stored plain value again (Tempo Lock switched off).
+    void safeReapplyParameter(QBParam address);
+    // Starts the timeline at a beat as MIDI clock playback.
+    void safeSetMidiClockTimeline(double beat);
+    // Moves part i to position order[i] (after silencing everything).
+    void safeReorderParts(const int32_t (&order)[kParts]);
+
+    void sendMidiControlChange(QBParam address, int32_t value, int32_t channel) override;
+
+    // --- Stem buffers of the stems export (main thread, while nothing renders them) ---
+    // A buffer of `frames` frames for each part that plays (every part when
+    // all are stereo): stereo when the part pans, else mono; an existing
+    // buffer is resized with its contents kept.
+    void allocateStems(int32_t frames, bool allStereo);
+    // Drops `frames` frames from the front of the stereo buffers.
+    void shiftStems(int32_t frames);
+    void freeStems();
+
+    // The pattern before a code: as the engine's, except that user pattern 0
+    // follows the last pattern of the last factory bank (the app has no slot
+    // of its own before it).
+    static int32_t prevPattern(int32_t code);
+
+protected:
+    TONVARO_RT void applyTempoParameter(float tempo) override;
+    TONVARO_RT void playedNoteOut(bool noteOn, int32_t note, int32_t velocity, int32_t part,
+                                  double frameOffset) override;
+    TONVARO_RT void controllerApplied(int32_t cc, int32_t channel, const one_parameter& row, float value) override;
+    TONVARO_RT bool outsideTempoLeads() const override;
+
 private:
+    // Sends one message at a frame offset into the block being rendered.
+    TONVARO_RT void sendAt(const uint8_t (&bytes)[3], uint64_t hostTime);
+    TONVARO_RT uint64_t hostTimeAtOffset(double frameOffset) const;
+    TONVARO_RT void linkTimeline(double& begin, double& end, uint32_t frames);
+    TONVARO_RT void midiClockTimeline(double& begin, double& end, uint32_t frames);
+
     // What the app loads once per process beyond the engine's shared
     // content: its sound menu entry and the songs.
     void loadAppSharedContent();

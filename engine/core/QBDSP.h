@@ -41,6 +41,7 @@ class QBARP;
 class QBSFX;
 class TAVLimiter;
 class SoundBank;
+struct one_parameter;
 struct one_sf_sample;
 
 inline constexpr int kParts = 16;
@@ -261,8 +262,12 @@ public:
     // The default map; the map restored from the unit's settings (each table
     // only when it is stored whole); the map written into them. Main thread.
     void initMidiMapping();
-    void loadMidiMapping();
-    void saveMidiMapping();
+    virtual void loadMidiMapping();
+    virtual void saveMidiMapping();
+    // Sends the controller learned for a parameter with a value 0-127 on a
+    // channel: the app's knobs transmit their values so. The plug-in sends
+    // nothing.
+    virtual void sendMidiControlChange(QBParam address, int32_t value, int32_t channel) {}
     // Arms learn for an address or command code; confirming maps the
     // controller moved meanwhile (if any) there and disarms. Main thread.
     void startMidiLearn(int32_t address);
@@ -293,8 +298,9 @@ public:
     // Hands the queued MIDI output due before sampleTime + frames to the host.
     TONVARO_RT void sendAUEvents(int64_t sampleTime, uint32_t frames);
     // Beat positions at the start and end of the coming span; follows the
-    // host's tempo and its transport's start and stop edges.
-    TONVARO_RT void getNewTimelineCursor(double& begin, double& end, uint32_t frames);
+    // host's tempo and its transport's start and stop edges. The app, which
+    // has no host, takes its timeline from its own sources.
+    TONVARO_RT virtual void getNewTimelineCursor(double& begin, double& end, uint32_t frames);
     // Places the clock and the master counters at a beat (negative: pre-roll).
     TONVARO_RT void setTimeline(double beat);
     // Aligns every part's cursor to the master step and page counters.
@@ -676,6 +682,17 @@ protected:
     // What the "Pattern BPM" parameter does beyond storing its value: nothing
     // in the plug-in (the host sets the tempo); the app applies it at once.
     TONVARO_RT virtual void applyTempoParameter(float tempo);
+    // A note the instrument played (not one from MIDI input), for the MIDI
+    // output: the plug-in queues it for the host at the whole frame; the app
+    // sends it at the host time of the exact offset.
+    TONVARO_RT virtual void playedNoteOut(bool noteOn, int32_t note, int32_t velocity, int32_t part,
+                                          double frameOffset);
+    // A controller change has just set a parameter (row) to the normalised
+    // value; the app may echo it to its MIDI output. Nothing in the plug-in.
+    TONVARO_RT virtual void controllerApplied(int32_t cc, int32_t channel, const one_parameter& row, float value) {}
+    // Whether a tempo from outside (a peer session, a host, MIDI clock) leads,
+    // so that a pattern switch keeps it instead of the pattern's tempo.
+    TONVARO_RT virtual bool outsideTempoLeads() const { return false; }
 
 private:
     TONVARO_RT void applyPartParameter(QBParam address, float value, int bankSelector);

@@ -133,6 +133,7 @@ void QBDSP::midiControlChange(int32_t cc, float v, int32_t channel) {
     }
 
     setParameter(target, normalizedToPlain(*row, v), 0);
+    controllerApplied(cc, channel, *row, v);
     refreshUIParameter.write(int32_t(target));
     recordControllerMove(target, v);
 }

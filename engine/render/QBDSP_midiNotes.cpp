@@ -22,13 +22,13 @@ void QBDSP::midiNoteON(int32_t note, int32_t velocity, int32_t offset, int32_t p
     if (recordsNotes(*this)) startRecordingNote(note & 0xFFFF, velocity, offset, part, source);
     internalNoteON(note, velocity, offset, part);
     // MIDI input is not echoed: the host already has it.
-    if (source != kSourceMidiInput) sendMidiNoteOnAU(note, velocity, part, part, offset);
+    if (source != kSourceMidiInput) playedNoteOut(true, note, velocity, part, offset);
 }
 
 void QBDSP::midiNoteOFF(int32_t note, int32_t velocity, int32_t offset, int32_t part, int32_t source) {
     if (note < 0 || !isPart(part)) return;
     internalNoteOFF(note, velocity, offset, part);
-    if (source != kSourceMidiInput) sendMidiNoteOffAU(note, velocity, part, part, offset);
+    if (source != kSourceMidiInput) playedNoteOut(false, note, velocity, part, offset);
     if (recordsNotes(*this)) endRecordingNote(note & 0xFFFF, offset, part);
 }
 

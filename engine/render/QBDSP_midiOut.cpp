@@ -35,6 +35,16 @@ void queueEvent(QBDSP& engine, uint32_t data, int32_t cable, int32_t offset) {
 
 }  // namespace
 
+void QBDSP::playedNoteOut(bool noteOn, int32_t note, int32_t velocity, int32_t part, double frameOffset) {
+    // The host's events are placed on whole frames; the MIDI cable is the part's.
+    const auto offset = int32_t(frameOffset);
+    if (noteOn) {
+        sendMidiNoteOnAU(note, velocity, part, part, offset);
+    } else {
+        sendMidiNoteOffAU(note, velocity, part, part, offset);
+    }
+}
+
 void QBDSP::sendMidiNoteOnAU(int32_t note, int32_t velocity, int32_t channel, int32_t cable, int32_t offset) {
     queueEvent(*this, packNote(kNoteOnStatus, note, velocity, channel), cable, offset);
 }

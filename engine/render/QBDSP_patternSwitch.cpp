@@ -164,6 +164,9 @@ void QBDSP::switchPattern() {
     if (samePatternPlaysOn) {
         continueAtSongPosition(*this, code);
     } else {
+        // A tempo led from outside outlasts the switch; the pattern's own
+        // tempo is then only stored.
+        denyTempoChange = outsideTempoLeads();
         swapInNewPattern(*this, code, pattern);
     }
     restartFromFirstBar(*this, true);

@@ -218,8 +218,8 @@ void QBDSP::triggerStep(one_part_param& part, int32_t noteIndex, int32_t frameOf
         const int32_t key = note | slice << 8;
         internalNoteON(key, velocity + flags, at, partNumber);
         internalNoteOFF(key, velocity, at + hits.length, partNumber);
-        sendMidiNoteOnAU(note, velocity, partNumber, partNumber, at);
-        sendMidiNoteOffAU(note, velocity, partNumber, partNumber, int32_t(double(at) + kMidiOffAt * hits.length));
+        playedNoteOut(true, note, velocity, partNumber, at);
+        playedNoteOut(false, note, velocity, partNumber, double(at) + kMidiOffAt * hits.length);
     };
 
     int32_t velocity = hits.firstVelocity;

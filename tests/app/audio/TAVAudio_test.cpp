@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/app/engine/AppAudioFixture.h"
+#include "tests/support/PrivateJackServer.h"
+
+// The app's audio host: the output it falls back to and says why, the
+// buffer settings, the MIDI latency and the render callback's duties.
+namespace tonvaro {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TAVAudioTest : public test::AppAudioTest {};
+
+TEST_F(TAVAudioTest, AFailedDeviceLeavesTheAppRunningWithoutAudio) {
+    audio::OutputRequest request;
+    request.device = "no-such-device";
+    EXPECT_FALSE(host.startAudio(audio::Backend::Alsa, request));
+    EXPECT_EQ(host.backend(), audio::Backend::None);
+    EXPECT_TRUE(host.isAudioRunning()) << "the engine goes on rendering";
+    EXPECT_NE(host.status().find("cannot open ALSA device"), std::string::npos) << host.status();
+    EXPECT_NE(host.status().find("goes on without audio"), std::string::npos) << host.status();
+    const double cursor = engine().timelineBeatCursor;
+    engine().safeSetTimeline(0);
+    for (auto waited = 0ms; waited < 2s && engine().timelineBeatCursor <= cursor + 0.1; waited += 5ms)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_GT(engine().timelineBeatCursor, cursor + 0.1);
+    host.stopAudio();
+}
+
+TEST_F(TAVAudioTest, ALostDeviceLeavesTheAppRunningWithoutAudioAndSaysWhy) {
+    if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd: the JACK tests are skipped";
+    test::PrivateJackServer server("tonvaro-lost-host");
+    if (!audio::jackServerRunning()) GTEST_SKIP() << "the test's own JACK server did not start: skipped";
+    ASSERT_TRUE(host.startAudio(audio::Backend::Jack, {}));
+    EXPECT_EQ(host.backend(), audio::Backend::Jack);
+    EXPECT_FALSE(host.poll());
+    server.stop();
+    bool noticed = false;
+    for (auto waited = 0ms; waited < 5s && !noticed; waited += 10ms) {
+        noticed = host.poll();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(noticed);
+    EXPECT_EQ(host.backend(), audio::Backend::None);
+    EXPECT_TRUE(host.isAudioRunning());
+    EXPECT_NE(host.status().find("the audio device was lost (the JACK server shut down)"), std::string::npos)
+        << host.status();
+    host.stopAudio();
+}
+
+TEST_F(TAVAudioTest, BufferSettingsGiveTheirFrames) {
+    struct Case {
+        int setting;
+        double rate;
+        double frames;
+    } cases[] = {{0, 48000, 128}, {1, 48000, 128}, {2, 48000, 256}, {3, 48000, 512},
+                 {4, 48000, 1024}, {4, 32000, 512}, {7, 48000, 128}};
+    for (const Case& c : cases) {
+        host.setSampleRate(c.rate);
+        host.setBufferSize(c.setting);
+        EXPECT_EQ(host.audioBufferFrames(), c.frames) << "setting " << c.setting << " at " << c.rate;
+    }
+}
+
+TEST_F(TAVAudioTest, TheMidiLatencyIsAtMostThreePeriods) {
+    struct Case {
+        double rate;
+        int setting;
+        double latencySeconds;
+    } cases[] = {
+        {44100, 1, (118.0 / 128 + 2) * 128 / 44100},  // about 8.5 ms
+        {48000, 4, (118.0 / 1024 + 2) * 1024 / 48000},
+    };
+    for (const Case& c : cases) {
+        host.setSampleRate(c.rate);
+        host.setBufferSize(c.setting);
+        EXPECT_NEAR(engine().kMIDILATENCY, c.latencySeconds, 1e-6);
+    }
+    // 64 frames: 118 / 64 + 2 periods would be more than three.
+    audio::OutputRequest request;
+    request.periodFrames = 64;
+    host.setSampleRate(48000);
+    ASSERT_TRUE(host.startAudio(audio::Backend::None, request));
+    EXPECT_NEAR(engine().kMIDILATENCY, 3 * 64 / 48000.0, 1e-6);
+    host.stopAudio();
+}
+
+TEST_F(TAVAudioTest, DuringAnExportTheCallbackPlaysSilenceAndLeavesTheEngine) {
+    renderBlock();
+    const bool cycle = engine().syncro;
+    exportingAudio = 1;
+    float left[kBlock], right[kBlock];
+    std::fill(std::begin(left), std::end(left), 1.0f);
+    std::fill(std::begin(right), std::end(right), 1.0f);
+    float* channels[2] = {left, right};
+    host.render({channels, kBlock, now});
+    exportingAudio = 0;
+    EXPECT_EQ(engine().syncro, cycle) << "the engine did not render";
+    for (float x : left) ASSERT_EQ(x, 0.0f);
+    for (float x : right) ASSERT_EQ(x, 0.0f);
+}
+
+TEST_F(TAVAudioTest, ARateChangeReopensTheOutputAtThatRate) {
+    audio::OutputRequest request;
+    ASSERT_TRUE(host.startAudio(audio::Backend::None, request));
+    EXPECT_EQ(host.sampleRate(), 48000);
+    host.changeSampleRate(44100);
+    EXPECT_TRUE(host.isAudioRunning());
+    EXPECT_EQ(host.sampleRate(), 44100);
+    EXPECT_FLOAT_EQ(engine().kSAMPLERATE, 44100);
+    host.stopAudio();
+}
+
+TEST_F(TAVAudioTest, TheHostAndItsEngineAreReachableWhileItLives) {
+    EXPECT_EQ(TAVAudio::sharedAudio(), &host);
+    EXPECT_EQ(sharedEngine(), &engine());
+}
+
+TEST_F(TAVAudioTest, NoInterAppHostIsEverConnected) {
+    EXPECT_FALSE(host.connected());
+    EXPECT_FALSE(host.playing());
+    EXPECT_FALSE(host.recording());
+}
+
+}  // namespace
+}  // namespace tonvaro
