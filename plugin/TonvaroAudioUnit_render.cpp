@@ -48,6 +48,10 @@ TONVARO_RT void copyBusOut(QBDSP& engine, int bus, uint32_t frames, unit::Channe
 
 }  // namespace
 
+uint32_t TonvaroAudioUnit::latencyFrames() const {
+    return kernel_->globals.SLimiter != 0 ? kLimiterLatencyFrames : 0;
+}
+
 unit::RenderBlock TonvaroAudioUnit::internalRenderBlock() {
     std::array<BufferedOutputBus*, kOutputBusses> records{};
     for (int b = 0; b < busCount(); ++b) records[size_t(b)] = &record(b);
@@ -68,7 +72,7 @@ int32_t TonvaroAudioUnit::render(QBDSP& engine, std::array<BufferedOutputBus*, k
     if (!output) return unit::kErrorInvalidParameter;
     const bool mixBus = busNumber >= 1 && busNumber < kOutputBusses;
     const int bus = mixBus ? busNumber : 0;
-    const BufferedOutputBus* record = records[size_t(bus)] ? records[size_t(bus)] : records[0];
+    BufferedOutputBus* record = records[size_t(bus)] ? records[size_t(bus)] : records[0];
     const unit::ChannelBufferList* own = record->originalAudioBufferList;
     if (!own) return unit::kErrorUninitialized;
     if (!prepareHostBuffers(*own, frames, *output)) return unit::kErrorInvalidParameter;
@@ -80,6 +84,12 @@ int32_t TonvaroAudioUnit::render(QBDSP& engine, std::array<BufferedOutputBus*, k
         for (int b = 0; b < ready; ++b) engine.outputBusReady[b] = true;
     }
     copyBusOut(engine, bus, frames, *output);
+    if (bus > 0 && record != records[0]) {
+        // Busses 1-7 bypass the limiter: they wait for bus 0's look-ahead.
+        float* left = output->count > 0 ? output->buffers[0].data : nullptr;
+        float* right = output->count > 1 ? output->buffers[1].data : nullptr;
+        record->alignment.process(left, right, frames, engine.globals.SLimiter != 0);
+    }
     return unit::kNoError;
 }
 

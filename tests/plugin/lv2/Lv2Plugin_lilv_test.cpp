@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/plist/Reader.h"
+#include "platform/plist/Writer.h"
 #include "plugin/PublishedParameters.h"
 #include "plugin/lv2/Lv2PortLayout.h"
 #include "tests/plugin/lv2/LilvHost.h"
@@ -73,6 +74,35 @@ protected:
         return capture.xml;
     }
 
+    // Restores property-list text through the plug-in's state interface.
+    static LV2_State_Status restoreXml(LilvHost::Instance& in, LilvHost& host, const std::string& xml) {
+        const auto* state = static_cast<const LV2_State_Interface*>(
+            lilv_instance_get_extension_data(in.instance, LV2_STATE__interface));
+        struct Stored {
+            LilvHost* host;
+            const std::string* xml;
+        } stored{&host, &xml};
+        auto retrieve = [](LV2_State_Handle h, uint32_t, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+            auto* s = static_cast<Stored*>(h);
+            *size = s->xml->size() + 1;
+            *type = s->host->map(LV2_ATOM__String);
+            *flags = LV2_STATE_IS_POD;
+            return s->xml->c_str();
+        };
+        return state->restore(lilv_instance_get_handle(in.instance), retrieve, &stored, 0, nullptr);
+    }
+
+    // The instance's saved state with `change` applied to it.
+    template <typename Change>
+    static std::string changedState(LilvHost::Instance& in, LilvHost& host, Change change) {
+        const std::string xml = savedXml(in, host);
+        auto read = plist::parse({reinterpret_cast<const uint8_t*>(xml.data()), xml.size()});
+        if (!read || !read->dictionary()) return {};
+        plist::Dictionary state = *read->dictionary();
+        change(state);
+        return plist::toXml(plist::Value(state));
+    }
+
     TempDataRoot root;
     LilvHost host;
 };
@@ -83,7 +113,8 @@ TEST_F(Lv2PluginThroughLilv, BundlesDescribeBussesAndThePublishedParameterRanges
         const LilvPlugin* p = host.plugin(build.uri);
         ASSERT_NE(p, nullptr) << build.name;
         const uint32_t audioOuts = build.multiOutput ? 16 : 2;
-        ASSERT_EQ(lilv_plugin_get_num_ports(p), 1 + audioOuts + published.size()) << build.name;
+        const uint32_t latencyAndMidiOuts = 1 + 16;
+        ASSERT_EQ(lilv_plugin_get_num_ports(p), 1 + audioOuts + published.size() + latencyAndMidiOuts) << build.name;
         std::vector<float> minimum(lilv_plugin_get_num_ports(p)), maximum(minimum.size()), deflt(minimum.size());
         lilv_plugin_get_port_ranges_float(p, minimum.data(), maximum.data(), deflt.data());
         for (std::size_t i = 0; i < published.size(); ++i) {
@@ -245,6 +276,46 @@ TEST_F(Lv2PluginThroughLilv, MalformedEventsAreSkipped) {
     host.run(in, kBlock);
     host.run(in, kBlock);
     EXPECT_GT(peak(in, 0, kBlock), 0.0f);
+}
+
+}  // namespace
+}  // namespace tonvaro::test
+
+namespace tonvaro::test {
+namespace {
+
+// While the limiter is on its look-ahead is reported, and the busses that
+// bypass it are held back as much: parts 0-7 (one sound) on busses 1-8,
+// played at once, start on the same frame.
+TEST_F(Lv2PluginThroughLilv, TheLimitersLatencyIsReportedAndEveryBusIsAsLate) {
+    LilvHost::Instance& in = loadMulti();
+    host.run(in, kBlock);
+    ASSERT_NE(in.latencyPort, 0u);
+    EXPECT_EQ(in.controls[in.latencyPort], 64.0f);
+
+    const std::string routed = changedState(in, host, [](plist::Dictionary& state) {
+        plist::Dictionary settings;
+        if (auto* given = state["unitSettings"].dictionary()) settings = *given;
+        plist::Data busses(16, 0);
+        for (uint8_t p = 0; p < 8; ++p) busses[p] = p;
+        settings["busses"] = busses;
+        state["unitSettings"] = settings;
+    });
+    ASSERT_EQ(restoreXml(in, host, routed), LV2_STATE_SUCCESS);
+    host.run(in, kBlock);
+    host.clearEvents(in);
+    // The plug-in starts in the one-channel trigger layout: note 12 + p plays part p.
+    for (uint8_t p = 0; p < 8; ++p) host.addMidi(100, {0x90, uint8_t(12 + p), 127});
+    host.run(in, kBlock);
+    std::vector<int64_t> onsets;
+    for (uint32_t bus = 0; bus < 8; ++bus) {
+        int64_t onset = -1;
+        for (uint32_t f = 0; f < kBlock && onset < 0; ++f)
+            if (std::abs(in.audio[2 * bus][f]) > 1e-4f || std::abs(in.audio[2 * bus + 1][f]) > 1e-4f) onset = f;
+        onsets.push_back(onset);
+    }
+    EXPECT_GE(onsets[0], 100 + 64) << "bus 1 passes the limiter";
+    for (uint32_t bus = 1; bus < 8; ++bus) EXPECT_NEAR(onsets[bus], onsets[0], 1.0) << "bus " << bus + 1;
 }
 
 }  // namespace
