@@ -39,11 +39,13 @@ TONVARO_RT void copyMix(const Stereo32* mix, uint32_t frames, unit::ChannelBuffe
 }
 
 // A ready mix is copied once; the host's buffers keep their zeros otherwise.
-TONVARO_RT void copyBusOut(QBDSP& engine, int bus, uint32_t frames, unit::ChannelBufferList& host) {
-    if (bus > 0 && !engine.multiout) return;
-    if (!engine.outputBusReady[bus]) return;
+// True when a mix was copied.
+TONVARO_RT bool copyBusOut(QBDSP& engine, int bus, uint32_t frames, unit::ChannelBufferList& host) {
+    if (bus > 0 && !engine.multiout) return false;
+    if (!engine.outputBusReady[bus]) return false;
     copyMix(engine.outputBus[bus], frames, host);
     engine.outputBusReady[bus] = false;
+    return true;
 }
 
 }  // namespace
@@ -83,9 +85,9 @@ int32_t TonvaroAudioUnit::render(QBDSP& engine, std::array<BufferedOutputBus*, k
         const int ready = multiOutput ? kOutputBusses : 1;
         for (int b = 0; b < ready; ++b) engine.outputBusReady[b] = true;
     }
-    copyBusOut(engine, bus, frames, *output);
-    if (bus > 0 && record != records[0]) {
-        // Busses 1-7 bypass the limiter: they wait for bus 0's look-ahead.
+    const bool copied = copyBusOut(engine, bus, frames, *output);
+    if (copied && bus > 0 && record != records[0]) {
+        // Busses 1-7 bypass the limiter: each mix waits for bus 0's look-ahead.
         float* left = output->count > 0 ? output->buffers[0].data : nullptr;
         float* right = output->count > 1 ? output->buffers[1].data : nullptr;
         record->alignment.process(left, right, frames, engine.globals.SLimiter != 0);

@@ -120,7 +120,8 @@ void writeLatencyPort(std::ostream& out, const Lv2PortLayout& layout) {
         << "    lv2:index " << layout.latencyOut() << " ;\n"
         << "    lv2:symbol \"latency\" ;\n    lv2:name \"Latency\" ;\n"
         << "    lv2:designation lv2:latency ;\n"
-        << "    lv2:portProperty lv2:integer ;\n"
+        // The older property as well: hosts such as jalv still look for it.
+        << "    lv2:portProperty lv2:integer, lv2:reportsLatency ;\n"
         << "    lv2:minimum 0 ;\n    lv2:maximum 8192 ;\n"
         << "    units:unit units:frame\n  ]";
 }

@@ -320,3 +320,39 @@ TEST_F(Lv2PluginThroughLilv, TheLimitersLatencyIsReportedAndEveryBusIsAsLate) {
 
 }  // namespace
 }  // namespace tonvaro::test
+
+namespace tonvaro::test {
+namespace {
+
+// After a restore the host's control values are what plays: a state saved
+// with "Pattern gain" 0.1 plays at 0.1 when the host restores its port at 0.1
+// too, and at the host's value when the host shows another.
+TEST_F(Lv2PluginThroughLilv, AfterARestoreWhatPlaysIsWhatTheHostShows) {
+    const LilvPlugin* p = host.plugin(kMultiOutputBuild.uri);
+    LilvNode* symbol = lilv_new_string(host.world(), "XGAI");
+    const uint32_t gainPort = lilv_port_get_index(p, lilv_plugin_get_port_by_symbol(p, symbol));
+    lilv_node_free(symbol);
+
+    auto playedWithPortAt = [&](float gain, const std::string* restored) {
+        LilvHost::Instance& in = loadMulti();
+        in.controls[gainPort] = gain;
+        if (restored) EXPECT_EQ(restoreXml(in, host, *restored), LV2_STATE_SUCCESS);
+        for (int b = 0; b < 100; ++b) host.run(in, kBlock);  // the gain glides to its value
+        return playPartZero(in, kBlock);
+    };
+    const float quiet = playedWithPortAt(0.1f, nullptr);
+    const float louder = playedWithPortAt(0.5f, nullptr);
+    ASSERT_GT(louder, 1.5f * quiet) << "the gain is heard";
+
+    LilvHost::Instance& source = loadMulti();
+    source.controls[gainPort] = 0.1f;
+    host.run(source, kBlock);
+    const std::string saved = savedXml(source, host);
+    ASSERT_NE(saved.find("XGAI"), std::string::npos);
+
+    EXPECT_NEAR(playedWithPortAt(0.1f, &saved), quiet, 0.01f * quiet);
+    EXPECT_NEAR(playedWithPortAt(0.5f, &saved), louder, 0.01f * louder);
+}
+
+}  // namespace
+}  // namespace tonvaro::test
