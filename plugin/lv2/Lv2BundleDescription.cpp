@@ -95,7 +95,7 @@ void writeControlPorts(std::ostream& out, const Lv2PortLayout& layout, const uni
     for (std::size_t i = 0; i < tree.count(); ++i) {
         const unit::UnitParameter& p = tree.child(i);
         std::string symbol = portSymbol(p.identifier());
-        if (!used.insert(symbol).second) used.insert(symbol += "_" + std::to_string(i));
+        if (!used.insert(symbol).second) used.insert(symbol.append("_").append(std::to_string(i)));
         const float value = std::clamp(p.value(), p.minValue(), p.maxValue());
         out << " , [\n    a lv2:InputPort, lv2:ControlPort ;\n"
             << "    lv2:index " << layout.firstControlIn() + i << " ;\n"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/plist/Reader.h"
@@ -352,6 +353,44 @@ TEST_F(Lv2PluginThroughLilv, AfterARestoreWhatPlaysIsWhatTheHostShows) {
 
     EXPECT_NEAR(playedWithPortAt(0.1f, &saved), quiet, 0.01f * quiet);
     EXPECT_NEAR(playedWithPortAt(0.5f, &saved), louder, 0.01f * louder);
+}
+
+}  // namespace
+}  // namespace tonvaro::test
+
+namespace tonvaro::test {
+namespace {
+
+// A bundle copied without its resources makes no instance and says where it
+// looked; with them beside its library it plays, wherever it lies.
+TEST(Lv2BundleResources, ABundleFindsItsResourcesInsideItselfOrSaysWhereItLooked) {
+    TempDataRoot root;
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(TONVARO_LV2_PATH) / "TonvaroAU.lv2";
+    const fs::path lv2Path = root.path() / "lv2";
+    const fs::path copy = lv2Path / "TonvaroAU.lv2";
+    fs::create_directories(copy);
+    for (const char* file : {"manifest.ttl", "TonvaroAU.ttl", "TonvaroAU.so"}) fs::copy_file(built / file, copy / file);
+    {
+        LilvHost host(lv2Path.c_str());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(host.instantiate(kSingleOutputBuild.uri), nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find((copy / "resources").string()), std::string::npos) << said;
+    }
+    fs::copy(built / "resources", copy / "resources", fs::copy_options::recursive);
+    LilvHost host(lv2Path.c_str());
+    LilvHost::Instance* in = host.instantiate(kSingleOutputBuild.uri);
+    ASSERT_NE(in, nullptr);
+    lilv_instance_activate(in->instance);
+    host.clearEvents(*in);
+    host.addMidi(0, {0x90, 60, 127});
+    float loudest = 0;
+    for (int b = 0; b < 4; ++b) {
+        host.run(*in, kBlock);
+        for (uint32_t f = 0; f < kBlock; ++f) loudest = std::max(loudest, std::abs(in->audio[0][f]));
+    }
+    EXPECT_GT(loudest, 0.0f);
 }
 
 }  // namespace
