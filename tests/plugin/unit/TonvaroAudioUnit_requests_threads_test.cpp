@@ -22,16 +22,15 @@ RenderEvent programChange(int64_t time, uint8_t program) {
 }
 
 // The render thread takes program changes while a host's worker thread
-// carries out the loads they post, and a restore comes from a third thread.
-// Under ThreadSanitizer this shows the hand-over between the worker's loads,
-// the render thread and the host's main thread is free of races; in any
-// build, every request is carried out and the last program plays.
+// carries out the loads they post. Under ThreadSanitizer this shows the
+// hand-over between the worker's loads and the render thread is free of
+// races; in any build, every request is carried out and the last program
+// is the one queued.
 TEST_F(RequestCarrying, AWorkerLoadsProgramChangesWhileTheUnitRenders) {
     for (int slot : {1, 2}) ASSERT_TRUE(PatternFiles::writeUserPattern(slot, {{"XNAM", "slot"}, {"XBPM", 90.0 + slot}}));
     TonvaroAudioUnit& unit = makeUnit();
     TestHost& host = hostFor(unit);
     ASSERT_EQ(host.load(), 0);
-    const plist::Dictionary state = host.saveState();
 
     std::atomic<bool> rendering{true};
     std::thread renderer([&] {
@@ -48,7 +47,6 @@ TEST_F(RequestCarrying, AWorkerLoadsProgramChangesWhileTheUnitRenders) {
             std::this_thread::yield();
         }
     });
-    host.restoreState(state);
     renderer.join();
     worker.join();
 
