@@ -337,7 +337,9 @@ TEST_F(Lv2PluginThroughLilv, AfterARestoreWhatPlaysIsWhatTheHostShows) {
     auto playedWithPortAt = [&](float gain, const std::string* restored) {
         LilvHost::Instance& in = loadMulti();
         in.controls[gainPort] = gain;
-        if (restored) EXPECT_EQ(restoreXml(in, host, *restored), LV2_STATE_SUCCESS);
+        if (restored) {
+            EXPECT_EQ(restoreXml(in, host, *restored), LV2_STATE_SUCCESS);
+        }
         for (int b = 0; b < 100; ++b) host.run(in, kBlock);  // the gain glides to its value
         return playPartZero(in, kBlock);
     };
