@@ -35,7 +35,7 @@ void addAudioStorageImport(plist::Value& catalogue) {
     });
     plist::Dictionary import{{"N", plist::Value(AppEngine::kAudioStorageImportLabel)},
                              {"#", plist::Value(AppEngine::kAudioStorageImportCode)}};
-    list->insert(openSample == list->end() ? list->end() : openSample + 1, plist::Value(std::move(import)));
+    list->emplace(openSample == list->end() ? list->end() : openSample + 1, std::move(import));
 }
 
 }  // namespace

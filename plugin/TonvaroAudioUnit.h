@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ class TonvaroAudioUnit : public unit::UnitBase, public AudioUnitServices {
 public:
     static constexpr uint32_t kMaximumFramesToRender = 4096;
     static constexpr int kMidiOutputs = 16;
+    // The master limiter's look-ahead: bus 0 sounds this late while it is
+    // on, and the other busses are held back as much.
+    static constexpr uint32_t kLimiterLatencyFrames = kLimiterLookAheadFrames;
 
     explicit TonvaroAudioUnit(bool multiOutput);
     ~TonvaroAudioUnit() override;
@@ -48,12 +53,22 @@ public:
     plist::Dictionary fullState() override;
     void setFullState(const plist::Dictionary& state) override;
     std::vector<std::string> midiOutputNames() const override;
+    TONVARO_RT bool hasDeferredWork() const override;
+    // The engine's posted requests while no panel is shown; with a panel they
+    // are left to its frame loop (performPostedRequests), on the main thread.
+    void performDeferredWork() override;
+    TONVARO_RT uint32_t latencyFrames() const override;
+
+    // Carries out the requests the engine posted for the main thread: its
+    // own kinds (pattern loads, the stop follow-up) and the shown panel's.
+    // The panel's frame loop calls it on the main thread.
+    void performPostedRequests();
 
     // AudioUnitServices
     plist::Dictionary& unitSettings() override { return unitSettings_; }
-    FrontPanelServices* mainlayer() override { return mainlayer_; }
+    FrontPanelServices* mainlayer() override { return mainlayer_.load(std::memory_order_acquire); }
     // The panel attaches itself while its view is shown, and detaches (null).
-    void setMainlayer(UnitPanel* panel) { mainlayer_ = panel; }
+    void setMainlayer(UnitPanel* panel);
 
 protected:
     unit::RenderBlock internalRenderBlock() override;
@@ -79,7 +94,11 @@ private:
     BufferedOutputBus outputBusBuffer_;
     std::array<BufferedOutputBus, kOutputBusses - 1> outputBusBufferMulti_;
     std::unique_ptr<unit::ParameterTree> parameterTree_;
-    UnitPanel* mainlayer_ = nullptr;
+    std::atomic<UnitPanel*> mainlayer_{nullptr};
+    // Serialises the main-thread work on the engine that may come from two
+    // threads (a host worker and the host's main thread): the posted
+    // requests and a state restore. Never taken on the render thread.
+    std::mutex engineWorkMutex_;
     plist::Dictionary unitSettings_;
     std::unique_ptr<unit::OutputBusArray> outputBusArray_;
 };

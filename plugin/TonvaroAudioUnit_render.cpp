@@ -39,14 +39,20 @@ TONVARO_RT void copyMix(const Stereo32* mix, uint32_t frames, unit::ChannelBuffe
 }
 
 // A ready mix is copied once; the host's buffers keep their zeros otherwise.
-TONVARO_RT void copyBusOut(QBDSP& engine, int bus, uint32_t frames, unit::ChannelBufferList& host) {
-    if (bus > 0 && !engine.multiout) return;
-    if (!engine.outputBusReady[bus]) return;
+// True when a mix was copied.
+TONVARO_RT bool copyBusOut(QBDSP& engine, int bus, uint32_t frames, unit::ChannelBufferList& host) {
+    if (bus > 0 && !engine.multiout) return false;
+    if (!engine.outputBusReady[bus]) return false;
     copyMix(engine.outputBus[bus], frames, host);
     engine.outputBusReady[bus] = false;
+    return true;
 }
 
 }  // namespace
+
+uint32_t TonvaroAudioUnit::latencyFrames() const {
+    return kernel_->globals.SLimiter != 0 ? kLimiterLatencyFrames : 0;
+}
 
 unit::RenderBlock TonvaroAudioUnit::internalRenderBlock() {
     std::array<BufferedOutputBus*, kOutputBusses> records{};
@@ -68,7 +74,7 @@ int32_t TonvaroAudioUnit::render(QBDSP& engine, std::array<BufferedOutputBus*, k
     if (!output) return unit::kErrorInvalidParameter;
     const bool mixBus = busNumber >= 1 && busNumber < kOutputBusses;
     const int bus = mixBus ? busNumber : 0;
-    const BufferedOutputBus* record = records[size_t(bus)] ? records[size_t(bus)] : records[0];
+    BufferedOutputBus* record = records[size_t(bus)] ? records[size_t(bus)] : records[0];
     const unit::ChannelBufferList* own = record->originalAudioBufferList;
     if (!own) return unit::kErrorUninitialized;
     if (!prepareHostBuffers(*own, frames, *output)) return unit::kErrorInvalidParameter;
@@ -79,7 +85,13 @@ int32_t TonvaroAudioUnit::render(QBDSP& engine, std::array<BufferedOutputBus*, k
         const int ready = multiOutput ? kOutputBusses : 1;
         for (int b = 0; b < ready; ++b) engine.outputBusReady[b] = true;
     }
-    copyBusOut(engine, bus, frames, *output);
+    const bool copied = copyBusOut(engine, bus, frames, *output);
+    if (copied && bus > 0 && record != records[0]) {
+        // Busses 1-7 bypass the limiter: each mix waits for bus 0's look-ahead.
+        float* left = output->count > 0 ? output->buffers[0].data : nullptr;
+        float* right = output->count > 1 ? output->buffers[1].data : nullptr;
+        record->alignment.process(left, right, frames, engine.globals.SLimiter != 0);
+    }
     return unit::kNoError;
 }
 

@@ -13,7 +13,7 @@ constexpr const char* kAuStateKey = "AuState";
 // The panel's settings without "unitLoaded" (an in-memory mark), with "*"
 // when the pattern was edited since it was loaded or saved.
 plist::Dictionary TonvaroAudioUnit::savedSettings() {
-    if (mainlayer_) mainlayer_->saveSettings(unitSettings_);
+    if (UnitPanel* panel = mainlayer_.load(std::memory_order_acquire)) panel->saveSettings(unitSettings_);
     plist::Dictionary settings = unitSettings_;
     settings.erase("unitLoaded");
     if (!kernel_->undoMan || kernel_->undoMan->isFresh()) {
@@ -32,6 +32,7 @@ plist::Dictionary TonvaroAudioUnit::fullState() {
 }
 
 void TonvaroAudioUnit::setFullState(const plist::Dictionary& state) {
+    std::lock_guard lock(engineWorkMutex_);
     const plist::Value* settings = state.contains(kUnitSettingsKey) ? &state.at(kUnitSettingsKey) : nullptr;
     if (settings && settings->dictionary()) unitSettings_ = *settings->dictionary();
 

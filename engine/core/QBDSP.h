@@ -186,6 +186,8 @@ public:
     // Posts a request to the front panel without waiting or allocating; a full
     // ring drops it.
     TONVARO_RT bool postToPanel(const PanelRequest& request) { return panelRequests.tryPush(request); }
+    // True when a posted request waits for the main thread (a hint: see BoundedQueue::hasWaiting).
+    TONVARO_RT bool hasPanelRequests() const { return panelRequests.hasWaiting(); }
     // Carries out every posted request on the main thread: the engine's own
     // kinds here, the others by the panel (dropped when there is none).
     void drainPanelRequests(FrontPanelServices* panel);

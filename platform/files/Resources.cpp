@@ -1,6 +1,7 @@
 #include "platform/files/Resources.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace tonvaro::files {
@@ -12,10 +13,32 @@ std::optional<std::filesystem::path>& folderForTesting() {
     return folder;
 }
 
+// Named once, on the host's thread; read by any thread.
+struct BundleFolder {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> folder;
+};
+
+BundleFolder& bundleFolder() {
+    static BundleFolder bundle;
+    return bundle;
+}
+
 }  // namespace
+
+void useBundleResourceFolder(const std::filesystem::path& folder) {
+    BundleFolder& bundle = bundleFolder();
+    std::lock_guard lock(bundle.mutex);
+    if (!bundle.folder) bundle.folder = folder;
+}
 
 std::filesystem::path resourceFolder() {
     if (folderForTesting()) return *folderForTesting();
+    {
+        BundleFolder& bundle = bundleFolder();
+        std::lock_guard lock(bundle.mutex);
+        if (bundle.folder) return *bundle.folder;
+    }
     if (const char* folder = std::getenv("TONVARO_RESOURCES"); folder && *folder) return folder;
     return TONVARO_BUILD_RESOURCE_DIR;
 }

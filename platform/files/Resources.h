@@ -6,9 +6,15 @@
 
 namespace tonvaro::files {
 
-// The folder of bundle resources: the one set for testing, else
-// $TONVARO_RESOURCES, else the folder this build generates them into.
+// The folder of bundle resources: the one set for testing, else the one a
+// plug-in found in its own bundle, else $TONVARO_RESOURCES, else the folder
+// this build generates them into.
 std::filesystem::path resourceFolder();
+
+// A plug-in's resources travel inside its bundle: it names the folder when
+// it is instantiated. The first folder named in a process stays (every
+// bundle of a build holds the same resources).
+void useBundleResourceFolder(const std::filesystem::path& folder);
 
 // "<resource folder>/<name>.<type>" (just the name when `type` is empty) when
 // something exists there.

@@ -53,7 +53,7 @@ std::optional<Value> dictionaryFrom(plist_t node, std::size_t depth, std::string
         if (!value) return std::nullopt;
         entries.insert_or_assign(key.get(), std::move(*value));
     }
-    return Value(std::move(entries));
+    return std::optional<Value>(std::in_place, std::move(entries));
 }
 
 std::optional<Value> valueFrom(plist_t node, std::size_t depth, std::string& error) {

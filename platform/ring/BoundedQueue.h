@@ -67,6 +67,14 @@ public:
         }
     }
 
+    // True when a request waits to be taken. A hint only: requests pushed
+    // or taken meanwhile on other threads may already have changed it.
+    TONVARO_RT bool hasWaiting() const {
+        const std::size_t pos = dequeuePos_.load(std::memory_order_relaxed);
+        const std::size_t seq = cells_[pos & (Capacity - 1)].sequence.load(std::memory_order_acquire);
+        return seq == pos + 1;
+    }
+
 private:
     struct Cell {
         std::atomic<std::size_t> sequence;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/plist/Value.h"
+#include "platform/rt.h"
 #include "platform/unit/HostBlocks.h"
 #include "platform/unit/OutputBusArray.h"
 #include "platform/unit/ParameterTree.h"
@@ -52,6 +53,16 @@ public:
 
     // Names of the unit's MIDI outputs; none by default.
     virtual std::vector<std::string> midiOutputNames() const { return {}; }
+
+    // Work the render thread leaves for a thread that may block (loading a
+    // pattern): whether some waits (a hint, asked on the render thread), and
+    // carrying it out off the audio thread. None by default.
+    TONVARO_RT virtual bool hasDeferredWork() const { return false; }
+    virtual void performDeferredWork() {}
+
+    // Frames by which the output lags what the unit plays (asked on the
+    // render thread); none by default.
+    TONVARO_RT virtual uint32_t latencyFrames() const { return 0; }
 
 protected:
     // The unit's render block, asked for once per allocation.

@@ -9,18 +9,16 @@ ControlPortInputs::ControlPortInputs(const unit::ParameterTree& tree) : ports_(t
     for (std::size_t i = 0; i < tree.count(); ++i) ports_[i].parameter = &tree.child(i);
 }
 
-void ControlPortInputs::compareWithUnit() {
+void ControlPortInputs::compareWithUnit(int settlingBlocks) {
     for (Port& p : ports_) p.compareWithUnit = true;
-}
-
-void ControlPortInputs::acceptPortValues() {
-    for (Port& p : ports_) {
-        if (p.port && std::isfinite(*p.port)) p.previous = *p.port;
-        p.compareWithUnit = false;
-    }
+    settlingBlocks_ = settlingBlocks;
 }
 
 void ControlPortInputs::collectChanges(int64_t sampleTime, RenderEventList& events) {
+    if (settlingBlocks_ > 0) {
+        --settlingBlocks_;
+        return;
+    }
     for (Port& p : ports_) {
         if (!p.port) continue;
         const float value = *p.port;

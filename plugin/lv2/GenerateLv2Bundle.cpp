@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         TonvaroAudioUnit unit(multiOutput);
         std::filesystem::create_directories(bundle);
         const bool written = writeFile(bundle / "manifest.ttl", lv2::manifestTurtle(build, argv[3])) &&
-                             writeFile(bundle / (std::string(build.name) + ".ttl"), lv2::pluginTurtle(build, unit));
+                             writeFile(bundle / (std::string(build.name) + ".ttl"), lv2::pluginTurtle(build, unit, {TONVARO_VERSION_MINOR, TONVARO_VERSION_MICRO}));
         if (!written) {
             std::fprintf(stderr, "cannot write the bundle description in %s\n", bundle.c_str());
             return 1;

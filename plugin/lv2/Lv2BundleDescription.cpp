@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <string_view>
+
+#include "engine/core/QBParameters.h"
 
 namespace tonvaro::lv2 {
 namespace {
@@ -17,7 +20,36 @@ constexpr const char* kPrefixes =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+    "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
+
+constexpr const char* kDescription = "A drum machine, synthesizer and sampler with a 16-part step sequencer";
+// No licence has been granted for the project's code.
+constexpr const char* kLicense = "urn:tonvaro:license:all-rights-reserved";
+
+// The unit of a parameter row that has one, by its key.
+struct KeyUnit {
+    std::string_view key;
+    const char* unit;
+};
+constexpr KeyUnit kUnits[] = {
+    {"PIT", "units:semitone12TET"},  // "Osc Pitch", -24 to 24 semitones
+};
+
+const char* unitOf(const unit::UnitParameter& p) {
+    const one_parameter* row = parameterByNumber(QBParam(p.address()));
+    if (!row) return nullptr;
+    for (const KeyUnit& entry : kUnits) {
+        if (entry.key == row->key) return entry.unit;
+    }
+    return nullptr;
+}
+
+// An integer parameter from 0 to 1 is a switch.
+bool isToggle(const unit::UnitParameter& p) {
+    return p.unit() == unit::ParameterUnit::Indexed && p.minValue() == 0.0f && p.maxValue() == 1.0f;
+}
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -63,7 +95,7 @@ void writeControlPorts(std::ostream& out, const Lv2PortLayout& layout, const uni
     for (std::size_t i = 0; i < tree.count(); ++i) {
         const unit::UnitParameter& p = tree.child(i);
         std::string symbol = portSymbol(p.identifier());
-        if (!used.insert(symbol).second) used.insert(symbol += "_" + std::to_string(i));
+        if (!used.insert(symbol).second) used.insert(symbol.append("_").append(std::to_string(i)));
         const float value = std::clamp(p.value(), p.minValue(), p.maxValue());
         out << " , [\n    a lv2:InputPort, lv2:ControlPort ;\n"
             << "    lv2:index " << layout.firstControlIn() + i << " ;\n"
@@ -72,8 +104,36 @@ void writeControlPorts(std::ostream& out, const Lv2PortLayout& layout, const uni
             << "    lv2:default " << number(value) << " ;\n"
             << "    lv2:minimum " << number(p.minValue()) << " ;\n"
             << "    lv2:maximum " << number(p.maxValue());
-        if (p.unit() == unit::ParameterUnit::Indexed) out << " ;\n    lv2:portProperty lv2:integer";
+        if (isToggle(p)) {
+            out << " ;\n    lv2:portProperty lv2:toggled";
+        } else if (p.unit() == unit::ParameterUnit::Indexed) {
+            out << " ;\n    lv2:portProperty lv2:integer";
+        }
+        if (const char* u = unitOf(p)) out << " ;\n    units:unit " << u;
         out << "\n  ]";
+    }
+}
+
+// While the master limiter is on, every output sounds this many frames late.
+void writeLatencyPort(std::ostream& out, const Lv2PortLayout& layout) {
+    out << " , [\n    a lv2:OutputPort, lv2:ControlPort ;\n"
+        << "    lv2:index " << layout.latencyOut() << " ;\n"
+        << "    lv2:symbol \"latency\" ;\n    lv2:name \"Latency\" ;\n"
+        << "    lv2:designation lv2:latency ;\n"
+        // The older property as well: hosts such as jalv still look for it.
+        << "    lv2:portProperty lv2:integer, lv2:reportsLatency ;\n"
+        << "    lv2:minimum 0 ;\n    lv2:maximum 8192 ;\n"
+        << "    units:unit units:frame\n  ]";
+}
+
+void writeMidiOutputPorts(std::ostream& out, const Lv2PortLayout& layout, const std::vector<std::string>& names) {
+    for (uint32_t i = 0; i < layout.midiOutCount; ++i) {
+        out << " , [\n    a lv2:OutputPort, atom:AtomPort ;\n"
+               "    atom:bufferType atom:Sequence ;\n"
+               "    atom:supports midi:MidiEvent ;\n"
+            << "    lv2:index " << layout.firstMidiOut() + i << " ;\n"
+            << "    lv2:symbol \"midi_out_" << i + 1 << "\" ;\n"
+            << "    lv2:name " << quoted(names[i]) << "\n  ]";
     }
 }
 
@@ -94,17 +154,23 @@ std::string manifestTurtle(const Lv2Build& build, const std::string& binary) {
     return out.str();
 }
 
-std::string pluginTurtle(const Lv2Build& build, const unit::UnitBase& unit) {
-    const Lv2PortLayout layout{uint32_t(unit.outputBusses().count()), uint32_t(unit.parameterTree()->count())};
+std::string pluginTurtle(const Lv2Build& build, const unit::UnitBase& unit, const Lv2Version& version) {
+    const Lv2PortLayout layout = layoutOf(unit);
     std::ostringstream out;
     out << kPrefixes << "<" << build.uri << ">\n  a lv2:Plugin, lv2:InstrumentPlugin ;\n"
         << "  doap:name " << quoted(build.name) << " ;\n"
+        << "  rdfs:comment " << quoted(kDescription) << " ;\n"
+        << "  doap:license <" << kLicense << "> ;\n"
+        << "  lv2:minorVersion " << version.minor << " ;\n"
+        << "  lv2:microVersion " << version.micro << " ;\n"
         << "  lv2:requiredFeature urid:map ;\n"
-        << "  lv2:optionalFeature lv2:hardRTCapable ;\n"
-        << "  lv2:extensionData state:interface ;\n";
+        << "  lv2:optionalFeature lv2:hardRTCapable, work:schedule ;\n"
+        << "  lv2:extensionData state:interface, work:interface ;\n";
     writeEventPort(out);
     writeAudioPorts(out, layout);
     writeControlPorts(out, layout, *unit.parameterTree());
+    writeLatencyPort(out, layout);
+    writeMidiOutputPorts(out, layout, unit.midiOutputNames());
     out << " .\n";
     return out.str();
 }

@@ -9,12 +9,15 @@
 
 namespace tonvaro::lv2 {
 
-Lv2UnitInstance::Lv2UnitInstance(std::unique_ptr<unit::UnitBase> unit, double sampleRate, const LV2_URID_Map& map)
+Lv2UnitInstance::Lv2UnitInstance(std::unique_ptr<unit::UnitBase> unit, double sampleRate, const LV2_URID_Map& map,
+                                 const LV2_Worker_Schedule* schedule)
     : unit_(std::move(unit)),
       urids_(map),
-      layout_{uint32_t(unit_->outputBusses().count()), uint32_t(unit_->parameterTree()->count())},
+      layout_(layoutOf(*unit_)),
       sampleRate_(sampleRate),
       audioOut_(layout_.audioOutCount(), nullptr),
+      midiOut_(layout_.midiOutCount, map),
+      worker_(*unit_, schedule),
       controls_(*unit_->parameterTree()),
       time_(urids_, sampleRate),
       scratch_(kSpanFrames, 0.0f) {
@@ -32,6 +35,10 @@ void Lv2UnitInstance::connectPort(uint32_t port, void* data) {
         audioOut_[port - Lv2PortLayout::kFirstAudioOut] = static_cast<float*>(data);
     } else if (layout_.isControlIn(port)) {
         controls_.connect(port - layout_.firstControlIn(), static_cast<const float*>(data));
+    } else if (port == layout_.latencyOut()) {
+        latencyOut_ = static_cast<float*>(data);
+    } else if (layout_.isMidiOut(port)) {
+        midiOut_.connect(port - layout_.firstMidiOut(), static_cast<LV2_Atom_Sequence*>(data));
     }
 }
 
@@ -39,6 +46,7 @@ bool Lv2UnitInstance::activate() {
     if (active_) return true;
     unit_->musicalContextBlock = time_.musicalContextBlock();
     unit_->transportStateBlock = time_.transportStateBlock();
+    unit_->midiOutputEventBlock = midiOut_.midiOutputBlock();
     if (unit_->allocateRenderResources() != unit::kNoError) return false;
     block_ = unit_->renderBlock();
     controls_.compareWithUnit();
@@ -54,13 +62,18 @@ void Lv2UnitInstance::deactivate() {
 }
 
 void Lv2UnitInstance::run(uint32_t frames) {
+    if (latencyOut_) *latencyOut_ = float(unit_->latencyFrames());
+    midiOut_.beginBlock(sampleTime_, frames);
     if (!active_ || !block_) {
         silence(frames);
+        midiOut_.endBlock();
         return;
     }
     for (uint32_t start = 0; start < frames; start += kSpanFrames) {
         renderSpan(frames, start, std::min(kSpanFrames, frames - start));
     }
+    midiOut_.endBlock();
+    worker_.scheduleIfWaiting();
 }
 
 // Bus 0 runs the unit with the span's events; the other busses then take

@@ -12,7 +12,9 @@
 #include "platform/unit/UnitBase.h"
 #include "plugin/lv2/ControlPortInputs.h"
 #include "plugin/lv2/HostTimePosition.h"
+#include "plugin/lv2/Lv2MidiOutputs.h"
 #include "plugin/lv2/Lv2PortLayout.h"
+#include "plugin/lv2/Lv2RequestWorker.h"
 #include "plugin/lv2/Lv2Urids.h"
 #include "plugin/lv2/RenderEventList.h"
 
@@ -20,14 +22,18 @@ namespace tonvaro::lv2 {
 
 // One plug-in instance as an LV2 host drives it: a unit whose busses play
 // into the audio output ports, whose parameters follow the control ports,
-// which hears the MIDI and time position of the event port, and whose full
-// state is kept as an XML property list in the host's state.
+// which hears the MIDI and time position of the event port, sends its MIDI
+// to the MIDI output ports, reports its latency, hands its deferred work to
+// the host's worker, and whose full state is kept as an XML property list in
+// the host's state.
 class Lv2UnitInstance {
 public:
     // The longest span rendered at once; longer host blocks are split.
     static constexpr uint32_t kSpanFrames = 4096;
 
-    Lv2UnitInstance(std::unique_ptr<unit::UnitBase> unit, double sampleRate, const LV2_URID_Map& map);
+    // `schedule` is the host's worker feature, or null.
+    Lv2UnitInstance(std::unique_ptr<unit::UnitBase> unit, double sampleRate, const LV2_URID_Map& map,
+                    const LV2_Worker_Schedule* schedule);
     ~Lv2UnitInstance();
 
     const Lv2PortLayout& layout() const { return layout_; }
@@ -42,6 +48,8 @@ public:
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
+    Lv2RequestWorker& worker() { return worker_; }
+
 private:
     TONVARO_RT void renderSpan(uint32_t blockFrames, uint32_t start, uint32_t frames);
     TONVARO_RT void collectEvents(uint32_t blockFrames, uint32_t start, uint32_t frames);
@@ -55,6 +63,9 @@ private:
     double sampleRate_;
     const LV2_Atom_Sequence* eventsIn_ = nullptr;
     std::vector<float*> audioOut_;
+    float* latencyOut_ = nullptr;
+    Lv2MidiOutputs midiOut_;
+    Lv2RequestWorker worker_;
     ControlPortInputs controls_;
     RenderEventList events_;
     HostTimePosition time_;

@@ -39,7 +39,11 @@ LV2_State_Status Lv2UnitInstance::restore(LV2_State_Retrieve_Function retrieve, 
     } catch (const std::exception&) {
         return LV2_STATE_ERR_UNKNOWN;
     }
-    controls_.acceptPortValues();
+    // The host restores its control ports with the state: their values win,
+    // so that the host shows what plays. The restored pattern switches in on
+    // the render thread during the next block; the ports are compared with
+    // what it set after that block.
+    controls_.compareWithUnit(1);
     return LV2_STATE_SUCCESS;
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/PatternFiles.h"
 #include "engine/store/TAVPresetManager.h"
+#include "platform/files/Resources.h"
 #include "platform/audiofile/AudioFileReader.h"
 #include "platform/plist/Writer.h"
 #include "tests/support/TempDataRoot.h"
@@ -140,7 +142,9 @@ TEST_F(RenderToolTest, RendersTheExpectedLengthAtEveryRateAndBlockSize) {
 }
 
 TEST_F(RenderToolTest, TheInitialPatternRendersFourBarsAtItsTempoByDefault) {
-    const ToolRun result = run({"U000", output("init.wav").string()});
+    const auto initial = files::resourcePath("Init", "plist");
+    ASSERT_TRUE(initial);
+    const ToolRun result = run({initial->string(), output("init.wav").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const WavFile wav = readBack(output("init.wav"));
     EXPECT_EQ(wav.sampleRate, 48000);
@@ -183,6 +187,17 @@ TEST_F(RenderToolTest, InvalidArgumentsExitWithUsage) {
         EXPECT_NE(result.err.find("usage: tonvaro-render"), std::string::npos) << result.err;
     }
     EXPECT_FALSE(fs::exists(out));
+}
+
+// A user slot nothing was saved in is named as such rather than rendered as silence.
+TEST_F(RenderToolTest, AnEmptyUserSlotExitsWithAMessage) {
+    ASSERT_TRUE(PatternFiles::writeUserPattern(7, {{"XNAM", "saved"}}));
+    const ToolRun saved = run({"--bars", "1", "U007", output("saved.wav").string()});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    const ToolRun result = run({"U000", output("out.wav").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("empty user pattern U000"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(output("out.wav")));
 }
 
 TEST_F(RenderToolTest, AnUnknownPatternExitsWithAMessage) {

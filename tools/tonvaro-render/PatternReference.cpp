@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/store/PatternFiles.h"
 #include "engine/store/TAVPresetManager.h"
 
 namespace tonvaro {
@@ -41,6 +42,14 @@ PatternReference PatternReference::parse(std::string_view text) {
     if (auto code = factoryCode(text)) return {*code};
     if (auto code = userCode(text)) return {*code};
     return {std::filesystem::path(text)};
+}
+
+bool PatternReference::isEmptyUserSlot() const {
+    const auto* code = std::get_if<int32_t>(&target);
+    if (!code || *code < 0 || *code >= TAVPresetManager::kUserPatterns) return false;
+    const auto path = PatternFiles::userPatternPath(*code);
+    std::error_code ignored;
+    return !path || !std::filesystem::exists(*path, ignored);
 }
 
 std::string PatternReference::codeName(int32_t code) {

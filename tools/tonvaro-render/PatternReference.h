@@ -16,6 +16,9 @@ struct PatternReference {
 
     static PatternReference parse(std::string_view text);
 
+    // A user code whose slot holds no saved pattern.
+    bool isEmptyUserSlot() const;
+
     // "A01" for factory codes, "U007" for user codes.
     static std::string codeName(int32_t code);
 };

@@ -20,7 +20,12 @@ constexpr int kFailed = 1;
 int render(const RenderArguments& arguments) {
     OfflineRenderer renderer({double(arguments.sampleRate), arguments.blockFrames, arguments.bus});
     std::string error;
-    if (!renderer.load(PatternReference::parse(arguments.pattern), &error)) {
+    const PatternReference pattern = PatternReference::parse(arguments.pattern);
+    if (pattern.isEmptyUserSlot()) {
+        std::fprintf(stderr, "tonvaro-render: empty user pattern %s\n", arguments.pattern.c_str());
+        return kFailed;
+    }
+    if (!renderer.load(pattern, &error)) {
         std::fprintf(stderr, "tonvaro-render: unknown pattern %s (%s)\n", arguments.pattern.c_str(), error.c_str());
         return kFailed;
     }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/plist/Reader.h"
+#include "platform/plist/Writer.h"
 #include "plugin/PublishedParameters.h"
 #include "plugin/lv2/Lv2PortLayout.h"
 #include "tests/plugin/lv2/LilvHost.h"
@@ -73,6 +75,35 @@ protected:
         return capture.xml;
     }
 
+    // Restores property-list text through the plug-in's state interface.
+    static LV2_State_Status restoreXml(LilvHost::Instance& in, LilvHost& host, const std::string& xml) {
+        const auto* state = static_cast<const LV2_State_Interface*>(
+            lilv_instance_get_extension_data(in.instance, LV2_STATE__interface));
+        struct Stored {
+            LilvHost* host;
+            const std::string* xml;
+        } stored{&host, &xml};
+        auto retrieve = [](LV2_State_Handle h, uint32_t, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+            auto* s = static_cast<Stored*>(h);
+            *size = s->xml->size() + 1;
+            *type = s->host->map(LV2_ATOM__String);
+            *flags = LV2_STATE_IS_POD;
+            return s->xml->c_str();
+        };
+        return state->restore(lilv_instance_get_handle(in.instance), retrieve, &stored, 0, nullptr);
+    }
+
+    // The instance's saved state with `change` applied to it.
+    template <typename Change>
+    static std::string changedState(LilvHost::Instance& in, LilvHost& host, Change change) {
+        const std::string xml = savedXml(in, host);
+        auto read = plist::parse({reinterpret_cast<const uint8_t*>(xml.data()), xml.size()});
+        if (!read || !read->dictionary()) return {};
+        plist::Dictionary state = *read->dictionary();
+        change(state);
+        return plist::toXml(plist::Value(state));
+    }
+
     TempDataRoot root;
     LilvHost host;
 };
@@ -83,7 +114,8 @@ TEST_F(Lv2PluginThroughLilv, BundlesDescribeBussesAndThePublishedParameterRanges
         const LilvPlugin* p = host.plugin(build.uri);
         ASSERT_NE(p, nullptr) << build.name;
         const uint32_t audioOuts = build.multiOutput ? 16 : 2;
-        ASSERT_EQ(lilv_plugin_get_num_ports(p), 1 + audioOuts + published.size()) << build.name;
+        const uint32_t latencyAndMidiOuts = 1 + 16;
+        ASSERT_EQ(lilv_plugin_get_num_ports(p), 1 + audioOuts + published.size() + latencyAndMidiOuts) << build.name;
         std::vector<float> minimum(lilv_plugin_get_num_ports(p)), maximum(minimum.size()), deflt(minimum.size());
         lilv_plugin_get_port_ranges_float(p, minimum.data(), maximum.data(), deflt.data());
         for (std::size_t i = 0; i < published.size(); ++i) {
@@ -245,6 +277,122 @@ TEST_F(Lv2PluginThroughLilv, MalformedEventsAreSkipped) {
     host.run(in, kBlock);
     host.run(in, kBlock);
     EXPECT_GT(peak(in, 0, kBlock), 0.0f);
+}
+
+}  // namespace
+}  // namespace tonvaro::test
+
+namespace tonvaro::test {
+namespace {
+
+// While the limiter is on its look-ahead is reported, and the busses that
+// bypass it are held back as much: parts 0-7 (one sound) on busses 1-8,
+// played at once, start on the same frame.
+TEST_F(Lv2PluginThroughLilv, TheLimitersLatencyIsReportedAndEveryBusIsAsLate) {
+    LilvHost::Instance& in = loadMulti();
+    host.run(in, kBlock);
+    ASSERT_NE(in.latencyPort, 0u);
+    EXPECT_EQ(in.controls[in.latencyPort], 64.0f);
+
+    const std::string routed = changedState(in, host, [](plist::Dictionary& state) {
+        plist::Dictionary settings;
+        if (auto* given = state["unitSettings"].dictionary()) settings = *given;
+        plist::Data busses(16, 0);
+        for (uint8_t p = 0; p < 8; ++p) busses[p] = p;
+        settings["busses"] = busses;
+        state["unitSettings"] = settings;
+    });
+    ASSERT_EQ(restoreXml(in, host, routed), LV2_STATE_SUCCESS);
+    host.run(in, kBlock);
+    host.clearEvents(in);
+    // The plug-in starts in the one-channel trigger layout: note 12 + p plays part p.
+    for (uint8_t p = 0; p < 8; ++p) host.addMidi(100, {0x90, uint8_t(12 + p), 127});
+    host.run(in, kBlock);
+    std::vector<int64_t> onsets;
+    for (uint32_t bus = 0; bus < 8; ++bus) {
+        int64_t onset = -1;
+        for (uint32_t f = 0; f < kBlock && onset < 0; ++f)
+            if (std::abs(in.audio[2 * bus][f]) > 1e-4f || std::abs(in.audio[2 * bus + 1][f]) > 1e-4f) onset = f;
+        onsets.push_back(onset);
+    }
+    EXPECT_GE(onsets[0], 100 + 64) << "bus 1 passes the limiter";
+    for (uint32_t bus = 1; bus < 8; ++bus) EXPECT_NEAR(onsets[bus], onsets[0], 1.0) << "bus " << bus + 1;
+}
+
+}  // namespace
+}  // namespace tonvaro::test
+
+namespace tonvaro::test {
+namespace {
+
+// After a restore the host's control values are what plays: a state saved
+// with "Pattern gain" 0.1 plays at 0.1 when the host restores its port at 0.1
+// too, and at the host's value when the host shows another.
+TEST_F(Lv2PluginThroughLilv, AfterARestoreWhatPlaysIsWhatTheHostShows) {
+    const LilvPlugin* p = host.plugin(kMultiOutputBuild.uri);
+    LilvNode* symbol = lilv_new_string(host.world(), "XGAI");
+    const uint32_t gainPort = lilv_port_get_index(p, lilv_plugin_get_port_by_symbol(p, symbol));
+    lilv_node_free(symbol);
+
+    auto playedWithPortAt = [&](float gain, const std::string* restored) {
+        LilvHost::Instance& in = loadMulti();
+        in.controls[gainPort] = gain;
+        if (restored) {
+            EXPECT_EQ(restoreXml(in, host, *restored), LV2_STATE_SUCCESS);
+        }
+        for (int b = 0; b < 100; ++b) host.run(in, kBlock);  // the gain glides to its value
+        return playPartZero(in, kBlock);
+    };
+    const float quiet = playedWithPortAt(0.1f, nullptr);
+    const float louder = playedWithPortAt(0.5f, nullptr);
+    ASSERT_GT(louder, 1.5f * quiet) << "the gain is heard";
+
+    LilvHost::Instance& source = loadMulti();
+    source.controls[gainPort] = 0.1f;
+    host.run(source, kBlock);
+    const std::string saved = savedXml(source, host);
+    ASSERT_NE(saved.find("XGAI"), std::string::npos);
+
+    EXPECT_NEAR(playedWithPortAt(0.1f, &saved), quiet, 0.01f * quiet);
+    EXPECT_NEAR(playedWithPortAt(0.5f, &saved), louder, 0.01f * louder);
+}
+
+}  // namespace
+}  // namespace tonvaro::test
+
+namespace tonvaro::test {
+namespace {
+
+// A bundle copied without its resources makes no instance and says where it
+// looked; with them beside its library it plays, wherever it lies.
+TEST(Lv2BundleResources, ABundleFindsItsResourcesInsideItselfOrSaysWhereItLooked) {
+    TempDataRoot root;
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(TONVARO_LV2_PATH) / "TonvaroAU.lv2";
+    const fs::path lv2Path = root.path() / "lv2";
+    const fs::path copy = lv2Path / "TonvaroAU.lv2";
+    fs::create_directories(copy);
+    for (const char* file : {"manifest.ttl", "TonvaroAU.ttl", "TonvaroAU.so"}) fs::copy_file(built / file, copy / file);
+    {
+        LilvHost host(lv2Path.c_str());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(host.instantiate(kSingleOutputBuild.uri), nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find((copy / "resources").string()), std::string::npos) << said;
+    }
+    fs::copy(built / "resources", copy / "resources", fs::copy_options::recursive);
+    LilvHost host(lv2Path.c_str());
+    LilvHost::Instance* in = host.instantiate(kSingleOutputBuild.uri);
+    ASSERT_NE(in, nullptr);
+    lilv_instance_activate(in->instance);
+    host.clearEvents(*in);
+    host.addMidi(0, {0x90, 60, 127});
+    float loudest = 0;
+    for (int b = 0; b < 4; ++b) {
+        host.run(*in, kBlock);
+        for (uint32_t f = 0; f < kBlock; ++f) loudest = std::max(loudest, std::abs(in->audio[0][f]));
+    }
+    EXPECT_GT(loudest, 0.0f);
 }
 
 }  // namespace

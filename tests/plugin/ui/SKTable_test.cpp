@@ -67,7 +67,9 @@ TEST(SKTable, LaysRowsOutFromTheCentreOrTheTopEdge) {
         TableRig rig(c.rows, c.centered);
         EXPECT_EQ(rig.table->cellCount(), c.rows);
         EXPECT_EQ(rig.rowY(0), c.firstY) << c.centered << " " << c.rows;
-        if (c.rows > 1) EXPECT_EQ(rig.rowY(1), c.secondY);
+        if (c.rows > 1) {
+            EXPECT_EQ(rig.rowY(1), c.secondY);
+        }
         EXPECT_EQ(rig.table->currentY(), c.currentY);
         EXPECT_EQ(rig.table->pageHeight(), c.pageHeight);
         EXPECT_EQ(rig.table->cells()[0]->tag(), 100);

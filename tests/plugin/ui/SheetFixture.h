@@ -19,7 +19,7 @@ struct FixtureFrame {
     std::string name;
     std::string textureRect;  // "{{x,y},{w,h}}"
     std::string spriteOffset = "{0,0}";
-    std::string spriteSourceSize;
+    std::string spriteSourceSize = {};  // empty: the frame's own size
     bool rotated = false;
 };
 
