@@ -215,6 +215,11 @@ void QBDSP::clearRecordingPool() {
 }
 
 void QBDSP::drainPanelRequests(FrontPanelServices* panel) {
+    const int32_t deferred = deferredPatternLoad;
+    if (deferred != kNoDeferredPatternLoad) {
+        deferredPatternLoad = kNoDeferredPatternLoad;
+        performEngineRequest({PanelRequestKind::LoadPattern, deferred}, panel);
+    }
     PanelRequest request;
     while (panelRequests.tryPop(request)) {
         if (performEngineRequest(request, panel)) continue;

@@ -187,7 +187,9 @@ public:
     // ring drops it.
     TONVARO_RT bool postToPanel(const PanelRequest& request) { return panelRequests.tryPush(request); }
     // True when a posted request waits for the main thread (a hint: see BoundedQueue::hasWaiting).
-    TONVARO_RT bool hasPanelRequests() const { return panelRequests.hasWaiting(); }
+    TONVARO_RT bool hasPanelRequests() const {
+        return panelRequests.hasWaiting() || deferredPatternLoad != kNoDeferredPatternLoad;
+    }
     // Carries out every posted request on the main thread: the engine's own
     // kinds here, the others by the panel (dropped when there is none).
     void drainPanelRequests(FrontPanelServices* panel);
@@ -312,6 +314,7 @@ public:
     TONVARO_RT void loadMetronomeBeat(int32_t frameOffset);
     // Swaps in the prepared background bank; nothing unless it is ready.
     TONVARO_RT void switchPattern();
+    TONVARO_RT void swapInLoadedPattern();
     // The sequencer runs: transport on and not paused.
     TONVARO_RT bool transportRunning() const { return (playMode & 3) == 1; }
     // Chains and songs, at a beat boundary while the transport runs (after
@@ -398,7 +401,9 @@ public:
     bool patternIsEmpty = false;
     int32_t currentMidiBank = 0;
     int32_t barsPlayed = 0;
-    int32_t songPatternStartingBar = 1, songPatternEndingBar = 1;
+    // The bars of the song position playing: the render thread writes them at
+    // a switch while a main-thread loader and the screen read them.
+    Relaxed<int32_t> songPatternStartingBar{1}, songPatternEndingBar{1};
     int32_t songPatternStartingBar_duduva = 1, songPatternEndingBar_duduva = 1;
     float songMasterTempo = 0;
     int32_t currentSongPositions = 0;  // positions in the sounding song (song advance)
@@ -566,6 +571,13 @@ public:
 
     // Requests posted to the front panel on the main thread.
     BoundedQueue<PanelRequest, 256> panelRequests;
+    // A pattern load asked for while the render thread swaps in the previous
+    // one: the background bank is the render thread's until the swap ends, so
+    // the load waits for a later drain. Only the newest such load is kept.
+    static constexpr int32_t kNoDeferredPatternLoad = INT32_MIN;
+    Relaxed<int32_t> deferredPatternLoad{kNoDeferredPatternLoad};
+    // Set by the render thread while it swaps in a loaded pattern.
+    std::atomic<bool> duduvaSwapping{false};
 
     // --- Pattern store: the engine's own presets; pattern files and change notices ---
     TAVPreset au_preset;      // the plug-in's own pattern slot (code -1000)

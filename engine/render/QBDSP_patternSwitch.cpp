@@ -136,7 +136,15 @@ bool QBDSP::patternSwitchDue() const {
 }
 
 void QBDSP::switchPattern() {
-    if (!duduvaPatternReady.load(std::memory_order_acquire)) return;
+    // Announced before the flag is read (both sequentially consistent): a
+    // loader that clears the flag and then finds no swap announced knows the
+    // render thread will not read the background bank it rewrites.
+    duduvaSwapping.store(true, std::memory_order_seq_cst);
+    if (duduvaPatternReady.load(std::memory_order_seq_cst)) swapInLoadedPattern();
+    duduvaSwapping.store(false, std::memory_order_release);
+}
+
+void QBDSP::swapInLoadedPattern() {
     const int32_t code = duduvaPatternNumber;
     if (songMode(*this) && (playMode & 5) == 5 && code != kRestart) handOverSongAutomation(*this);
     songPatternStartingBar = songPatternStartingBar_duduva;

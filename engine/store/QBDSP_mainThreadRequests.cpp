@@ -20,7 +20,14 @@ bool QBDSP::performEngineRequest(const PanelRequest& request, FrontPanelServices
             if (panel) panel->showPresetName();
             return true;
         case PanelRequestKind::LoadPattern:
-            // A program change with no panel to open the pattern.
+            // A program change with no panel to open the pattern. The flag
+            // is cleared first so that no new swap starts; one under way
+            // still owns the background bank, and the load waits for it.
+            duduvaPatternReady.store(false, std::memory_order_seq_cst);
+            if (duduvaSwapping.load(std::memory_order_seq_cst)) {
+                deferredPatternLoad = request.a;
+                return true;
+            }
             loadDuduvaPattern(request.a);
             goToPattern = request.a;
             return true;
