@@ -119,10 +119,10 @@ void placeAfterHostJump(QBDSP& e, double begin) {
 }
 
 // A host start snapped back to its four-beat group holds when the host
-// reports a beat within the group's first beat: a host's transport may have
-// run on before the plug-in first sees it rolling (JACK's moves one period).
-// Taken as a jump, that lead would place the clock past zero and drop the
-// downbeat.
+// reports a beat within the group's first beat: a host may report its start
+// a little past the bar line (its transport ran on before the plug-in first
+// saw it rolling, by a period or more). Taken as a jump, that lead would
+// place the clock past the downbeat and drop it.
 bool hostIsInStartGroup(double clockStart, double hostBeat) {
     const double groupStart = clockStart + kStartPreRoll;
     const bool onGroupStart = std::abs(std::remainder(groupStart, 4.0)) < 1e-9;

@@ -68,9 +68,9 @@ TEST(Timeline, HostStartPlacesTheClockWithPreRoll) {
 }
 
 // A host whose beat at the start lies a little into the group the start
-// snaps back to (JACK's transport has run a period before the plug-in sees
-// it rolling; a host may start within the first beat) is not taken as a
-// jump past the group's downbeat: the clock runs from its pre-roll, crosses
+// snaps back to (its transport ran on a period before the plug-in saw it
+// rolling, or it started within the first beat) is not taken as a jump
+// past the group's downbeat: the clock runs from its pre-roll, crosses
 // the downbeat and reaches the host's span end within the first span. The
 // host's tempo converts its position, also when it differs from the
 // engine's at the host's first report.

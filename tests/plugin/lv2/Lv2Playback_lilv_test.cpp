@@ -128,11 +128,11 @@ TEST_F(Lv2Playback, TheFirstStartWithoutAPriorPositionHasTheDownbeat) {
     }
 }
 
-// JACK's transport has moved one period on when the plug-in first sees it
-// rolling, and jalv sends the first position then, with bars and beats only
-// when a timebase master gives them. The first start at bar 0 still has the
-// downbeat, at periods short and long and when the host's tempo is not the
-// pattern's.
+// A host that sends its first position only when its transport rolls (as
+// jalv forwards JACK's, with bars and beats only when a timebase master
+// gives them), its frame already one period past zero: the first start at
+// bar 0 still has the downbeat, at periods short and long and when the
+// host's tempo is not the pattern's.
 TEST_F(Lv2Playback, TheFirstStartReportedAPeriodLateHasTheDownbeat) {
     struct Case {
         uint32_t period;

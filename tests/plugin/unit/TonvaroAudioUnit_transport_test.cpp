@@ -14,9 +14,9 @@ constexpr float kAudible = 1e-3f;
 // The downbeat must sound within 10 ms of the transport start.
 constexpr int64_t kDownbeatWindow = int64_t(kRate / 100);
 
-// A host transport as JACK's looks through an LV2 host: no position at all
-// until the first start, and when the plug-in first sees it rolling its
-// frame has already moved on by `lead` frames. Its beat follows the frame.
+// A host transport that gives no position at all until the first start,
+// and whose frame has already moved on by `lead` frames when the plug-in
+// first sees it rolling. Its beat follows the frame.
 struct LateRollingTransport {
     bool known = false;
     bool rolling = false;
