@@ -65,6 +65,15 @@ void QBDSP::updateStepTime() {
 }
 
 void QBDSP::getNewTimelineCursor(double& begin, double& end, uint32_t frames) {
+    // The host's tempo applies first: a start converts the host's sample
+    // position to beats with it, also when the host's first position ever
+    // brings a tempo other than the pattern's.
+    double tempo = currentTempo, beat = kUnset;
+    long toNextBeat = -1;
+    const bool hostContext =
+        _musicalContext && _musicalContext(&tempo, nullptr, nullptr, &beat, &toNextBeat, nullptr);
+    if (hostContext) processTempoChange(tempo, true);
+
     uint32_t flags = 0;
     double samplePosition = kUnset, cycleStart = 0, cycleEnd = 0;
     bool cycling = false;
@@ -74,13 +83,8 @@ void QBDSP::getNewTimelineCursor(double& begin, double& end, uint32_t frames) {
         cycling = (flags & kTransportCycling) != 0;
     }
 
-    double tempo = currentTempo, beat = kUnset;
-    long toNextBeat = -1;
-    const bool hostContext =
-        _musicalContext && _musicalContext(&tempo, nullptr, nullptr, &beat, &toNextBeat, nullptr);
     bool followsHost = false;
     if (hostContext) {
-        processTempoChange(tempo, true);
         if (auHostIsMoving) {
             const bool onBeatZero = beat == 0 && toNextBeat == 0 && samplePosition != kUnset;
             begin = onBeatZero ? samplePosition * beatsPerFrame(*this) : beat;
@@ -112,6 +116,17 @@ void placeAfterHostJump(QBDSP& e, double begin) {
     const double bar = std::trunc(e.timelineBeatCursor / double(std::max(1, pp.beatsPerBar)));
     e.master_page_counter = pageWithin(truncated(std::fmod(bar, double(barsOf(e)))), barsOf(e));
     e.syncCursors();
+}
+
+// A host start snapped back to its four-beat group holds when the host
+// reports a beat within the group's first beat: a host may report its start
+// a little past the bar line (its transport ran on before the plug-in first
+// saw it rolling, by a period or more). Taken as a jump, that lead would
+// place the clock past the downbeat and drop it.
+bool hostIsInStartGroup(double clockStart, double hostBeat) {
+    const double groupStart = clockStart + kStartPreRoll;
+    const bool onGroupStart = std::abs(std::remainder(groupStart, 4.0)) < 1e-9;
+    return onGroupStart && hostBeat >= groupStart && hostBeat - groupStart <= 1.0;
 }
 
 // A beat boundary inside the span: the beat light, and while the transport
@@ -158,10 +173,14 @@ void settlePreRoll(QBDSP& e, double end) {
 }  // namespace
 
 void QBDSP::advanceSpanClock(uint32_t frames) {
+    const bool runningBefore = (playMode & 1) != 0;
     double begin = 0, end = 0;
     getNewTimelineCursor(begin, end, frames);
     updateStepTime();
-    if (std::abs(begin - timelineBeatCursor) > kJumpThreshold) {
+    // A start held on its group runs the clock from its pre-roll to the
+    // host's span end: the group's first steps sound early, not never.
+    const bool startHeld = !runningBefore && (playMode & 1) != 0 && hostIsInStartGroup(timelineBeatCursor, begin);
+    if (!startHeld && std::abs(begin - timelineBeatCursor) > kJumpThreshold) {
         placeAfterHostJump(*this, begin);
     } else if (begin < timelineBeatCursor) {
         // Small host gaps and steps back are absorbed: the clock never moves back.

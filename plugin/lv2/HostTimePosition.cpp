@@ -1,5 +1,6 @@
 #include "plugin/lv2/HostTimePosition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -32,19 +33,20 @@ void HostTimePosition::read(const LV2_Atom& atom) {
     if (atom.type != urids_.atomObject && atom.type != urids_.atomBlank) return;
     if (objectType(atom) != urids_.timePosition) return;
     const double previousSpeed = speed_, previousFrame = frame_;
-    bool hasFrame = false;
+    bool hasFrame = false, hasBarOrBeat = false;
     forEachObjectProperty(atom, [&](uint32_t key, const LV2_Atom& value) {
         const std::optional<double> number = numberOf(urids_, value);
         if (!number) return;
         if (key == urids_.timeBeatsPerMinute) tempo_ = *number;
         else if (key == urids_.timeBeatsPerBar) beatsPerBar_ = *number;
         else if (key == urids_.timeBeatUnit) beatUnit_ = *number;
-        else if (key == urids_.timeBar) bar_ = *number;
-        else if (key == urids_.timeBarBeat) barBeat_ = *number;
+        else if (key == urids_.timeBar) bar_ = *number, hasBarOrBeat = true;
+        else if (key == urids_.timeBarBeat) barBeat_ = *number, hasBarOrBeat = true;
         else if (key == urids_.timeSpeed) speed_ = *number;
         else if (key == urids_.timeFrame) frame_ = *number, hasFrame = true;
     });
     keepSane();
+    if (hasFrame && !hasBarOrBeat) placeAtFrame();
     // A new speed, or a position other than where the clock would be, is a change.
     changed_ = changed_ || !known_ || speed_ != previousSpeed || (hasFrame && std::abs(frame_ - previousFrame) > 1.0);
     known_ = true;
@@ -56,6 +58,16 @@ void HostTimePosition::keepSane() {
     if (!(beatsPerBar_ > 0.0 && beatsPerBar_ < 1000.0)) beatsPerBar_ = 4.0;
     if (!(beatUnit_ >= 1.0 && beatUnit_ <= 256.0)) beatUnit_ = 4.0;
     if (!(barBeat_ >= 0.0 && barBeat_ < beatsPerBar_)) barBeat_ = 0.0;
+}
+
+// A host without bars and beats (JACK's transport without a timebase
+// master) gives the frame alone: the bar and beat follow from it at the
+// tempo, so that a start past frame 0 and a relocation are where the frame says.
+void HostTimePosition::placeAtFrame() {
+    if (!(sampleRate_ > 0.0)) return;
+    const double beats = frame_ * tempo_ / 60.0 / sampleRate_;
+    bar_ = std::floor(beats / beatsPerBar_);
+    barBeat_ = std::clamp(beats - bar_ * beatsPerBar_, 0.0, std::nextafter(beatsPerBar_, 0.0));
 }
 
 void HostTimePosition::advance(uint32_t frames) {

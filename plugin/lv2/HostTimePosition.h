@@ -37,6 +37,7 @@ private:
                                    long* toNextBeat, double* downbeat) const;
     TONVARO_RT bool transportState(uint32_t* flags, double* samplePosition, double* cycleStart, double* cycleEnd);
     TONVARO_RT void keepSane();
+    TONVARO_RT void placeAtFrame();
 
     const Lv2Urids& urids_;
     double sampleRate_;

@@ -67,6 +67,38 @@ TEST(Timeline, HostStartPlacesTheClockWithPreRoll) {
     EXPECT_EQ(unsynced.e().auHostIsMoving, 1);
 }
 
+// A host whose beat at the start lies a little into the group the start
+// snaps back to (its transport ran on a period before the plug-in saw it
+// rolling, or it started within the first beat) is not taken as a jump
+// past the group's downbeat: the clock runs from its pre-roll, crosses
+// the downbeat and reaches the host's span end within the first span. The
+// host's tempo converts its position, also when it differs from the
+// engine's at the host's first report.
+TEST(Timeline, HostStartAPeriodLateStillCrossesTheDownbeat) {
+    struct Case {
+        double hostBeat;
+        double engineTempo;  // before the host's first report
+        double hostTempo;
+    };
+    const Case cases[] = {{1024 / kFramesPerBeat, 120, 120}, {0.2, 120, 120}, {4.7, 120, 120},
+                          {8192 / kFramesPerBeat, 120, 120}, {4.2, 100, 120}, {0.3, 160, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hostBeat << " at " << c.hostTempo << " BPM");
+        RenderSession s;
+        s.e().processTempoChange(c.engineTempo, true);
+        s.host.tempo = c.hostTempo;
+        s.host.start(c.hostBeat);
+        s.e().beatWas = false;
+        s.render(512);
+        EXPECT_TRUE(s.e().beatWas) << "the downbeat was skipped";
+        EXPECT_TRUE(s.e().positiveBeat);
+        EXPECT_NEAR(s.e().timelineBeatCursor, c.hostBeat + 512 * c.hostTempo / (60 * test::kRate), kNear);
+        s.e().beatWas = false;
+        s.render(512);  // on the host's beat from then on
+        EXPECT_NEAR(s.e().timelineBeatCursor, c.hostBeat + 1024 * c.hostTempo / (60 * test::kRate), kNear);
+    }
+}
+
 TEST(Timeline, PreRollHoldsTheSequencerUntilTheClockCrossesZero) {
     RenderSession s(false);
     s.startAt(-0.5);

@@ -8,10 +8,12 @@
 #include <lv2/worker/worker.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,33 @@ public:
         lv2_atom_forge_long(&forge_, transportFrame);
         lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#speed"));
         lv2_atom_forge_float(&forge_, speed);
+        lv2_atom_forge_pop(&forge_, &object);
+    }
+    // A position as jalv forwards JACK's transport: the frame and speed,
+    // and with a timebase master also bar, beat, metre and tempo at that
+    // frame (4/4).
+    void addTransportPosition(int64_t frame, int64_t transportFrame, float speed, std::optional<float> bpm) {
+        lv2_atom_forge_frame_time(&forge_, frame);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object(&forge_, &object, 0, map("http://lv2plug.in/ns/ext/time#Position"));
+        lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#frame"));
+        lv2_atom_forge_long(&forge_, transportFrame);
+        lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#speed"));
+        lv2_atom_forge_float(&forge_, speed);
+        if (bpm) {
+            const double beats = double(transportFrame) * *bpm / 60.0 / kSampleRate;
+            const double bar = std::floor(beats / 4.0);
+            lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#barBeat"));
+            lv2_atom_forge_float(&forge_, float(beats - 4.0 * bar));
+            lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#bar"));
+            lv2_atom_forge_long(&forge_, int64_t(bar));
+            lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#beatUnit"));
+            lv2_atom_forge_int(&forge_, 4);
+            lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#beatsPerBar"));
+            lv2_atom_forge_float(&forge_, 4.0f);
+            lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#beatsPerMinute"));
+            lv2_atom_forge_float(&forge_, *bpm);
+        }
         lv2_atom_forge_pop(&forge_, &object);
     }
     LV2_Atom_Sequence* sequence(Instance& in) { return reinterpret_cast<LV2_Atom_Sequence*>(in.events.data()); }

@@ -97,6 +97,26 @@ TEST_F(HostTimePositionTest, AnswersTheUnitInQuarterNotesAndMovesOnWhileRolling)
     EXPECT_DOUBLE_EQ(samplePosition, 96000.0);
 }
 
+// JACK's transport without a timebase master: the frame alone places the
+// bar and beat, at the start and after a relocation, until bars and beats come.
+TEST_F(HostTimePositionTest, AFrameWithoutBarsAndBeatsPlacesTheBeat) {
+    HostTimePosition time(urids_, 48000.0);
+    struct Step {
+        std::initializer_list<std::pair<const char*, float>> position;
+        double quarterBeat;
+    };
+    const Step steps[] = {
+        {{{LV2_TIME__frame, 4096}, {LV2_TIME__speed, 1}}, 4096 / 24000.0},  // 120 until a tempo comes
+        {{{LV2_TIME__frame, 240000}, {LV2_TIME__speed, 0}}, 10.0},           // relocated while stopped
+        {{{LV2_TIME__frame, 48000}, {LV2_TIME__beatsPerMinute, 90}}, 1.5},
+        {{{LV2_TIME__frame, 0}, {LV2_TIME__bar, 3}, {LV2_TIME__barBeat, 1}}, 13.0},  // bars and beats given
+    };
+    for (const Step& s : steps) {
+        time.read(position(s.position));
+        EXPECT_NEAR(time.quarterBeat(), s.quarterBeat, 1e-6) << s.quarterBeat;
+    }
+}
+
 TEST_F(HostTimePositionTest, UnusableValuesFallBackAndOtherObjectsAreIgnored) {
     HostTimePosition time(urids_, 48000.0);
     time.read(position({{LV2_TIME__beatsPerMinute, -5}, {LV2_TIME__beatUnit, 0}, {LV2_TIME__barBeat, NAN}}));

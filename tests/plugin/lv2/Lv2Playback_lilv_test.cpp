@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/store/PatternFiles.h"
@@ -124,6 +125,39 @@ TEST_F(Lv2Playback, TheFirstStartWithoutAPriorPositionHasTheDownbeat) {
         const auto onset = firstSoundAfterStart(in, [&] { host.addFramePosition(0, 0, 1.0f); });
         ASSERT_TRUE(onset) << positionWhileStopped;
         EXPECT_LT(*onset, kDownbeatWindow) << positionWhileStopped;
+    }
+}
+
+// A host that sends its first position only when its transport rolls (as
+// jalv forwards JACK's, with bars and beats only when a timebase master
+// gives them), its frame already one period past zero: the first start at
+// bar 0 still has the downbeat, at periods short and long and when the
+// host's tempo is not the pattern's.
+TEST_F(Lv2Playback, TheFirstStartReportedAPeriodLateHasTheDownbeat) {
+    struct Case {
+        uint32_t period;
+        std::optional<float> bpm;  // bars and beats at this tempo, else the frame alone
+    };
+    const Case cases[] = {{256, std::nullopt}, {1024, std::nullopt}, {4096, std::nullopt}, {8192, std::nullopt},
+                          {1024, 120.0f},      {4096, 120.0f},       {4096, 170.0f},       {8192, 90.0f}};
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.period) + (c.bpm ? " with bars at " + std::to_string(*c.bpm) : "");
+        LilvHost::Instance& in = load();
+        sendMidi(in, {{0xC0, 5}});
+        runStopped(in, 20);
+        host.clearEvents(in);
+        host.addTransportPosition(0, c.period, 1.0f, c.bpm);
+        std::optional<int64_t> onset;
+        std::vector<float> out;
+        for (int64_t done = 0; done < int64_t(LilvHost::kSampleRate); done += c.period) {
+            host.run(in, c.period);
+            host.clearEvents(in);
+            out.insert(out.end(), in.audio[0].begin(), in.audio[0].begin() + c.period);
+        }
+        for (std::size_t f = 0; f < out.size() && !onset; ++f)
+            if (std::abs(out[f]) > kAudible) onset = int64_t(f);
+        ASSERT_TRUE(onset) << name << ": the pattern never sounded";
+        EXPECT_LT(*onset, kDownbeatWindow) << name;
     }
 }
 
