@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/QBDSP.h"
+#include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
 
 namespace tonvaro {
@@ -491,9 +492,13 @@ void QBDSP::renderVoice(one_voice& voice, uint32_t frames) {
     if (voice.sampleStartOffset >= int32_t(count)) return;  // starts on the stretch's last point
 
     // Audio.
-    renderSources(*this, source, part, count);
     for (uint32_t p = 0; p <= iEU; ++p) filterEnv[p] = filterCoefficient(kSAMPLERATE_COEFF, filterEnv[p]);
-    applyVoiceFilter(voicemix, count);
+    if (source == VoiceSource::Plain && currentOscSetup1->type == wave::kSuperSaw) {
+        renderFilteredSuperSaw(count);
+    } else {
+        renderSources(*this, source, part, count);
+        applyVoiceFilter(voicemix, count);
+    }
     applyTVA(voicemix, count);
 
     // A voice whose signal is no longer a number (from a broken parameter
