@@ -783,7 +783,9 @@ public:
                 end = next < count ? next : count;
             }
             const float base = points[k], rise = points[k + 1] - points[k], start = float(k);
-            for (; s < end; ++s) sample(s, base + rise * (EU_NORM * float(s) - start));
+            // Spans stay far below 2^31 samples: the signed conversion gives
+            // the same float as the unsigned one and vectorises.
+            for (; s < end; ++s) sample(s, base + rise * (EU_NORM * float(int32_t(s)) - start));
         }
     }
 
