@@ -215,7 +215,7 @@ struct Player {
             if ((skip & wave::kSpeedRefreshMask) == 0)
                 speed = sampleSpeed(coeff, microtune + e.envelopeAt(e.pitchEnv[0], s));
             const uint32_t atThisSpeed = std::min(count - s, kRunLimit - (skip & wave::kSpeedRefreshMask));
-            if (const uint32_t run = std::min(atThisSpeed, uncheckedSamples(pos, incr, speed, uncheckedEnd)); run > 0) {
+            if (const uint32_t run = uncheckedSamples(pos, incr, speed, uncheckedEnd, atThisSpeed); run > 0) {
                 ramp.dcBlocking ? readRun<true>(buffer + s, run, f.data, pos, incr, speed, ramp)
                                 : readRun<false>(buffer + s, run, f.data, pos, incr, speed, ramp);
                 skip = uint16_t(skip + run);
@@ -271,13 +271,14 @@ struct Player {
         }
     };
 
-    // How many samples at this speed read frames pos and pos + 1 and land
-    // below `end` (all of them for a head that does not move).
-    static uint32_t uncheckedSamples(int64_t pos, uint32_t incr, uint32_t speed, int64_t end) {
+    // How many of `wanted` samples at this speed read frames pos and pos + 1
+    // and land below `end` (all of them for a head that does not move). The
+    // division is only needed where the head reaches `end` within them.
+    static uint32_t uncheckedSamples(int64_t pos, uint32_t incr, uint32_t speed, int64_t end, uint32_t wanted) {
         if (pos >= end) return 0;
-        if (speed == 0) return UINT32_MAX;
         const int64_t room = ((end - pos) << 16) - int64_t(incr) - 1;
-        return uint32_t(std::min<int64_t>(room / speed, UINT32_MAX));
+        if (int64_t(wanted) * speed <= room) return wanted;
+        return uint32_t(room / speed);
     }
 
     // `run` samples with no checks: the head is a 48.16 fixed-point position.
