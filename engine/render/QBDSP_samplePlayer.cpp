@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/QBDSP.h"
 #include "engine/render/OscillatorWaves.h"
@@ -211,9 +212,15 @@ struct Player {
         const int64_t uncheckedEnd = std::min(loop ? loopEnd : regionEnd, f.end - 1);
         bool playing = true;
         uint32_t s = from;
+        // The speed follows the pitch alone: a pitch as at the last refresh
+        // (a held note's) gives the same speed without the exponential.
+        float refreshedTone = std::numeric_limits<float>::quiet_NaN();
         while (s < count && playing) {
-            if ((skip & wave::kSpeedRefreshMask) == 0)
-                speed = sampleSpeed(coeff, microtune + e.envelopeAt(e.pitchEnv[0], s));
+            if ((skip & wave::kSpeedRefreshMask) == 0) {
+                const float tone = microtune + e.envelopeAt(e.pitchEnv[0], s);
+                if (!(tone == refreshedTone)) speed = sampleSpeed(coeff, tone);
+                refreshedTone = tone;
+            }
             const uint32_t atThisSpeed = std::min(count - s, kRunLimit - (skip & wave::kSpeedRefreshMask));
             if (const uint32_t run = uncheckedSamples(pos, incr, speed, uncheckedEnd, atThisSpeed); run > 0) {
                 ramp.dcBlocking ? readRun<true>(buffer + s, run, f.data, pos, incr, speed, ramp)
