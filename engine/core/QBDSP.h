@@ -786,6 +786,9 @@ public:
     TONVARO_RT void mixGain(uint32_t count);
     // The part's filter on the current voice, in place.
     TONVARO_RT void applyVoiceFilter(float* buffer, uint32_t count);
+    // A two-oscillator sum whose oscillator 1 is a super-saw, through the
+    // part's filter, into voicemix in one pass.
+    TONVARO_RT void renderFilteredSuperSaw(uint32_t count);
     // A grid buffer at oversampled sample s, interpolated between its points.
     TONVARO_RT float envelopeAt(const float* points, uint32_t s) const {
         const float x = EU_NORM * float(s);
@@ -811,7 +814,9 @@ public:
                 end = next < count ? next : count;
             }
             const float base = points[k], rise = points[k + 1] - points[k], start = float(k);
-            for (; s < end; ++s) sample(s, base + rise * (EU_NORM * float(s) - start));
+            // Spans stay far below 2^31 samples: the signed conversion gives
+            // the same float as the unsigned one and vectorises.
+            for (; s < end; ++s) sample(s, base + rise * (EU_NORM * float(int32_t(s)) - start));
         }
     }
 

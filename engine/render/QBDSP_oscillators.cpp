@@ -5,6 +5,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
+#include "engine/render/SuperSawOscillator.h"
 
 namespace tonvaro {
 
@@ -17,8 +18,6 @@ namespace {
 using namespace wave;
 
 constexpr float kPulseWidthGlideRate = 0.3f;
-constexpr double kSuperPhaseCycle = 4294967296.0;        // 2^32: one period of a super-saw phase
-constexpr int32_t kSideMean = 196608;                    // 6 × 32768: the six side phases' mean top half
 constexpr float kNoiseColourScale = 2.0f * kRandomScale;  // white noise in -2..2
 
 // The largest phase offset of the pulse-width control per part type:
@@ -45,47 +44,11 @@ void renderTonal(const QBDSP& e, one_osc_state& osc, float* buffer, uint32_t fro
     }
 }
 
-uint32_t superPhaseSpeed(double speed) {
-    if (!(speed > 0)) return 0;
-    return speed < kSuperPhaseCycle - 1 ? uint32_t(speed) : uint32_t(kSuperPhaseCycle - 1);
-}
-
-// The super-saw's seven speeds and its high-pass, which follows the pitch.
-void refreshSuperSaw(const QBDSP& e, one_osc_state& osc, const one_osc_setup& setup, uint32_t s) {
-    const double base = double(e.k1_SAMPLERATE_OVERSAMPLE) * 55.0 * kSuperPhaseCycle *
-                        std::exp2((double(oscillatorTone(e, s)) - 33.0) / 12.0);
-    osc.superSpeed[0] = superPhaseSpeed(base);
-    for (int k = 1; k < 7; ++k) osc.superSpeed[k] = superPhaseSpeed(double(setup.superFreq[k]) * base);
-    const float f = std::min(1.0f, float(osc.superSpeed[0] / kSuperPhaseCycle) * 4.8f * e.kSAMPLERATE_COEFF);
-    osc.superF = f * (1.85f - 0.85f * e.kSuperD * f);
-}
-
-// Seven rising ramps: the centre at its own weight, the six sides summed from
-// the top halves of their phases at the side weight (both pre-scaled to
-// unit range), through a high-pass that follows the pitch.
 void renderSuperSaw(QBDSP& e, one_osc_state& osc, const one_osc_setup& setup, float* buffer, uint32_t from,
                     uint32_t count) {
-    e.temp_superMix_center = setup.superMix[0];
-    e.temp_superMix_side = setup.superMix[1];
-    const float centreWeight = e.temp_superMix_center;
-    const float sideWeight = e.temp_superMix_side;
-    const float damping = e.kSuperD;
-    float bp = osc.superBP, lp = osc.superLP;
-    for (uint32_t s = from; s < count; ++s) {
-        if ((osc.skip & kSpeedRefreshMask) == 0) refreshSuperSaw(e, osc, setup, s);
-        ++osc.skip;
-        const int64_t centre = int64_t(osc.superPos[0]) - 2147483648LL;
-        int32_t side = -kSideMean;
-        for (int k = 1; k < 7; ++k) side += int32_t(osc.superPos[k] >> 16);
-        for (int k = 0; k < 7; ++k) osc.superPos[k] += osc.superSpeed[k];
-        const float x = float(centre) * centreWeight + sideWeight * float(side) * 65536.0f;
-        const float hp = x - (damping * bp + lp);
-        bp += osc.superF * hp;
-        lp += osc.superF * bp;
-        buffer[s] = hp;
-    }
-    osc.superBP = bp;
-    osc.superLP = lp;
+    SuperSaw saw(e, osc, setup);
+    for (uint32_t s = from; s < count; ++s) buffer[s] = saw(s);
+    saw.finish();
 }
 
 // The oscillator edit (with the modulator's value) held to 0..1.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/QBDSP.h"
 #include "engine/render/OscillatorWaves.h"
@@ -27,6 +28,7 @@ constexpr uint32_t kFractionMask = 0xFFFF;
 constexpr int32_t kGateOpen = 2;
 constexpr int32_t kGateFadeRequested = 32;
 constexpr int32_t kLastPlainKey = 255;  // keys above carry a slice number
+constexpr uint32_t kRunLimit = wave::kSpeedRefreshMask + 1;  // samples at one speed
 
 // The frames the voice may read, [first, end). The pcm state's bounds come
 // partly from stored data (slice points, bank loop points), so every read
@@ -210,11 +212,17 @@ struct Player {
         const int64_t uncheckedEnd = std::min(loop ? loopEnd : regionEnd, f.end - 1);
         bool playing = true;
         uint32_t s = from;
+        // The speed follows the pitch alone: a pitch as at the last refresh
+        // (a held note's) gives the same speed without the exponential.
+        float refreshedTone = std::numeric_limits<float>::quiet_NaN();
         while (s < count && playing) {
-            if ((skip & wave::kSpeedRefreshMask) == 0)
-                speed = sampleSpeed(coeff, microtune + e.envelopeAt(e.pitchEnv[0], s));
-            const uint32_t atThisSpeed = std::min(count - s, wave::kSpeedRefreshMask + 1 - (skip & wave::kSpeedRefreshMask));
-            if (const uint32_t run = std::min(atThisSpeed, uncheckedSamples(pos, incr, speed, uncheckedEnd)); run > 0) {
+            if ((skip & wave::kSpeedRefreshMask) == 0) {
+                const float tone = microtune + e.envelopeAt(e.pitchEnv[0], s);
+                if (!(tone == refreshedTone)) speed = sampleSpeed(coeff, tone);
+                refreshedTone = tone;
+            }
+            const uint32_t atThisSpeed = std::min(count - s, kRunLimit - (skip & wave::kSpeedRefreshMask));
+            if (const uint32_t run = uncheckedSamples(pos, incr, speed, uncheckedEnd, atThisSpeed); run > 0) {
                 ramp.dcBlocking ? readRun<true>(buffer + s, run, f.data, pos, incr, speed, ramp)
                                 : readRun<false>(buffer + s, run, f.data, pos, incr, speed, ramp);
                 skip = uint16_t(skip + run);
@@ -250,6 +258,10 @@ struct Player {
         float dcState;
         const float dcDamping;
 
+        // A level that stays exactly where it is: adding a zero step leaves
+        // any level but -0 as it was.
+        bool steady() const { return levelStep == 0 && !(level == 0 && std::signbit(level)); }
+
         template <bool dc = true>
         float next(int32_t value) {
             // min(max()) rather than clamp: the same value for any finite
@@ -266,13 +278,14 @@ struct Player {
         }
     };
 
-    // How many samples at this speed read frames pos and pos + 1 and land
-    // below `end` (all of them for a head that does not move).
-    static uint32_t uncheckedSamples(int64_t pos, uint32_t incr, uint32_t speed, int64_t end) {
+    // How many of `wanted` samples at this speed read frames pos and pos + 1
+    // and land below `end` (all of them for a head that does not move). The
+    // division is only needed where the head reaches `end` within them.
+    static uint32_t uncheckedSamples(int64_t pos, uint32_t incr, uint32_t speed, int64_t end, uint32_t wanted) {
         if (pos >= end) return 0;
-        if (speed == 0) return UINT32_MAX;
         const int64_t room = ((end - pos) << 16) - int64_t(incr) - 1;
-        return uint32_t(std::min<int64_t>(room / speed, UINT32_MAX));
+        if (int64_t(wanted) * speed <= room) return wanted;
+        return uint32_t(room / speed);
     }
 
     // `run` samples with no checks: the head is a 48.16 fixed-point position.
@@ -280,15 +293,54 @@ struct Player {
     static void readRun(float* out, uint32_t run, const int16_t* data, int64_t& pos, uint32_t& incr, uint32_t speed,
                         Ramp& ramp) {
         uint64_t head = (uint64_t(pos) << 16) | incr;
-        for (uint32_t k = 0; k < run; ++k) {
-            const int16_t* at = data + (head >> 16);
-            const int32_t v = at[0];
-            const int32_t value = v + int32_t((int64_t(at[1] - v) * int64_t(head & kFractionMask)) >> 16);
-            head += speed;
-            out[k] = ramp.next<dc>(value);
+        if (!dc && ramp.steady()) {
+            readSteadyRun(out, run, data, head, speed, ramp.level);
+        } else {
+            for (uint32_t k = 0; k < run; ++k) {
+                const int16_t* at = data + (head >> 16);
+                const int32_t v = at[0];
+                const int32_t value = v + int32_t((int64_t(at[1] - v) * int64_t(head & kFractionMask)) >> 16);
+                head += speed;
+                out[k] = ramp.next<dc>(value);
+            }
         }
         pos = int64_t(head >> 16);
         incr = uint32_t(head & kFractionMask);
+    }
+
+    // A run at a level that does not move, in two passes: the frames and
+    // fractions are gathered, then interpolated, scaled and limited four or
+    // more at a time. floor(d × f / 2^16) for |d| < 2^16 and f < 2^16 is
+    // (d × f_hi + floor(d × f_lo / 2^8)) / 2^8 rounded down, with f_hi and
+    // f_lo the fraction's two bytes; both products are below 2^24 and so
+    // exact in float. Every value is the one the scalar reading gives.
+    static void readSteadyRun(float* out, uint32_t run, const int16_t* data, uint64_t& head, uint32_t speed,
+                              float level) {
+        alignas(16) int32_t first[kRunLimit], rise[kRunLimit], fraction[kRunLimit];
+        for (uint32_t k = 0; k < run; ++k) {
+            const int16_t* at = data + (head >> 16);
+            first[k] = at[0];
+            rise[k] = at[1] - at[0];
+            fraction[k] = int32_t(head & kFractionMask);
+            head += speed;
+        }
+        const auto value = [&](uint32_t k) {
+            const float d = float(rise[k]);
+            const auto high = int32_t(d * float(fraction[k] >> 8));
+            const auto low = int32_t(d * float(fraction[k] & 0xFF));
+            return first[k] + ((high + (low >> 8)) >> 8);
+        };
+        // An interpolated value lies within ±32768: at a level that keeps
+        // that inside the output limit, the limit changes nothing.
+        if (double(std::abs(level)) * 32768.0 <= double(kOutputLimit)) {
+            for (uint32_t k = 0; k < run; ++k) out[k] = level * float(value(k));
+            return;
+        }
+        for (uint32_t k = 0; k < run; ++k) {
+            const float scaled = level * float(value(k));
+            const float aboveLimit = scaled < -kOutputLimit ? -kOutputLimit : scaled;
+            out[k] = kOutputLimit < aboveLimit ? kOutputLimit : aboveLimit;
+        }
     }
 
     // Both heads step alike; during the fade they wrap only at the sample's

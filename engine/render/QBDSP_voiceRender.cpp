@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/QBDSP.h"
+#include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
 
 namespace tonvaro {
@@ -175,16 +176,15 @@ float filterCoefficient(float sampleRateCoeff, float cutoff) {
     return f < 1.0f ? f : 1.0f;
 }
 
-// Whether every sample is a finite number: x × 0 is 0 for finite x and not
-// a number otherwise. Four sums keep the loop free of a long dependency chain.
+// Whether every sample is a finite number. A float is infinite or not a
+// number when its exponent bits are all ones; adding one to the exponent
+// then carries into the top bit. Integer operations only, so the loop
+// vectorises and needs no chain of float additions.
 bool allFinite(const float* samples, uint32_t count) {
-    float sums[4] = {};
-    uint32_t s = 0;
-    for (; s + 4 <= count; s += 4) {
-        for (uint32_t j = 0; j < 4; ++j) sums[j] += samples[s + j] * 0.0f;
-    }
-    for (; s < count; ++s) sums[0] += samples[s] * 0.0f;
-    return sums[0] + sums[1] + sums[2] + sums[3] == 0.0f;
+    constexpr uint32_t kExponent = 0x7F800000u, kExponentOne = 0x00800000u;
+    uint32_t carries = 0;
+    for (uint32_t s = 0; s < count; ++s) carries |= (std::bit_cast<uint32_t>(samples[s]) & kExponent) + kExponentOne;
+    return (carries & 0x80000000u) == 0;
 }
 
 void endVoice(one_voice& voice) {
@@ -491,9 +491,13 @@ void QBDSP::renderVoice(one_voice& voice, uint32_t frames) {
     if (voice.sampleStartOffset >= int32_t(count)) return;  // starts on the stretch's last point
 
     // Audio.
-    renderSources(*this, source, part, count);
     for (uint32_t p = 0; p <= iEU; ++p) filterEnv[p] = filterCoefficient(kSAMPLERATE_COEFF, filterEnv[p]);
-    applyVoiceFilter(voicemix, count);
+    if (source == VoiceSource::Plain && currentOscSetup1->type == wave::kSuperSaw) {
+        renderFilteredSuperSaw(count);
+    } else {
+        renderSources(*this, source, part, count);
+        applyVoiceFilter(voicemix, count);
+    }
     applyTVA(voicemix, count);
 
     // A voice whose signal is no longer a number (from a broken parameter

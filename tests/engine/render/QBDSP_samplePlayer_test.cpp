@@ -228,6 +228,76 @@ TEST_F(SamplePlayerDirect, RegionKnobCrossFadesIntoTheNewRegion) {
     EXPECT_LT(jump, 0.05f);
 }
 
+// Forward playback, read in unchecked runs between the edges, gives what
+// reading every sample with its bounds and wrap checks gives: heads that
+// wrap inside a run, land exactly on the loop end, stand still, run off the
+// end of a one-shot, or read the last frame against silence beyond it;
+// loops of up to 999 frames with their DC blocker.
+TEST_F(SamplePlayerDirect, ForwardPlaybackMatchesASampleBySampleReading) {
+    struct Case {
+        const char* name;
+        uint32_t speed;  // 16.16 frames per oversampled sample
+        bool loop;
+        int32_t length, loopStart, loopEnd, pos;
+        uint32_t incr;
+    };
+    const Case cases[] = {
+        {"slow loop", 12345, true, 300, 17, 61, 20, 0x8000},
+        {"whole frames onto the loop end", 0x30000, true, 300, 10, 40, 10, 0},
+        {"fast loop over the last frame", 0x2B7E1, true, 1300, 0, 1300, 1250, 0xFFFF},
+        {"standing still", 0, true, 1300, 0, 1300, 123, 0x4000},
+        {"one-shot off its end", 0x1A2B3, false, 1300, 0, 1300, 0, 0},
+        {"one-shot started near its end", 0x8000, false, 1300, 0, 1300, 1298, 0xC000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> frames(size_t(c.length));
+        for (size_t k = 0; k < frames.size(); ++k) frames[k] = int16_t((k * 7919) % 65536 - 32768);
+        load(frames);
+        part().editKnobsMode = 0;
+        part().partEdit1 = part().partEdit2 = 0;
+        one_pcm_state& pcm = voice.pcm;
+        pcm.coeff = float(c.speed);
+        pcm.sampleModes = c.loop ? 1 : 0;
+        pcm.loopStart = c.loopStart;
+        pcm.loopEnd = c.loopEnd;
+        pcm.pos = c.pos;
+        pcm.incr = c.incr;
+
+        int64_t pos = c.pos;
+        uint32_t incr = c.incr;
+        bool playing = true;
+        const bool dcBlocking = c.loop && c.loopEnd - c.loopStart <= 999;
+        float dc = 0;
+        std::vector<float> expected;
+        const auto at = [&](int64_t k) { return k >= 0 && k < c.length ? int32_t(frames[size_t(k)]) : 0; };
+        for (int s = 0; s < 3 * 1024; ++s) {
+            if (!playing) {
+                expected.push_back(0);
+                continue;
+            }
+            const int32_t v = at(pos);
+            const int32_t value = v + int32_t((int64_t(at(pos + 1) - v) * int64_t(incr)) >> 16);
+            incr += c.speed;
+            pos += incr >> 16;
+            incr &= 0xFFFF;
+            if (c.loop && pos >= c.loopEnd) pos = c.loopStart;
+            if (!c.loop) playing = pos < c.length;
+            float y = std::clamp(0.000078f * float(value), -2.58f, 2.58f);
+            if (dcBlocking) {
+                const float h = dc;
+                dc = h * 0.99f + y;
+                y = dc - h;
+            }
+            expected.push_back(y);
+        }
+        for (int k = 0; k < 3; ++k) {
+            stretch();
+            for (uint32_t s = 0; s < 1024; ++s) ASSERT_EQ(out[s], expected[size_t(k) * 1024 + s]) << k << " " << s;
+        }
+    }
+}
+
 // Regions, loops and positions from stored data can hold anything: every
 // read stays inside the frames and the output is finite and limited.
 TEST_F(SamplePlayerDirect, HostileStatesReadOnlyTheirFrames) {
