@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <vector>
 #include <span>
 #include <string>
 
@@ -25,6 +28,8 @@ class SKTable;
 class TAVLabel;
 class TAVNode;
 class TAVSprite;
+class TAVTouch;
+class UndoMan;
 struct global_settings;
 
 // The plug-in's LCD-like display: part, pattern and tempo lines, the part
@@ -116,6 +121,48 @@ public:
     void setCurMenuItem(int row) { curMenuItem_ = row; }
     const std::string& currentSamplePath() const { return currentSamplePath_; }
 
+    // Touches the panel offers after its own controls; one is followed at
+    // a time.
+    bool touchBegan(const TAVTouch& touch);
+    bool touchMoved(const TAVTouch& touch);
+    void touchEnded(const TAVTouch& touch);
+    void releaseTouch();
+    bool touchFollowed() const { return touched_; }
+
+    // Picks in the lists, by tap, button, knob or the screen itself.
+    void selectItem(int index);
+    void selectFolder(int index);
+    // The panel's UP, DOWN, EXIT and ENTER buttons and its data knob.
+    void upButton();
+    void downButton();
+    void exitButton();
+    void enterButton();
+    void dataKnobValueChanged(int detents);
+    // Sample browser folders.
+    void closeSamplesFolder();
+    void showSelectedSampleFolder(const std::string& folder);
+
+    // Parameter changes from the screen, with their side effects.
+    void changeParameter(int address, float value);
+    int getBusForCurrentPart() const;
+    void setBusForCurrentPart(int bus);
+
+    // Row actions: the swipe buttons, the pattern operations and the chain.
+    void itemSwipe(int direction, int row);
+    void duplicatePattern(int64_t tag);
+    void initPattern(int64_t tag);
+    void renamePattern(int64_t tag);
+    int chainLengthFromCurrentPattern() const;
+
+    // Sample files: imports through the document picker and removal.
+    void documentFileProcess(const std::vector<std::filesystem::path>& picked);
+    int documentPickerOperation() const { return documentPickerOperation_; }
+    void setDocumentPickerOperation(int operation) { documentPickerOperation_ = operation; }
+    // Removes the file or folder of a browser row (a folder after the
+    // user confirms). False when nothing was removed.
+    bool deleteSample(int row);
+    int curSampleFolder() const { return curSampleFolder_; }
+
     // Style.
     void setFontStyle(int style);
     void changeHue();
@@ -193,6 +240,21 @@ private:
     void markSelectedSteps(int first, int extra);
     void blinkSelectedNotes();
     QBDSP& engine() const;
+    UndoMan* undo() const;
+    SKTable& sampleList() const;
+    int partAddress(int number) const;
+    void wireListHandlers();
+    void refreshMenuKeepingRow();
+    void stepListRow(SKTable& table, int detents, bool wrap);
+    void navigate(int direction);
+    void runMenuCommand(int64_t code);
+    void editSteps(int detents);
+    void editSongEntry(int detents);
+    void stepPattern(int detents);
+    void blinkPatternLock();
+    bool confirm(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                 std::function<void(int)> handler);
+    void removeSampleRow(const std::string& relative, int row, bool selected);
     const global_settings& globals() const;
     std::shared_ptr<SKTable> makeList(float width, float height, sg::Point centre);
 
@@ -243,6 +305,15 @@ private:
     int valueTableParameter_ = 0;
     int curSampleFolder_ = 0, curMenuFolder_ = 0, curMenuItem_ = 0, curBankIndex_ = 0;
     std::string currentSamplePath_;
+    std::array<int, 5> menuCursors_{};
+    std::vector<float> patternTablePosition_ = std::vector<float>(36, 0.0f);
+    int SEButtonCurrent_ = 0;
+    int menuIdle_ = 0;
+    bool touched_ = false, resizing_ = false, notesTapped_ = false;
+    uint64_t touchhash_ = 0;
+    sg::Point base_p_{};
+    float smpScale_base_ = 1;
+    int documentPickerOperation_ = 0;
 };
 
 }  // namespace tonvaro

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/QBDSP.h"
+#include "engine/store/FirstStart.h"
+#include "engine/store/TAVPresetManager.h"
+#include "panel/ItemLists.h"
+#include "panel/SelectionRows.h"
+#include "platform/files/Resources.h"
+#include "platform/ui/AlertController.h"
+#include "plugin/ui/DeviceScale.h"
+#include "plugin/ui/SKCell.h"
+#include "plugin/ui/SKScreen.h"
+#include "plugin/ui/SKTable.h"
+#include "plugin/ui/ScreenPanel.h"
+#include "plugin/ui/TAVAlert.h"
+#include "plugin/ui/TAVCache.h"
+#include "plugin/ui/TAVLabel.h"
+#include "tests/support/TempDataRoot.h"
+#include "tools/panelshot/ScreenFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace tonvaro {
+namespace {
+
+// A scripted session: the screen over a real engine, driven by the panel's
+// buttons and knob, with the recording panel standing in for the front panel.
+class ScreenSessionTest : public ::testing::Test {
+protected:
+    test::TempDataRoot root;
+    std::unique_ptr<ScreenFixture> fixture;
+
+    void SetUp() override {
+        files::setResourceFolderForTesting(TONVARO_BUILD_RESOURCE_DIR);
+        TAVCache::sharedInstance().purgeTextures();
+        fixture = std::make_unique<ScreenFixture>(1);
+        ASSERT_TRUE(fixture->enter("main"));
+        panel().screen = &screen();
+    }
+    void TearDown() override {
+        fixture.reset();
+        TAVCache::sharedInstance().purgeTextures();
+        setDeviceScaleFactor(1);
+        files::resetResourceFolderForTesting();
+    }
+
+    SKScreen& screen() { return fixture->screen(); }
+    ScreenPanelState& panel() { return fixture->panel(); }
+    QBDSP& engine() { return fixture->engine(); }
+
+    void enterMode(int mode) { panel().enterSelectionMode(mode); }
+
+    static int rowStartingWith(const SKTable& table, const std::string& text) {
+        for (size_t i = 0; i < table.cells().size(); ++i)
+            if (table.cells()[i]->text().rfind(text, 0) == 0) return int(i);
+        return -1;
+    }
+    static std::string rowText(const SKTable& table, int row) { return table.cells()[size_t(row)]->text(); }
+
+    // Opens the menu holding `item` with the cursor on the row above it (on
+    // the item when it is the menu's first).
+    int openMenuAbove(const std::string& item) {
+        enterMode(kMenuMode);
+        for (size_t folder = 0; folder < screen().folderTable().cells().size(); ++folder) {
+            screen().selectFolder(int(folder));
+            const int row = rowStartingWith(screen().itemTable(), item);
+            if (row >= 0) {
+                screen().selectItem(std::max(row - 1, 0));
+                return row;
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(ScreenSessionTest, KnobOnTheSwingItemQueuesTheNewSwing) {
+    const int swing = openMenuAbove("Swing");
+    ASSERT_GT(swing, 0);
+    screen().downButton();
+    EXPECT_EQ(screen().itemTable().selectedIndex(), swing);
+    engine().safeSetParameter(1039, 0);
+    engine().dequeueMessages();
+    panel().parameterSets.clear();
+    screen().dataKnobValueChanged(1);
+    ASSERT_EQ(panel().parameterSets.size(), 1u);
+    EXPECT_EQ(panel().parameterSets[0].first, 1039);
+    EXPECT_NEAR(panel().parameterSets[0].second, 0.05, 1e-6);
+    engine().dequeueMessages();
+    EXPECT_NEAR(engine().getParameter(1039), 0.05, 1e-6);
+    EXPECT_EQ(screen().itemTable().selectedIndex(), swing);
+    EXPECT_NE(rowText(screen().itemTable(), swing).find(": 5 %"), std::string::npos)
+        << rowText(screen().itemTable(), swing);
+}
+
+TEST_F(ScreenSessionTest, SampleModeValueListOfAUserSamplePart) {
+    const int part = 2;
+    engine().curPart = part;
+    engine().partRecord(part).partType = kUserSampleTag;
+    const int row = openMenuAbove("Sample Mode");
+    ASSERT_GT(row, 0);
+    screen().downButton();
+    screen().enterButton();
+    ASSERT_NE(screen().valueTable(), nullptr);
+    EXPECT_EQ(screen().valueTableParameter(), 37 + 64 * part);
+    const int oneShot = rowStartingWith(*screen().valueTable(), "One-Shot");
+    ASSERT_GE(oneShot, 0);
+    panel().parameterSets.clear();
+    screen().selectItem(oneShot);
+    ASSERT_FALSE(panel().parameterSets.empty());
+    EXPECT_EQ(panel().parameterSets.back(), std::make_pair(37 + 64 * part, 2.0f));
+    engine().dequeueMessages();
+    screen().exitButton();
+    EXPECT_EQ(screen().valueTable(), nullptr);
+    EXPECT_NE(rowText(screen().itemTable(), row).find(": One-Shot"), std::string::npos)
+        << rowText(screen().itemTable(), row);
+}
+
+TEST_F(ScreenSessionTest, ImportingTheSameSampleTwiceThenDeletingTheCopy) {
+    const fs::path picked = fs::path(root.path()) / "picked";
+    fs::create_directories(picked);
+    std::ofstream(picked / "Kick.WAV", std::ios::binary) << "RIFF";
+    enterMode(kPartWaveMode);
+    const int samples = rowStartingWith(screen().folderTable(), "Samples");
+    ASSERT_GE(samples, 0);
+    screen().selectFolder(samples);
+    for (int i = 0; i < 2; ++i) {
+        screen().setDocumentPickerOperation(kImportSamplesTag);
+        screen().documentFileProcess({picked / "Kick.WAV"});
+        EXPECT_EQ(screen().documentPickerOperation(), 0);
+        EXPECT_EQ(screen().msgLabel().text(), "Sample(s) imported");
+    }
+    const fs::path au = firststart::auFolder();
+    EXPECT_TRUE(fs::exists(au / "Kick.WAV"));
+    ASSERT_TRUE(fs::exists(au / "Kick 1.WAV"));
+    const int copy = rowStartingWith(screen().itemTable(), "Kick 1.WAV");
+    ASSERT_GE(copy, 0);
+    screen().itemSwipe(1, copy);
+    EXPECT_EQ(screen().itemTable().showingButton(), copy);
+    // The import rows get no button.
+    const int importRow = rowStartingWith(screen().itemTable(), "Import Samples...");
+    screen().itemTable().hideCellButtons();
+    screen().itemSwipe(1, importRow);
+    EXPECT_LT(screen().itemTable().showingButton(), 0);
+    EXPECT_TRUE(screen().deleteSample(copy));
+    EXPECT_FALSE(fs::exists(au / "Kick 1.WAV"));
+    EXPECT_TRUE(fs::exists(au / "Kick.WAV"));
+    EXPECT_LT(rowStartingWith(screen().itemTable(), "Kick 1.WAV"), 0);
+}
+
+TEST_F(ScreenSessionTest, DuplicatingThePatternWritesTheFirstFreeSlot) {
+    ASSERT_NE(QBPatterns, nullptr);
+    engine().globals.SSongMode = 0;
+    engine().goToPattern = 7;
+    engine().patternNumber = 7;
+    const int32_t free = QBPatterns->getEmptyUserPreset(7);
+    ASSERT_GE(free, 0);
+    enterMode(kPatternMode);
+    screen().duplicatePattern(7);
+    EXPECT_EQ(engine().patternNumber, free);
+    EXPECT_EQ(engine().goToPattern, free);
+    EXPECT_FALSE(QBPatterns->isEmptyUserPreset(free));
+    EXPECT_EQ(screen().msgLabel().text(), "Pattern duplicated");
+}
+
+TEST_F(ScreenSessionTest, TransposeFromTheMenuAndQuantizeThroughItsAlert) {
+    one_part_param& part = engine().partRecord(engine().curPart);
+    for (one_note& step : part.notes) step = one_note{};
+    part.notes[0].on = true;
+    part.notes[0].midinote[0] = 127;
+    part.notes[0].len = 2.5;
+    const int transpose = openMenuAbove("Transpose Part Up");
+    ASSERT_GT(transpose, 0);
+    screen().downButton();
+    screen().enterButton();
+    EXPECT_EQ(part.notes[0].midinote[0], 0);
+    EXPECT_EQ(screen().msgLabel().text(), "Transposed up");
+
+    const int quantize = openMenuAbove("Quantize Part");
+    ASSERT_GE(quantize, 0);
+    screen().selectItem(quantize);
+    panel().alerts.clear();
+    screen().enterButton();
+    ASSERT_EQ(panel().alerts.size(), 1u);
+    const auto& alert = *panel().alerts[0]->alert();
+    ASSERT_EQ(alert.actions().size(), 4u);
+    EXPECT_EQ(alert.actions()[1].title, "Quantize note Length");
+    EXPECT_EQ(part.notes[0].len, 2.5);
+    panel().alerts[0]->alert()->pressAction(1);
+    EXPECT_EQ(part.notes[0].len, 3);
+}
+
+TEST_F(ScreenSessionTest, TextAlertReturnsTheTypedTextOrNothing) {
+    std::vector<std::pair<int, std::optional<std::string>>> answers;
+    auto handler = [&](int button, std::optional<std::string> text) { answers.emplace_back(button, text); };
+    auto ok = TAVAlert::inputTextTitle("Rename Pattern", "", "Init", "OK", "Cancel", handler);
+    ASSERT_NE(ok, nullptr);
+    ok->alert()->textField()->text = "Groove";
+    ok->alert()->pressAction(0);
+    auto cancel = TAVAlert::inputTextTitle("Rename Pattern", "", "Init", "OK", "Cancel", handler);
+    cancel->alert()->pressAction(1);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], std::make_pair(1, std::optional<std::string>("Groove")));
+    EXPECT_EQ(answers[1], std::make_pair(0, std::optional<std::string>()));
+}
+
+}  // namespace
+}  // namespace tonvaro
