@@ -154,6 +154,16 @@ public:
     void renamePattern(int64_t tag);
     int chainLengthFromCurrentPattern() const;
 
+    // Song editor: the strip under the song's entry list.
+    void showSongEditor(bool open);
+    void setSEButtonCurrent(int button);
+    int SEButtonCurrent() const { return SEButtonCurrent_; }
+    void updateSongEditLayer();
+    void changeSongMutes();
+    void showAddPatternTable(int kind);
+    TAVLabel& SEPatternLabel() const { return *SEPatternLabel_; }
+    TAVLabel& SEMutesLabel() const { return *SEMutesLabel_; }
+
     // Sample files: imports through the document picker and removal.
     void documentFileProcess(const std::vector<std::filesystem::path>& picked);
     int documentPickerOperation() const { return documentPickerOperation_; }
@@ -247,6 +257,12 @@ private:
     void refreshMenuKeepingRow();
     void stepListRow(SKTable& table, int detents, bool wrap);
     void navigate(int direction);
+    void touchRegions(const TAVTouch& touch, sg::Point inScreen);
+    bool touchPresetSwitch(sg::Point inScreen);
+    void touchStepEditor(sg::Point inEditor);
+    void pressSampleButton(int button);
+    int stepUnderTouch(sg::Point inEditor) const;
+    bool hasNoteMark(int step) const;
     void runMenuCommand(int64_t code);
     void editSteps(int detents);
     void editSongEntry(int detents);
@@ -308,6 +324,7 @@ private:
     std::array<int, 5> menuCursors_{};
     std::vector<float> patternTablePosition_ = std::vector<float>(36, 0.0f);
     int SEButtonCurrent_ = 0;
+    float songPatternsTableY_ = 0;
     int menuIdle_ = 0;
     bool touched_ = false, resizing_ = false, notesTapped_ = false;
     uint64_t touchhash_ = 0;

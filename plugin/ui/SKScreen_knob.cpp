@@ -76,7 +76,10 @@ void SKScreen::dataKnobValueChanged(int d) {
         editSteps(d);
         return;
     }
-    if (mode == kPatternMode && globals().SSongMode != 0 && panel_->songEditor()) return;
+    if (mode == kPatternMode && globals().SSongMode != 0 && panel_->songEditor()) {
+        editSongEntry(d);
+        return;
+    }
     if (mode == kMainDisplay || mode == kPatternMode) stepPattern(d);
 }
 

@@ -147,6 +147,7 @@ void SKScreen::navigate(int d) {
 
 void SKScreen::exitButton() {
     if (valueTable_) {
+        if (valueTableParameter_ == -10) songPatternsTableY_ = valueTable_->scrollOffset();
         closeValueTable();
         if (panel_->selectionMode() == kMenuMode) refreshMenuKeepingRow();
         if (panel_->selectionMode() == kPatternMode && globals().SSongMode != 0) {
@@ -156,7 +157,10 @@ void SKScreen::exitButton() {
         return;
     }
     if (panel_->songEditor()) {
-        SEButtonCurrent_ = 0;
+        if (SEButtonCurrent_ != 0)
+            setSEButtonCurrent(0);
+        else
+            showSongEditor(false);
         return;
     }
     panel_->setSelectionMode(kMainDisplay);

@@ -156,12 +156,18 @@ void SKScreen::selectItem(int i) {
         if (valueTable_ && songMode) {
             valueTable_->setSelectedIndex(i);
             valueTable_->centerSelection(true);
+            songPatternsTableY_ = valueTable_->scrollOffset();
             return;
         }
         for (const auto& cell : itemTable_->cells()) cell->label().setHidden(false);
-        if (songMode && i >= 0 && size_t(i) < itemTable_->cells().size() &&
-            int64_t(itemTable_->cells()[size_t(i)]->tag()) == kAddSongEntryTag)
-            return;
+        if (songMode) {
+            if (i >= 0 && size_t(i) < itemTable_->cells().size() &&
+                int64_t(itemTable_->cells()[size_t(i)]->tag()) == kAddSongEntryTag) {
+                showAddPatternTable(0);
+                return;
+            }
+            if (panel_->songEditor() && SEButtonCurrent_ == 1) setSEButtonCurrent(0);
+        }
         itemTable_->setSelectedIndex(i);
         itemTable_->centerSelection(true);
         folderTable_->centerSelection(true);
@@ -170,6 +176,24 @@ void SKScreen::selectItem(int i) {
         const int64_t tag = int64_t(cell->tag());
         if (!songMode) {
             panel_->openPattern(int32_t(tag));
+            return;
+        }
+        if (panel_->songEditor()) updateSongEditLayer();
+        const auto current = Songs().song(dsp.currentSong);
+        const bool changed = current && current->count("CHG") != 0;
+        if (dsp.currentSong != folderTable_->selectedIndex() && changed) {
+            std::string name = "Song";
+            if (const auto it = current->find("NAME"); it != current->end() && it->second.string()) name = *it->second.string();
+            std::string file;
+            if (const auto it = current->find("FILE"); it != current->end() && it->second.string()) file = *it->second.string();
+            const int32_t code = int32_t(tag);
+            confirm("Save song ''" + name + "''?", "Your song has been modified. Save or discard changes?",
+                    {"Save", "Discard"}, [this, code, file](int b) {
+                        if (b == 0) engine().saveSong(file);
+                        if (undo()) undo()->clear();
+                        engine().revertSongs();
+                        panel_->openPattern(code);
+                    });
             return;
         }
         panel_->openPattern(int32_t(tag));

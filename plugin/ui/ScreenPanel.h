@@ -41,6 +41,7 @@ public:
     virtual bool sliceEditor() const = 0;
     virtual void setSliceEditor(bool open) = 0;
     virtual bool songEditor() const = 0;
+    virtual void setSongEditor(bool open) = 0;
     virtual int padMode() const = 0;
     virtual int curSlice() const = 0;
     // The current part's meter level, which the panel shows elsewhere.
@@ -97,6 +98,7 @@ public:
     bool sliceEditor() const override { return sliceEditorOpen; }
     void setSliceEditor(bool open) override { sliceEditorOpen = open; }
     bool songEditor() const override { return songEditorOpen; }
+    void setSongEditor(bool open) override { songEditorOpen = open; }
     int padMode() const override { return pads; }
     int curSlice() const override { return slice; }
     void setCurPartPeak(float peak) override { curPartPeak = peak; }
