@@ -165,6 +165,8 @@ public:
     TAVLabel& SEMutesLabel() const { return *SEMutesLabel_; }
 
     // Sample files: imports through the document picker and removal.
+    // Opens the picker for an import action (the rows' tags 0x10010..0x10013).
+    void showDocumentPicker(int operation);
     void documentFileProcess(const std::vector<std::filesystem::path>& picked);
     int documentPickerOperation() const { return documentPickerOperation_; }
     void setDocumentPickerOperation(int operation) { documentPickerOperation_ = operation; }

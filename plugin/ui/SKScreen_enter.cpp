@@ -55,9 +55,7 @@ void SKScreen::enterButton() {
         list.centerSelection(true);
         const int64_t tag = int64_t(cell->tag());
         if (tag >= kOpenSampleTag && tag <= kImportWavetableTag) {
-            panel_->releaseTouches();
-            documentPickerOperation_ = int(tag);
-            panel_->panelEffect("showDocumentPicker", int(tag));
+            showDocumentPicker(int(tag));
         } else if (tag == kSubFolderTag && !subfolderOverlay_->hasActions()) {
             currentSamplePath_ = (std::filesystem::path(currentSamplePath_) / cell->text()).string();
             subfolderOverlay_->removeAllActions();

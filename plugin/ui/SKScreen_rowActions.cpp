@@ -129,6 +129,17 @@ int SKScreen::chainLengthFromCurrentPattern() const {
                                   });
 }
 
+void SKScreen::showDocumentPicker(int operation) {
+    if (operation < kOpenSampleTag || operation > kImportWavetableTag) return;
+    ScreenPanel::PickerRequest request;
+    request.folder = operation == kImportFolderTag;
+    request.multiple = operation == kImportSamplesTag || operation == kImportWavetableTag;
+    request.onPick = [this](std::vector<std::filesystem::path> picked) { documentFileProcess(picked); };
+    request.onCancel = [this] { documentPickerOperation_ = 0; };
+    panel_->releaseTouches();
+    if (panel_->presentDocumentPicker(std::move(request))) documentPickerOperation_ = operation;
+}
+
 void SKScreen::documentFileProcess(const std::vector<std::filesystem::path>& picked) {
     const int operation = documentPickerOperation_;
     documentPickerOperation_ = 0;

@@ -2,7 +2,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +78,15 @@ public:
     // Shows an alert through the audio unit's view controller; false when
     // the panel has no audio unit (nothing is shown).
     virtual bool presentAlert(const std::shared_ptr<TAVAlert>& alert) = 0;
+    // Shows the document picker for audio files (several when `multiple`)
+    // or for one folder; false while the panel already shows one.
+    struct PickerRequest {
+        bool folder = false;
+        bool multiple = false;
+        std::function<void(std::vector<std::filesystem::path>)> onPick;
+        std::function<void()> onCancel;
+    };
+    virtual bool presentDocumentPicker(PickerRequest request) = 0;
 };
 
 // A panel state held in plain fields: the front panel's own record of it,
@@ -121,6 +133,12 @@ public:
     void waitForRenderCycle() override { record("waitForRenderCycle"); }
     void panelEffect(const std::string& name, int value) override { record(name, value); }
     bool presentAlert(const std::shared_ptr<TAVAlert>& alert) override;
+    bool presentDocumentPicker(PickerRequest request) override {
+        if (picker) return false;
+        picker = std::move(request);
+        return true;
+    }
+    std::optional<PickerRequest> picker;
 
     // Every call above, in order ("name" or "name a b"), and the parameter
     // sets and alerts on their own.

@@ -150,6 +150,26 @@ TEST_F(ScreenSessionTest, ImportingTheSameSampleTwiceThenDeletingTheCopy) {
     EXPECT_LT(rowStartingWith(screen().itemTable(), "Kick 1.WAV"), 0);
 }
 
+TEST_F(ScreenSessionTest, EnterOnAnImportRowOpensThePickerAndImportsItsChoice) {
+    const fs::path picked = fs::path(root.path()) / "picked";
+    fs::create_directories(picked);
+    std::ofstream(picked / "Snare.aif", std::ios::binary) << "FORM";
+    enterMode(kPartWaveMode);
+    screen().selectFolder(rowStartingWith(screen().folderTable(), "Samples"));
+    const int importRow = rowStartingWith(screen().itemTable(), "Import Samples...");
+    ASSERT_GE(importRow, 0);
+    screen().selectItem(importRow);
+    screen().enterButton();
+    ASSERT_TRUE(panel().picker.has_value());
+    EXPECT_TRUE(panel().picker->multiple);
+    EXPECT_FALSE(panel().picker->folder);
+    EXPECT_EQ(screen().documentPickerOperation(), kImportSamplesTag);
+    panel().picker->onPick({picked / "Snare.aif"});
+    EXPECT_TRUE(fs::exists(firststart::auFolder() / "Snare.aif"));
+    EXPECT_GE(rowStartingWith(screen().itemTable(), "Snare.aif"), 0);
+    EXPECT_EQ(screen().documentPickerOperation(), 0);
+}
+
 TEST_F(ScreenSessionTest, DuplicatingThePatternWritesTheFirstFreeSlot) {
     ASSERT_NE(QBPatterns, nullptr);
     engine().globals.SSongMode = 0;
