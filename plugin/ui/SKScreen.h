@@ -256,6 +256,8 @@ private:
     SKTable& sampleList() const;
     int partAddress(int number) const;
     void wireListHandlers();
+    void cellButton(bool itemList, int row);
+    void editCurrentSkin();
     void refreshMenuKeepingRow();
     void stepListRow(SKTable& table, int detents, bool wrap);
     void navigate(int direction);

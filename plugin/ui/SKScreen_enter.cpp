@@ -3,6 +3,8 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBATM.h"
+#include "engine/core/AudioUnitServices.h"
+#include "engine/store/TAVFile.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
 #include "panel/SelectionRows.h"
@@ -217,8 +219,10 @@ void SKScreen::runMenuCommand(int64_t code) {
                 char* label = current().label;
                 std::memset(label, 0, 10);
                 std::memcpy(label, text->data(), bytes);
+                // The panel re-enters the menus itself, so that its mode and
+                // the lists shown agree.
                 panel_->setSelectionMode(kMainDisplay);
-                enterSelectionMode(kMenuMode);
+                panel_->enterSelectionMode(kMenuMode);
                 panel_->panelEffect("displayPadLabels", 0);
                 showPartNumber();
             });
@@ -226,6 +230,37 @@ void SKScreen::runMenuCommand(int64_t code) {
         break;
     }
     case 0x9001: panel_->rename(); break;
+    case 0x8114:
+        confirm("Midi Learn",
+                "Hint: You can also start Midi Learn by tapping very quickly any knob 3 times. Now:\n"
+                "1) Tap any knob or button, it starts blinking\n2) Move your midi controller\n"
+                "3) Tap WRITE button to confirm and save changes.",
+                {"OK"}, [this](int) { panel_->panelEffect("setMidiLearnControlOnPitchKnob", 0); });
+        break;
+    case 0x8115:
+        confirm("Reset Midi Learn map?", "Do you want to reset midi controlers to default mapping?",
+                {"Reset", "Cancel"}, [this](int b) {
+                    if (b != 0) return;
+                    QBDSP& e = engine();
+                    if (e.audioUnit) {
+                        e.audioUnit->unitSettings().erase("midiMapping");
+                        e.audioUnit->unitSettings().erase("midiMappingTypes");
+                    }
+                    e.initMidiMapping();
+                });
+        break;
+    case 0xAA00:
+        confirm("Save bus config?",
+                "This will save current multi out bus assignment as default configuration for all newly created "
+                "VQ-48 multi-out audio units.",
+                {"Save", "Cancel"}, [this](int b) {
+                    if (b != 0) return;
+                    plist::Data busses(kParts);
+                    for (int p = 0; p < kParts; ++p) busses[size_t(p)] = uint8_t(std::min<int>(engine().SBusAssign[p], 7));
+                    TAVFile::globalOptions()["defaultBusses"] = busses;
+                    TAVFile::synchronizeOptions();
+                });
+        break;
     default: break;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/KnobSteps.h"
@@ -124,7 +125,27 @@ void SKScreen::stepPattern(int d) {
     }
     if (panel_->sampleEditor()) hideSampleEditor();
     const int32_t goTo = dsp.goToPattern;
-    if (globals().SSongMode != 0 || (goTo >= 0 && (goTo & 0x800))) return;
+    if (globals().SSongMode != 0 || (goTo >= 0 && (goTo & 0x800))) {
+        // Song positions: one entry at a time, never past the song's ends.
+        if (goTo < 0) return;
+        const int song = goTo >> 12;
+        const int count = Songs().positionCount(song).value_or(0);
+        if (count == 0) return;
+        const int position = std::clamp((goTo & 0x7FF) + d, 0, count - 1);
+        const int32_t code = (goTo & ~0xFFF) + 2048 + position;
+        if (code != goTo) panel_->openPattern(code);
+        if (panel_->selectionMode() == kPatternMode) {
+            if (const auto cell = itemTable_->selectedCell()) cell->label().setHidden(false);
+            if (folderTable_->selectedIndex() != song || itemTable_->selectedIndex() < 0) {
+                folderTable_->setSelectedIndex(song);
+                folderTable_->centerSelection(true);
+                loadPatternItemList(song);
+            }
+            itemTable_->setSelectedIndex(position);
+            itemTable_->centerSelection(true);
+        }
+        return;
+    }
     const int32_t code = steppedPatternCode(goTo, d, panel_->shiftHeld(), [](int32_t bank) {
         return QBPatterns ? QBPatterns->patternCount(bank) : (bank == 0 ? 256 : 0);
     });

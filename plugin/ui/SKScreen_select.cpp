@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/QBDSP.h"
+#include "engine/core/global_settings.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "platform/files/Resources.h"
@@ -50,16 +52,66 @@ void SKScreen::wireListHandlers() {
     });
     for (SKTable* table : {itemTable_.get(), folderTable_.get(), singleTable_.get()})
         table->setSwipeHandler([this](int row, int direction) { itemSwipe(direction, row); });
+    itemTable_->setTwiceSelectHandler([this](int) {
+        const int mode = panel_->selectionMode();
+        if (mode == kMenuMode || mode == kPartWaveMode) {
+            enterButton();
+        } else if (mode == kPatternMode && !panel_->songEditor()) {
+            panel_->setSelectionMode(kMainDisplay);
+            panel_->enterSelectionMode(kMainDisplay);
+        }
+    });
+    singleTable_->setTwiceSelectHandler([this](int) {
+        if (panel_->selectionMode() == kPartWaveMode) enterButton();
+    });
     for (SKTable* table : {itemTable_.get(), singleTable_.get()})
         table->setCellButtonHandler([this, table](const std::shared_ptr<SKCell>& cell) {
             const auto& cells = table->cells();
-            for (size_t i = 0; i < cells.size(); ++i)
-                if (cells[i] == cell) {
-                    const int mode = panel_->selectionMode();
-                    if (mode == kPartWaveMode) deleteSample(int(i));
-                    if (mode == kPatternMode) duplicatePattern(int64_t(cell->tag()));
-                }
+            const auto it = std::find(cells.begin(), cells.end(), cell);
+            if (it == cells.end()) return;
+            cellButton(table == itemTable_.get(), int(it - cells.begin()));
         });
+}
+
+void SKScreen::cellButton(bool itemList, int row) {
+    const int mode = panel_->selectionMode();
+    if (mode == kPartWaveMode) {
+        deleteSample(row);
+        return;
+    }
+    if (!itemList || row < 0 || size_t(row) >= itemTable_->cells().size()) return;
+    const int64_t tag = int64_t(itemTable_->cells()[size_t(row)]->tag());
+    if (mode == kPatternMode && globals().SSongMode == 0) {
+        confirm(itemTable_->cells()[size_t(row)]->text(), "",
+                {"Rename Pattern", "Init Pattern", "Duplicate Pattern", "Cancel"}, [this, tag](int b) {
+                    if (b == 0) renamePattern(tag);
+                    if (b == 1) initPattern(tag);
+                    if (b == 2) duplicatePattern(tag);
+                });
+    } else if (mode == kMenuMode && tag == 2089) {
+        editCurrentSkin();
+    }
+}
+
+void SKScreen::editCurrentSkin() {
+    QBDSP& dsp = engine();
+    global_settings& g = dsp.globals;
+    dsp.CustomSSkinH = g.SSkinH;
+    dsp.CustomSSkinS = g.SSkinS;
+    dsp.CustomSSkinB = g.SSkinB;
+    dsp.CustomSSkinTexture = g.SSkinTexture;
+    dsp.CustomSSkinScreenHue = g.SSkinScreenHue;
+    dsp.CustomSSkinScreenSat = g.SSkinScreenSat;
+    dsp.CustomSSkinGlow = g.SSkinGlow;
+    dsp.CustomSSkinButtons = g.SSkinButtons;
+    dsp.CustomSSkinKnobs = g.SSkinKnobs;
+    dsp.CustomSSkinPad = g.SSkinPad;
+    dsp.CustomSSkinPads = g.SSkinPads;
+    dsp.CustomSSkinFont = g.SSkinFont;
+    g.SSkinPreset = 29;
+    panel_->safeSetParameter(2089, 29);
+    panel_->waitForRenderCycle();
+    enterSelectionMode(kMenuMode);
 }
 
 void SKScreen::selectItem(int i) {

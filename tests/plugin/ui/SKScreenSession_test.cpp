@@ -5,6 +5,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/store/FirstStart.h"
+#include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "panel/ItemLists.h"
 #include "panel/SelectionRows.h"
@@ -210,6 +211,163 @@ TEST_F(ScreenSessionTest, TransposeFromTheMenuAndQuantizeThroughItsAlert) {
     EXPECT_EQ(part.notes[0].len, 2.5);
     panel().alerts[0]->alert()->pressAction(1);
     EXPECT_EQ(part.notes[0].len, 3);
+}
+
+TEST_F(ScreenSessionTest, MenuButtonsSkipSeparatorsAndCrossMenus) {
+    enterMode(kMenuMode);
+    SKTable& items = screen().itemTable();
+    // The first item of the first menu: UP does nothing.
+    screen().selectFolder(0);
+    screen().selectItem(0);
+    screen().upButton();
+    EXPECT_EQ(screen().curMenuFolder(), 0);
+    EXPECT_EQ(items.selectedIndex(), 0);
+    // DOWN through the whole menu never lands on a disabled row and, from
+    // the last row, opens the next menu on its first item.
+    const int rows = int(items.cells().size());
+    for (int i = 0; i < rows && screen().curMenuFolder() == 0; ++i) {
+        screen().downButton();
+        if (screen().curMenuFolder() == 0) EXPECT_TRUE(items.selectedCell()->enabled()) << items.selectedIndex();
+    }
+    EXPECT_EQ(screen().curMenuFolder(), 1);
+    EXPECT_EQ(items.selectedIndex(), 0);
+    screen().upButton();
+    EXPECT_EQ(screen().curMenuFolder(), 0);
+    EXPECT_EQ(items.selectedIndex(), rows - 1);
+}
+
+TEST_F(ScreenSessionTest, ValueListsNeverWrapAndEnterClosesThem) {
+    engine().partRecord(engine().curPart).partType = kUserSampleTag;
+    const int row = openMenuAbove("Sample Mode");
+    ASSERT_GT(row, 0);
+    screen().downButton();
+    screen().enterButton();
+    ASSERT_NE(screen().valueTable(), nullptr);
+    SKTable& values = *screen().valueTable();
+    screen().selectItem(0);
+    screen().upButton();
+    EXPECT_EQ(values.selectedIndex(), 0);
+    const int last = int(values.cells().size()) - 1;
+    screen().selectItem(last);
+    screen().downButton();
+    screen().dataKnobValueChanged(5);
+    EXPECT_EQ(values.selectedIndex(), last);
+    panel().calls.clear();
+    screen().enterButton();  // as EXIT: no command runs
+    EXPECT_EQ(screen().valueTable(), nullptr);
+}
+
+TEST_F(ScreenSessionTest, StepEditorFieldsWrapAndStepsFollowTheRhythm) {
+    ASSERT_TRUE(fixture->enter("stepeditor"));
+    panel().screen = &screen();
+    panel().selection = kMainDisplay;
+    panel().cursor = 9;
+    screen().downButton();
+    EXPECT_EQ(panel().cursor, 1);
+    screen().upButton();
+    EXPECT_EQ(panel().cursor, 9);
+    panel().cursor = 0;
+    panel().stepMulti = 0;
+    panel().step = 11;
+    engine().patternParams.stepsPerBar = 12;
+    engine().patternParams.patternLength = 2;
+    screen().dataKnobValueChanged(1);
+    EXPECT_EQ(panel().step, 16);
+    engine().patternParams.patternLength = 1;
+    panel().step = 11;
+    screen().downButton();
+    EXPECT_EQ(panel().step, 0);
+}
+
+TEST_F(ScreenSessionTest, PatternSteppingAndTheLock) {
+    engine().globals.SSongMode = 0;
+    engine().goToPattern = 255;
+    screen().dataKnobValueChanged(1);
+    EXPECT_EQ(engine().goToPattern, 4096);
+    engine().goToPattern = 0;
+    screen().dataKnobValueChanged(-1);
+    EXPECT_EQ(engine().goToPattern, -1000);
+    engine().globals.SPatLock = 1;
+    screen().dataKnobValueChanged(1);
+    screen().downButton();
+    EXPECT_EQ(engine().goToPattern, -1000);
+    EXPECT_EQ(screen().msgLabel().text(), "Pattern Lock!");
+}
+
+TEST_F(ScreenSessionTest, SongPositionsStepWithinTheSong) {
+    plist::Array list{plist::Dictionary{{"#", 1}}, plist::Dictionary{{"#", 2}}, plist::Dictionary{{"#", 3}}};
+    Songs().assign({plist::Dictionary{{"NAME", "A"}, {"LIST", list}}});
+    engine().globals.SSongMode = 1;
+    engine().goToPattern = 2048 + 1;
+    screen().dataKnobValueChanged(5);
+    EXPECT_EQ(engine().goToPattern, 2048 + 2);
+    screen().dataKnobValueChanged(-9);
+    EXPECT_EQ(engine().goToPattern, 2048);
+    Songs().assign({});
+}
+
+TEST_F(ScreenSessionTest, PatternSwipeOffersTheMenuOnTheCurrentPattern) {
+    engine().globals.SSongMode = 0;
+    engine().goToPattern = 7;
+    enterMode(kPatternMode);
+    SKTable& items = screen().itemTable();
+    ASSERT_EQ(items.selectedIndex(), 7);
+    screen().itemSwipe(1, 3);
+    EXPECT_EQ(items.showingButton(), 7);
+    items.hideCellButtons();
+    screen().itemSwipe(-1, 3);
+    EXPECT_LT(items.showingButton(), 0);
+    // A factory bank offers nothing.
+    const int bankA = rowStartingWith(screen().folderTable(), "Bank A");
+    ASSERT_GE(bankA, 0);
+    screen().selectFolder(bankA);
+    screen().itemSwipe(1, 0);
+    EXPECT_LT(items.showingButton(), 0);
+}
+
+TEST_F(ScreenSessionTest, ParameterChangesWithSideEffects) {
+    panel().parameterSets.clear();
+    screen().changeParameter(1038, 200);  // the pattern's tempo is not the screen's
+    EXPECT_TRUE(panel().parameterSets.empty());
+    for (const auto& [base, steps] : {std::pair{2.0f, 12.0f}, {1.0f, 16.0f}}) {
+        panel().parameterSets.clear();
+        screen().changeParameter(1036, base);
+        ASSERT_EQ(panel().parameterSets.size(), 17u);
+        for (int p = 0; p < 16; ++p) EXPECT_EQ(panel().parameterSets[size_t(p)], std::make_pair(p * 64 + 28, steps));
+    }
+    engine().globals.SSkinFont = 2;
+    panel().calls.clear();
+    screen().changeParameter(2082, 2);
+    EXPECT_TRUE(panel().calls.empty());
+    screen().changeParameter(2082, 3);
+    EXPECT_EQ(engine().globals.SSkinFont, 3);
+    EXPECT_EQ(panel().calls, (std::vector<std::string>{"waitForRenderCycle", "changeFont 3"}));
+    screen().changeParameter(2090, 1.7f);
+    EXPECT_EQ(engine().globals.SMixerOrder, 1);
+}
+
+TEST_F(ScreenSessionTest, PartLabelIsCutToEightCharacters) {
+    const int row = openMenuAbove("Label");
+    ASSERT_GE(row, 0);
+    screen().selectItem(row);
+    panel().alerts.clear();
+    screen().enterButton();
+    ASSERT_EQ(panel().alerts.size(), 1u);
+    auto& alert = *panel().alerts[0]->alert();
+    alert.textField()->text = "KickééééLong";
+    alert.pressAction(0);
+    EXPECT_STREQ(engine().partRecord(engine().curPart).label, "Kickéé");
+    EXPECT_EQ(panel().selection, kMenuMode);
+}
+
+TEST_F(ScreenSessionTest, ChainLengthOfTheCurrentPattern) {
+    engine().globals.SSongMode = 0;
+    engine().patternNumber = 5;
+    engine().patternParams.chainTo = -1;
+    engine().patternParams.chainRepeat = 3;
+    EXPECT_EQ(screen().chainLengthFromCurrentPattern(), 3);
+    engine().patternNumber = 300;
+    EXPECT_EQ(screen().chainLengthFromCurrentPattern(), 1);
 }
 
 TEST_F(ScreenSessionTest, TextAlertReturnsTheTypedTextOrNothing) {
