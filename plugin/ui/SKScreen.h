@@ -163,6 +163,8 @@ public:
     void showAddPatternTable(int kind);
     TAVLabel& SEPatternLabel() const { return *SEPatternLabel_; }
     TAVLabel& SEMutesLabel() const { return *SEMutesLabel_; }
+    // The bar number shown on the "END" (1) or "START" (2) button.
+    std::string SEButtonValue(int button) const;
 
     // Sample files: imports through the document picker and removal.
     // Opens the picker for an import action (the rows' tags 0x10010..0x10013).

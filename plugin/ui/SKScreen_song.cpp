@@ -110,6 +110,13 @@ void SKScreen::setSEButtonCurrent(int n) {
     toptitle_->setText(editorTitle(n));
 }
 
+std::string SKScreen::SEButtonValue(int button) const {
+    if (button < 1 || button > 2) return {};
+    const auto children = SEButtons_[size_t(button)]->children();
+    const auto* label = !children || children->empty() ? nullptr : dynamic_cast<TAVLabel*>(children->front().get());
+    return label ? label->text() : std::string();
+}
+
 void SKScreen::updateSongEditLayer() {
     QBDSP& dsp = engine();
     if (globals().SSongMode == 0 || !panel_->songEditor() || !itemTable_->visible()) return;
@@ -121,8 +128,8 @@ void SKScreen::updateSongEditLayer() {
     if (!entry) return;
     const int64_t pattern = entryInteger(*entry, "#", 0);
     const auto valueLabel = [this](int button) -> TAVLabel* {
-        const auto& children = SEButtons_[size_t(button)]->sg::Node::children();
-        return children.empty() ? nullptr : dynamic_cast<TAVLabel*>(children.front().get());
+        const auto children = SEButtons_[size_t(button)]->children();
+        return !children || children->empty() ? nullptr : dynamic_cast<TAVLabel*>(children->front().get());
     };
     if (TAVLabel* end = valueLabel(1)) end->setText(std::to_string(entryInteger(*entry, "E", 0)));
     if (TAVLabel* start = valueLabel(2)) start->setText(std::to_string(entryInteger(*entry, "S", 1)));

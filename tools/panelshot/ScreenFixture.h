@@ -56,6 +56,12 @@ private:
     void enterSampleView();
     void enterWavetable();
     void enterList(int mode);
+    void enterValueList();
+    void enterSampleBrowser();
+    void enterSongEditor();
+    // Lets slides and fades finish.
+    void settle();
+    bool ownsSongs_ = false;
 
     std::unique_ptr<QBDSP> engine_;
     std::unique_ptr<ScreenPanelState> panel_;

@@ -138,6 +138,8 @@ TEST_F(ScreenTouchTest, SongEditorStripButtonsAndMutes) {
     EXPECT_EQ(panel().selection, kPatternMode);
     screen().updateSongEditLayer();
     EXPECT_NE(screen().SEPatternLabel().text().find("1. U03:"), std::string::npos);
+    EXPECT_EQ(screen().SEButtonValue(2), "1");  // no "S": START 1
+    EXPECT_EQ(screen().SEButtonValue(1), "0");  // no "E": END 0
 
     screen().selectItem(2);
     EXPECT_NE(screen().SEPatternLabel().text().find("3. U12: "), std::string::npos)
