@@ -176,6 +176,9 @@ public:
     // user confirms). False when nothing was removed.
     bool deleteSample(int row);
     int curSampleFolder() const { return curSampleFolder_; }
+    // Frames before the panel leaves an idle list (it counts them down).
+    int menuIdle() const { return menuIdle_; }
+    void setMenuIdle(int frames) { menuIdle_ = frames; }
 
     // Style.
     void setFontStyle(int style);
@@ -259,6 +262,9 @@ private:
     int partAddress(int number) const;
     void wireListHandlers();
     void cellButton(bool itemList, int row);
+    // Whether folder row `row` of the pattern selector holds the pattern
+    // asked for last (a song position's song, the host slot, a bank).
+    bool folderHoldsPattern(int row) const;
     void editCurrentSkin();
     void refreshMenuKeepingRow();
     void stepListRow(SKTable& table, int detents, bool wrap);

@@ -148,7 +148,6 @@ void SKScreen::selectItem(int i) {
         const auto cell = list.selectedCell();
         if (!cell) return;
         const int part = dsp.curPart;
-        const int before = int(dsp.getParameter(QBParam(partAddress(1))));
         const int64_t tag = int64_t(cell->tag());
         if (tag >= 0x10000) {
             list.centerSelection(true);
@@ -165,7 +164,6 @@ void SKScreen::selectItem(int i) {
         } else {
             panel_->safeSetParameter(partAddress(1), float(tag));
         }
-        (void)before;
         panel_->updateEditLabels();
         list.centerSelection(true);
         if (&list == itemTable_.get()) folderTable_->centerSelection(true);
@@ -252,6 +250,16 @@ void SKScreen::selectItem(int i) {
     }
 }
 
+bool SKScreen::folderHoldsPattern(int row) const {
+    const int32_t g = engine().goToPattern;
+    const int split = std::clamp(globals().SUserBankSplit, 0, 4);
+    if (g > 0 && (g & 0x800)) return row == (g >> 12);
+    if (g == -1000) return row == 0;
+    if (g > 4095) return row == (g >> 12) + (split > 0 ? 1 << split : 1);
+    if (g < 0) return false;
+    return row == (split > 0 ? g / (256 >> split) + 1 : 1);
+}
+
 void SKScreen::selectFolder(int i) {
     const int mode = panel_->selectionMode();
     if (mode == kMainDisplay) return;
@@ -286,8 +294,7 @@ void SKScreen::selectFolder(int i) {
         if (!songMode) curBankIndex_ = i;
         folderTable_->setSelectedIndex(i);
         folderTable_->centerSelection(true);
-        const PatternPlace place = patternPlace(engine().goToPattern, globals().SUserBankSplit);
-        if (!songMode && place.folderRow == i) {
+        if (folderHoldsPattern(i)) {
             showCurrentPattern(true, false);
             return;
         }

@@ -9,7 +9,9 @@
 #include "plugin/ui/SKTable.h"
 #include "plugin/ui/ScreenPanel.h"
 #include "plugin/ui/TAVAlert.h"
+#include "platform/sg/Actions.h"
 #include "plugin/ui/TAVDrawing.h"
+#include "plugin/ui/TAVEasing.h"
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVNode.h"
 #include "plugin/ui/TAVSprite.h"
@@ -169,15 +171,35 @@ void SKScreen::touchStepEditor(sg::Point q) {
 
 bool SKScreen::touchPresetSwitch(sg::Point p) {
     const int mode = panel_->selectionMode();
-    const auto& buttons = presetButtonLayer_->children();
+    const auto& children = presetButtonLayer_->children();
     // Children: the curtain, then "PRESET >" and "< WAVE".
-    if (buttons.size() < 3) return false;
-    if (mode == kPartWaveMode && hits(*this, *buttons[1], p)) {
-        panel_->enterSelectionMode(kPartPresetMode);
+    if (children.size() < 3) return false;
+    const std::shared_ptr<sg::Node> curtain = children[0];
+    const auto slide = [](sg::Point to) {
+        return sg::actions::moveTo(to, 0.3).withTiming(tavExponentialEaseOut);
+    };
+    if (mode == kPartWaveMode && hits(*this, *children[1], p)) {
+        presetButtonLayer_->removeAllActions();
+        curtain->removeAllActions();
+        curtain->setHidden(false);
+        curtain->setAlpha(1);
+        curtain->setPosition({seditW_, curtain->position().y});
+        presetButtonLayer_->run(sg::actions::sequence({slide({-seditW_, 0}), sg::actions::call([this, curtain] {
+                                                           panel_->enterSelectionMode(kPartPresetMode);
+                                                           curtain->run(sg::actions::fadeOut(0.1));
+                                                       })}));
         return true;
     }
-    if (mode == kPartPresetMode && hits(*this, *buttons[2], p)) {
+    if (mode == kPartPresetMode && hits(*this, *children[2], p)) {
+        presetButtonLayer_->removeAllActions();
+        curtain->removeAllActions();
         panel_->enterSelectionMode(kPartWaveMode);
+        presetButtonLayer_->setPosition({-seditW_, 0});
+        curtain->setHidden(false);
+        curtain->setAlpha(1);
+        curtain->setPosition({seditW_, curtain->position().y});
+        presetButtonLayer_->run(
+            sg::actions::sequence({slide({0, 0}), sg::actions::call([curtain] { curtain->setHidden(true); })}));
         return true;
     }
     return false;

@@ -41,6 +41,8 @@ public:
     void moveMeters();
     // Draws what changed; the image holds the whole screen.
     const sg::Image& render();
+    // Half a second of frames: slides and fades finish.
+    void settle();
     // Whether the last render drew anything.
     bool lastRenderDrew() const { return lastDrew_; }
 
@@ -59,8 +61,6 @@ private:
     void enterValueList();
     void enterSampleBrowser();
     void enterSongEditor();
-    // Lets slides and fades finish.
-    void settle();
     bool ownsSongs_ = false;
 
     std::unique_ptr<QBDSP> engine_;

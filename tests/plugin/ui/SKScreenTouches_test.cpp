@@ -116,6 +116,21 @@ TEST_F(ScreenTouchTest, SampleModeButtonCyclesThroughItsThreeValues) {
     }
 }
 
+TEST_F(ScreenTouchTest, PresetSwitchSlidesBetweenWavesAndPresets) {
+    enter("main");
+    panel().enterSelectionMode(kPartWaveMode);
+    fixture->settle();
+    // "PRESET >" sits under the top bar at the glass's right edge.
+    const sg::Point preset{screen().width() / 2 - 18, screen().height() / 2 - 26};
+    tap(preset);
+    EXPECT_EQ(panel().selection, kPartWaveMode);  // the slide runs first
+    fixture->settle();
+    EXPECT_EQ(panel().selection, kPartPresetMode);
+    // "< WAVE" now sits at the glass's left edge.
+    tap({-screen().width() / 2 + 15, screen().height() / 2 - 26});
+    EXPECT_EQ(panel().selection, kPartWaveMode);
+}
+
 plist::Dictionary entry(int pattern, std::optional<int> start, std::optional<int> end, int mutes) {
     plist::Dictionary e{{"#", pattern}, {"M", mutes}};
     if (start) e["S"] = *start;
