@@ -20,6 +20,7 @@
 #include "plugin/ui/TAVCache.h"
 #include "plugin/ui/TAVLabel.h"
 #include "tests/support/TempDataRoot.h"
+#include "tests/plugin/ui/ScreenFixtureTest.h"
 #include "tools/panelshot/ScreenFixture.h"
 
 namespace fs = std::filesystem;
@@ -29,29 +30,8 @@ namespace {
 
 // A scripted session: the screen over a real engine, driven by the panel's
 // buttons and knob, with the recording panel standing in for the front panel.
-class ScreenSessionTest : public ::testing::Test {
+class ScreenSessionTest : public test::ScreenFixtureTest {
 protected:
-    test::TempDataRoot root;
-    std::unique_ptr<ScreenFixture> fixture;
-
-    void SetUp() override {
-        files::setResourceFolderForTesting(TONVARO_BUILD_RESOURCE_DIR);
-        TAVCache::sharedInstance().purgeTextures();
-        fixture = std::make_unique<ScreenFixture>(1);
-        ASSERT_TRUE(fixture->enter("main"));
-        panel().screen = &screen();
-    }
-    void TearDown() override {
-        fixture.reset();
-        TAVCache::sharedInstance().purgeTextures();
-        setDeviceScaleFactor(1);
-        files::resetResourceFolderForTesting();
-    }
-
-    SKScreen& screen() { return fixture->screen(); }
-    ScreenPanelState& panel() { return fixture->panel(); }
-    QBDSP& engine() { return fixture->engine(); }
-
     void enterMode(int mode) { panel().enterSelectionMode(mode); }
 
     static int rowStartingWith(const SKTable& table, const std::string& text) {
@@ -258,8 +238,7 @@ TEST_F(ScreenSessionTest, ValueListsNeverWrapAndEnterClosesThem) {
 }
 
 TEST_F(ScreenSessionTest, StepEditorFieldsWrapAndStepsFollowTheRhythm) {
-    ASSERT_TRUE(fixture->enter("stepeditor"));
-    panel().screen = &screen();
+    enter("stepeditor");
     panel().selection = kMainDisplay;
     panel().cursor = 9;
     screen().downButton();

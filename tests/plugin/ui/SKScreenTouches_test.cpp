@@ -13,37 +13,19 @@
 #include "plugin/ui/TAVSprite.h"
 #include "plugin/ui/TAVTouch.h"
 #include "tests/support/TempDataRoot.h"
+#include "tests/plugin/ui/ScreenFixtureTest.h"
 #include "tools/panelshot/ScreenFixture.h"
 
 namespace tonvaro {
 namespace {
 
 // Touches and the song editor on the screen of a fixture state.
-class ScreenTouchTest : public ::testing::Test {
+class ScreenTouchTest : public test::ScreenFixtureTest {
 protected:
-    test::TempDataRoot root;
-    std::unique_ptr<ScreenFixture> fixture;
-
-    void SetUp() override {
-        files::setResourceFolderForTesting(TONVARO_BUILD_RESOURCE_DIR);
-        TAVCache::sharedInstance().purgeTextures();
-        fixture = std::make_unique<ScreenFixture>(1);
-    }
     void TearDown() override {
         Songs().assign({});
-        fixture.reset();
-        TAVCache::sharedInstance().purgeTextures();
-        setDeviceScaleFactor(1);
-        files::resetResourceFolderForTesting();
+        ScreenFixtureTest::TearDown();
     }
-    void enter(const std::string& state) {
-        ASSERT_TRUE(fixture->enter(state));
-        panel().screen = &screen();
-    }
-
-    SKScreen& screen() { return fixture->screen(); }
-    ScreenPanelState& panel() { return fixture->panel(); }
-    QBDSP& engine() { return fixture->engine(); }
 
     // A touch event at a point of the screen's space.
     TAVTouch at(sg::Point inScreen, uint64_t finger = 1, sg::TouchPhase phase = sg::TouchPhase::Began) {
@@ -64,7 +46,6 @@ protected:
 };
 
 TEST_F(ScreenTouchTest, OneFingerAtATimeAndEveryTapIsTaken) {
-    enter("main");
     EXPECT_TRUE(screen().touchBegan(at({0, 0}, 1)));
     EXPECT_FALSE(screen().touchBegan(at({10, 10}, 2)));
     EXPECT_FALSE(screen().touchMoved(at({12, 10}, 2, sg::TouchPhase::Moved)));
@@ -76,7 +57,6 @@ TEST_F(ScreenTouchTest, OneFingerAtATimeAndEveryTapIsTaken) {
 }
 
 TEST_F(ScreenTouchTest, PatternLabelOpensTheSelectorUnlessLocked) {
-    enter("main");
     const sg::Point label = centreOf(screen().patternlabel());
     engine().globals.SPatLock = 1;
     tap(label);
@@ -117,7 +97,6 @@ TEST_F(ScreenTouchTest, SampleModeButtonCyclesThroughItsThreeValues) {
 }
 
 TEST_F(ScreenTouchTest, PresetSwitchSlidesBetweenWavesAndPresets) {
-    enter("main");
     panel().enterSelectionMode(kPartWaveMode);
     fixture->settle();
     // "PRESET >" sits under the top bar at the glass's right edge.
@@ -139,7 +118,6 @@ plist::Dictionary entry(int pattern, std::optional<int> start, std::optional<int
 }
 
 TEST_F(ScreenTouchTest, SongEditorStripButtonsAndMutes) {
-    enter("main");
     plist::Array list{entry(3, std::nullopt, std::nullopt, 0), entry(4, 2, 4, 0), entry(12, std::nullopt, 2, 0)};
     Songs().assign({plist::Dictionary{{"NAME", "Tune"}, {"LIST", list}}});
     engine().currentSong = 0;
