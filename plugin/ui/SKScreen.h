@@ -149,6 +149,10 @@ public:
 
     // Row actions: the swipe buttons, the pattern operations and the chain.
     void itemSwipe(int direction, int row);
+    // The button a swipe revealed on a row of the item (or single) list.
+    void cellButton(bool itemList, int row);
+    // A menu command (an item number that has no value list).
+    void runMenuCommand(int64_t code);
     void duplicatePattern(int64_t tag);
     void initPattern(int64_t tag);
     void renamePattern(int64_t tag);
@@ -215,6 +219,8 @@ public:
     TAVSprite& patternProgressLine() const { return *patternProgress_; }
     TAVSprite& polyMeter() const { return *polyMeter_; }
     TAVSprite& smpButton(int i) const { return *smpButtons_[size_t(i)]; }
+    TAVSprite& lockicon() const { return *lockicon_; }
+    TAVSprite& partMuteIcon() const { return *partMute_; }
     TAVSprite& editStepNode() const { return *editStepNode_; }
     TAVSprite& editCursorNode() const { return *editCursorNode_; }
     SKTable& itemTable() const { return *itemTable_; }
@@ -261,7 +267,6 @@ private:
     SKTable& sampleList() const;
     int partAddress(int number) const;
     void wireListHandlers();
-    void cellButton(bool itemList, int row);
     // Whether folder row `row` of the pattern selector holds the pattern
     // asked for last (a song position's song, the host slot, a bank).
     bool folderHoldsPattern(int row) const;
@@ -275,7 +280,6 @@ private:
     void pressSampleButton(int button);
     int stepUnderTouch(sg::Point inEditor) const;
     bool hasNoteMark(int step) const;
-    void runMenuCommand(int64_t code);
     void editSteps(int detents);
     void editSongEntry(int detents);
     void stepPattern(int detents);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -129,6 +130,22 @@ TEST_F(ScreenSessionTest, ImportingTheSameSampleTwiceThenDeletingTheCopy) {
     EXPECT_FALSE(fs::exists(au / "Kick 1.WAV"));
     EXPECT_TRUE(fs::exists(au / "Kick.WAV"));
     EXPECT_LT(rowStartingWith(screen().itemTable(), "Kick 1.WAV"), 0);
+
+    // A folder goes only after the user confirms.
+    fs::create_directories(au / "Drums");
+    screen().selectFolder(samples);
+    const int drums = rowStartingWith(screen().itemTable(), "Drums");
+    ASSERT_GE(drums, 0);
+    panel().alerts.clear();
+    EXPECT_TRUE(screen().deleteSample(drums));
+    ASSERT_EQ(panel().alerts.size(), 1u);
+    EXPECT_EQ(panel().alerts[0]->alert()->title(), "Delete folder?");
+    panel().alerts[0]->alert()->pressAction(1);  // Cancel
+    EXPECT_TRUE(fs::exists(au / "Drums"));
+    EXPECT_TRUE(screen().itemTable().cells()[size_t(drums)]->enabled());
+    screen().deleteSample(drums);
+    panel().alerts[1]->alert()->pressAction(0);
+    EXPECT_FALSE(fs::exists(au / "Drums"));
 }
 
 TEST_F(ScreenSessionTest, EnterOnAnImportRowOpensThePickerAndImportsItsChoice) {
@@ -347,6 +364,61 @@ TEST_F(ScreenSessionTest, ChainLengthOfTheCurrentPattern) {
     EXPECT_EQ(screen().chainLengthFromCurrentPattern(), 3);
     engine().patternNumber = 300;
     EXPECT_EQ(screen().chainLengthFromCurrentPattern(), 1);
+}
+
+TEST_F(ScreenSessionTest, PatternMenuRenamesThroughItsAlerts) {
+    engine().globals.SSongMode = 0;
+    engine().goToPattern = 7;
+    engine().patternNumber = 7;
+    enterMode(kPatternMode);
+    screen().itemSwipe(1, 7);
+    ASSERT_EQ(screen().itemTable().showingButton(), 7);
+    panel().alerts.clear();
+    screen().cellButton(true, 7);
+    ASSERT_EQ(panel().alerts.size(), 1u);
+    const auto& menu = *panel().alerts[0]->alert();
+    ASSERT_EQ(menu.actions().size(), 4u);
+    EXPECT_EQ(menu.actions()[0].title, "Rename Pattern");
+    EXPECT_EQ(menu.actions()[2].title, "Duplicate Pattern");
+    panel().alerts[0]->alert()->pressAction(0);
+    ASSERT_EQ(panel().alerts.size(), 2u);
+    auto& rename = *panel().alerts[1]->alert();
+    EXPECT_EQ(rename.title(), "Rename Pattern");
+    rename.textField()->text = "Night Drive Main Groove Extended";
+    rename.pressAction(0);
+    EXPECT_EQ(QBDSP::getPresetName(7), "Night Drive Main Gro");
+    EXPECT_NE(panel().calls.end(), std::find(panel().calls.begin(), panel().calls.end(), "showPresetName"));
+}
+
+TEST_F(ScreenSessionTest, EmptyCurrentPatternClearsNotesAndResetsParameters) {
+    for (int p = 0; p < 16; ++p) {
+        engine().partRecord(p).notes[5].on = true;
+        engine().partRecord(p).notes[5].midinote[0] = 40;
+    }
+    screen().runMenuCommand(0x8018);
+    ASSERT_EQ(panel().alerts.size(), 1u);
+    panel().alerts[0]->alert()->pressAction(1);  // Cancel
+    EXPECT_TRUE(engine().partRecord(3).notes[5].on);
+    screen().runMenuCommand(0x8018);
+    panel().parameterSets.clear();
+    panel().alerts[1]->alert()->pressAction(0);
+    for (int p = 0; p < 16; ++p) EXPECT_FALSE(engine().partRecord(p).notes[5].on) << p;
+    EXPECT_EQ(panel().parameterSets.size(), 16u * 7 + 3);
+    EXPECT_EQ(panel().parameterSets.back(), std::make_pair(1045, 1.0f));
+    EXPECT_EQ(screen().msgLabel().text(), "All parts clear");
+}
+
+TEST_F(ScreenSessionTest, ShiftCommandRotatesThePartWithinItsSteps) {
+    one_part_param& part = engine().partRecord(engine().curPart);
+    for (one_note& step : part.notes) step = one_note{};
+    engine().patternParams.patternLength = 1;
+    part.lastStep = 12;
+    part.notes[11].on = true;
+    part.notes[11].midinote[0] = 50;
+    screen().runMenuCommand(0x8014);
+    EXPECT_EQ(part.notes[0].midinote[0], 50);
+    EXPECT_FALSE(part.notes[12].on);
+    EXPECT_EQ(screen().msgLabel().text(), "Part shifted >>");
 }
 
 TEST_F(ScreenSessionTest, TextAlertReturnsTheTypedTextOrNothing) {

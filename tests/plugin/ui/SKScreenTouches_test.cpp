@@ -8,7 +8,9 @@
 #include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/ScreenPanel.h"
+#include "plugin/ui/TAVAlert.h"
 #include "plugin/ui/TAVCache.h"
+#include "platform/ui/AlertController.h"
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"
 #include "plugin/ui/TAVTouch.h"
@@ -108,6 +110,39 @@ TEST_F(ScreenTouchTest, PresetSwitchSlidesBetweenWavesAndPresets) {
     // "< WAVE" now sits at the glass's left edge.
     tap({-screen().width() / 2 + 15, screen().height() / 2 - 26});
     EXPECT_EQ(panel().selection, kPartWaveMode);
+}
+
+TEST_F(ScreenTouchTest, LockIconOffersToUnlockAndTheSoundIconMutes) {
+    screen().changeParameter(2052, 1);
+    ASSERT_TRUE(screen().lockicon().visible());
+    tap(centreOf(screen().lockicon()));
+    ASSERT_EQ(panel().alerts.size(), 1u);
+    auto& alert = *panel().alerts[0]->alert();
+    EXPECT_EQ(alert.title(), "Turn Off the Lock?");
+    panel().parameterSets.clear();
+    alert.pressAction(0);
+    EXPECT_EQ(panel().parameterSets.back(), std::make_pair(2052, 0.0f));
+    EXPECT_FALSE(screen().lockicon().visible());
+
+    const int part = engine().curPart;
+    const bool muted = engine().partRecord(part).muted != 0;
+    tap(centreOf(screen().partMuteIcon()));
+    EXPECT_EQ(engine().partRecord(part).muted != 0, !muted);
+    EXPECT_EQ(engine().getParameter(QBParam(part * 64 + 27)), muted ? 0.0f : 1.0f);
+    EXPECT_EQ(screen().msgLabel().text(), "Part " + std::to_string(part + 1) + (muted ? " Unmuted" : " Muted"));
+}
+
+TEST_F(ScreenTouchTest, DraggingDownZoomsTheSampleViewWithinItsColumns) {
+    enter("sample");
+    screen().setSampleZoom(1);
+    const sg::Point start{0, 0};
+    ASSERT_TRUE(screen().touchBegan(at(start)));
+    screen().touchMoved(at({0, -50}, 1, sg::TouchPhase::Moved));
+    const float most = float(screen().scanLen()) / 128;
+    EXPECT_NEAR(screen().sampleZoom(), std::min(3.0f, std::max(most, 1.0f)), 1e-4);
+    screen().touchMoved(at({0, 500}, 1, sg::TouchPhase::Moved));
+    EXPECT_EQ(screen().sampleZoom(), 1);
+    screen().touchEnded(at({0, 500}, 1, sg::TouchPhase::Ended));
 }
 
 plist::Dictionary entry(int pattern, std::optional<int> start, std::optional<int> end, int mutes) {
