@@ -25,6 +25,7 @@ namespace tonvaro {
 class QBDSP;
 class ScreenPanel;
 class SKTable;
+class TAVAlert;
 class TAVLabel;
 class TAVNode;
 class TAVSprite;
@@ -284,6 +285,9 @@ private:
     void editSongEntry(int detents);
     void stepPattern(int detents);
     void blinkPatternLock();
+    // Shows an alert through the panel; one the panel cannot show frees its
+    // slot at once.
+    bool present(const std::shared_ptr<TAVAlert>& alert);
     bool confirm(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                  std::function<void(int)> handler);
     void removeSampleRow(const std::string& relative, int row, bool selected);

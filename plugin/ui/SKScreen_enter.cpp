@@ -41,7 +41,14 @@ bool SKScreen::confirm(const std::string& title, const std::string& message, std
                        std::function<void(int)> handler) {
     auto alert = TAVAlert::alertWithTitle(title, message, buttons,
                                           [handler](int button, std::optional<std::string>) { handler(button); });
-    return alert && panel_->presentAlert(alert);
+    return present(alert);
+}
+
+bool SKScreen::present(const std::shared_ptr<TAVAlert>& alert) {
+    if (!alert) return false;
+    if (panel_->presentAlert(alert)) return true;
+    alert->release();
+    return false;
 }
 
 void SKScreen::enterButton() {
@@ -226,7 +233,7 @@ void SKScreen::runMenuCommand(int64_t code) {
                 panel_->panelEffect("displayPadLabels", 0);
                 showPartNumber();
             });
-        if (alert) panel_->presentAlert(alert);
+        present(alert);
         break;
     }
     case 0x9001: panel_->rename(); break;

@@ -118,7 +118,7 @@ void SKScreen::renamePattern(int64_t tag) {
                                               enterSelectionMode(kPatternMode);
                                               if (tag == engine().patternNumber) panel_->showPresetName();
                                           });
-    if (alert) panel_->presentAlert(alert);
+    present(alert);
 }
 
 int SKScreen::chainLengthFromCurrentPattern() const {

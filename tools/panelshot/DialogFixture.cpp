@@ -42,6 +42,7 @@ DialogFixture::DialogFixture(double pixelScale) {
 }
 
 DialogFixture::~DialogFixture() {
+    if (alert_) alert_->release();
     picker_.reset();
     if (!base_.empty()) {
         std::error_code ignored;
@@ -89,6 +90,7 @@ bool DialogFixture::enter(const std::string& state) {
         return false;
     }
     if (!alert) return false;
+    alert_ = alert;
     presenter_->present(alert->alert());
     return true;
 }

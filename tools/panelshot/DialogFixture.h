@@ -12,6 +12,7 @@ namespace tonvaro {
 
 class PanelAlertPresenter;
 class PanelDocumentPicker;
+class TAVAlert;
 namespace sg {
 class Node;
 class Scene;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<sg::SceneRenderer> renderer_;
     std::unique_ptr<PanelAlertPresenter> presenter_;
     std::shared_ptr<PanelDocumentPicker> picker_;
+    std::shared_ptr<TAVAlert> alert_;  // shown, never answered
     std::filesystem::path base_, folder_;
 };
 

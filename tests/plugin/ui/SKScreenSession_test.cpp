@@ -421,6 +421,14 @@ TEST_F(ScreenSessionTest, ShiftCommandRotatesThePartWithinItsSteps) {
     EXPECT_EQ(screen().msgLabel().text(), "Part shifted >>");
 }
 
+TEST_F(ScreenSessionTest, WithoutAnAudioUnitNoAlertShowsAndNoneHoldsASlot) {
+    panel().hasAudioUnit = false;
+    const std::size_t open = TAVAlert::openAlertCount();
+    for (int i = 0; i < 8; ++i) screen().runMenuCommand(0x800B);
+    EXPECT_TRUE(panel().alerts.empty());
+    EXPECT_EQ(TAVAlert::openAlertCount(), open);
+}
+
 TEST_F(ScreenSessionTest, TextAlertReturnsTheTypedTextOrNothing) {
     std::vector<std::pair<int, std::optional<std::string>>> answers;
     auto handler = [&](int button, std::optional<std::string> text) { answers.emplace_back(button, text); };

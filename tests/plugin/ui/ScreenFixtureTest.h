@@ -8,6 +8,7 @@
 #include "platform/files/Resources.h"
 #include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/SKScreen.h"
+#include "plugin/ui/TAVAlert.h"
 #include "plugin/ui/ScreenPanel.h"
 #include "plugin/ui/TAVCache.h"
 #include "tests/support/TempDataRoot.h"
@@ -30,6 +31,8 @@ protected:
         enter("main");
     }
     void TearDown() override {
+        // Alerts left unanswered would keep their slots in this process.
+        for (const auto& alert : panel().alerts) alert->release();
         fixture.reset();
         TAVCache::sharedInstance().purgeTextures();
         setDeviceScaleFactor(1);
