@@ -291,6 +291,7 @@ private:
     bool confirm(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                  std::function<void(int)> handler);
     void removeSampleRow(const std::string& relative, int row, bool selected);
+    void finishSampleRemoval(const std::string& relative, int row, bool selected);
     const global_settings& globals() const;
     std::shared_ptr<SKTable> makeList(float width, float height, sg::Point centre);
 

@@ -212,6 +212,15 @@ void SKScreen::removeSampleRow(const std::string& relative, int row, bool select
         list.cells()[size_t(row)]->setEnabled(false);
         list.cells()[size_t(row)]->label().run(sg::actions::fadeOut(0.2));
     }
+    // The file goes once its row has faded.
+    std::weak_ptr<sg::Node> self = weak_from_this();
+    run(sg::actions::sequence({sg::actions::wait(0.25), sg::actions::call([self, relative, row, selected] {
+                                   if (auto screen = std::static_pointer_cast<SKScreen>(self.lock()))
+                                       screen->finishSampleRemoval(relative, row, selected);
+                               })}));
+}
+
+void SKScreen::finishSampleRemoval(const std::string& relative, int row, bool selected) {
     if (!deleteSampleEntry(firststart::auFolder(), relative)) return;
     loadSamplesList(curSampleFolder_);
     SKTable& reloaded = sampleList();

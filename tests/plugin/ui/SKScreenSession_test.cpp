@@ -127,6 +127,9 @@ TEST_F(ScreenSessionTest, ImportingTheSameSampleTwiceThenDeletingTheCopy) {
     screen().itemSwipe(1, importRow);
     EXPECT_LT(screen().itemTable().showingButton(), 0);
     EXPECT_TRUE(screen().deleteSample(copy));
+    EXPECT_FALSE(screen().itemTable().cells()[size_t(copy)]->enabled());
+    EXPECT_TRUE(fs::exists(au / "Kick 1.WAV"));  // until the row has faded
+    fixture->settle();
     EXPECT_FALSE(fs::exists(au / "Kick 1.WAV"));
     EXPECT_TRUE(fs::exists(au / "Kick.WAV"));
     EXPECT_LT(rowStartingWith(screen().itemTable(), "Kick 1.WAV"), 0);
@@ -145,6 +148,7 @@ TEST_F(ScreenSessionTest, ImportingTheSameSampleTwiceThenDeletingTheCopy) {
     EXPECT_TRUE(screen().itemTable().cells()[size_t(drums)]->enabled());
     screen().deleteSample(drums);
     panel().alerts[1]->alert()->pressAction(0);
+    fixture->settle();
     EXPECT_FALSE(fs::exists(au / "Drums"));
 }
 
