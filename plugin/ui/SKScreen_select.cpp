@@ -185,6 +185,8 @@ void SKScreen::selectItem(int i) {
         panel_->waitForRenderCycle();
         dsp.loadPartPreset(int32_t(cell->tag()));
         panel_->refreshAllControls();
+        // The host sees the loaded values (the panel passes it on to its audio unit).
+        panel_->panelEffect("updateAllParameters", 0);
         panel_->updateEditLabels();
         itemTable_->centerSelection(true);
         folderTable_->centerSelection(true);
