@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -28,6 +29,16 @@ static_assert(std::is_trivially_copyable_v<one_note>);
 static_assert(offsetof(one_note, vel) == 4 && offsetof(one_note, on) == 8 && offsetof(one_note, busy) == 9);
 static_assert(offsetof(one_note, shift) == 16 && offsetof(one_note, len) == 24);
 static_assert(offsetof(one_note, stroke) == 32 && offsetof(one_note, cond) == 36 && offsetof(one_note, slice) == 40);
+
+// The busy mark hands a step over between the thread that rewrites it and the
+// render thread, which skips a busy step: set with release before a rewrite,
+// cleared after it, read with acquire.
+inline void markStepBusy(one_note& step, bool busy) {
+    std::atomic_ref<bool>(step.busy).store(busy, std::memory_order_release);
+}
+inline bool stepIsBusy(const one_note& step) {
+    return std::atomic_ref<bool>(const_cast<bool&>(step.busy)).load(std::memory_order_acquire);
+}
 
 // One slice of a part's sample, stored as raw bytes (16 slices make the
 // 256-byte "Slices" block).

@@ -171,7 +171,7 @@ void QBDSP::scanSteps() {
             if (s < 0 && timelineBeatCursor <= 0) continue;
             const int32_t noteIndex = noteIndexOf(s, part.cursor_page, part.lastStep, patternLength);
             const one_note& step = part.notes[noteIndex];
-            if (!step.on || step.busy) continue;
+            if (!step.on || stepIsBusy(step)) continue;
 
             float groove = grooveTiming(part, noteIndex);
             if (((clockStep + s - window.base) & 1) != 0) groove += patternParams.swing * 0.8f;

@@ -78,6 +78,7 @@ void SKScreen::build(float width, float height) {
     drawPresetButton();
     presetButtonLayer_->setVisible(false);
     buildSongEditStrip();
+    wireListHandlers();
 }
 
 void SKScreen::buildBars() {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <vector>
 #include <span>
 #include <string>
 
@@ -22,9 +25,12 @@ namespace tonvaro {
 class QBDSP;
 class ScreenPanel;
 class SKTable;
+class TAVAlert;
 class TAVLabel;
 class TAVNode;
 class TAVSprite;
+class TAVTouch;
+class UndoMan;
 struct global_settings;
 
 // The plug-in's LCD-like display: part, pattern and tempo lines, the part
@@ -116,6 +122,69 @@ public:
     void setCurMenuItem(int row) { curMenuItem_ = row; }
     const std::string& currentSamplePath() const { return currentSamplePath_; }
 
+    // Touches the panel offers after its own controls; one is followed at
+    // a time.
+    bool touchBegan(const TAVTouch& touch);
+    bool touchMoved(const TAVTouch& touch);
+    void touchEnded(const TAVTouch& touch);
+    void releaseTouch();
+    bool touchFollowed() const { return touched_; }
+
+    // Picks in the lists, by tap, button, knob or the screen itself.
+    void selectItem(int index);
+    void selectFolder(int index);
+    // The panel's UP, DOWN, EXIT and ENTER buttons and its data knob.
+    void upButton();
+    void downButton();
+    void exitButton();
+    void enterButton();
+    void dataKnobValueChanged(int detents);
+    // Sample browser folders.
+    void closeSamplesFolder();
+    void showSelectedSampleFolder(const std::string& folder);
+
+    // Parameter changes from the screen, with their side effects.
+    void changeParameter(int address, float value);
+    int getBusForCurrentPart() const;
+    void setBusForCurrentPart(int bus);
+
+    // Row actions: the swipe buttons, the pattern operations and the chain.
+    void itemSwipe(int direction, int row);
+    // The button a swipe revealed on a row of the item (or single) list.
+    void cellButton(bool itemList, int row);
+    // A menu command (an item number that has no value list).
+    void runMenuCommand(int64_t code);
+    void duplicatePattern(int64_t tag);
+    void initPattern(int64_t tag);
+    void renamePattern(int64_t tag);
+    int chainLengthFromCurrentPattern() const;
+
+    // Song editor: the strip under the song's entry list.
+    void showSongEditor(bool open);
+    void setSEButtonCurrent(int button);
+    int SEButtonCurrent() const { return SEButtonCurrent_; }
+    void updateSongEditLayer();
+    void changeSongMutes();
+    void showAddPatternTable(int kind);
+    TAVLabel& SEPatternLabel() const { return *SEPatternLabel_; }
+    TAVLabel& SEMutesLabel() const { return *SEMutesLabel_; }
+    // The bar number shown on the "END" (1) or "START" (2) button.
+    std::string SEButtonValue(int button) const;
+
+    // Sample files: imports through the document picker and removal.
+    // Opens the picker for an import action (the rows' tags 0x10010..0x10013).
+    void showDocumentPicker(int operation);
+    void documentFileProcess(const std::vector<std::filesystem::path>& picked);
+    int documentPickerOperation() const { return documentPickerOperation_; }
+    void setDocumentPickerOperation(int operation) { documentPickerOperation_ = operation; }
+    // Removes the file or folder of a browser row (a folder after the
+    // user confirms). False when nothing was removed.
+    bool deleteSample(int row);
+    int curSampleFolder() const { return curSampleFolder_; }
+    // Frames before the panel leaves an idle list (it counts them down).
+    int menuIdle() const { return menuIdle_; }
+    void setMenuIdle(int frames) { menuIdle_ = frames; }
+
     // Style.
     void setFontStyle(int style);
     void changeHue();
@@ -151,6 +220,8 @@ public:
     TAVSprite& patternProgressLine() const { return *patternProgress_; }
     TAVSprite& polyMeter() const { return *polyMeter_; }
     TAVSprite& smpButton(int i) const { return *smpButtons_[size_t(i)]; }
+    TAVSprite& lockicon() const { return *lockicon_; }
+    TAVSprite& partMuteIcon() const { return *partMute_; }
     TAVSprite& editStepNode() const { return *editStepNode_; }
     TAVSprite& editCursorNode() const { return *editCursorNode_; }
     SKTable& itemTable() const { return *itemTable_; }
@@ -193,6 +264,34 @@ private:
     void markSelectedSteps(int first, int extra);
     void blinkSelectedNotes();
     QBDSP& engine() const;
+    UndoMan* undo() const;
+    SKTable& sampleList() const;
+    int partAddress(int number) const;
+    void wireListHandlers();
+    // Whether folder row `row` of the pattern selector holds the pattern
+    // asked for last (a song position's song, the host slot, a bank).
+    bool folderHoldsPattern(int row) const;
+    void editCurrentSkin();
+    void refreshMenuKeepingRow();
+    void stepListRow(SKTable& table, int detents, bool wrap);
+    void navigate(int direction);
+    void touchRegions(const TAVTouch& touch, sg::Point inScreen);
+    bool touchPresetSwitch(sg::Point inScreen);
+    void touchStepEditor(sg::Point inEditor);
+    void pressSampleButton(int button);
+    int stepUnderTouch(sg::Point inEditor) const;
+    bool hasNoteMark(int step) const;
+    void editSteps(int detents);
+    void editSongEntry(int detents);
+    void stepPattern(int detents);
+    void blinkPatternLock();
+    // Shows an alert through the panel; one the panel cannot show frees its
+    // slot at once.
+    bool present(const std::shared_ptr<TAVAlert>& alert);
+    bool confirm(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                 std::function<void(int)> handler);
+    void removeSampleRow(const std::string& relative, int row, bool selected);
+    void finishSampleRemoval(const std::string& relative, int row, bool selected);
     const global_settings& globals() const;
     std::shared_ptr<SKTable> makeList(float width, float height, sg::Point centre);
 
@@ -243,6 +342,16 @@ private:
     int valueTableParameter_ = 0;
     int curSampleFolder_ = 0, curMenuFolder_ = 0, curMenuItem_ = 0, curBankIndex_ = 0;
     std::string currentSamplePath_;
+    std::array<int, 5> menuCursors_{};
+    std::vector<float> patternTablePosition_ = std::vector<float>(36, 0.0f);
+    int SEButtonCurrent_ = 0;
+    float songPatternsTableY_ = 0;
+    int menuIdle_ = 0;
+    bool touched_ = false, resizing_ = false, notesTapped_ = false;
+    uint64_t touchhash_ = 0;
+    sg::Point base_p_{};
+    float smpScale_base_ = 1;
+    int documentPickerOperation_ = 0;
 };
 
 }  // namespace tonvaro

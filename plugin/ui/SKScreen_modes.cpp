@@ -291,6 +291,7 @@ void SKScreen::updatePatternCursor() {
     if (panel_->selectionMode() != kPatternMode) return;
     QBDSP& dsp = engine();
     if (globals().SSongMode != 0) {
+        if (panel_->songEditor() && SEButtonCurrent_ != 0 && (dsp.playMode & 1)) setSEButtonCurrent(0);
         if (folderTable_->selectedIndex() != dsp.currentSong) {
             folderTable_->setSelectedIndex(dsp.currentSong);
             folderTable_->centerSelection(false);
@@ -301,6 +302,7 @@ void SKScreen::updatePatternCursor() {
             itemTable_->setSelectedIndex(dsp.currentSongPattern);
             itemTable_->centerSelection(true);
         }
+        if (panel_->songEditor()) updateSongEditLayer();
         itemTable_->hideCellButtons();
         return;
     }

@@ -43,6 +43,9 @@ public:
 
     // How many slots hold an alert now.
     static std::size_t openAlertCount();
+    // Frees the slot of an alert that will not be shown (the panel has no
+    // way to present it), so that it does not hold the slot for ever.
+    void release();
 
 private:
     TAVAlert(int type, Handler handler, std::shared_ptr<ui::AlertController> alert);
@@ -50,7 +53,6 @@ private:
     static std::shared_ptr<TAVAlert> open(int type, Handler handler, std::shared_ptr<ui::AlertController> alert);
     // The action of a button: calls the handler, then frees the slot.
     static ui::AlertAction::Handler buttonAction(std::weak_ptr<TAVAlert> owner, int button, bool passesText);
-    void release();
 
     int type_;
     Handler handler_;

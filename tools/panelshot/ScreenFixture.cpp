@@ -2,9 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "engine/core/QBDSP.h"
+#include "engine/store/FirstStart.h"
+#include "engine/store/SongList.h"
+#include "plugin/ui/SKCell.h"
+#include "plugin/ui/SKTable.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "plugin/ui/DeviceScale.h"
@@ -74,7 +80,9 @@ std::vector<int16_t> morphingTable(int waves) {
 }  // namespace
 
 const std::vector<std::string>& ScreenFixture::stateNames() {
-    static const std::vector<std::string> names = {"main", "stepeditor", "sample", "wavetable", "menus", "filters"};
+    static const std::vector<std::string> names = {"main",    "stepeditor", "sample",        "wavetable",
+                                                   "menus",   "filters",    "valuelist",     "samplebrowser",
+                                                   "songeditor"};
     return names;
 }
 
@@ -92,6 +100,7 @@ ScreenFixture::ScreenFixture(double pixelScale) {
 }
 
 ScreenFixture::~ScreenFixture() {
+    if (ownsSongs_) Songs().assign({});
     if (samplePart_ >= 0) engine_->partRecord(samplePart_).sample = nullptr;
     screen_.reset();
     scene_.reset();
@@ -142,6 +151,12 @@ bool ScreenFixture::enter(const std::string& state) {
         enterWavetable();
     } else if (state == "menus" || state == "filters") {
         enterList(state == "menus" ? 6 : 3);
+    } else if (state == "valuelist") {
+        enterValueList();
+    } else if (state == "samplebrowser") {
+        enterSampleBrowser();
+    } else if (state == "songeditor") {
+        enterSongEditor();
     } else {
         return false;
     }
@@ -262,6 +277,67 @@ void ScreenFixture::enterList(int mode) {
 const sg::Image& ScreenFixture::render() {
     lastDrew_ = renderer_->render();
     return renderer_->image();
+}
+
+void ScreenFixture::settle() {
+    for (int i = 0; i < 30; ++i) {
+        scene_->update(1.0 / 60);
+        advanceFrame();
+    }
+}
+
+void ScreenFixture::enterValueList() {
+    QBDSP& dsp = *engine_;
+    dsp.curPart = 2;
+    dsp.partRecord(2).partType = 0xFFFF;
+    panel_->screen = screen_.get();
+    panel_->enterSelectionMode(6);
+    for (size_t folder = 0; folder < screen_->folderTable().cells().size(); ++folder) {
+        screen_->selectFolder(int(folder));
+        const auto& cells = screen_->itemTable().cells();
+        for (size_t row = 0; row < cells.size(); ++row)
+            if (cells[row]->text().rfind("Sample Mode", 0) == 0) {
+                screen_->selectItem(int(row));
+                screen_->enterButton();
+                settle();
+                return;
+            }
+    }
+}
+
+void ScreenFixture::enterSampleBrowser() {
+    const std::filesystem::path au = firststart::auFolder();
+    std::filesystem::create_directories(au / "Drums");
+    for (const char* name : {"Kick 808.wav", "Kick 808 1.wav", "Snare Tight.aif", "Vox Chop.flac"})
+        std::ofstream(au / name) << "x";
+    engine_->curPart = 2;
+    engine_->partRecord(2).partType = 0xFFFF;
+    panel_->screen = screen_.get();
+    panel_->enterSelectionMode(1);
+    const auto& folders = screen_->folderTable().cells();
+    for (size_t row = 0; row < folders.size(); ++row)
+        if (folders[row]->text() == "Samples") screen_->selectFolder(int(row));
+    screen_->selectItem(2);
+    screen_->itemSwipe(1, 2);
+    settle();
+}
+
+void ScreenFixture::enterSongEditor() {
+    QBDSP& dsp = *engine_;
+    plist::Array list{plist::Dictionary{{"#", 7}, {"E", 4}, {"M", 0}},
+                      plist::Dictionary{{"#", 12}, {"S", 2}, {"E", 8}, {"M", 0x8009}},
+                      plist::Dictionary{{"#", 3}, {"E", 2}, {"M", 0x00F0}}};
+    Songs().assign({plist::Dictionary{{"NAME", "Night Drive"}, {"LIST", list}}});
+    ownsSongs_ = true;
+    dsp.globals.SSongMode = 1;
+    dsp.currentSong = 0;
+    dsp.currentSongPattern = 1;
+    dsp.goToPattern = 2048 + 1;
+    dsp.patternNumber = 2048 + 1;
+    panel_->screen = screen_.get();
+    screen_->showSongEditor(true);
+    screen_->setSEButtonCurrent(2);
+    settle();
 }
 
 }  // namespace tonvaro

@@ -41,6 +41,8 @@ public:
     void moveMeters();
     // Draws what changed; the image holds the whole screen.
     const sg::Image& render();
+    // Half a second of frames: slides and fades finish.
+    void settle();
     // Whether the last render drew anything.
     bool lastRenderDrew() const { return lastDrew_; }
 
@@ -56,6 +58,10 @@ private:
     void enterSampleView();
     void enterWavetable();
     void enterList(int mode);
+    void enterValueList();
+    void enterSampleBrowser();
+    void enterSongEditor();
+    bool ownsSongs_ = false;
 
     std::unique_ptr<QBDSP> engine_;
     std::unique_ptr<ScreenPanelState> panel_;

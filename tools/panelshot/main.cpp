@@ -1,11 +1,14 @@
 // tonvaro-panelshot: renders the plug-in screen in a named state to PNG.
 //   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable, menus, filters
 //   tonvaro-panelshot --all FOLDER [SCALE]     every state, as FOLDER/screen-STATE.png
+//   and the in-panel dialogs: alert, alert4, textalert, picker (FOLDER/dialog-STATE.png)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tools/panelshot/DialogFixture.h"
 #include "tools/panelshot/ScreenFixture.h"
 
 namespace {
@@ -21,8 +24,14 @@ std::filesystem::path useScratchDataRoot() {
     return folder;
 }
 
+bool isDialog(const std::string& state) {
+    const auto& names = tonvaro::DialogFixture::stateNames();
+    return std::find(names.begin(), names.end(), state) != names.end();
+}
+
+template <typename Fixture>
 bool shoot(const std::string& state, const std::filesystem::path& out, double scale) {
-    tonvaro::ScreenFixture fixture(scale);
+    Fixture fixture(scale);
     if (!fixture.enter(state)) {
         std::fprintf(stderr, "unknown state \"%s\"\n", state.c_str());
         return false;
@@ -39,6 +48,7 @@ int usage() {
     std::fprintf(stderr, "usage: tonvaro-panelshot STATE OUT.png [SCALE]\n       tonvaro-panelshot --all FOLDER [SCALE]\n"
                          "states:");
     for (const auto& name : tonvaro::ScreenFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
+    for (const auto& name : tonvaro::DialogFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
     return 2;
 }
@@ -54,9 +64,13 @@ int main(int argc, char** argv) {
     if (std::string(argv[1]) == "--all") {
         std::filesystem::create_directories(argv[2]);
         for (const auto& state : tonvaro::ScreenFixture::stateNames())
-            ok = shoot(state, std::filesystem::path(argv[2]) / ("screen-" + state + ".png"), scale) && ok;
+            ok = shoot<tonvaro::ScreenFixture>(state, std::filesystem::path(argv[2]) / ("screen-" + state + ".png"), scale) && ok;
+        for (const auto& state : tonvaro::DialogFixture::stateNames())
+            ok = shoot<tonvaro::DialogFixture>(state, std::filesystem::path(argv[2]) / ("dialog-" + state + ".png"), scale) && ok;
+    } else if (isDialog(argv[1])) {
+        ok = shoot<tonvaro::DialogFixture>(argv[1], argv[2], scale);
     } else {
-        ok = shoot(argv[1], argv[2], scale);
+        ok = shoot<tonvaro::ScreenFixture>(argv[1], argv[2], scale);
     }
     if (!scratch.empty()) {
         std::error_code ignored;

@@ -315,5 +315,20 @@ TEST_F(SKScreenTest, AnUnchangedScreenDrawsNothing) {
     EXPECT_FALSE(fixture->lastRenderDrew());
 }
 
+// The browsing states of the screen's interaction, kept as pictures.
+TEST_F(SKScreenTest, ValueListSampleBrowserAndSongEditor) {
+    shoot("valuelist");
+    ASSERT_NE(screen().valueTable(), nullptr);
+    EXPECT_EQ(screen().valueTable()->cells().size(), 3u);
+    fixture = std::make_unique<ScreenFixture>(4);
+    shoot("samplebrowser");
+    EXPECT_GE(screen().itemTable().showingButton(), 0);
+    fixture = std::make_unique<ScreenFixture>(4);
+    shoot("songeditor");
+    EXPECT_EQ(screen().toptitle().text(), "Song Edit: ending bar");
+    EXPECT_EQ(screen().SEButtonValue(1), "8");
+    EXPECT_EQ(screen().SEButtonValue(2), "2");
+}
+
 }  // namespace
 }  // namespace tonvaro

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sg/Geometry.h"
+#include "platform/sg/Node.h"
+
+namespace tonvaro {
+
+namespace ui {
+class AlertController;
+}
+namespace sg {
+class Label;
+class Shape;
+}  // namespace sg
+class TAVTouch;
+
+// An alert drawn inside the panel's window, so it works in any plug-in host:
+// a dimmed backdrop over the whole window, a box with the title, the
+// message, at most one text field and the buttons in the alert's order (two
+// side by side, more one under the other). Keys reach the text field
+// through insertText, deleteBackward and the return and escape keys. The
+// view removes itself from its parent once the alert is answered.
+// Main thread only.
+class PanelAlertView : public sg::Node {
+public:
+    PanelAlertView(std::shared_ptr<ui::AlertController> alert, sg::Size window);
+
+    const std::shared_ptr<ui::AlertController>& alert() const { return alert_; }
+    // The frame of button `index` in this view's space (for taps and tests).
+    sg::Rect buttonFrame(std::size_t index) const;
+    std::size_t buttonCount() const { return buttonFrames_.size(); }
+
+    // Touches: a button is pressed when the finger lifts on it. Every touch
+    // is taken while the alert shows.
+    bool touchBegan(const TAVTouch& touch);
+    void touchEnded(const TAVTouch& touch);
+
+    // Keyboard input for the text field.
+    void insertText(const std::string& text);
+    void deleteBackward();
+    // Return presses the first button of a text alert; escape the last
+    // button (the cancel of the alerts that have one).
+    void pressReturn();
+    void pressEscape();
+    // Presses button `index` as a tap does; false when it names none.
+    bool press(std::size_t index);
+
+    std::string fieldText() const;
+
+private:
+    void build(sg::Size window);
+    void refreshField();
+
+    std::shared_ptr<ui::AlertController> alert_;
+    std::vector<sg::Rect> buttonFrames_;
+    std::shared_ptr<sg::Label> fieldLabel_;
+    sg::Rect fieldFrame_;
+    int pressedButton_ = -1;
+};
+
+}  // namespace tonvaro

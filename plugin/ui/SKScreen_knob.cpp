@@ -1,0 +1,252 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/QBDSP.h"
+#include "engine/core/QBParameters.h"
+#include "engine/store/SongList.h"
+#include "engine/store/TAVPresetManager.h"
+#include "engine/store/UndoMan.h"
+#include "panel/KnobSteps.h"
+#include "panel/ScreenParameterEffects.h"
+#include "panel/SelectionRows.h"
+#include "panel/StepEdits.h"
+#include "plugin/ui/SKCell.h"
+#include "plugin/ui/SKScreen.h"
+#include "plugin/ui/SKTable.h"
+#include "plugin/ui/ScreenPanel.h"
+#include "plugin/ui/TAVLabel.h"
+#include "plugin/ui/TAVSprite.h"
+
+// The data knob and the parameter changes it and the value lists make.
+namespace tonvaro {
+namespace {
+
+constexpr int kMenuIdleMax = 3600;
+constexpr int kBusParameter = 0x8444;
+
+// Set while a MIDI-learned encoder drives the knob: lists stop at their ends.
+bool limitMenus = false;
+
+const one_parameter* rowForMenuItem(int64_t tag) {
+    if (tag & 0x800) return (tag & 0xC00) == 0x800 ? globalParameterByNumber(int32_t(tag)) : nullptr;
+    if (tag & 0xC00) return patternParameterByNumber(int32_t(tag));
+    return partParameterByNumber(int32_t(tag & 0x3F));
+}
+
+}  // namespace
+
+void SKScreen::dataKnobValueChanged(int d) {
+    QBDSP& dsp = engine();
+    const int mode = panel_->selectionMode();
+    const bool fine = panel_->shiftHeld();
+    if (mode == kMenuMode && !valueTable_) {
+        const auto cell = itemTable_->selectedCell();
+        if (!cell) return;
+        menuIdle_ = kMenuIdleMax;
+        const int64_t tag = int64_t(cell->tag());
+        if (tag == kBusParameter) {
+            setBusForCurrentPart(std::clamp(getBusForCurrentPart() + d, 0, 7));
+        } else if (!(tag & 0x8000)) {
+            const one_parameter* row = rowForMenuItem(tag);
+            if (!row) return;
+            const int address = tag <= 63 && tag != 0 ? partAddress(int(tag)) : int(tag);
+            changeParameter(address, steppedParameterValue(*row, dsp.getParameter(QBParam(address)), d, fine));
+        } else {
+            return;
+        }
+        refreshMenuKeepingRow();
+        return;
+    }
+    if (mode == kMenuMode) {
+        const int count = int(valueTable_->cells().size());
+        if (count > 0) selectItem(std::clamp(valueTable_->selectedIndex() + d, 0, count - 1));
+        return;
+    }
+    if (mode >= kFilterMode && mode <= kInsertEffectMode) {
+        if (undo())
+            undo()->addUndoForParameter(QBParam(partAddress(mode == kFilterMode ? 15 : mode == kModulatorMode ? 16 : 19)));
+        stepListRow(*singleTable_, d, !limitMenus);
+        return;
+    }
+    if (mode == kPartWaveMode || mode == kPartPresetMode) {
+        if (undo()) undo()->addUndoForPart(dsp.curPart);
+        stepListRow(mode == kPartWaveMode ? sampleList() : *itemTable_, d, !limitMenus);
+        return;
+    }
+    if ((mode == kMainDisplay || mode == kPatternMode) && editor_->visible()) {
+        editSteps(d);
+        return;
+    }
+    if (mode == kPatternMode && globals().SSongMode != 0 && panel_->songEditor()) {
+        editSongEntry(d);
+        return;
+    }
+    if (mode == kMainDisplay || mode == kPatternMode) stepPattern(d);
+}
+
+void SKScreen::editSteps(int d) {
+    QBDSP& dsp = engine();
+    const int field = panel_->editCursor();
+    const int first = panel_->editStep(), extra = panel_->editStepMulti();
+    one_part_param& part = dsp.partRecord(dsp.curPart);
+    if (field == 0) {
+        const int step = steppedEditStep(first, d, int(dsp.patternParams.stepsPerBar), dsp.patternParams.patternLength);
+        panel_->setEditStep(step);
+        panel_->setEditStepMulti(0);
+        setStepCursor(step);
+        return;
+    }
+    if (undo()) {
+        if (extra > 0)
+            undo()->addUndoForPart(dsp.curPart);
+        else
+            undo()->addUndoForNote(first, dsp.curPart);
+    }
+    StepFieldEdit edit{.field = field, .detents = d, .fine = panel_->shiftHeld(), .defaultVelocity = part.velocity};
+    bool firstEdited = true;
+    for (int j = first; j <= first + extra && j < kStepsPerPart; ++j) {
+        if (j < 0) continue;
+        one_note& step = part.notes[j];
+        if (extra > 0 && !step.on) continue;
+        if (firstEdited) edit.start = field == 8 ? step.stroke : step.cond;
+        if (!editStepField(step, edit)) break;
+        if (field <= 4 && firstEdited) panel_->previewNote(first, 0);
+        firstEdited = false;
+        setStepCursor(first);
+        if (field <= 5 || field == 7) drawNotes();
+    }
+}
+
+void SKScreen::stepPattern(int d) {
+    QBDSP& dsp = engine();
+    if (globals().SPatLock != 0) {
+        blinkPatternLock();
+        return;
+    }
+    if (panel_->sampleEditor()) hideSampleEditor();
+    const int32_t goTo = dsp.goToPattern;
+    if (globals().SSongMode != 0 || (goTo >= 0 && (goTo & 0x800))) {
+        // Song positions: one entry at a time, never past the song's ends.
+        if (goTo < 0) return;
+        const int song = goTo >> 12;
+        const int count = Songs().positionCount(song).value_or(0);
+        if (count == 0) return;
+        const int position = std::clamp((goTo & 0x7FF) + d, 0, count - 1);
+        const int32_t code = (goTo & ~0xFFF) + 2048 + position;
+        if (code != goTo) panel_->openPattern(code);
+        if (panel_->selectionMode() == kPatternMode) {
+            if (const auto cell = itemTable_->selectedCell()) cell->label().setHidden(false);
+            if (folderTable_->selectedIndex() != song || itemTable_->selectedIndex() < 0) {
+                folderTable_->setSelectedIndex(song);
+                folderTable_->centerSelection(true);
+                loadPatternItemList(song);
+            }
+            itemTable_->setSelectedIndex(position);
+            itemTable_->centerSelection(true);
+        }
+        return;
+    }
+    const int32_t code = steppedPatternCode(goTo, d, panel_->shiftHeld(), [](int32_t bank) {
+        return QBPatterns ? QBPatterns->patternCount(bank) : (bank == 0 ? 256 : 0);
+    });
+    panel_->openPattern(code);
+    if (panel_->selectionMode() == kPatternMode) showCurrentPattern(true, true);
+}
+
+int SKScreen::getBusForCurrentPart() const {
+    const int part = engine().curPart;
+    return part >= 0 && part < kParts ? int(engine().SBusAssign[part].load()) : 0;
+}
+
+void SKScreen::setBusForCurrentPart(int bus) {
+    QBDSP& dsp = engine();
+    const int part = dsp.curPart;
+    if (part < 0 || part >= kParts) return;
+    dsp.SBusAssign[part] = uint8_t(std::clamp(bus, 0, 7));
+    panel_->panelEffect("updateControlWithParameter", partAddress(22));
+}
+
+void SKScreen::changeParameter(int address, float value) {
+    QBDSP& dsp = engine();
+    if (address == 1038) return;
+    if (address == 1033) {
+        if (undo()) undo()->addUndoForEntirePattern();
+        growPattern(dsp, int(dsp.getParameter(QBParam(address))), int(value));
+        panel_->safeSetParameter(address, value);
+        return;
+    }
+    if (undo()) undo()->addUndoForParameter(QBParam(address));
+    const int whole = int(std::trunc(value));
+    using E = ScreenParameterEffect;
+    const E effect = screenParameterEffect(address);
+    int32_t* field = screenGlobalField(dsp.globals, address);
+    switch (effect) {
+    case E::WriteAtOnceAndRelabelPads:
+        dsp.unsafeSetParameter(QBParam(address), value, 0);
+        panel_->panelEffect("displayKeyLabels", whole);
+        break;
+    case E::SetThroughPanelAndShowPart:
+        panel_->safeSetParameter(address, value);
+        showPartNumber();
+        break;
+    case E::EditKnobs:
+        panel_->safeSetParameter(address, value);
+        showPartNumber();
+        break;
+    case E::PartColor:
+        panel_->safeSetParameter(address, float(whole));
+        showPartColor();
+        break;
+    case E::RhythmBase:
+        for (int p = 0; p < kParts; ++p) panel_->safeSetParameter(p * 64 + 28, value < 2 ? 16 : 12);
+        break;
+    case E::PatternLock:
+        if (lockicon_) lockicon_->setVisible(whole != 0);
+        break;
+    case E::MidiKnobMode: dsp.midiBonds = 0; break;
+    case E::FontStyle:
+        if (field && *field != whole) {
+            *field = whole;
+            panel_->safeSetParameter(address, value);
+            panel_->waitForRenderCycle();
+            panel_->panelEffect("changeFont", whole);
+        }
+        break;
+    case E::KnobsStyle:
+        if (field && *field != whole) {
+            *field = whole;
+            panel_->panelEffect("changeKnobsStyle", whole);
+        }
+        break;
+    case E::SkinPreset: {
+        const bool listWasOpen = valueTable_ != nullptr;
+        closeValueTable();
+        panel_->panelEffect("changeSkinPresetTo", whole);
+        if (listWasOpen) enterButton();
+        break;
+    }
+    case E::ScreenHue:
+        if (field) *field = whole;
+        changeHue();
+        panel_->panelEffect("barChangeHue", whole);
+        break;
+    case E::None: break;
+    default: {
+        if (field) *field = whole;
+        static constexpr std::pair<E, const char*> kNames[] = {
+            {E::Animation, "fixPartInfoLabel"},      {E::PadLabels, "displayPadLabels"},
+            {E::ChannelsOrder, "redrawMixer"},       {E::BarSelectorModel, "setBarModel"},
+            {E::TapOrLoop, "changeTapOrLoop"},       {E::SkinColor, "changeBackgroundColor"},
+            {E::SkinTexture, "changeBackgroundTexture"}, {E::PadStyle, "changePadStyle"},
+            {E::ButtonsStyle, "changeButtonsStyle"}, {E::TouchPadStyle, "touchPadSetSkin"},
+            {E::BarSelStyle, "setBarButtonStyle"}};
+        for (const auto& [e, name] : kNames)
+            if (e == effect) panel_->panelEffect(name, whole);
+        if (effect == E::Animation) fixPartInfoLabel();
+        break;
+    }
+    }
+    panel_->safeSetParameter(address, value);
+}
+
+}  // namespace tonvaro

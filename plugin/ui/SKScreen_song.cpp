@@ -1,0 +1,233 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/QBDSP.h"
+#include "engine/store/SongList.h"
+#include "engine/store/TAVPresetManager.h"
+#include "engine/store/UndoMan.h"
+#include "panel/ItemLists.h"
+#include "panel/MuteString.h"
+#include "panel/NameTables.h"
+#include "panel/SelectionRows.h"
+#include "platform/sg/Actions.h"
+#include "plugin/ui/SKCell.h"
+#include "plugin/ui/SKScreen.h"
+#include "plugin/ui/SKTable.h"
+#include "plugin/ui/ScreenPanel.h"
+#include "plugin/ui/TAVDrawing.h"
+#include "plugin/ui/TAVLabel.h"
+#include "plugin/ui/TAVSprite.h"
+
+// The song editor: the strip under the song's entries, its three buttons,
+// the entry edits of the knob, the mutes write-back and the pattern chooser.
+namespace tonvaro {
+namespace {
+
+constexpr int kMaxEndingBar = 32;
+
+int64_t entryInteger(const plist::Dictionary& entry, const char* key, int64_t fallback) {
+    const auto it = entry.find(key);
+    return it == entry.end() ? fallback : it->second.integer().value_or(fallback);
+}
+
+// The stored length of a pattern in bars ("XPLN"), 1 when it has none.
+int storedPatternBars(int32_t code) {
+    const TAVPreset* preset = QBPatterns ? QBPatterns->presetForCode(code) : nullptr;
+    const TAVItem* item = preset ? preset->find("XPLN") : nullptr;
+    if (!item) return 1;
+    const int bars = item->type == TAVItem::kFloat ? int(item->floatValue) : int(item->intValue);
+    return std::clamp(bars, 1, 8);
+}
+
+const char* editorTitle(int button) {
+    switch (button) {
+    case 1: return "Song Edit: move pattern";
+    case 2: return "Song Edit: ending bar";
+    case 3: return "Song Edit: starting bar";
+    default: return "Song Edit";
+    }
+}
+
+}  // namespace
+
+void SKScreen::showSongEditor(bool open) {
+    QBDSP& dsp = engine();
+    if (open) {
+        if (globals().SSongMode == 0) return;
+        if (smpEditor_->visible()) hideSampleEditor();
+        if (editor_->visible()) hideEditor();
+        if (panel_->selectionMode() != kPatternMode) panel_->enterSelectionMode(kPatternMode);
+        songEditLayer_->setVisible(true);
+        panel_->setSongEditor(true);
+        loadPatternItemList(dsp.currentSong);
+        showCurrentPattern(false, false);
+        updateSongEditLayer();
+        panel_->panelEffect("editorButtonBlink", 1);
+        toptitle_->setText("Song Edit");
+        setSEButtonCurrent(0);
+        songEditLayer_->removeAllActions();
+        songEditLayer_->run(sg::actions::moveTo({-w_ / 2, -h_ / 2}, 0.1));
+        return;
+    }
+    panel_->setSongEditor(false);
+    panel_->setEnterButtonValue(0);
+    panel_->panelEffect("editorButtonBlink", 0);
+    loadPatternItemList(dsp.currentSong);
+    showCurrentPattern(false, false);
+    if (globals().SSongMode != 0 && panel_->selectionMode() == kPatternMode) toptitle_->setText("Song View");
+    songEditLayer_->removeAllActions();
+    songEditLayer_->run(sg::actions::sequence({sg::actions::moveTo({-w_ / 2, -h_ / 2 - 30}, 0.1), sg::actions::hide()}));
+}
+
+void SKScreen::setSEButtonCurrent(int n) {
+    if (n != SEButtonCurrent_ && undo()) undo()->separate();
+    for (size_t j = 0; j < SEButtons_.size(); ++j) {
+        TAVSprite& button = *SEButtons_[j];
+        button.removeAllActions();
+        auto paint = [&button](sg::Color back, sg::Color text) {
+            button.setColor(back);
+            for (const auto& child : button.sg::Node::children())
+                if (auto* label = dynamic_cast<TAVLabel*>(child.get())) label->setColor(text);
+        };
+        if (int(j) == n - 1) {
+            paint(textcolor_, sg::Color::black());
+            TAVSprite* target = &button;
+            const sg::Color lit = textcolor_, dim = barcolorShifted_;
+            auto setLit = [target, lit, dim](bool on) {
+                target->setColor(on ? lit : dim);
+                for (const auto& child : target->sg::Node::children())
+                    if (auto* label = dynamic_cast<TAVLabel*>(child.get()))
+                        label->setColor(on ? sg::Color::black() : sg::Color::white());
+            };
+            button.run(sg::actions::repeatForever(sg::actions::sequence(
+                {sg::actions::call([setLit] { setLit(true); }), sg::actions::wait(0.7),
+                 sg::actions::call([setLit] { setLit(false); }), sg::actions::wait(0.3)})));
+        } else {
+            paint(barcolorShifted_, sg::Color::white());
+        }
+    }
+    SEButtonCurrent_ = n;
+    toptitle_->setText(editorTitle(n));
+}
+
+std::string SKScreen::SEButtonValue(int button) const {
+    if (button < 1 || button > 2) return {};
+    const auto children = SEButtons_[size_t(button)]->children();
+    const auto* label = !children || children->empty() ? nullptr : dynamic_cast<TAVLabel*>(children->front().get());
+    return label ? label->text() : std::string();
+}
+
+void SKScreen::updateSongEditLayer() {
+    QBDSP& dsp = engine();
+    if (globals().SSongMode == 0 || !panel_->songEditor() || !itemTable_->visible()) return;
+    SEPatternLabel_->setVisible(false);
+    SEMutesLabel_->setVisible(false);
+    const int g = itemTable_->selectedIndex();
+    if (g < 0) return;
+    const auto entry = Songs().position(dsp.currentSong, g);
+    if (!entry) return;
+    const int64_t pattern = entryInteger(*entry, "#", 0);
+    const auto valueLabel = [this](int button) -> TAVLabel* {
+        const auto children = SEButtons_[size_t(button)]->children();
+        return !children || children->empty() ? nullptr : dynamic_cast<TAVLabel*>(children->front().get());
+    };
+    if (TAVLabel* end = valueLabel(1)) end->setText(std::to_string(entryInteger(*entry, "E", 0)));
+    if (TAVLabel* start = valueLabel(2)) start->setText(std::to_string(entryInteger(*entry, "S", 1)));
+    char text[160];
+    std::snprintf(text, sizeof text, "%d. U%02d: %s", g + 1, int(pattern & 0x7FF),
+                  QBDSP::getPresetName(int32_t(pattern)).c_str());
+    SEPatternLabel_->setText(text);
+    SEMutesLabel_->setText(mutes2string(int32_t(entryInteger(*entry, "M", 0) & 0xFFFF)));
+    SEPatternLabel_->setVisible(true);
+    SEMutesLabel_->setVisible(true);
+}
+
+void SKScreen::changeSongMutes() {
+    QBDSP& dsp = engine();
+    if (undo()) undo()->addUndoForCurrentSong();
+    uint16_t mutes = 0;
+    for (int p = 0; p < kParts; ++p)
+        if (int(dsp.getParameter(QBParam(p * 64 + 27))) != 0) mutes |= uint16_t(1u << p);
+    // An entry the song does not hold (a stale index) is left alone.
+    const bool stored = Songs().editPosition(dsp.currentSong, dsp.currentSongPattern,
+                                             [mutes](plist::Dictionary& entry) { entry["M"] = int64_t(mutes); });
+    if (!stored) return;
+    Songs().setSongValue(dsp.currentSong, "CHG", true);
+    panel_->showPresetName();
+    SEMutesLabel_->removeAllActions();
+    tavBlink(*SEMutesLabel_, 0.2f, 1);
+    loadPatternItemList(dsp.currentSong);
+    showCurrentPattern(false, false);
+    updateSongEditLayer();
+}
+
+void SKScreen::showAddPatternTable(int kind) {
+    itemTable_->centerSelection(true);
+    NameTable names;
+    for (int n = 0; n < 256; ++n) names[n] = std::to_string(n) + ": " + QBDSP::getPresetName(n);
+    valueTableParameter_ = -10;
+    loadValueTableList(names);
+    if (SEButtonCurrent_ != 0) setSEButtonCurrent(0);
+    valueTable_->gotoPosition(songPatternsTableY_);
+    toptitle_->setText(kind == 0 ? "Add pattern..." : kind == 1 ? "Insert pattern..." : "Replace pattern...");
+}
+
+void SKScreen::editSongEntry(int d) {
+    QBDSP& dsp = engine();
+    const int song = dsp.currentSong;
+    const int p = itemTable_->selectedIndex();
+    const int count = Songs().positionCount(song).value_or(0);
+    if (p < 0 || p >= count || SEButtonCurrent_ == 0) return;
+    auto songCopy = Songs().song(song);
+    if (!songCopy) return;
+    const auto list = songCopy->find("LIST");
+    if (list == songCopy->end() || !list->second.array()) return;
+    plist::Array entries = *list->second.array();
+    if (p >= int(entries.size()) || !entries[size_t(p)].dictionary()) return;
+    plist::Dictionary entry = *entries[size_t(p)].dictionary();
+    const int32_t pattern = int32_t(entryInteger(entry, "#", 0));
+    const int bars = storedPatternBars(pattern);
+    int g = 0, v = 0;
+    switch (SEButtonCurrent_) {
+    case 1:
+        g = p;
+        v = std::clamp(d < 1 ? p - 1 : p + 1, 0, int(entries.size()) - 1);
+        break;
+    case 2:
+        g = int(entryInteger(entry, "E", 0));
+        v = panel_->shiftHeld() ? std::max(g + d, 1) : std::max((d + g / bars) * bars, bars);
+        v = std::min(v, kMaxEndingBar);
+        break;
+    case 3:
+        g = int(entryInteger(entry, "S", 1));
+        v = std::clamp(g + d, 1, bars);
+        break;
+    default: return;
+    }
+    if (v == g) return;
+    if (undo()) undo()->addUndoForCurrentSong();
+    if (SEButtonCurrent_ == 1) {
+        std::swap(entries[size_t(g)], entries[size_t(v)]);
+        dsp.currentSongPattern = v;
+    } else {
+        entry[SEButtonCurrent_ == 2 ? "E" : "S"] = int64_t(v);
+        entries[size_t(p)] = entry;
+        if (p == dsp.currentSongPattern) (SEButtonCurrent_ == 2 ? dsp.songPatternEndingBar : dsp.songPatternStartingBar) = v;
+    }
+    (*songCopy)["LIST"] = entries;
+    (*songCopy)["CHG"] = true;
+    Songs().replaceSong(song, *songCopy);
+    showCurrentPattern(false, false);
+    if (SEButtonCurrent_ == 1) {
+        dsp.goToPattern = song * 4096 + 2048 + v;
+        dsp.patternNumber = song * 4096 + 2048 + v;
+        itemTable_->setSelectedIndex(v);
+        itemTable_->centerSelection(true);
+        updateSongEditLayer();
+        panel_->showPresetName();
+    } else {
+        updateSongEditLayer();
+    }
+}
+
+}  // namespace tonvaro
