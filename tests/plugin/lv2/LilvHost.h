@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <map>
 #include <optional>
@@ -67,7 +68,12 @@ public:
         std::vector<std::vector<uint64_t>> midiOut;  // output sequences, by output index
         uint32_t firstControl = 0;
         uint32_t latencyPort = 0;
-        std::vector<std::vector<uint8_t>> scheduled;  // work the plug-in asked for
+        // Work the plug-in asked for, in fixed room: a host's schedule call
+        // runs on the audio thread and must not allocate.
+        static constexpr std::size_t kJobs = 16, kJobBytes = 64;
+        std::array<std::array<uint8_t, kJobBytes>, kJobs> scheduled{};
+        std::array<uint32_t, kJobs> scheduledSize{};
+        std::size_t scheduledCount = 0;
     };
 
     // With `withWorker` false the host offers no worker.
@@ -151,7 +157,9 @@ public:
             lilv_instance_get_extension_data(in.instance, LV2_WORKER__interface));
         if (!worker) return 0;
         std::vector<std::vector<uint8_t>> jobs;
-        jobs.swap(in.scheduled);
+        for (std::size_t j = 0; j < in.scheduledCount; ++j)
+            jobs.emplace_back(in.scheduled[j].begin(), in.scheduled[j].begin() + in.scheduledSize[j]);
+        in.scheduledCount = 0;
         std::vector<std::vector<uint8_t>> answers;
         auto respond = [](LV2_Worker_Respond_Handle h, uint32_t size, const void* data) {
             const auto* bytes = static_cast<const uint8_t*>(data);
@@ -259,8 +267,10 @@ private:
     static constexpr std::size_t kEventWords = 1024;
 
     static LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle h, uint32_t size, const void* data) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        static_cast<Instance*>(h)->scheduled.emplace_back(bytes, bytes + size);
+        auto& in = *static_cast<Instance*>(h);
+        if (in.scheduledCount == Instance::kJobs || size > Instance::kJobBytes) return LV2_WORKER_ERR_NO_SPACE;
+        std::memcpy(in.scheduled[in.scheduledCount].data(), data, size);
+        in.scheduledSize[in.scheduledCount++] = size;
         return LV2_WORKER_SUCCESS;
     }
 
