@@ -30,7 +30,17 @@ bool fail(std::string* error, std::string reason) {
 const char* CommandLine::usage() {
     return "usage: tonvaro [--audio jack|alsa|none] [--device NAME] [--rate HZ] [--period FRAMES]\n"
            "               [--headless] [--pattern CODE] [--seconds S] [--wav OUT.wav]\n"
-           "  CODE is a factory pattern A01..D99 or a user pattern U000..U255 (default A01).\n";
+           "               [--layout tablet|wide-tablet|phone|notched-phone] [FILE...]\n"
+           "  CODE is a factory pattern A01..D99 or a user pattern U000..U255 (default A01);\n"
+           "  FILE is a pattern, bank or song archive to open.\n";
+}
+
+audio::OutputRequest CommandLine::outputRequest() const {
+    audio::OutputRequest request;
+    request.device = device;
+    request.sampleRate = sampleRate;
+    request.periodFrames = periodFrames;
+    return request;
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string* error) {
@@ -43,6 +53,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         }
         if (option == "--help" || option == "-h") {
             line.help = true;
+            continue;
+        }
+        if (option.rfind("-", 0) != 0) {
+            line.documents.push_back(option);
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -87,6 +101,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             line.seconds = *seconds;
+        } else if (option == "--layout") {
+            line.layout = value;
         } else if (option == "--wav") {
             line.wavPath = value;
         } else {

@@ -12,7 +12,8 @@ namespace tonvaro {
 // The app's command line:
 //   tonvaro [--audio jack|alsa|none] [--device NAME] [--rate HZ]
 //           [--period FRAMES] [--headless] [--pattern CODE] [--seconds S]
-//           [--wav OUT.wav]
+//           [--wav OUT.wav] [--layout tablet|wide-tablet|phone|notched-phone]
+//           [FILE...]
 struct CommandLine {
     std::optional<audio::Backend> backend;  // none: chosen by what the machine offers
     std::string device;
@@ -22,7 +23,14 @@ struct CommandLine {
     int32_t pattern = 4096;          // the first factory pattern, "A01"
     std::optional<double> seconds;   // none: until interrupted
     std::string wavPath;
+    // The window's layout: the desktop's tablet unless a test asks for another.
+    std::string layout = "tablet";
+    // Files to open (pattern, bank and song archives).
+    std::vector<std::string> documents;
     bool help = false;
+
+    // The output the options ask for.
+    audio::OutputRequest outputRequest() const;
 
     // The parsed arguments (after the program name), or none with the reason.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);

@@ -61,10 +61,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     loadPattern(engine, line.pattern);
 
-    audio::OutputRequest request;
-    request.device = line.device;
-    request.sampleRate = line.sampleRate;
-    request.periodFrames = line.periodFrames;
+    const audio::OutputRequest request = line.outputRequest();
     const audio::Backend backend = line.backend ? *line.backend : TAVAudio::pickBackend();
     if (!line.backend) out << "tonvaro: picked " << audio::backendName(backend) << " audio\n";
 

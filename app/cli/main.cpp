@@ -4,6 +4,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessRun.h"
+#include "app/cli/WindowRun.h"
 
 int main(int argc, char** argv) {
     using namespace tonvaro;
@@ -17,6 +18,6 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::usage();
         return 0;
     }
-    if (!line->headless) std::cout << "tonvaro: the window is not part of this build yet; playing without one\n";
+    if (!line->headless) return runWindow(*line, std::cout, std::cerr);
     return runHeadless(*line, std::cout, std::cerr);
 }

@@ -151,8 +151,23 @@ void Window::handle(const SDL_Event& event) {
             }
             break;
         }
-        case SDL_WINDOWEVENT:
+        case SDL_WINDOWEVENT: {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sceneRenderer_->invalidateAll();
+            auto report = [&](Event e) {
+                if (eventHandler_) eventHandler_(e);
+            };
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) report(Event::FocusGained);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) report(Event::FocusLost);
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) report(Event::Minimized);
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) report(Event::Restored);
+            break;
+        }
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                const std::string path = event.drop.file;
+                SDL_free(event.drop.file);
+                if (dropHandler_) dropHandler_(path);
+            }
             break;
         default: break;
     }
@@ -183,6 +198,11 @@ void Window::run() {
         present();
         SDL_Delay(uint32_t(std::ceil(director_.timeUntilNextFrame() * 1000)));
     }
+}
+
+void Window::allowScreenSaver(bool allowed) {
+    if (allowed) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
 }
 
 Image Window::screenshot() const {

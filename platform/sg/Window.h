@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,14 @@ public:
     // The window's pixels as shown.
     Image screenshot() const;
 
+    // What becomes of the window: the app's life cycle follows it.
+    enum class Event { FocusGained, FocusLost, Minimized, Restored };
+    void setEventHandler(std::function<void(Event)> handler) { eventHandler_ = std::move(handler); }
+    // A file dropped on the window, by its path.
+    void setDropHandler(std::function<void(const std::string&)> handler) { dropHandler_ = std::move(handler); }
+    // Whether the display may blank or lock while the window is shown.
+    static void allowScreenSaver(bool allowed);
+
     // Window pixel coordinates to scene points.
     Point sceneLocation(double windowX, double windowY) const;
 
@@ -73,6 +82,8 @@ private:
     std::optional<uint64_t> rightFinger_;
     std::optional<uint64_t> pinnedFinger_;
     std::map<int64_t, uint64_t> touchFingers_;
+    std::function<void(Event)> eventHandler_;
+    std::function<void(const std::string&)> dropHandler_;
     bool quit_ = false;
 };
 

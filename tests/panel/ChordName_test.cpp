@@ -85,6 +85,24 @@ TEST_F(PadChordTest, ChordsComeFromTheSetOfTheScaleWithTheRowsExchanged) {
     EXPECT_EQ(chordForPad(*engine, 8), (Notes{base, base + 4, -1, -1}));
 }
 
+TEST_F(PadChordTest, APhonesPadsKeepTheirEntriesAndItsKeyboardHasItsOwnRow) {
+    auto& table = engine->padChordScales;
+    table[3][2][0][0] = 0, table[3][2][8][0] = 7;
+    table[3][0][8][0] = 5, table[3][1][0][0] = 9;        // keyboard rows: tablet, phone
+    table[19][1][2][0] = 3, table[19][1][2][1] = 19;     // a two-octave scale
+    table[19][0][10][0] = 3;
+    set(kScale, 3);
+    set(kChordSet, 2);
+    set(kKey, 2);
+    EXPECT_EQ(chordForPad(*engine, 0, false)[0], 50);
+    EXPECT_EQ(chordForPad(*engine, 0, true)[0], 57);
+    EXPECT_EQ(noteForPad(*engine, 0, true), 55);   // row 0, rows exchanged
+    EXPECT_EQ(noteForPad(*engine, 0, false), 59);  // row 1
+    set(kScale, 19);
+    EXPECT_EQ(noteForPad(*engine, 2, false), 2 + 36 + 19) << "the second note, an octave lower";
+    EXPECT_EQ(noteForPad(*engine, 2, true), 2 + 48 + 3);
+}
+
 TEST_F(PadChordTest, TheBundledMajorScaleGivesItsDiatonicChords) {
     ASSERT_TRUE(loadChordsFile(*engine));
     set(kScale, 1);  // Ionian

@@ -92,6 +92,16 @@ sg::ColorRect* rectOf(sg::Node& node) {
     return node.children().empty() ? nullptr : dynamic_cast<sg::ColorRect*>(node.children().front().get());
 }
 
+std::shared_ptr<sg::GradientRect> tavGradient(sg::Node* parent, const sg::Color& start, const sg::Color& end,
+                                              sg::Point position, sg::Point anchor, sg::Size size,
+                                              sg::Point direction) {
+    auto gradient = adopt(std::make_shared<sg::GradientRect>(start, end, direction, size));
+    gradient->setAnchorPoint(anchor);
+    gradient->setPosition(position);
+    if (parent) parent->addChild(gradient);
+    return gradient;
+}
+
 std::shared_ptr<sg::Sprite> tavSlice(sg::Node* parent, std::string_view frameName, sg::Point position,
                                      sg::Point anchor, sg::Size size) {
     auto sprite = tavSprite(parent, frameName, position, anchor);

@@ -8,6 +8,7 @@
 #include "platform/sg/Color.h"
 #include "platform/sg/ColorRect.h"
 #include "platform/sg/Geometry.h"
+#include "platform/sg/GradientRect.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Node.h"
 #include "platform/sg/Sprite.h"
@@ -55,6 +56,10 @@ std::shared_ptr<sg::Sprite> tavSprite(sg::Node* parent, std::string_view frameNa
 // rectangle of the same size.
 std::shared_ptr<sg::Node> tavRect(sg::Node* parent, const sg::Color& color, sg::Point position, sg::Point anchor,
                                   sg::Size size);
+// A rectangle shaded from `start` to `end` along `direction`.
+std::shared_ptr<sg::GradientRect> tavGradient(sg::Node* parent, const sg::Color& start, const sg::Color& end,
+                                              sg::Point position, sg::Point anchor, sg::Size size,
+                                              sg::Point direction);
 // A nine-slice sprite; a width or height of 0 keeps the frame's own.
 std::shared_ptr<sg::Sprite> tavSlice(sg::Node* parent, std::string_view frameName, sg::Point position,
                                      sg::Point anchor, sg::Size size);

@@ -1,0 +1,88 @@
+#include "app/cli/WindowRun.h"
+
+#include <ostream>
+
+#include "app/AppEngine.h"
+#include "app/audio/TAVAudio.h"
+#include "app/cli/HeadlessRun.h"
+#include "app/ui/panel/AlertPresenter.h"
+#include "app/ui/panel/AppController.h"
+#include "app/ui/panel/MainLayer.h"
+#include "platform/sg/Director.h"
+#include "platform/sg/Scene.h"
+#include "platform/sg/SteadyClock.h"
+#include "platform/sg/Window.h"
+#include "platform/ui/MainThreadQueue.h"
+
+#include <SDL2/SDL.h>
+
+namespace tonvaro {
+
+namespace {
+
+// The window's events as the app's life cycle.
+void followWindow(sg::Window& window, AppController& app) {
+    window.setEventHandler([&app](sg::Window::Event event) {
+        switch (event) {
+            case sg::Window::Event::FocusGained: app.didBecomeActive(); break;
+            case sg::Window::Event::FocusLost: app.willResignActive(); break;
+            case sg::Window::Event::Minimized: app.didEnterBackground(); break;
+            case sg::Window::Event::Restored:
+                app.willEnterForeground();
+                app.didBecomeActive();
+                break;
+        }
+    });
+    window.setDropHandler([&app](const std::string& path) { app.openDocument(path); });
+}
+
+}  // namespace
+
+int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const auto layout = parseDeviceLayout(line.layout);
+    if (!layout) {
+        err << "tonvaro: --layout takes tablet, wide-tablet, phone or notched-phone, not " << line.layout << "\n";
+        return 1;
+    }
+    std::string windowError;
+    {
+        ui::MainThreadQueue& mainThread = ui::MainThreadQueue::shared();
+        TAVAudio host(mainThread, line.sampleRate);
+        const audio::OutputRequest request = line.outputRequest();
+        const audio::Backend backend = line.backend ? *line.backend : TAVAudio::pickBackend();
+        if (!line.backend) out << "tonvaro: picked " << audio::backendName(backend) << " audio\n";
+        host.startAudio(backend, request);
+        out << "tonvaro: " << host.status() << "\n" << std::flush;
+
+        ConsoleAlertPresenter alertPresenter(err);
+        AppController app(host, *layout, alertPresenter);
+        for (const std::string& document : line.documents)
+            if (!app.openDocument(document)) err << "tonvaro: cannot open " << document << "\n";
+        sg::Director director(std::make_shared<sg::SteadyClock>());
+        director.presentScene(app.startScene());
+        auto window = sg::Window::open(director, {"Tonvaro", 1.0, false}, &windowError);
+        if (window) {
+            followWindow(*window, app);
+            app.didBecomeActive();
+            while (window->pumpEvents()) {
+                mainThread.drain();
+                host.engine().drainPanelRequests(host.engine().getMainlayer());
+                if (host.poll()) out << "tonvaro: " << host.status() << "\n" << std::flush;
+                sg::Window::allowScreenSaver(!app.keepsScreenAwake());
+                if (app.animating()) director.tick();
+                window->present();
+                SDL_Delay(uint32_t(director.timeUntilNextFrame() * 1000) + 1);
+            }
+            app.willResignActive();
+            app.willTerminate();
+            host.stopAudio();
+            return 0;
+        }
+        app.willTerminate();
+        host.stopAudio();
+    }
+    out << "tonvaro: cannot open a window (" << windowError << "); playing without one\n" << std::flush;
+    return runHeadless(line, out, err);
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,32 @@
+#include "app/ui/panel/AlertPresenter.h"
+
+#include <ostream>
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/MainThreadQueue.h"
+
+namespace tonvaro {
+
+std::shared_ptr<TAVAlert> AppAlerts::alert(std::string title, std::string message,
+                                           const std::vector<std::string>& buttons, TAVAlert::Handler handler) {
+    return present(TAVAlert::alertWithTitle(std::move(title), std::move(message), buttons, std::move(handler)));
+}
+
+std::shared_ptr<TAVAlert> AppAlerts::inputText(std::string title, std::string message,
+                                               std::optional<std::string> defaultText, std::string buttonOK,
+                                               std::string buttonCancel, TAVAlert::Handler handler) {
+    return present(TAVAlert::inputTextTitle(std::move(title), std::move(message), std::move(defaultText),
+                                            std::move(buttonOK), std::move(buttonCancel), std::move(handler)));
+}
+
+std::shared_ptr<TAVAlert> AppAlerts::present(std::shared_ptr<TAVAlert> alert) {
+    if (alert) mainThread_.post([presenter = &presenter_, controller = alert->alert()] { presenter->present(controller); });
+    return alert;
+}
+
+void ConsoleAlertPresenter::present(std::shared_ptr<ui::AlertController> alert) {
+    out_ << "tonvaro: " << alert->title() << ": " << alert->message() << "\n" << std::flush;
+    if (!alert->actions().empty()) alert->pressAction(alert->actions().size() - 1);
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,79 @@
+#include "app/ui/panel/AppController.h"
+
+#include "app/AppEngine.h"
+#include "app/audio/TAVAudio.h"
+#include "app/ui/panel/AlertPresenter.h"
+#include "app/ui/panel/BasicPanelContent.h"
+#include "app/ui/panel/DocumentOpener.h"
+#include "app/ui/panel/MainLayer.h"
+#include "app/ui/panel/PanelSettings.h"
+#include "app/ui/panel/TAVRater.h"
+#include "engine/store/TAVFile.h"
+#include "platform/sg/Scene.h"
+#include "platform/ui/MainThreadQueue.h"
+
+namespace tonvaro {
+
+AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter)
+    : host_(host),
+      device_(detectDevice(layout)),
+      alerts_(std::make_unique<AppAlerts>(ui::MainThreadQueue::shared(), alertPresenter)) {
+    TAVRater::appLaunched(TONVARO_VERSION);
+}
+
+AppController::~AppController() = default;
+
+std::shared_ptr<sg::Scene> AppController::startScene() {
+    if (scene_) return scene_;
+    content_ = std::make_unique<BasicPanelContent>(host_.engine());
+    scene_ = std::make_shared<sg::Scene>(device_.viewSize);
+    scene_->setBackgroundColor(sg::Color::rgb8(24, 24, 26));
+    panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
+    scene_->addChild(panel_);
+    scene_->addUpdateCallback([panel = panel_.get()](double dt) { panel->update(dt); });
+    documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
+    return scene_;
+}
+
+bool AppController::openDocument(const std::string& path) {
+    startScene();
+    return documents_->openFile(path);
+}
+
+void AppController::willEnterForeground() {
+    host_.engine().freeUnusedCache();
+    animating_ = true;
+    TAVRater::appLaunched(TONVARO_VERSION);
+}
+
+void AppController::didBecomeActive() {
+    animating_ = true;
+    if (host_.engine().playMode == 0) TAVRater::rate();
+}
+
+void AppController::didEnterBackground() {
+    animating_ = false;
+}
+
+void AppController::willResignActive() {
+    if (panel_) panel_->saveSettings();
+}
+
+void AppController::willTerminate() {
+    PanelSettings::endSession();
+    if (panel_) panel_->saveSettings();
+    else TAVFile::synchronizeOptions();
+}
+
+bool AppController::keepsScreenAwake() const { return host_.engine().transportRunning(); }
+
+double AppController::currentSampleRate() const { return host_.sampleRate(); }
+void AppController::changeSampleRate(double rate) { host_.changeSampleRate(rate); }
+void AppController::setBufferSize(int setting) { host_.setBufferSize(setting); }
+
+// The MIDI host joins the app separately; until then no device is connected
+// and the chosen names are only remembered.
+void AppController::connectMidiSource(const std::string&) {}
+void AppController::connectMidiDestination(const std::string&) {}
+
+}  // namespace tonvaro

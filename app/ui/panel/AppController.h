@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/ui/panel/DeviceClass.h"
+#include "app/ui/panel/SettingsHost.h"
+
+namespace tonvaro {
+
+class AlertPresenter;
+class AppAlerts;
+class BasicPanelContent;
+class DocumentOpener;
+class MainLayer;
+class TAVAudio;
+namespace sg {
+class Scene;
+}
+
+// The app's start-up and life cycle over its audio host: the device class,
+// the start scene with the one front panel, and the answers to becoming
+// active, leaving for the background, resigning and ending. It also carries
+// the stored settings to the audio host. Main thread only.
+class AppController : public SettingsHost {
+public:
+    AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter);
+    ~AppController() override;
+
+    // The first scene, holding the front panel (built by the first call).
+    std::shared_ptr<sg::Scene> startScene();
+    MainLayer* panel() { return panel_.get(); }
+    BasicPanelContent* content() { return content_.get(); }
+    const DeviceClass& device() const { return device_; }
+
+    // A file handed to the app from outside (command line, dropped on the
+    // window); false when it is not one the app opens. Needs the start scene.
+    bool openDocument(const std::string& path);
+    AppAlerts& alerts() { return *alerts_; }
+
+    // Life cycle.
+    void willEnterForeground();
+    void didBecomeActive();
+    void didEnterBackground();
+    void willResignActive();
+    void willTerminate();
+    // Whether frames run (not while the window is minimised).
+    bool animating() const { return animating_; }
+    // The display stays awake while the transport plays.
+    bool keepsScreenAwake() const;
+
+    // SettingsHost
+    double currentSampleRate() const override;
+    void changeSampleRate(double rate) override;
+    void setBufferSize(int setting) override;
+    void connectMidiSource(const std::string& name) override;
+    void connectMidiDestination(const std::string& name) override;
+    void connectVirtualInputPort() override {}
+    void connectVirtualOutputPort() override {}
+
+private:
+    TAVAudio& host_;
+    DeviceClass device_;
+    std::unique_ptr<AppAlerts> alerts_;
+    std::unique_ptr<BasicPanelContent> content_;
+    std::unique_ptr<DocumentOpener> documents_;
+    std::shared_ptr<MainLayer> panel_;
+    std::shared_ptr<sg::Scene> scene_;
+    bool animating_ = true;
+};
+
+}  // namespace tonvaro

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/panel/PanelContent.h"
+
+namespace tonvaro {
+
+class AppEngine;
+namespace sg {
+class Label;
+}
+
+// The panel's content until the full pages and screen take its place: the
+// screen's glass with the open pattern's code and name and the last message,
+// pattern archives imported straight into the current pattern, and a log of
+// the parameters the engine reported changed.
+class BasicPanelContent : public PanelContent {
+public:
+    explicit BasicPanelContent(AppEngine& engine) : engine_(engine) {}
+
+    void build(MainLayer& panel) override;
+    void setPadMode(int mode) override { padMode_ = mode; }
+    void selectPart(int part) override;
+    void openPage(int page) override { page_ = page; }
+    void changeSkinPresetTo(int preset) override { skinPreset_ = preset; }
+    void displayCursorsAndPads() override {}
+    void updateControlWithParameter(QBParam address) override { updated_.push_back(address); }
+    void patternChanged() override;
+    void importPatternFile(const std::string& path) override;
+    void importBankFile(const std::string& path) override;
+    void importSongFile(const std::string& path) override;
+    void sampleFilesChanged() override {}
+
+    void showMessage(const std::string& text);
+    const std::vector<QBParam>& updatedParameters() const { return updated_; }
+    void clearUpdatedParameters() { updated_.clear(); }
+    const std::vector<std::string>& importedArchives() const { return imported_; }
+
+private:
+    AppEngine& engine_;
+    std::shared_ptr<sg::Label> patternLabel_, partLabel_, messageLabel_;
+    std::vector<QBParam> updated_;
+    std::vector<std::string> imported_;
+    int padMode_ = 1, page_ = 0, skinPreset_ = 0;
+};
+
+}  // namespace tonvaro

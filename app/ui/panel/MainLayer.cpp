@@ -1,0 +1,182 @@
+#include "app/ui/panel/MainLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppEngine.h"
+#include "app/ui/panel/PanelContent.h"
+#include "app/ui/panel/PendingPatternImport.h"
+#include "app/ui/widgets/AppDrawing.h"
+#include "engine/store/TAVFile.h"
+#include "engine/store/UndoMan.h"
+#include "panel/ChordsFile.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr double kBackgroundScale = 1.3027344;
+constexpr float kMaxFrameRate = 240, kHighTierRate = 90;
+constexpr int32_t kSongPosition = 0x800;
+constexpr int32_t kSkinPresetMask = 0x457;
+
+struct BackgroundSprite {
+    const char* frame;
+    sg::Point tablet, phone480, phone;
+    sg::Point anchor;
+    double tabletScaleY, phone480ScaleY, phoneScaleY;
+};
+
+constexpr BackgroundSprite kBackground[] = {
+    {"toppanel.png", {0, 500.25}, {0, 392}, {0, 376}, {0, 1}, 1, 1, 0.8},
+    {"vqtitle.png", {48, 500.25}, {48, 392}, {48, 376}, {0, 1}, 1, 1, 0.8},
+    {"midpanel.png", {0, 275}, {0, 170}, {0, 170}, {0, 1}, 0.79, 0.79, 0.675},
+    {"botpanel.png", {0, 0}, {0, -33}, {0, 0}, {0, 0}, 1.14, 0.57, 0.57},
+};
+
+}  // namespace
+
+MainLayer::MainLayer(AppEngine& engine, SettingsHost& host, PanelContent& content, const DeviceClass& device)
+    : engine_(engine), host_(host), content_(content), device_(device) {
+    setChildOrigin(sg::ChildOrigin::ContentCorner);
+    setRotationConvention(sg::RotationConvention::ClockwiseDegrees);
+    const float scale = device_.uiScale;
+    iphxMargin_ = 46;
+    if (device_.isWideIPad)
+        iphxMargin_ = std::round(float((device_.viewSize.width / scale - 667) * 0.5 * scale));
+    iphxW_ = 812 - 2 * iphxMargin_;
+    if (!device_.isNotchedIPhone && !device_.isWideIPad) iphxMargin_ = 0;
+
+    TAVFile::checkFolderAtPath(TAVFile::pathToGroupsFile("", TAVFile::kProductFolder));
+    setContentSize(device_.viewSize);
+    emptyRefreshRing();
+    state_ = PanelSettings::loadSettings(engine_, host_, midi_);
+    loadChordsFile(engine_);
+
+    setAnchorPoint({0, 0});
+    setScale(scale);
+    app::sheets().addSheet("Background");
+    addBackground();
+    addScreenFrame();
+    content_.build(*this);
+
+    content_.setPadMode(state_.padMode);
+    content_.selectPart(state_.currentPart);
+    engine_.curPart = state_.currentPart;
+    applyStoredSkin();
+    if (engine_.undoMan) engine_.undoMan->clear();
+    engine_.globals.SSongMode = (state_.currentPattern & kSongPosition) ? 1 : 0;
+    openPattern(state_.currentPattern);
+    if (state_.screenPage) content_.openPage(*state_.screenPage);
+    if (device_.isIPhone480) setPosition({position().x, position().y + 31});
+    if (device_.isNotchedIPhone || device_.isWideIPad) setPosition({iphxMargin_, 0});
+    addBlacking();
+}
+
+// What the render thread queued before the panel existed is stale: the
+// controls are read afresh as they are built.
+void MainLayer::emptyRefreshRing() {
+    int32_t address = 0;
+    while (engine_.refreshUIParameter.read(address)) {
+    }
+}
+
+void MainLayer::addBackground() {
+    for (const BackgroundSprite& b : kBackground) {
+        const bool tablet = device_.isIPad, small = device_.isIPhone480;
+        const sg::Point at = tablet ? b.tablet : small ? b.phone480 : b.phone;
+        auto sprite = app::tavSprite(this, b.frame, at, b.anchor);
+        const double scaleY = tablet ? b.tabletScaleY : small ? b.phone480ScaleY : b.phoneScaleY;
+        sprite->setScale(kBackgroundScale, kBackgroundScale * scaleY);
+        if (std::string_view(b.frame) == "vqtitle.png") continue;
+        double widen = 1;
+        if (device_.isNotchedIPhone) widen = 1.2173913;
+        else if (device_.isWideIPad) widen = (device_.viewSize.width / device_.uiScale) / 667;
+        if (widen == 1) continue;
+        sprite->setXScale(sprite->xScale() * widen);
+        sprite->setPosition({at.x - iphxMargin_ / device_.uiScale, at.y});
+    }
+}
+
+// The dark surround of the screen; the screen itself comes with the content.
+void MainLayer::addScreenFrame() {
+    const sg::Size size = device_.screenSize();
+    auto frame = app::tavRect(this, app::rgbColor(30, 30, 30), device_.screenCentre(), {0.5, 0.5},
+                              {size.width + 4, size.height + 4});
+    frame->setName("screenFrame");
+}
+
+// The dark overlay the settings page fades in under itself.
+void MainLayer::addBlacking() {
+    const double x = device_.isWideIPad ? -position().x - 4 : -position().x;
+    const sg::Size view{device_.viewSize.width / device_.uiScale, device_.viewSize.height / device_.uiScale};
+    auto blacking = app::tavRect(this, app::rgbaColor(20, 20, 20, 80), {x, 0}, {0, 0}, view);
+    blacking->setName("blacking");
+    blacking->setHidden(true);
+}
+
+// The stored preset is put out of the way first, so that applying it is a
+// change and never saves the current look over the user's own skin.
+void MainLayer::applyStoredSkin() {
+    const int32_t preset = engine_.globals.SSkinPreset;
+    engine_.globals.SSkinPreset = preset ^ kSkinPresetMask;
+    content_.changeSkinPresetTo(preset);
+    engine_.globals.SSkinPreset = preset;
+}
+
+void MainLayer::openPattern(int32_t code) {
+    engine_.loadDuduvaPattern(code);
+    engine_.safeSwitchPattern();
+}
+
+void MainLayer::update(double dt) {
+    if (dt > 0) {
+        const float rate = std::min(float(1 / dt), kMaxFrameRate);
+        smoothedFrameRate_ = 0.95f * smoothedFrameRate_ + 0.05f * rate;
+        frameCountShift_ = smoothedFrameRate_ >= kHighTierRate ? 1 : 0;
+        sinceStart_ += dt;
+    }
+    ++frameCount_;
+    // Frame steps add up with rounding: the mark is due within a microsecond.
+    if (!startMarked_ && sinceStart_ >= kStartMarkSeconds - 1e-6) markSuccessfulStart();
+    importPendingPattern();
+    content_.displayCursorsAndPads();
+    followPatternChange();
+    drainRefreshRing();
+}
+
+void MainLayer::markSuccessfulStart() {
+    startMarked_ = true;
+    PanelSettings::markSuccessfulStart();
+}
+
+// A pattern archive is imported once no pattern switch is pending; while one
+// is, the import waits for the next frame instead of being dropped.
+void MainLayer::importPendingPattern() {
+    auto& pending = PendingPatternImport::shared();
+    if (pending.delay > 0 && --pending.delay > 0) return;
+    if (!pending.path || engine_.goToPattern != engine_.patternNumber) return;
+    const std::string path = std::move(*pending.path);
+    pending.path.reset();
+    content_.importPatternFile(path);
+}
+
+// One pattern change is handled per frame.
+void MainLayer::followPatternChange() {
+    if (engine_.patternChanged <= 0) return;
+    content_.patternChanged();
+    PanelSettings::rememberCurrentPattern(engine_.patternNumber);
+    engine_.patternChanged = engine_.patternChanged - 1;
+}
+
+void MainLayer::drainRefreshRing() {
+    int32_t address = 0;
+    while (engine_.refreshUIParameter.read(address)) content_.updateControlWithParameter(QBParam(address));
+}
+
+void MainLayer::saveSettings() {
+    state_.currentPart = engine_.curPart;
+    PanelSettings::saveSettings(engine_, state_);
+}
+
+}  // namespace tonvaro

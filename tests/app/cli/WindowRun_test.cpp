@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/store/TAVFile.h"
+#include "platform/plist/Plist.h"
+#include "tests/app/cli/AppRun.h"
+#include "tests/support/TempDataRoot.h"
+
+// The app in its window on the test's display: it opens, runs its panel and,
+// asked to quit (SIGTERM closes the window as a quit would), writes its
+// settings and ends its session.
+namespace tonvaro {
+namespace {
+
+TEST(WindowRun, TheWindowOpensAndQuittingWritesTheSettings) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the window test is skipped";
+    test::TempDataRoot root;
+    const auto scratch = root.path();
+    // Seven seconds of the window (past the start mark, with time for a
+    // slow sanitizer build to start), then the quit request. Leaks are not
+    // checked here: SDL unloads the X11 libraries as the window closes, and
+    // what they keep to exit can then be told from nothing else.
+    const auto log = scratch / "window.log";
+    const std::string command = "(ASAN_OPTIONS=detect_leaks=0 " + std::string(TONVARO_APP) +
+                                " --audio none > '" + log.string() +
+                                "' 2>&1 & pid=$!; sleep 7; kill -TERM $pid; wait $pid)";
+    test::AppRun run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    run.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto options = plist::readFile(TAVFile::pathToGroupsFile(TAVFile::kOptionsFileName, TAVFile::kProductFolder));
+    ASSERT_TRUE(options && options->dictionary()) << run.out;
+    const auto& d = *options->dictionary();
+    if (run.out.find("cannot open a window") != std::string::npos) GTEST_SKIP() << run.out;
+    EXPECT_TRUE(d.contains("StartSuccessful")) << run.out;
+    EXPECT_FALSE(d.contains("SessionStarted")) << "a normal end removes the session marker";
+    EXPECT_TRUE(d.contains("Metronome"));
+    EXPECT_TRUE(d.contains("CurrentPart"));
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+}  // namespace
+}  // namespace tonvaro

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "app/ui/panel/AlertPresenter.h"
+#include "app/ui/panel/AppController.h"
+#include "app/ui/panel/BasicPanelContent.h"
+#include "app/ui/panel/MainLayer.h"
+#include "app/ui/panel/PendingPatternImport.h"
+#include "engine/store/TAVFile.h"
+#include "platform/files/UserDefaults.h"
+#include "platform/plist/Plist.h"
+#include "platform/sg/Scene.h"
+#include "platform/ui/AlertController.h"
+#include "tests/app/engine/AppAudioFixture.h"
+
+// The front panel's spine on an empty data root, without a window: what the
+// start writes to the options file, the start marker, the pattern it opens
+// and the refresh ring's draining.
+namespace tonvaro {
+namespace {
+
+// Keeps the alerts it is shown, unanswered.
+struct RecordingAlertPresenter : AlertPresenter {
+    std::vector<std::shared_ptr<ui::AlertController>> shown;
+    void present(std::shared_ptr<ui::AlertController> alert) override { shown.push_back(std::move(alert)); }
+};
+
+class MainLayerTest : public test::AppAudioTest {
+protected:
+    MainLayerTest() {
+        resetDetectedDeviceForTesting();
+        PendingPatternImport::shared() = {};
+    }
+
+    // The start, and the first block the running output renders (it applies
+    // the settings that go through the engine's queue).
+    std::unique_ptr<AppController> start() {
+        auto app = std::make_unique<AppController>(host, DeviceLayout::Tablet, alerts);
+        scene = app->startScene();
+        renderBlock();
+        return app;
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) scene->update(1.0 / 60);
+    }
+    // The options file as on disk, not this process's cache.
+    plist::Dictionary onDisk() {
+        auto value = plist::readFile(TAVFile::pathToGroupsFile(TAVFile::kOptionsFileName, TAVFile::kProductFolder));
+        return value && value->dictionary() ? *value->dictionary() : plist::Dictionary{};
+    }
+
+    std::shared_ptr<sg::Scene> scene;
+    RecordingAlertPresenter alerts;
+};
+
+TEST_F(MainLayerTest, AStartWritesItsMarkersAndTheDefaultsAndOpensTheFirstFactoryPattern) {
+    auto app = start();
+    auto file = onDisk();
+    EXPECT_TRUE(file.contains("SessionStarted"));
+    EXPECT_FALSE(file.contains("StartSuccessful"));
+    EXPECT_EQ(engine().patternNumber, 4096);
+    const global_settings& g = engine().globals;
+    EXPECT_EQ(g.SLimiter, 1);
+    EXPECT_EQ(g.SMetronome, 2);
+    EXPECT_EQ(g.SQuantize, 1);
+    EXPECT_EQ(g.SMidiMode, 1);
+    EXPECT_EQ(g.SVirtualMidiIn, 1);
+    EXPECT_EQ(g.SVirtualMidiOut, 0);
+    EXPECT_EQ(g.SSkinPreset, 0);
+    EXPECT_EQ(engine().CustomSSkinB, 70);
+    EXPECT_EQ(engine().CustomSSkinH, 215);
+    EXPECT_EQ(engine().CustomSSkinS, 38);
+    EXPECT_EQ(engine().CustomSSkinTexture, 1);
+    EXPECT_EQ(engine().CustomSSkinScreenHue, 200);
+    EXPECT_EQ(engine().CustomSSkinScreenSat, 50);
+    EXPECT_EQ(engine().CustomSSkinGlow, 1);
+    EXPECT_EQ(engine().CustomSSkinBarStyle, 1);
+
+    frames(179);
+    EXPECT_FALSE(onDisk().contains("StartSuccessful")) << "not before 3 s";
+    frames(1);
+    EXPECT_TRUE(onDisk().contains("StartSuccessful"));
+
+    app->willTerminate();
+    file = onDisk();
+    EXPECT_FALSE(file.contains("SessionStarted"));
+    for (const char* key : {"Limiter", "Metronome", "SkinB", "CurrentPart", "CurrentMode", "SLPHints"})
+        EXPECT_TRUE(file.contains(key)) << key;
+    EXPECT_EQ(file["Metronome"].integer(), 2);
+}
+
+TEST_F(MainLayerTest, ARestartAfterAStartThatNeverReachedItsMarkOpensTheFirstFactoryPattern) {
+    { auto first = start(); }  // ended before its 3 s: "SessionStarted" stays, no "StartSuccessful"
+    TAVFile::globalOptions()["CurrentPattern"] = 12;
+    TAVFile::synchronizeOptions();
+    resetDetectedDeviceForTesting();
+    auto second = start();
+    EXPECT_EQ(engine().patternNumber, 4096);
+}
+
+TEST_F(MainLayerTest, StoredValuesOutsideTheirRangesAreNotUsed) {
+    files::UserDefaults::standard().set("FirstStart3", 1);  // not a first start: the options stay
+    TAVFile::globalOptions()["SessionStarted"] = true;
+    TAVFile::globalOptions()["StartSuccessful"] = true;
+    TAVFile::globalOptions()["CurrentPattern"] = 999999;
+    TAVFile::globalOptions()["CurrentPart"] = 40;
+    TAVFile::globalOptions()["SkinPreset"] = 77;
+    TAVFile::globalOptions()["SampleRate"] = 96000;
+    TAVFile::globalOptions()["Metronome"] = "loud";
+    TAVFile::synchronizeOptions();
+    auto app = start();
+    EXPECT_EQ(engine().patternNumber, 4096);
+    EXPECT_EQ(app->panel()->state().currentPart, 0);
+    EXPECT_EQ(engine().globals.SSkinPreset, 0);
+    EXPECT_EQ(engine().globals.SSampleRate, 44100);
+    EXPECT_EQ(host.sampleRate(), 44100) << "the audio host is asked for 44100 Hz";
+    EXPECT_EQ(engine().globals.SMetronome, 2);
+}
+
+TEST_F(MainLayerTest, AThousandChangedParametersReachTheControlsInOneFrame) {
+    auto app = start();
+    frames(1);
+    app->content()->clearUpdatedParameters();
+    for (int i = 0; i < 1000; ++i) engine().refreshUIParameter.write(1 + i % 700);
+    frames(1);
+    ASSERT_EQ(app->content()->updatedParameters().size(), 1000u);
+    EXPECT_EQ(app->content()->updatedParameters()[999], QBParam(1 + 999 % 700));
+    int32_t left = 0;
+    EXPECT_FALSE(engine().refreshUIParameter.read(left));
+}
+
+TEST_F(MainLayerTest, APatternArchiveGivenAtStartIsImportedWithinTenFrames) {
+    auto app = start();
+    // What the archive holds is the importer's business; the spine hands it over.
+    const auto archive = TAVFile::pathToDocumentFile("mine.pattern.vq48", "given");
+    TAVFile::checkFolderAtPath(archive.parent_path());
+    std::ofstream(archive) << "PK";
+    ASSERT_TRUE(app->openDocument(archive.string()));
+    frames(9);
+    EXPECT_TRUE(app->content()->importedArchives().empty());
+    frames(1);
+    ASSERT_EQ(app->content()->importedArchives().size(), 1u);
+    EXPECT_EQ(app->content()->importedArchives()[0],
+              TAVFile::pathToDocumentFile("mine.pattern.vq48", "Inbox").string());
+}
+
+TEST_F(MainLayerTest, FilesTheAppDoesNotOpenAreRefusedWithAnAlert) {
+    auto app = start();
+    const auto folder = TAVFile::pathToDocumentFile("given");
+    TAVFile::checkFolderAtPath(folder);
+    for (const char* name : {"notes.txt", "song.vq48", "mine.tune.vq48"}) {
+        std::ofstream(folder / name) << "x";
+        EXPECT_FALSE(app->openDocument((folder / name).string())) << name;
+    }
+    mainThread.drain();
+    ui::MainThreadQueue::shared().drain();
+    ASSERT_EQ(alerts.shown.size(), 3u);
+    EXPECT_EQ(alerts.shown[0]->title(), "Not supported");
+    EXPECT_NE(alerts.shown[0]->message().find("(txt)"), std::string::npos);
+    for (auto& alert : alerts.shown) alert->pressAction(0);
+    EXPECT_FALSE(TAVFile::fileExistsAtPath(TAVFile::pathToDocumentFile("", "Inbox")));
+}
+
+}  // namespace
+}  // namespace tonvaro
