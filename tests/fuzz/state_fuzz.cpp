@@ -53,7 +53,8 @@ void renderFinite(test::TestHost& host) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static fuzz::FuzzStore store;
     static UridMap urids;
-    static auto* instance = new lv2::Lv2UnitInstance(std::make_unique<TonvaroAudioUnit>(true), 48000, urids.map);
+    static auto* instance = new lv2::Lv2UnitInstance(std::make_unique<TonvaroAudioUnit>(true), 48000, urids.map,
+                                                     /*schedule=*/nullptr);
     static TonvaroAudioUnit& unit = static_cast<TonvaroAudioUnit&>(instance->unit());
     static test::TestHost host(unit);
     static const bool loaded = host.load() == 0;
