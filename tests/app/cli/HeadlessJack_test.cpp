@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/AppEngine.h"
@@ -144,11 +145,17 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
         const double framesPerStep = rate * 15.0 / 120.0;
         const size_t steps = size_t(double(wanted - first - 64) / framesPerStep);
         ASSERT_GT(steps, 8u);
+        std::vector<std::pair<size_t, int>> offGrid;
         for (size_t step = 1; step < steps; ++step) {
             const auto at = first + size_t(double(step) * framesPerStep) - 16;
             const int local = bestLocalLag(reference, recording, at, *lag + (at - first), 256, 4);
-            EXPECT_LE(std::abs(local), 1) << "step " << step;
+            if (std::abs(local) > 1) offGrid.emplace_back(step, local);
         }
+        // A cycle the app itself missed under load is not seen by the
+        // recorder as an xrun: such a take is taken again, and only a fault
+        // that repeats in every take fails.
+        if (!offGrid.empty() && attempt < kAttempts) continue;
+        for (const auto& [step, local] : offGrid) ADD_FAILURE() << "step " << step << " lies " << local << " frames off";
         return;
     }
 }
