@@ -139,6 +139,7 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
 
         const std::vector<float> reference = referenceLeft(rate, size_t((seconds + 3) * rate));
         const auto lag = alignment(reference, recording.data() + first, 64);
+        if (!lag && attempt < kAttempts) continue;  // a take cut by a missed cycle
         ASSERT_TRUE(lag) << "what reached the ports is not the pattern";
         // Each sixteenth of the recording lies on the reference's grid; the
         // device's clock may place a block's steps one frame either way.
