@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -19,6 +21,9 @@ namespace tonvaro::midi {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Port names of this test process alone: tests run side by side on one server.
+std::string own(const std::string& name) { return name + "-" + std::to_string(getpid()); }
 
 bool jackMidi() { return availableMidiApi() == MidiApi::Jack; }
 
@@ -58,14 +63,14 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 
 TEST(MidiPorts, ConnectsToASourceByNameAndReceivesWholeMessages) {
     if (!jackMidi()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
-    MidiOutput device(MidiApi::Jack, "keys-device");
+    MidiOutput device(MidiApi::Jack, own("keys-device"));
     ASSERT_TRUE(device.openVirtual("Keys"));
-    ASSERT_TRUE(contains(sourceNames(MidiApi::Jack), "keys-device:Keys"));
+    ASSERT_TRUE(contains(sourceNames(MidiApi::Jack), own("keys-device") + ":Keys"));
 
     Inbox inbox;
-    MidiInput input(MidiApi::Jack, "tonvaro", inbox.receiver());
-    EXPECT_FALSE(input.connect("keys-device:Nothing"));
-    ASSERT_TRUE(input.connect("keys-device:Keys"));
+    MidiInput input(MidiApi::Jack, own("app"), inbox.receiver());
+    EXPECT_FALSE(input.connect(own("keys-device") + ":Nothing"));
+    ASSERT_TRUE(input.connect(own("keys-device") + ":Keys"));
     std::this_thread::sleep_for(100ms);  // the connection takes a server cycle
 
     const std::vector<std::vector<uint8_t>> sent = {
@@ -80,12 +85,12 @@ TEST(MidiPorts, ConnectsToASourceByNameAndReceivesWholeMessages) {
 TEST(MidiPorts, TimedSendsLeaveInTimeOrderAtTheirTimes) {
     if (!jackMidi()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
     Inbox inbox;
-    MidiInput receiver(MidiApi::Jack, "synth-device", inbox.receiver());
+    MidiInput receiver(MidiApi::Jack, own("synth-device"), inbox.receiver());
     ASSERT_TRUE(receiver.openVirtual("Synth"));
-    ASSERT_TRUE(contains(destinationNames(MidiApi::Jack), "synth-device:Synth"));
+    ASSERT_TRUE(contains(destinationNames(MidiApi::Jack), own("synth-device") + ":Synth"));
 
-    MidiOutput output(MidiApi::Jack, "tonvaro");
-    ASSERT_TRUE(output.connect("synth-device:Synth"));
+    MidiOutput output(MidiApi::Jack, own("app"));
+    ASSERT_TRUE(output.connect(own("synth-device") + ":Synth"));
     std::this_thread::sleep_for(100ms);
 
     // Queued out of order, they leave by their times; a message too long for
@@ -130,11 +135,11 @@ TEST(MidiPorts, WatcherReportsPortsComingAndGoing) {
         return false;
     };
     {
-        MidiOutput device(MidiApi::Jack, "plugged-device");
+        MidiOutput device(MidiApi::Jack, own("plugged-device"));
         ASSERT_TRUE(device.openVirtual("Pads"));
-        EXPECT_TRUE(seen([](const auto& c) { return contains(c.addedSources, "plugged-device:Pads"); }));
+        EXPECT_TRUE(seen([](const auto& c) { return contains(c.addedSources, own("plugged-device") + ":Pads"); }));
     }
-    EXPECT_TRUE(seen([](const auto& c) { return contains(c.removedSources, "plugged-device:Pads"); }));
+    EXPECT_TRUE(seen([](const auto& c) { return contains(c.removedSources, own("plugged-device") + ":Pads"); }));
 }
 
 }  // namespace
