@@ -91,6 +91,10 @@ void MidiOutput::transmit(const uint8_t* bytes, size_t length) {
 }
 
 void MidiOutput::startSender() {
+    // A message queued while the output was closing belongs to no connection.
+    TimedMessage stale{};
+    while (queue_.tryPop(stale)) {
+    }
     running_.store(true, std::memory_order_release);
     open_.store(true, std::memory_order_release);
     sender_ = std::thread([this] { senderLoop(); });

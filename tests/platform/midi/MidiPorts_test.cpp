@@ -27,6 +27,19 @@ std::string own(const std::string& name) { return name + "-" + std::to_string(ge
 
 bool jackMidi() { return availableMidiApi() == MidiApi::Jack; }
 
+// JACK MIDI runs on the test script's server; the ALSA sequencer where the
+// machine has one.
+class EachMidiApi : public ::testing::TestWithParam<MidiApi> {
+protected:
+    void SetUp() override {
+        if (GetParam() == MidiApi::Jack && !jackMidi())
+            GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
+        if (GetParam() == MidiApi::Alsa && access("/dev/snd/seq", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "no /dev/snd/seq: the ALSA sequencer tests are skipped";
+    }
+    MidiApi api() const { return GetParam(); }
+};
+
 // What a receiver got: whole messages with their arrival times.
 struct Inbox {
     struct Message {
@@ -61,14 +74,13 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-TEST(MidiPorts, ConnectsToASourceByNameAndReceivesWholeMessages) {
-    if (!jackMidi()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
-    MidiOutput device(MidiApi::Jack, own("keys-device"));
+TEST_P(EachMidiApi, ConnectsToASourceByNameAndReceivesWholeMessages) {
+    MidiOutput device(api(), own("keys-device"));
     ASSERT_TRUE(device.openVirtual("Keys"));
-    ASSERT_TRUE(contains(sourceNames(MidiApi::Jack), own("keys-device") + ":Keys"));
+    ASSERT_TRUE(contains(sourceNames(api()), own("keys-device") + ":Keys"));
 
     Inbox inbox;
-    MidiInput input(MidiApi::Jack, own("app"), inbox.receiver());
+    MidiInput input(api(), own("app"), inbox.receiver());
     EXPECT_FALSE(input.connect(own("keys-device") + ":Nothing"));
     ASSERT_TRUE(input.connect(own("keys-device") + ":Keys"));
     std::this_thread::sleep_for(100ms);  // the connection takes a server cycle
@@ -82,14 +94,13 @@ TEST(MidiPorts, ConnectsToASourceByNameAndReceivesWholeMessages) {
     for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(got[i].bytes, sent[i]) << "message " << i;
 }
 
-TEST(MidiPorts, TimedSendsLeaveInTimeOrderAtTheirTimes) {
-    if (!jackMidi()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
+TEST_P(EachMidiApi, TimedSendsLeaveInTimeOrderAtTheirTimes) {
     Inbox inbox;
-    MidiInput receiver(MidiApi::Jack, own("synth-device"), inbox.receiver());
+    MidiInput receiver(api(), own("synth-device"), inbox.receiver());
     ASSERT_TRUE(receiver.openVirtual("Synth"));
-    ASSERT_TRUE(contains(destinationNames(MidiApi::Jack), own("synth-device") + ":Synth"));
+    ASSERT_TRUE(contains(destinationNames(api()), own("synth-device") + ":Synth"));
 
-    MidiOutput output(MidiApi::Jack, own("app"));
+    MidiOutput output(api(), own("app"));
     ASSERT_TRUE(output.connect(own("synth-device") + ":Synth"));
     std::this_thread::sleep_for(100ms);
 
@@ -114,6 +125,9 @@ TEST(MidiPorts, TimedSendsLeaveInTimeOrderAtTheirTimes) {
     EXPECT_GE(got[2].hostTime, start + 100'000'000);
     EXPECT_GE(got[2].hostTime - got[1].hostTime, 50'000'000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(MidiPorts, EachMidiApi, ::testing::Values(MidiApi::Jack, MidiApi::Alsa),
+                         [](const auto& info) { return std::string(midiApiName(info.param)); });
 
 TEST(MidiPorts, WatcherReportsPortsComingAndGoing) {
     if (!jackMidi()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
