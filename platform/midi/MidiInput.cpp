@@ -20,17 +20,14 @@ bool MidiInput::connect(const std::string& sourceName) {
     close();
     auto port = makeRtMidiIn(api_, clientName_);
     if (!port) return false;
-    const auto index = findPort(api_, *port, sourceName);
-    if (!index) return false;
     try {
         // System exclusive and clock bytes are wanted; active sensing is not.
         port->ignoreTypes(false, false, true);
         port->setCallback(&MidiInput::received, this);
-        port->openPort(*index, "in");
     } catch (const RtMidiError&) {
         return false;
     }
-    if (!port->isPortOpen()) return false;
+    if (!openByName(api_, *port, sourceName, "in")) return false;
     port_ = std::move(port);
     return true;
 }

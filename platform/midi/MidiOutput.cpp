@@ -33,14 +33,7 @@ bool MidiOutput::connect(const std::string& destinationName) {
     close();
     auto port = makeRtMidiOut(api_, clientName_);
     if (!port) return false;
-    const auto index = findPort(api_, *port, destinationName);
-    if (!index) return false;
-    try {
-        port->openPort(*index, "out");
-    } catch (const RtMidiError&) {
-        return false;
-    }
-    if (!port->isPortOpen()) return false;
+    if (!openByName(api_, *port, destinationName, "out")) return false;
     port_ = std::move(port);
     startSender();
     return true;

@@ -45,4 +45,21 @@ std::optional<unsigned> findPort(MidiApi api, RtMidi& port, const std::string& n
     return found;
 }
 
+bool openByName(MidiApi api, RtMidi& port, const std::string& name, const std::string& ourPortName) {
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const auto index = findPort(api, port, name);
+        if (!index) return false;
+        try {
+            port.openPort(*index, ourPortName);
+        } catch (const RtMidiError&) {
+            return false;
+        }
+        if (!port.isPortOpen()) return false;
+        if (displayName(api, port.getPortName(*index)) == name) return true;
+        port.closePort();
+    }
+    return false;
+}
+
 }  // namespace tonvaro::midi

@@ -23,4 +23,9 @@ std::unique_ptr<RtMidiOut> makeRtMidiOut(MidiApi api, const std::string& clientN
 // The index of the last port whose display name equals the name.
 std::optional<unsigned> findPort(MidiApi api, RtMidi& port, const std::string& name);
 
+// Opens our port connected to the last port of that display name. RtMidi
+// connects by index, and ports of other programs may come and go between
+// finding and opening, so the connection is checked and made again.
+bool openByName(MidiApi api, RtMidi& port, const std::string& name, const std::string& ourPortName);
+
 }  // namespace tonvaro::midi

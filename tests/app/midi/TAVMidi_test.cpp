@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <jack/jack.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,18 +43,33 @@ bool waitUntil(Condition condition, std::chrono::milliseconds limit = 3s) {
 // Messages a test's own MIDI port received.
 struct Received {
     midi::MidiInput::Receiver receiver() {
-        return [this](const uint8_t* bytes, size_t length, uint64_t) {
+        return [this](const uint8_t* bytes, size_t length, uint64_t hostTime) {
             std::lock_guard lock(mutex);
             messages.emplace_back(bytes, bytes + length);
+            arrivals.push_back(hostTime);
         };
     }
     std::vector<std::vector<uint8_t>> taken() {
         std::lock_guard lock(mutex);
         return messages;
     }
+    std::vector<uint64_t> times() {
+        std::lock_guard lock(mutex);
+        return arrivals;
+    }
     std::mutex mutex;
     std::vector<std::vector<uint8_t>> messages;
+    std::vector<uint64_t> arrivals;
 };
+
+// The server's period in host ticks: JACK MIDI leaves at the start of a cycle.
+uint64_t jackPeriodTicks() {
+    jack_client_t* client = jack_client_open("period-probe", JackNoStartServer, nullptr);
+    if (!client) return 0;
+    const double seconds = double(jack_get_buffer_size(client)) / double(jack_get_sample_rate(client));
+    jack_client_close(client);
+    return uint64_t(seconds * 1e9);
+}
 
 class TAVMidiTest : public AppAudioTest {
 protected:
@@ -149,6 +166,33 @@ TEST_F(TAVMidiTest, EngineNotesLeaveAtTheirHostTimes) {
     EXPECT_TRUE(midiHost->connectDestination(std::nullopt));
     EXPECT_FALSE(midiHost->destinationConnected());
     EXPECT_EQ(midiHost->destinationName(), TAVMidi::kNoDevice);
+}
+
+TEST_F(TAVMidiTest, ClockBytesAt120BpmLeaveAtTheirTimeStamps) {
+    Received out;
+    midi::MidiInput synth(midi::MidiApi::Jack, own("clock-reader"), out.receiver());
+    ASSERT_TRUE(synth.openVirtual("Clock"));
+    ASSERT_TRUE(midiHost->connectDestination(own("clock-reader") + ":Clock"));
+    std::this_thread::sleep_for(100ms);
+
+    // Two beats at 120 BPM: 24 clocks a beat, 500 ms a beat.
+    constexpr int kClocks = 48;
+    constexpr uint64_t kClockTicks = 500'000'000 / 24;
+    const uint64_t start = hosttime::now() + 50'000'000;
+    const uint8_t clock[] = {0xF8};
+    for (int i = 0; i < kClocks; ++i) midiHost->send(clock, 1, start + uint64_t(i) * kClockTicks);
+    ASSERT_TRUE(waitUntil([&] { return out.taken().size() >= size_t(kClocks); }));
+    const auto times = out.times();
+    ASSERT_EQ(times.size(), size_t(kClocks));
+    // None leaves early, and none waits for a later clock: JACK MIDI hands
+    // each to the server's next cycle, so it arrives within a period of its
+    // stamp (with room for a loaded machine's late wake-ups).
+    const uint64_t period = jackPeriodTicks();
+    for (int i = 0; i < kClocks; ++i) {
+        const uint64_t stamp = start + uint64_t(i) * kClockTicks;
+        EXPECT_GE(times[size_t(i)], stamp) << "clock " << i;
+        EXPECT_LE(times[size_t(i)], stamp + period + 20'000'000) << "clock " << i;
+    }
 }
 
 TEST_F(TAVMidiTest, VirtualPortsCarryTheProductName) {
