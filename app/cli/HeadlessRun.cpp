@@ -11,6 +11,7 @@
 
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
+#include "app/midi/TAVMidi.h"
 #include "app/cli/WavRecorder.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/TAVPresetManager.h"
@@ -74,6 +75,15 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         recorder = std::make_unique<WavRecorder>(uint64_t(std::ceil(seconds * line.sampleRate)));
         host.setOutputTap(recorder.get());
     }
+    // MIDI beside the audio: the virtual ports the settings ask for. A
+    // Launchpad is a second front panel, so a run without a window leaves it be.
+    std::unique_ptr<TAVMidi> midiHost;
+    if (const auto midiApi = midi::availableMidiApi()) {
+        midiHost = std::make_unique<TAVMidi>(engine, *midiApi, mainThread);
+        if (engine.globals.SVirtualMidiIn != 0) midiHost->connectVirtualInputPort();
+        if (engine.globals.SVirtualMidiOut != 0) midiHost->connectVirtualOutputPort();
+        out << "tonvaro: MIDI through " << midi::midiApiName(*midiApi) << "\n";
+    }
     startTransport(host);
     host.startAudio(backend, request);
     out << "tonvaro: " << host.status() << "\n";
@@ -103,6 +113,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     host.stopAudio();
+    midiHost.reset();
     host.setOutputTap(nullptr);
 
     if (recorder) {

@@ -1,0 +1,64 @@
+#include "platform/midi/MidiPortWatcher.h"
+
+#include <algorithm>
+
+#include "platform/midi/RtMidiAccess.h"
+
+namespace tonvaro::midi {
+
+namespace {
+
+template <typename Port>
+std::vector<std::string> sortedNames(MidiApi api, Port* port) {
+    std::vector<std::string> names;
+    if (!port) return names;
+    const unsigned count = port->getPortCount();
+    for (unsigned i = 0; i < count; ++i) names.push_back(displayName(api, port->getPortName(i)));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> missingFrom(const std::vector<std::string>& from, const std::vector<std::string>& names) {
+    std::vector<std::string> missing;
+    std::set_difference(names.begin(), names.end(), from.begin(), from.end(), std::back_inserter(missing));
+    return missing;
+}
+
+}  // namespace
+
+MidiPortWatcher::MidiPortWatcher(MidiApi api, Listener listener, std::chrono::milliseconds interval)
+    : api_(api),
+      listener_(std::move(listener)),
+      interval_(interval),
+      sourceLister_(makeRtMidiIn(api, "tonvaro-watch")),
+      destinationLister_(makeRtMidiOut(api, "tonvaro-watch")) {
+    thread_ = std::thread([this] { watch(); });
+}
+
+MidiPortWatcher::~MidiPortWatcher() {
+    running_.store(false, std::memory_order_release);
+    if (thread_.joinable()) thread_.join();
+}
+
+std::vector<std::string> MidiPortWatcher::sources() const { return sortedNames(api_, sourceLister_.get()); }
+
+std::vector<std::string> MidiPortWatcher::destinations() const {
+    return sortedNames(api_, destinationLister_.get());
+}
+
+void MidiPortWatcher::watch() {
+    auto knownSources = sources();
+    auto knownDestinations = destinations();
+    while (running_.load(std::memory_order_acquire)) {
+        std::this_thread::sleep_for(interval_);
+        auto nowSources = sources();
+        auto nowDestinations = destinations();
+        Change change{missingFrom(knownSources, nowSources), missingFrom(nowSources, knownSources),
+                      missingFrom(knownDestinations, nowDestinations), missingFrom(nowDestinations, knownDestinations)};
+        knownSources = std::move(nowSources);
+        knownDestinations = std::move(nowDestinations);
+        if ((change.added() || change.removed()) && listener_) listener_(change);
+    }
+}
+
+}  // namespace tonvaro::midi

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/midi/MidiInput.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/midi/MidiPortWatcher.h"
+#include "platform/midi/MidiPorts.h"
+#include "platform/time/HostTime.h"
+
+// MIDI ports over JACK MIDI: virtual ports of our own, connections by display
+// name, whole messages in both directions, time-stamped sends and hot-plug
+// notices. They run against the JACK server the test script starts.
+namespace tonvaro::midi {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Port names of this test process alone: tests run side by side on one server.
+std::string own(const std::string& name) { return name + "-" + std::to_string(getpid()); }
+
+bool jackMidi() { return availableMidiApi() == MidiApi::Jack; }
+
+// JACK MIDI runs on the test script's server; the ALSA sequencer where the
+// machine has one.
+class EachMidiApi : public ::testing::TestWithParam<MidiApi> {
+protected:
+    void SetUp() override {
+        if (GetParam() == MidiApi::Jack && !jackMidi())
+            GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
+        if (GetParam() == MidiApi::Alsa && access("/dev/snd/seq", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "no /dev/snd/seq: the ALSA sequencer tests are skipped";
+    }
+    MidiApi api() const { return GetParam(); }
+};
+
+// What a receiver got: whole messages with their arrival times.
+struct Inbox {
+    struct Message {
+        std::vector<uint8_t> bytes;
+        uint64_t hostTime;
+    };
+    MidiInput::Receiver receiver() {
+        return [this](const uint8_t* bytes, size_t length, uint64_t hostTime) {
+            std::lock_guard lock(mutex);
+            messages.push_back({{bytes, bytes + length}, hostTime});
+        };
+    }
+    bool waitFor(size_t n) {
+        for (auto waited = 0ms; waited < 3s; waited += 5ms) {
+            {
+                std::lock_guard lock(mutex);
+                if (messages.size() >= n) return true;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+    std::vector<Message> taken() {
+        std::lock_guard lock(mutex);
+        return messages;
+    }
+    std::mutex mutex;
+    std::vector<Message> messages;
+};
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_P(EachMidiApi, ConnectsToASourceByNameAndReceivesWholeMessages) {
+    MidiOutput device(api(), own("keys-device"));
+    ASSERT_TRUE(device.openVirtual("Keys"));
+    ASSERT_TRUE(contains(sourceNames(api()), own("keys-device") + ":Keys"));
+
+    Inbox inbox;
+    MidiInput input(api(), own("app"), inbox.receiver());
+    EXPECT_FALSE(input.connect(own("keys-device") + ":Nothing"));
+    ASSERT_TRUE(input.connect(own("keys-device") + ":Keys"));
+    std::this_thread::sleep_for(100ms);  // the connection takes a server cycle
+
+    const std::vector<std::vector<uint8_t>> sent = {
+        {0x90, 60, 100}, {0xF8}, {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, {0x80, 60, 0}};
+    for (const auto& message : sent) ASSERT_TRUE(device.sendNow(message.data(), message.size()));
+    ASSERT_TRUE(inbox.waitFor(sent.size()));
+    const auto got = inbox.taken();
+    ASSERT_EQ(got.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(got[i].bytes, sent[i]) << "message " << i;
+}
+
+TEST_P(EachMidiApi, TimedSendsLeaveInTimeOrderAtTheirTimes) {
+    Inbox inbox;
+    MidiInput receiver(api(), own("synth-device"), inbox.receiver());
+    ASSERT_TRUE(receiver.openVirtual("Synth"));
+    ASSERT_TRUE(contains(destinationNames(api()), own("synth-device") + ":Synth"));
+
+    MidiOutput output(api(), own("app"));
+    ASSERT_TRUE(output.connect(own("synth-device") + ":Synth"));
+    std::this_thread::sleep_for(100ms);
+
+    // Queued out of order, they leave by their times; a message too long for
+    // a timed send is refused rather than cut.
+    const uint64_t start = hosttime::now() + 50'000'000;
+    const uint8_t late[] = {0x90, 62, 90}, early[] = {0x90, 61, 80}, now[] = {0xB0, 7, 100};
+    ASSERT_TRUE(output.send(late, 3, start + 100'000'000));
+    ASSERT_TRUE(output.send(early, 3, start));
+    ASSERT_TRUE(output.send(now, 3, 0));
+    const uint8_t tooLong[MidiOutput::kTimedBytes + 1] = {0xF0};
+    EXPECT_FALSE(output.send(tooLong, sizeof tooLong, 0));
+
+    ASSERT_TRUE(inbox.waitFor(3));
+    const auto got = inbox.taken();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].bytes, std::vector<uint8_t>(now, now + 3));
+    EXPECT_EQ(got[1].bytes, std::vector<uint8_t>(early, early + 3));
+    EXPECT_EQ(got[2].bytes, std::vector<uint8_t>(late, late + 3));
+    // Nothing leaves before its time; the server's period may add to it.
+    EXPECT_GE(got[1].hostTime, start);
+    EXPECT_GE(got[2].hostTime, start + 100'000'000);
+    EXPECT_GE(got[2].hostTime - got[1].hostTime, 50'000'000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MidiPorts, EachMidiApi, ::testing::Values(MidiApi::Jack, MidiApi::Alsa),
+                         [](const auto& info) { return std::string(midiApiName(info.param)); });
+
+TEST(MidiPorts, WatcherReportsPortsComingAndGoing) {
+    if (!jackMidi()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
+    std::mutex mutex;
+    std::vector<MidiPortWatcher::Change> changes;
+    MidiPortWatcher watcher(MidiApi::Jack, [&](const MidiPortWatcher::Change& change) {
+        std::lock_guard lock(mutex);
+        changes.push_back(change);
+    }, 20ms);
+    auto seen = [&](auto matches) {
+        for (auto waited = 0ms; waited < 3s; waited += 10ms) {
+            {
+                std::lock_guard lock(mutex);
+                for (const auto& change : changes)
+                    if (matches(change)) return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    {
+        MidiOutput device(MidiApi::Jack, own("plugged-device"));
+        ASSERT_TRUE(device.openVirtual("Pads"));
+        EXPECT_TRUE(seen([](const auto& c) { return contains(c.addedSources, own("plugged-device") + ":Pads"); }));
+    }
+    EXPECT_TRUE(seen([](const auto& c) { return contains(c.removedSources, own("plugged-device") + ":Pads"); }));
+}
+
+}  // namespace
+}  // namespace tonvaro::midi
