@@ -1,6 +1,7 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "panel/PartLabels.h"
 #include "panel/ScreenMeters.h"
 
 // The screen's lines, the message box and the per-frame update.
@@ -32,6 +33,11 @@ void QBScreen::showBPM(float tempo) {
     if (selectionMode_ != 0) return;
     const double shown = tempo != 0 ? double(tempo) : double(engine().currentTempo);
     toptitle_->setText(bpmText(shown, engine().globals.STempoLock != 0));
+}
+
+void QBScreen::showMFX() {
+    mfxlabel_->setText(effectsLineText(engine()));
+    fitLine(*mfxlabel_, 200);
 }
 
 void QBScreen::showMessage(const std::string& text) {

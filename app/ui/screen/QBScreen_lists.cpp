@@ -68,6 +68,7 @@ void QBScreen::enterSelectionMode(int mode) {
     if (mode == kMainDisplay) {
         menuIdle_ = 0;
         showBPM(0);
+        showMFX();
         return;
     }
     menuIdle_ = kMenuIdleFrames;
