@@ -1,12 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "panel/ListRow.h"
 #include "panel/NameTables.h"

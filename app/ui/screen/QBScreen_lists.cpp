@@ -65,6 +65,8 @@ void QBScreen::enterSelectionMode(int mode) {
     closeValueTable();
     selectionMode_ = mode;
     hideLists();
+    // The part line gives the lists the whole height while they are open.
+    bar2_->setHidden(mode != kMainDisplay);
     if (mode == kMainDisplay) {
         menuIdle_ = 0;
         showBPM(0);

@@ -22,6 +22,7 @@ namespace {
 
 // Menu items with this bit are actions, not values.
 constexpr int64_t kActionBit = 0x8000;
+constexpr int kTempoAddress = 1038, kTempoLockAddress = 2061;
 
 int currentPart(const QBDSP& engine) {
     return std::clamp(int(engine.curPart), 0, kParts - 1);
@@ -181,6 +182,15 @@ void QBScreen::stepValueOfSelectedItem(int detents) {
 
 void QBScreen::changeParameter(int address, float value) {
     QBDSP& dsp = engine();
+    if (address == kTempoAddress && dsp.globals.STempoLock != 0) {
+        // A tempo chosen in the menu always takes effect: the lock is lifted
+        // around it in the same queue, so the render thread applies all three
+        // in one cycle and the main thread never waits.
+        dsp.safeSetParameter(QBParam(kTempoLockAddress), 0);
+        dsp.safeSetParameter(QBParam(address), value);
+        dsp.safeSetParameter(QBParam(kTempoLockAddress), 1);
+        return;
+    }
     if (screenParameterEffect(address) == ScreenParameterEffect::WriteAtOnceAndRelabelPads) {
         // Written at once so the pads can be relabelled before the queue runs.
         dsp.unsafeSetParameter(QBParam(address), value, 0);

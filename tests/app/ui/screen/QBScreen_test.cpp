@@ -20,7 +20,7 @@
 namespace tonvaro {
 namespace {
 
-constexpr int kTempo = 1038, kScale = 1035;
+constexpr int kTempo = 1038, kScale = 1035, kTempoLock = 2061;
 
 class QBScreenTest : public test::AppAudioTest {
 protected:
@@ -70,6 +70,19 @@ TEST_F(QBScreenTest, TheDataKnobStepsTheSelectedMenuValueInTheEngineAndTheRow) {
     EXPECT_EQ(selectedItemText(), "Tempo: 120.0 BPM");
 }
 
+TEST_F(QBScreenTest, ATempoChosenInTheMenuTakesEffectWithOrWithoutTheTempoLock) {
+    for (const bool locked : {false, true}) {
+        engine().safeSetParameter(QBParam(kTempoLock), locked ? 1 : 0);
+        engine().safeSetParameter(QBParam(kTempo), 120);
+        renderBlock();
+        selectMenuItem("Pattern", "Tempo");
+        screen->dataKnobValueChanged(+3);
+        renderBlock();
+        EXPECT_DOUBLE_EQ(double(engine().currentTempo), 123) << locked;
+        EXPECT_EQ(engine().globals.STempoLock, locked ? 1 : 0) << locked;
+    }
+}
+
 TEST_F(QBScreenTest, EnterOnAListValueOpensItsPopUpOnTheCurrentValueAndAPickSetsIt) {
     selectMenuItem("Pattern", "Scale");
     screen->enterButton();
@@ -99,6 +112,31 @@ TEST_F(QBScreenTest, EnterOnAListValueOpensItsPopUpOnTheCurrentValueAndAPickSets
     screen->exitButton();
     EXPECT_EQ(screen->selectionMode(), kMainDisplay);
     EXPECT_TRUE(screen->itemTable().isHidden());
+}
+
+TEST_F(QBScreenTest, PartItemsEditTheCurrentPartOnly) {
+    for (const int part : {0, 15}) {
+        engine().curPart = part;
+        const float own = engine().getParameter(QBParam(part * 64 + 28));
+        const float other = engine().getParameter(QBParam((15 - part) * 64 + 28));
+        selectMenuItem("Part", "Steps");
+        EXPECT_EQ(screen->toptitle().text(), part == 0 ? "Part 01 Settings" : "Part 16 Settings");
+        screen->dataKnobValueChanged(+1);
+        renderBlock();
+        EXPECT_EQ(engine().getParameter(QBParam(part * 64 + 28)), own + 1) << part;
+        EXPECT_EQ(engine().getParameter(QBParam((15 - part) * 64 + 28)), other) << part;
+    }
+}
+
+TEST_F(QBScreenTest, SongModeShowsOnlyTheSongMenu) {
+    engine().globals.SSongMode = 1;
+    screen->enterSelectionMode(kMenuMode);
+    ASSERT_EQ(screen->folderTable().cellCount(), 1);
+    EXPECT_EQ(screen->folderTable().cellAtIndex(0)->string(), "Song");
+    EXPECT_EQ(screen->toptitle().text(), "Song Menu");
+    engine().globals.SSongMode = 0;
+    screen->enterSelectionMode(kMenuMode);
+    EXPECT_EQ(screen->folderTable().cellCount(), 3);
 }
 
 TEST_F(QBScreenTest, UpAndDownWalkTheMenuItemsAndCrossIntoTheNeighbouringMenus) {
