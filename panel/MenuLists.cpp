@@ -36,7 +36,7 @@ const one_part_param& currentPart(const QBDSP& engine) { return engine.partRecor
 bool isSamplePart(int32_t partType) { return partType > 255 && partType != 0xFF00 && (partType >> 8) != 0x80; }
 
 // The value suffix of items that have no value names.
-std::string plainSuffix(int32_t number, float value, const QBDSP& engine) {
+std::string plainSuffix(int32_t number, float value, const QBDSP& engine, const MenuListContext& context) {
     switch (number) {
     case 28:
     case 30: return format(": %d", wholePart(value));
@@ -53,7 +53,7 @@ std::string plainSuffix(int32_t number, float value, const QBDSP& engine) {
     case 1024: return format(": %d", wholePart(double(value) * 127));
     case 1031:
     case 1032: return format(": %d", wholePart(double(value) * 127.999));
-    case 1038: return format(": %.1f", double(value));
+    case 1038: return format(context.tempoFromHost ? ": %.1f" : ": %.1f BPM", double(value));
     case 1040: return format(": %d", wholePart(value) + 1);
     default: return format(": %d", wholePart(value));
     }
@@ -62,7 +62,7 @@ std::string plainSuffix(int32_t number, float value, const QBDSP& engine) {
 std::string labelText(const one_part_param& part) { return std::string(part.label, strnlen(part.label, sizeof part.label)); }
 
 // Whether the item applies to the current part and pattern.
-bool available(int32_t number, const QBDSP& engine) {
+bool available(int32_t number, const QBDSP& engine, const MenuListContext& context) {
     const one_part_param& part = currentPart(engine);
     const int32_t type = part.partType;
     switch (number) {
@@ -75,7 +75,7 @@ bool available(int32_t number, const QBDSP& engine) {
     case 39: return isSamplePart(type);
     case kClonePartBar:
     case kClonePatternBar: return engine.patternParams.patternLength != 1;
-    case 1038: return false;
+    case 1038: return !context.tempoFromHost;
     default: return true;
     }
 }
@@ -133,9 +133,9 @@ MenuItemText menuItemText(const std::string& label, int32_t number, const QBDSP&
         if (names)
             item.text = label + ": " + (name ? *name : std::to_string(wholePart(value)));
         else
-            item.text = label + plainSuffix(number, value, engine);
+            item.text = label + plainSuffix(number, value, engine, context);
     }
-    item.enabled = available(number, engine);
+    item.enabled = available(number, engine, context);
     if (!item.enabled && !showsValueWhenUnavailable(number)) item.text = label + ": ---";
     return item;
 }

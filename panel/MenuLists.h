@@ -31,6 +31,9 @@ std::string menuTitle(const plist::Array& tree, int32_t menu, bool songMode, int
 // (only the multi-output build's "Output To" reads it).
 struct MenuListContext {
     int32_t currentPartBus = 0;
+    // The plug-in's tempo follows its host: "Tempo" is shown but not edited.
+    // The app sets its own tempo, shown with its unit.
+    bool tempoFromHost = true;
 };
 
 // The rows of menu `menu`, tagged with each item's stored number; items that

@@ -24,22 +24,27 @@ std::string patternCode(int32_t code) {
 
 void BasicPanelContent::build(MainLayer& panel) {
     const sg::Size size = panel.device().screenSize();
-    const double w = size.width, h = size.height;
-    auto glass = app::tavRect(&panel, app::rgbColor(38, 62, 74), panel.device().screenCentre(), {0.5, 0.5}, size);
+    auto glass = app::tavRect(&panel, app::rgbColor(15, 15, 15), panel.device().screenCentre(), {0.5, 0.5}, size);
     glass->setName("screen");
-    const sg::Color text = app::rgbColor(205, 236, 244);
-    patternLabel_ = app::tavLabel("", "RobotoCondensed-Bold", 20, glass.get(), {w / 2, h * 0.62});
-    partLabel_ = app::tavLabel("", "RobotoCondensed-Regular", 15, glass.get(), {w / 2, h * 0.40});
-    messageLabel_ = app::tavLabel("", "RobotoCondensed-Regular", 12, glass.get(), {w / 2, h * 0.15});
-    for (auto* label : {patternLabel_.get(), partLabel_.get(), messageLabel_.get()}) label->setColor(text);
+    screen_ = QBScreen::screenWithWidth(float(size.width), float(size.height), engine_);
+    screen_->setPosition({size.width / 2, size.height / 2});
+    glass->addChild(screen_);
 }
 
 void BasicPanelContent::selectPart(int part) {
-    if (partLabel_) partLabel_->setText("Part " + std::to_string(part + 1));
+    if (screen_) screen_->partlabel().setText("Part " + std::to_string(part + 1));
+}
+
+void BasicPanelContent::displayCursorsAndPads() {
+    if (screen_) screen_->update();
 }
 
 void BasicPanelContent::patternChanged() {
-    if (patternLabel_) patternLabel_->setText(patternCode(engine_.patternNumber) + "  " + QBDSP::getPresetName(engine_.patternNumber));
+    if (screen_) {
+        screen_->setPatternLabel(patternCode(engine_.patternNumber) + "  " + QBDSP::getPresetName(engine_.patternNumber));
+        screen_->showBPM(0);
+        screen_->showMFX();
+    }
     selectPart(engine_.curPart);
 }
 
@@ -66,7 +71,7 @@ void BasicPanelContent::importSongFile(const std::string& path) {
 }
 
 void BasicPanelContent::showMessage(const std::string& text) {
-    if (messageLabel_) messageLabel_->setText(text);
+    if (screen_) screen_->showMessage(text);
 }
 
 }  // namespace tonvaro

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "app/ui/panel/PanelContent.h"
+#include "app/ui/screen/QBScreen.h"
 
 namespace tonvaro {
 
 class AppEngine;
-namespace sg {
-class Label;
-}
 
-// The panel's content until the full pages and screen take its place: the
-// screen's glass with the open pattern's code and name and the last message,
+// The panel's content until the full pages take its place: the screen with
+// the open pattern's code and name and its messages,
 // pattern archives imported straight into the current pattern, and a log of
 // the parameters the engine reported changed.
 class BasicPanelContent : public PanelContent {
@@ -26,7 +24,7 @@ public:
     void selectPart(int part) override;
     void openPage(int page) override { page_ = page; }
     void changeSkinPresetTo(int preset) override { skinPreset_ = preset; }
-    void displayCursorsAndPads() override {}
+    void displayCursorsAndPads() override;
     void updateControlWithParameter(QBParam address) override { updated_.push_back(address); }
     void patternChanged() override;
     void importPatternFile(const std::string& path) override;
@@ -35,13 +33,14 @@ public:
     void sampleFilesChanged() override {}
 
     void showMessage(const std::string& text);
+    QBScreen* screen() const { return screen_.get(); }
     const std::vector<QBParam>& updatedParameters() const { return updated_; }
     void clearUpdatedParameters() { updated_.clear(); }
     const std::vector<std::string>& importedArchives() const { return imported_; }
 
 private:
     AppEngine& engine_;
-    std::shared_ptr<sg::Label> patternLabel_, partLabel_, messageLabel_;
+    std::shared_ptr<QBScreen> screen_;
     std::vector<QBParam> updated_;
     std::vector<std::string> imported_;
     int padMode_ = 1, page_ = 0, skinPreset_ = 0;

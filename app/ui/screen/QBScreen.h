@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "panel/ListRow.h"
+#include "panel/NameTables.h"
+#include "platform/sg/ClipNode.h"
+#include "platform/sg/Color.h"
+#include "platform/sg/Label.h"
+#include "platform/sg/Node.h"
+#include "platform/sg/Touch.h"
+
+namespace tonvaro {
+
+class QBDSP;
+class TAVTable;
+
+// The app's LCD-like display: the part, pattern and tempo lines, the meters,
+// the message box, the browsing lists with the value pop-up, the step editor,
+// the sample view and the song-edit strip. One node of the scene graph built
+// once for its size; its origin is its centre and everything it draws is
+// clipped to its rectangle. The lists' contents come from the shared screen
+// model (panel/); this class lays them out and drives them. Main thread only.
+class QBScreen : public sg::Node {
+public:
+    // Builds the screen for an engine the screen must not outlive.
+    static std::shared_ptr<QBScreen> screenWithWidth(float width, float height, QBDSP& engine);
+    QBScreen(float width, float height, QBDSP& engine);
+
+    float width() const { return w_; }
+    float height() const { return h_; }
+
+    // --- Lines and frame update ---
+    void showPartNumber();
+    void showPartColor();
+    std::string shortLabelForPart(int part) const;
+    void setPatternLabel(const std::string& text);
+    void setSongLabel(const std::string& text);
+    // The tempo line; 0 shows the engine's current tempo.
+    void showBPM(float tempo);
+    void showMFX();
+    // The message box; an empty text hides it.
+    void showMessage(const std::string& text);
+    // One frame: the message countdown and the scheduled list reload.
+    void update();
+    void drawMixerAnimation();
+    void drawOscillogram();
+    void showSyncIcon(int source);
+    void setFontStyle(int style);
+    void changeHue();
+    void fixPartInfoLabel();
+    void setBarHighlight(bool highlight);
+
+    // --- Touches ---
+    bool touchBegan(const sg::Touch& touch);
+    bool touchMoved(const sg::Touch& touch);
+    void touchEnded(const sg::Touch& touch);
+    void releaseTouch();
+    bool touchFollowed() const { return touched_; }
+
+    // --- Step editor ---
+    void showEditor();
+    void hideEditor();
+    void drawNotes();
+    void drawNoteGrid();
+    void setStepCursor(int step);
+    void showEditCursor();
+    void drawAutomationForParameter(int address);
+    void hideAutomation();
+
+    // --- Sample and wavetable view ---
+    void showSampleEditor();
+    void hideSampleEditor();
+    void updateSampleEditor();
+    void drawSmpButtons();
+    void drawPresetButton();
+    void setSampleZoom(float zoom);
+
+    // --- Song editor ---
+    void showSongEditor(bool open);
+    void updateSongEditLayer();
+    void setSEButtonCurrent(int button);
+    int SEButtonCurrent() const { return SEButtonCurrent_; }
+
+    // --- Lists and selection modes ---
+    // Opens a browsing mode (0 closes the lists and shows the main display).
+    void enterSelectionMode(int mode);
+    int selectionMode() const { return selectionMode_; }
+    void loadRows(TAVTable& table, const RowList& rows, int fontSize);
+    void loadMenuFolderList();
+    void loadMenuItemList(int folderRow);
+    void showCurrentMainMenu();
+    void loadFilterList();
+    void loadMODList();
+    void loadIFXList();
+    void loadSamplesFolderList();
+    void loadSamplesList(int folderRow);
+    void loadPresetsFolderList();
+    void loadPresetsList(int64_t folderTag);
+    void loadPatternFolderList();
+    void loadPatternItemList(int folderRow);
+    void showCurrentPattern(bool animateFolder, bool animateItem);
+    // The lists are reloaded two frames after a part change.
+    void schedulePartChange() { tableRefreshNeeded_ = 2; }
+    void selectFolder(int row);
+    void selectItem(int row);
+    int curMenuFolder() const { return curMenuFolder_; }
+    int curMenuItem() const { return curMenuItem_; }
+    int menuIdle() const { return menuIdle_; }
+    void setMenuIdle(int frames) { menuIdle_ = frames; }
+
+    // --- Values and value editing ---
+    void loadValueTableList(const NameTable& names);
+    void showValueTable(int valueCount);
+    void closeValueTable();
+    void showCurrentValue();
+    int valueTableParameter() const { return valueTableParameter_; }
+    // The panel's UP, DOWN, EXIT and ENTER buttons and its data knob; SHIFT
+    // held makes the knob's steps fine.
+    void upButton();
+    void downButton();
+    void exitButton();
+    void enterButton();
+    void dataKnobValueChanged(int detents);
+    void setShiftHeld(bool held) { shiftHeld_ = held; }
+    // Sets a parameter or setting from the screen, with its side effects.
+    void changeParameter(int address, float value);
+    void runMenuCommand(int64_t code);
+
+    // --- Nodes the panel and the tests look at ---
+    sg::Label& toptitle() const { return *toptitle_; }
+    sg::Label& patternlabel() const { return *patternlabel_; }
+    sg::Label& songlabel() const { return *songlabel_; }
+    sg::Label& partlabel() const { return *partlabel_; }
+    sg::Label& msgLabel() const { return *msgLabel_; }
+    sg::Node& msgNode() const { return *msgNode_; }
+    TAVTable& folderTable() const { return *folderTable_; }
+    TAVTable& itemTable() const { return *itemTable_; }
+    TAVTable& singleTable() const { return *singleTable_; }
+    TAVTable* valueTable() const { return valueTable_.get(); }
+    // The rectangle everything is clipped to, in the screen's coordinates.
+    sg::Rect clippingRegionInNodeCoordinates() const;
+
+    static constexpr int kMessageFrames = 120;
+    static constexpr int kMenuIdleFrames = 3600;
+
+private:
+    void buildBackgroundAndBars();
+    void buildLines();
+    void buildMessageBox();
+    void buildLists();
+    std::shared_ptr<TAVTable> makeList(double width, double height, sg::Point position);
+    void showTwoColumns();
+    void showSingleColumn();
+    void hideLists();
+    void reloadMenuKeepingRow();
+    void stepValueOfSelectedItem(int detents);
+    void selectRow(TAVTable& table, int row);
+    QBDSP& engine() const { return engine_; }
+
+    QBDSP& engine_;
+    float w_, h_;
+    sg::Color textcolor_, barcolor_, barcolorShifted_;
+    std::string tableFont_ = "RobotoCondensed-Regular";
+    int tableFontSize_ = 16;
+
+    std::shared_ptr<sg::ClipNode> clip_;
+    std::shared_ptr<sg::Node> bar1_, bar2_, msgNode_;
+    std::shared_ptr<sg::Label> toptitle_, partlabel_, partinfolabel_, mfxlabel_, patternlabel_, songlabel_,
+        msgLabel_;
+    std::shared_ptr<TAVTable> folderTable_, itemTable_, singleTable_, valueTable_;
+
+    int selectionMode_ = 0;
+    bool shiftHeld_ = false;
+    bool touched_ = false;
+    int msgcount_ = 0;
+    int frame_ = 0;
+    int tableRefreshNeeded_ = 0;
+    int menuIdle_ = 0;
+    int curMenuFolder_ = 0, curMenuItem_ = 0;
+    int valueTableParameter_ = 0;
+    int SEButtonCurrent_ = 0;
+};
+
+}  // namespace tonvaro

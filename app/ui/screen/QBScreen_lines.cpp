@@ -1,0 +1,78 @@
+#include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/TAVTable.h"
+#include "engine/core/QBDSP.h"
+#include "panel/PartLabels.h"
+#include "panel/ScreenMeters.h"
+
+// The screen's lines, the message box and the per-frame update.
+namespace tonvaro {
+
+namespace {
+
+// Scales a line down to `room` points when its text is wider.
+void fitLine(sg::Label& label, double room) {
+    label.setXScale(1);
+    const double width = label.textSize().width;
+    if (width > room) label.setXScale(room / width);
+}
+
+}  // namespace
+
+void QBScreen::setPatternLabel(const std::string& text) {
+    patternlabel_->setText(text);
+    fitLine(*patternlabel_, w_ - 10);
+    frame_ = 0;  // a blink starts in its visible phase
+}
+
+void QBScreen::setSongLabel(const std::string& text) {
+    songlabel_->setText(text);
+    fitLine(*songlabel_, w_ - 10);
+}
+
+void QBScreen::showBPM(float tempo) {
+    if (selectionMode_ != 0) return;
+    const double shown = tempo != 0 ? double(tempo) : double(engine().currentTempo);
+    toptitle_->setText(bpmText(shown, engine().globals.STempoLock != 0));
+}
+
+void QBScreen::showMFX() {
+    mfxlabel_->setText(effectsLineText(engine()));
+    fitLine(*mfxlabel_, 200);
+}
+
+void QBScreen::showMessage(const std::string& text) {
+    msgNode_->removeAllActions();
+    msgLabel_->setText(text);
+    if (text.empty()) {
+        msgNode_->setHidden(true);
+        msgcount_ = 0;
+        return;
+    }
+    msgcount_ = kMessageFrames;
+    msgNode_->setAlpha(1);
+    msgNode_->setHidden(false);
+    if (selectionMode_ != 0) {
+        // Over a list the message is in the way: centred and half as long.
+        msgNode_->setPosition({0, 0});
+        msgcount_ /= 2;
+    } else {
+        const bool bars = engine().globals.SAnimation == 2 || engine().globals.SAnimation == 3;
+        msgNode_->setPosition({0, 0.13 * h_ - (bars ? 6 : 0)});
+    }
+}
+
+void QBScreen::update() {
+    for (TAVTable* table : {itemTable_.get(), folderTable_.get(), singleTable_.get(), valueTable_.get()})
+        if (table) table->update();
+    if (tableRefreshNeeded_ != 0) {
+        const bool due = tableRefreshNeeded_ <= 1;
+        tableRefreshNeeded_ = due ? 0 : tableRefreshNeeded_ - 1;
+        if (due && selectionMode_ != 0) enterSelectionMode(selectionMode_);
+    }
+    ++frame_;
+    if (!msgNode_->isHidden() && msgNode_->alpha() == 1 && msgcount_ >= 1) {
+        if (--msgcount_ == 0) msgNode_->setHidden(true);
+    }
+}
+
+}  // namespace tonvaro
