@@ -120,6 +120,10 @@ public:
     void safeSyncCursors();
     void safeSwitchPattern();
     void safeSetTimeline(double beat);
+    // Starts the sequencer from the top of a bar (0-based): the clock goes to
+    // `beat`, every part's cursor and step condition start afresh and the
+    // played bars count from `bar`.
+    void safeStartSequencer(int32_t bar, double beat);
     void safeZeroAllRMS();
     void tavEnqueue(const QMessage& message) { msg_queue.tavEnqueue(message); }
 

@@ -115,6 +115,13 @@ void QBDSP::safeSetTimeline(double beat) {
     msg_queue.tavEnqueue(m);
 }
 
+void QBDSP::safeStartSequencer(int32_t bar, double beat) {
+    QMessage m = typeOnly(kMsgStartSequencer);
+    m.i[0] = bar;
+    m.f[0] = float(beat);
+    msg_queue.tavEnqueue(m);
+}
+
 int32_t QBDSP::noteFrameOffset(const QMessage& m) const {
     if (m.i[3] != 0 || m.ui64 == 0) return int32_t(m.ui64 & 0x7FFFFFFF);
     double seconds = (double(m.ui64) - double(currentHostTime)) / secondsToHostTime + kMIDILATENCY;
@@ -178,6 +185,13 @@ void QBDSP::carryOut(const QMessage& m) {
             break;
         case kMsgZeroAllRMS:
             zeroAllRMS();
+            break;
+        case kMsgStartSequencer:
+            setTimeline(m.f[0]);
+            syncCursors();
+            for (int p = 0; p < kParts; ++p) partRecord(p).condition = 0;
+            barsPlayed = m.i[0];
+            playMode = playMode | 1;
             break;
         default:
             // Kinds whose operations this engine does not carry out are taken

@@ -19,6 +19,7 @@ enum QMessageType : uint32_t {
     kMsgSetTimeline = 10,
     kMsgMidiClockTimeline = 11,
     kMsgZeroAllRMS = 12,
+    kMsgStartSequencer = 13,
 };
 
 // The contents of one queued message: a type and integer, float and 64-bit

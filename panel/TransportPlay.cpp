@@ -1,0 +1,82 @@
+#include "panel/TransportPlay.h"
+
+#include "engine/core/QBDSP.h"
+#include "engine/render/QBARP.h"
+#include "engine/store/UndoMan.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr int32_t kPlaying = 1;
+constexpr int32_t kPaused = 2;
+constexpr int32_t kRecording = 4;
+// The clock starts just before the bar line, so that its first step sounds.
+constexpr double kStartLead = 0.004;
+
+bool recording(const QBDSP& e) { return (e.playMode & kRecording) != 0; }
+
+void recordUndoForAllParts(QBDSP& e) {
+    if (recording(e) && e.undoMan) e.undoMan->addUndoAllParts();
+}
+
+int32_t startBar(const QBDSP& e) {
+    if (e.globals.SSongMode != 0) return e.songPatternStartingBar - 1;
+    if (e.LoopEnd != 0 || e.LoopStart != 0) return e.LoopStart > 0 ? e.LoopStart - 1 : 0;
+    return 0;
+}
+
+void start(QBDSP& e, TransportPlayPanel& panel) {
+    e.playMode = e.playMode & ~(kPlaying | kPaused);
+    recordUndoForAllParts(e);
+    const int32_t bar = startBar(e);
+    e.patternParams.metronomePrecount = 0;
+    e.safeStartSequencer(bar, double(bar) * double(e.patternParams.beatsPerBar) - kStartLead);
+    if (e.Arpeggiator && e.Arpeggiator->isRunning()) e.Arpeggiator->sync();
+    panel.updateTransportButtons();
+    panel.lightPlay();
+}
+
+void pause(QBDSP& e, TransportPlayPanel& panel) {
+    e.playMode = e.playMode | kPaused;
+    panel.updateTransportButtons();
+    panel.removeLatch();
+    if (e.patternParams.metronomePrecount > 0 && recording(e)) panel.pressRecord();
+}
+
+void resume(QBDSP& e, TransportPlayPanel& panel) {
+    recordUndoForAllParts(e);
+    if (!recording(e)) e.patternParams.metronomePrecount = 0;
+    e.playMode = e.playMode & ~kPaused;
+    panel.updateTransportButtons();
+}
+
+}  // namespace
+
+void pressPlay(QBDSP& e, bool shiftHeld, TransportPlayPanel& panel) {
+    if (shiftHeld && !recording(e)) {
+        e.playMode = 0;
+        if (e.goToPattern != e.patternNumber) e.safeSwitchPattern();
+    }
+    const int32_t mode = e.playMode;
+    if ((mode & (kPlaying | kPaused)) == 0)
+        start(e, panel);
+    else if ((mode & kPaused) == 0)
+        pause(e, panel);
+    else
+        resume(e, panel);
+}
+
+std::optional<TransportLights> transportLightsFor(int32_t playMode) {
+    switch (playMode) {
+        case 0: return TransportLights{0, 0, false};
+        case 1: return TransportLights{0, 2, false};
+        case 3: return TransportLights{0, 0, true};
+        case 4: return TransportLights{3, 0, true};
+        case 5: return TransportLights{3, 2, false};
+        case 7: return TransportLights{3, 0, true};
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace tonvaro
