@@ -8,6 +8,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/controls/GestureRecording.h"
 #include "panel/controls/QuickTaps.h"
+#include "panel/controls/RecordingUndo.h"
 #include "plugin/ui/TAVTouch.h"
 #include "plugin/ui/WidgetPanel.h"
 
@@ -64,13 +65,7 @@ void SKValueControl::beginGesture(const TAVTouch& touch, sg::Point position, flo
 void SKValueControl::startRecording(QBParam address) {
     auto panel = mainlayer();
     QBDSP& e = *engine();
-    if (e.globals.SSongMode != 0) {
-        e.undoMan->addUndoForCurrentSong();
-        Songs().setSongValue(e.currentSong, "CHG", plist::Value(true));
-        panel->showPresetName();
-    } else {
-        e.undoMan->addUndoForAutomator(e.curPart);
-    }
+    addUndoBeforeRecording(e, *panel, e.curPart);
     e.beginRecordingParameter(address, normalizedForRecording(plainValue()));
     recording = true;
     e.recordingAutomation = 1;

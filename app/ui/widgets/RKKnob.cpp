@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr float kMarkRadius = 24;
-constexpr float kMidiStep = 0.018f;
 constexpr int32_t kPitch = 4;
 constexpr int32_t kSliceStart = 2, kSliceEnd = 3, kSlicePitch = 4;
 constexpr int kSlices = 16;
@@ -341,17 +340,14 @@ void RKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
 // --- Encoder input of the endless knob ---
 
 void RKKnob::midiInputEndlessRelative(int32_t steps) {
-    if (!endless_ || steps == 0) return;
-    setNormValue(normValue_ + steps * kMidiStep);
-    reportEndlessSteps(steps);
+    if (!endless_) return;
+    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
 }
 
 void RKKnob::midiInputEndless(int32_t value) {
     if (!endless_) return;
     const int32_t steps = endless::absoluteSteps(value, previousMidiEndlessValue, lastMidiInTime, now());
-    if (steps == 0) return;
-    setNormValue(normValue_ + steps * kMidiStep);
-    reportEndlessSteps(steps);
+    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
 }
 
 }  // namespace tonvaro

@@ -9,6 +9,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/controls/GestureRecording.h"
 #include "panel/controls/QuickTaps.h"
+#include "panel/controls/RecordingUndo.h"
 
 namespace tonvaro {
 
@@ -59,13 +60,7 @@ void RKValueControl::beginGesture(const sg::Touch& touch, sg::Point position, fl
 void RKValueControl::startRecording(QBParam code, float plain) {
     auto panel = mainlayer();
     QBDSP& e = *engine();
-    if (e.globals.SSongMode != 0) {
-        e.undoMan->addUndoForCurrentSong();
-        Songs().setSongValue(e.currentSong, "CHG", plist::Value(true));
-        panel->showPresetName();
-    } else {
-        e.undoMan->addUndoForAutomator(e.curPart);
-    }
+    addUndoBeforeRecording(e, *panel, e.curPart);
     e.beginRecordingParameter(code, normalized(plain));
     recording = true;
     e.recordingAutomation = 1;
