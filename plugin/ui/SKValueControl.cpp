@@ -56,10 +56,7 @@ void SKValueControl::beginGesture(const TAVTouch& touch, sg::Point position, flo
         startRecording(address);
     else
         addUndoStep(address, style);
-    if (canRecord && e->recordingAutomation == 0 && address != 0) {
-        e->bypassAutomationParameter(address, true);
-        bypassedAddress_ = address;
-    }
+    bypass_.holdIfFree(*e, canRecord, address);
 }
 
 void SKValueControl::startRecording(QBParam address) {
@@ -94,9 +91,7 @@ bool SKValueControl::endGesture(const GestureStyle& style) {
     if (!drag) return false;
     drag = false;
     if (recording) stopRecording(style);
-    QBDSP* e = engine();
-    if (e && bypassedAddress_ != 0) e->bypassAutomationParameter(bypassedAddress_, false);
-    bypassedAddress_ = 0;
+    bypass_.release(engine());
     return true;
 }
 

@@ -51,10 +51,7 @@ void RKValueControl::beginGesture(const sg::Touch& touch, sg::Point position, fl
     } else if (code != 0 && (style.undoInStepEditor || !panel->stepEditor())) {
         e->undoMan->addUndoForParameter(code);
     }
-    if (canRecord && e->recordingAutomation == 0 && code != 0) {
-        e->bypassAutomationParameter(code, true);
-        bypassedCode_ = code;
-    }
+    bypass_.holdIfFree(*e, canRecord, code);
 }
 
 void RKValueControl::startRecording(QBParam code, float plain) {
@@ -84,9 +81,7 @@ bool RKValueControl::endGesture(const GestureStyle& style) {
     if (!drag) return false;
     drag = false;
     if (recording) stopRecording(style);
-    QBDSP* e = engine();
-    if (e && bypassedCode_ != 0) e->bypassAutomationParameter(bypassedCode_, false);
-    bypassedCode_ = 0;
+    bypass_.release(engine());
     return true;
 }
 
