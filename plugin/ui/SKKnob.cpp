@@ -8,6 +8,7 @@
 #include "platform/sg/BlendMode.h"
 #include "panel/controls/ControlFontStyle.h"
 #include "panel/controls/EndlessEncoder.h"
+#include "panel/controls/KnobReset.h"
 #include "plugin/ui/ScaleMark.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/TAVLabel.h"
@@ -323,8 +324,7 @@ float SKKnob::resetSlice(QBParam address) {
 }
 
 void SKKnob::showResetValue(float value) {
-    if (type == 0) setPlainValue(value);
-    if (type == 1) setPlainValue(std::trunc(value));
+    if (const std::optional<float> shown = shownResetValue(type, value)) setPlainValue(*shown);
 }
 
 void SKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }

@@ -10,6 +10,7 @@
 #include "engine/core/QBDSP.h"
 #include "panel/controls/ControlFontStyle.h"
 #include "panel/controls/EndlessEncoder.h"
+#include "panel/controls/KnobReset.h"
 
 namespace tonvaro {
 
@@ -331,8 +332,7 @@ float RKKnob::resetSlice(QBParam code) {
 }
 
 void RKKnob::showResetValue(float value) {
-    if (type == 0) setPlainValue(value);
-    if (type == 1) setPlainValue(std::trunc(value));
+    if (const std::optional<float> shown = shownResetValue(type, value)) setPlainValue(*shown);
 }
 
 void RKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
