@@ -18,4 +18,16 @@ inline int32_t absoluteSteps(int32_t value, int32_t& previous, double& lastTime,
     return steps;
 }
 
+// How far one MIDI encoder step turns an endless knob, in normalised value.
+inline constexpr float kMidiStep = 0.018f;
+
+// Turns an endless knob by MIDI encoder steps and hands the steps to
+// `report`, the knob's own way of passing them on; no steps change nothing.
+template <class Knob, class Report>
+void turnByMidiSteps(Knob& knob, int32_t steps, Report&& report) {
+    if (steps == 0) return;
+    knob.setNormValue(knob.normValue() + steps * kMidiStep);
+    report(steps);
+}
+
 }  // namespace tonvaro::endless

@@ -6,7 +6,8 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/ScreenServices.h"
-#include "panel/controls/SoloMask.h"
+#include "panel/controls/ChannelBinding.h"
+#include "panel/controls/SoloPress.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKFader.h"
 #include "plugin/ui/SKKnob.h"
@@ -23,9 +24,7 @@ namespace {
 constexpr int32_t kLastBus = 7;
 
 // Part parameter numbers and learn-code bases of the strip's controls.
-constexpr int32_t kLevel = 5, kPan = 6, kSend = 23, kMute = 27;
-constexpr int32_t kPanCode = 0x8200, kSendCode = 0x8210, kFaderCode = 0x8220, kMuteCode = 0x8230,
-                  kSoloCode = 0x8240;
+constexpr int32_t kMute = 27;
 
 constexpr double kKnobScale = 0.72;
 constexpr double kButtonScale = 0.76;
@@ -146,18 +145,7 @@ void SKChannel::buildMeter() {
 
 void SKChannel::setPart(int32_t part) {
     part_ = part;
-    const int32_t base = hasPart() ? 64 * part : 0;
-    pan_->parameter = base + kPan;
-    send_->parameter = base + kSend;
-    fader_->parameter = base + kLevel;
-    mute_->parameter = base + kMute;
-    pan_->midiLearnCode = kPanCode + part;
-    send_->midiLearnCode = kSendCode + part;
-    fader_->midiLearnCode = kFaderCode + part;
-    mute_->midiLearnCode = kMuteCode + part;
-    solo_->midiLearnCode = kSoloCode + part;
-    solo_->tag = part;
-    mute_->tag = part;
+    bindChannelControls(part, *pan_, *send_, *fader_, *mute_, *solo_);
     if (bus_) bus_->tag = part;
     number_->setText(std::to_string(part + 1));
 }
@@ -226,20 +214,7 @@ void SKChannel::soloButtonHandler(SKButton& button) {
     QBDSP* e = engine();
     if (!panel || !e || !hasPart()) return;
     const bool additive = panel->shiftHeld() || swipeSolos != 0;
-    const bool wasOn = button.value() != 0;
-    e->solo = soloMaskAfterPress(e->solo, part_, wasOn, additive);
-    if (wasOn) {
-        button.setValue(0);
-        panel->refreshMixer();
-    } else {
-        button.setValue(1);
-        panel->refreshMixer();
-        panel->selectPart(part_);
-        const uint32_t soloed = e->solo;
-        for (int32_t i = 0; i < kParts; ++i)
-            if (!(soloed & (1u << i))) e->safeAllNotesOff(i);
-    }
-    panel->displayPadMode();
+    pressSolo(*e, *panel, button, part_, part_, button.value() != 0, additive);
 }
 
 void SKChannel::muteButtonHandler(SKButton& button) {

@@ -8,6 +8,7 @@
 #include "platform/sg/BlendMode.h"
 #include "panel/controls/ControlFontStyle.h"
 #include "panel/controls/EndlessEncoder.h"
+#include "panel/controls/KnobReset.h"
 #include "plugin/ui/ScaleMark.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/TAVLabel.h"
@@ -25,7 +26,6 @@ constexpr float kRingScale = 169.99f;
 constexpr double kRingTurnAroundMin = 2.6529005;  // 152 degrees counterclockwise
 constexpr float kHitRadius = 23.5f;
 constexpr float kMarkRadius = 24;
-constexpr float kMidiStep = 0.018f;
 constexpr int32_t kPitchNumber = 4;
 constexpr int32_t kSliceStart = 2, kSliceLength = 3, kSlicePitch = 4;
 constexpr int kSlices = 16;
@@ -324,8 +324,7 @@ float SKKnob::resetSlice(QBParam address) {
 }
 
 void SKKnob::showResetValue(float value) {
-    if (type == 0) setPlainValue(value);
-    if (type == 1) setPlainValue(std::trunc(value));
+    if (const std::optional<float> shown = shownResetValue(type, value)) setPlainValue(*shown);
 }
 
 void SKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
@@ -333,17 +332,14 @@ void SKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
 // --- MIDI input of the endless knob ---
 
 void SKKnob::midiInputEndlessRelative(int32_t steps) {
-    if (!endless_ || steps == 0) return;
-    setNormValue(normValue_ + steps * kMidiStep);
-    reportEndlessSteps(steps);
+    if (!endless_) return;
+    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
 }
 
 void SKKnob::midiInputEndless(int32_t value) {
     if (!endless_) return;
     const int32_t steps = endless::absoluteSteps(value, previousMidiEndlessValue, lastMidiInTime, now());
-    if (steps == 0) return;
-    setNormValue(normValue_ + steps * kMidiStep);
-    reportEndlessSteps(steps);
+    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
 }
 
 }  // namespace tonvaro

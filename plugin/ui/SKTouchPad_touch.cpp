@@ -10,7 +10,10 @@
 #include "plugin/ui/SKTouchPad.h"
 #include "plugin/ui/TAVSprite.h"
 #include "plugin/ui/TAVTouch.h"
+#include "panel/controls/PadArpeggioNotes.h"
+#include "panel/controls/RecordingUndo.h"
 #include "panel/controls/TouchPadKeyboard.h"
+#include "panel/controls/TouchPadVelocity.h"
 #include "plugin/ui/WidgetPanel.h"
 
 namespace tonvaro {
@@ -18,15 +21,9 @@ namespace tonvaro {
 namespace {
 
 constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
-constexpr QBParam kPatternKey = 1034;
-constexpr QBParam kPartType = 1, kPartVelocity = 30, kPadVelocity = 44;
 constexpr int32_t kPlayingAndRecording = 5;
 constexpr int32_t kRecordingBit = 4;
 constexpr int kRecBlinkMask = 3, kRecBlinkMode = 1;
-constexpr int kPadKeyboard = 3, kPadChords = 5, kPadTrigger = 1;
-constexpr int kPads = 16;
-constexpr int32_t kTriggerNote = 60;
-constexpr int32_t kSoundBankTypes = 0x7F00;  // part types that play at their own pitch
 constexpr int32_t kNoteOffVelocity = 100;
 constexpr int32_t kFromPanel = 0;  // note source
 
@@ -118,13 +115,7 @@ void SKTouchPad::beginMasterEffect(sg::Point xy) {
 void SKTouchPad::startRecording(sg::Point xy) {
     auto panel = mainlayer();
     QBDSP& e = *engine();
-    if (e.globals.SSongMode != 0) {
-        e.undoMan->addUndoForCurrentSong();
-        Songs().setSongValue(e.currentSong, "CHG", plist::Value(true));
-        panel->showPresetName();
-    } else {
-        e.undoMan->addUndoForAutomator(UndoMan::kPatternAutomationPart);
-    }
+    addUndoBeforeRecording(e, *panel, UndoMan::kPatternAutomationPart);
     e.beginRecordingParameter(kMfxX, float(xy.x));
     e.beginRecordingParameter(kMfxY, float(xy.y));
     e.beginRecordingParameter(kMfxOn, 1);
@@ -152,15 +143,8 @@ void SKTouchPad::playScaleNote(double x, double y) {
     e.safeMidiNoteOn(playingNote_, velocityFor(y), 0, false, playingPart_, kFromPanel);
 }
 
-// Y with pad velocity, else the part's velocity; never 0, which would end
-// the note instead of playing it.
-int32_t SKTouchPad::velocityFor(double y) const {
-    const QBDSP& e = *engine();
-    const bool padVelocity = e.getParameter(partParamAddress(playingPart_, kPadVelocity)) != 0;
-    const auto velocity = padVelocity ? int32_t(y * 127)
-                                      : int32_t(e.getParameter(partParamAddress(playingPart_, kPartVelocity)));
-    return std::clamp(velocity, 1, 127);
-}
+// Y with pad velocity, else the part's velocity, never 0.
+int32_t SKTouchPad::velocityFor(double y) const { return touchPadVelocity(*engine(), playingPart_, y); }
 
 void SKTouchPad::releaseNote() {
     if (playingPart_ < 0) return;
@@ -189,37 +173,13 @@ void SKTouchPad::beginArpeggio(sg::Point xy) {
 }
 
 // The arpeggiator takes its notes from the held pads, as the pad mode plays
-// them; with no pad held it keeps the notes it has.
+// them, the notes passed on as they are; with no pad held it keeps the notes
+// it has.
 void SKTouchPad::holdPadNotes() {
     auto panel = mainlayer();
-    QBDSP& e = *engine();
-    QBARP& arp = *arpeggiator();
-    const int padMode = panel->padMode();
-    bool first = true;
-    for (int i = 0; i < kPads; ++i) {
-        const std::shared_ptr<SKPad> pad = panel->pad(i);
-        if (!pad || !pad->pressed()) continue;
-        if (padMode == kPadKeyboard) {
-            if (first) arp.removeAllNotes();
-            arp.addNote(panel->keyNoteForPad(i, true));
-            arp.commitNewNotes();
-        } else if (padMode == kPadChords) {
-            e.safeAllNotesOff(playingPart_);
-            arp.removeAllNotes();
-            for (int32_t note : pad->playingNote) arp.addNote(note);
-            arp.commitNewNotes();
-            return;
-        } else if (padMode == kPadTrigger) {
-            const auto type = int32_t(e.getParameter(partParamAddress(i, kPartType)));
-            const int32_t key = (type & kSoundBankTypes) ? 0 : int32_t(e.getParameter(kPatternKey));
-            e.safeAllNotesOff(playingPart_);
-            arp.replaceWithOneNoteAndCommit(kTriggerNote + key);
-            return;
-        } else {
-            return;
-        }
-        first = false;
-    }
+    const PadArpeggioNotes notes{[&panel](int pad) { return panel->keyNoteForPad(pad, true); },
+                                 [](int32_t note) { return note; }, false};
+    holdPadNotesForArpeggio(*panel, *engine(), *arpeggiator(), playingPart_, notes);
 }
 
 void SKTouchPad::beginScaleArpeggio(sg::Point xy) {

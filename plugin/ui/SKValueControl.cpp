@@ -8,6 +8,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/controls/GestureRecording.h"
 #include "panel/controls/QuickTaps.h"
+#include "panel/controls/RecordingUndo.h"
 #include "plugin/ui/TAVTouch.h"
 #include "plugin/ui/WidgetPanel.h"
 
@@ -55,22 +56,13 @@ void SKValueControl::beginGesture(const TAVTouch& touch, sg::Point position, flo
         startRecording(address);
     else
         addUndoStep(address, style);
-    if (canRecord && e->recordingAutomation == 0 && address != 0) {
-        e->bypassAutomationParameter(address, true);
-        bypassedAddress_ = address;
-    }
+    bypass_.holdIfFree(*e, canRecord, address);
 }
 
 void SKValueControl::startRecording(QBParam address) {
     auto panel = mainlayer();
     QBDSP& e = *engine();
-    if (e.globals.SSongMode != 0) {
-        e.undoMan->addUndoForCurrentSong();
-        Songs().setSongValue(e.currentSong, "CHG", plist::Value(true));
-        panel->showPresetName();
-    } else {
-        e.undoMan->addUndoForAutomator(e.curPart);
-    }
+    addUndoBeforeRecording(e, *panel, e.curPart);
     e.beginRecordingParameter(address, normalizedForRecording(plainValue()));
     recording = true;
     e.recordingAutomation = 1;
@@ -99,9 +91,7 @@ bool SKValueControl::endGesture(const GestureStyle& style) {
     if (!drag) return false;
     drag = false;
     if (recording) stopRecording(style);
-    QBDSP* e = engine();
-    if (e && bypassedAddress_ != 0) e->bypassAutomationParameter(bypassedAddress_, false);
-    bypassedAddress_ = 0;
+    bypass_.release(engine());
     return true;
 }
 

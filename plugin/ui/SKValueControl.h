@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/sg/Geometry.h"
+#include "panel/controls/AutomationBypass.h"
 #include "panel/controls/QuickTaps.h"
 #include "plugin/ui/SKControl.h"
 
@@ -88,9 +89,7 @@ private:
     void addUndoStep(QBParam address, const GestureStyle& style);
     void stopRecording(const GestureStyle& style);
 
-    // The address whose automation the gesture holds off, so that the same
-    // one is let go even if the current part changed meanwhile; 0 for none.
-    QBParam bypassedAddress_ = 0;
+    AutomationBypass bypass_;
 };
 
 }  // namespace tonvaro

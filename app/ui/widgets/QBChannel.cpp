@@ -7,7 +7,8 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "engine/core/QBDSP.h"
-#include "panel/controls/SoloMask.h"
+#include "panel/controls/ChannelBinding.h"
+#include "panel/controls/SoloPress.h"
 #include "platform/sg/DrawNode.h"
 
 namespace tonvaro {
@@ -17,9 +18,7 @@ int32_t QBChannel::swipeSolos = 0;
 
 namespace {
 
-constexpr int32_t kPanIndex = 6, kSendIndex = 23, kLevelIndex = 5, kMuteIndex = 27;
-constexpr int32_t kPanCode = 0x8200, kSendCode = 0x8210, kLevelCode = 0x8220, kMuteCode = 0x8230,
-                  kSoloCode = 0x8240;
+constexpr int32_t kMuteIndex = 27;
 constexpr double kFootHeight = 16;
 constexpr double kSlideReach = 16;
 constexpr double kCaptionScale = 1.2;
@@ -136,19 +135,7 @@ void QBChannel::setMainlayer(const std::shared_ptr<AppWidgetPanel>& panel) {
 
 void QBChannel::setPart(int32_t part) {
     part_ = part;
-    const bool valid = part >= 0 && part < kParts;
-    const int32_t base = valid ? part * 64 : 0;
-    pan_->parameter = base + kPanIndex;
-    send_->parameter = base + kSendIndex;
-    fader_->parameter = base + kLevelIndex;
-    mute_->parameter = base + kMuteIndex;
-    pan_->midiLearnCode = kPanCode + part;
-    send_->midiLearnCode = kSendCode + part;
-    fader_->midiLearnCode = kLevelCode + part;
-    mute_->midiLearnCode = kMuteCode + part;
-    solo_->midiLearnCode = kSoloCode + part;
-    solo_->tag = part;
-    mute_->tag = part;
+    bindChannelControls(part, *pan_, *send_, *fader_, *mute_, *solo_);
     number_->setText(std::to_string(part + 1));
     // The first strip's background reaches the notched phone's screen edge.
     if (device_.notchedPhone && part == 0) {
@@ -221,20 +208,7 @@ void QBChannel::soloButtonHandler(RKButton& button) {
     QBDSP* e = engine();
     if (!panel || !e || part_ < 0 || part_ >= kParts) return;
     const bool additive = swipeSolos != 0 || panel->shiftHeld();
-    const bool wasOn = button.value() == 1;
-    e->solo = soloMaskAfterPress(e->solo, button.tag, wasOn, additive);
-    if (wasOn) {
-        button.setValue(0);
-        panel->refreshMixer();
-    } else {
-        button.setValue(1);
-        panel->refreshMixer();
-        panel->selectPart(part_);
-        const uint32_t soloed = e->solo;
-        for (int32_t i = 0; i < kParts; ++i)
-            if (!(soloed & (1u << i))) e->safeAllNotesOff(i);
-    }
-    panel->displayPadMode();
+    pressSolo(*e, *panel, button, button.tag, part_, button.value() == 1, additive);
 }
 
 // The parts of the same mute group follow through the queue, so the render

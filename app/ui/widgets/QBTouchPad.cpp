@@ -14,7 +14,10 @@
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "panel/controls/ArpeggioDivider.h"
+#include "panel/controls/PadArpeggioNotes.h"
+#include "panel/controls/RecordingUndo.h"
 #include "panel/controls/TouchPadKeyboard.h"
+#include "panel/controls/TouchPadVelocity.h"
 #include "platform/sg/Actions.h"
 #include "platform/sg/BlendMode.h"
 
@@ -23,14 +26,8 @@ namespace tonvaro {
 namespace {
 
 constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
-constexpr QBParam kPatternKey = 1034;
-constexpr int32_t kPartType = 1, kPartVelocity = 30, kPadVelocity = 44;
 constexpr int32_t kPlayingAndRecording = 5;
 constexpr int32_t kRecordingBit = 4;
-constexpr int kPadTrigger = 1, kPadKeys = 3, kPadChords = 5;
-constexpr int kPads = 16;
-constexpr int32_t kTriggerNote = 60;
-constexpr int32_t kOwnPitchTypes = 0x7F00;  // part types whose second byte plays at their own pitch
 constexpr int32_t kNoteOffVelocity = 100;
 constexpr int32_t kFromPanel = 0;
 constexpr double kSpeakerReach = 0.09, kSpeakerMax = 1.21, kSpeakerReturn = 0.55;
@@ -161,13 +158,7 @@ void QBTouchPad::beginMasterEffect(sg::Point xy) {
     e.safeSetParameter(kMfxY, float(xy.y));
     e.safeSetParameter(kMfxOn, 1);
     if (e.playMode == kPlayingAndRecording && e.recordingAutomation == 0 && !recording_) {
-        if (e.globals.SSongMode != 0) {
-            e.undoMan->addUndoForCurrentSong();
-            Songs().setSongValue(e.currentSong, "CHG", plist::Value(true));
-            panel->showPresetName();
-        } else {
-            e.undoMan->addUndoForAutomator(UndoMan::kPatternAutomationPart);
-        }
+        addUndoBeforeRecording(e, *panel, UndoMan::kPatternAutomationPart);
         e.beginRecordingParameter(kMfxX, float(xy.x));
         e.beginRecordingParameter(kMfxY, float(xy.y));
         e.beginRecordingParameter(kMfxOn, 1);
@@ -202,11 +193,7 @@ void QBTouchPad::playScaleNote(sg::Point xy) {
     QBDSP& e = *engine();
     playingPart_ = e.curPart;
     playingNote_ = scaleNote(xy.x);
-    const bool padVelocity = e.getParameter(partParamAddress(playingPart_, kPadVelocity)) != 0;
-    const int32_t velocity = padVelocity ? int32_t(xy.y * 127)
-                                         : int32_t(e.getParameter(partParamAddress(playingPart_, kPartVelocity)));
-    // Velocity 0 would end the note instead of playing it: the bottom edge plays softly.
-    e.safeMidiNoteOn(playingNote_, std::clamp(velocity, 1, 127), 0, false, playingPart_, kFromPanel);
+    e.safeMidiNoteOn(playingNote_, touchPadVelocity(e, playingPart_, xy.y), 0, false, playingPart_, kFromPanel);
 }
 
 void QBTouchPad::setLatch(bool latch) {
@@ -225,40 +212,13 @@ void QBTouchPad::beginArpeggio(sg::Point xy) {
     arp.play();
 }
 
-// The held pads give the arpeggio its notes, as the pad mode plays them.
+// The held pads give the arpeggio its notes, as the pad mode plays them,
+// clamped to the MIDI range and without a chord's unused entries.
 void QBTouchPad::holdPadNotes() {
     auto panel = mainlayer();
-    QBDSP& e = *engine();
-    QBARP& arp = *arpeggiator();
-    const int padMode = panel->padMode();
-    bool first = true;
-    for (int i = 0; i < kPads; ++i) {
-        const std::shared_ptr<RKPad> pad = panel->pad(i);
-        if (!pad || !pad->pressed()) continue;
-        if (padMode == kPadChords) {
-            e.safeAllNotesOff(playingPart_);
-            arp.removeAllNotes();
-            // A chord's unused entries hold -1: they are no notes.
-            for (int32_t note : pad->playingNote)
-                if (note >= 0) arp.addNote(midiNote(note));
-            arp.commitNewNotes();
-            return;
-        }
-        if (padMode == kPadKeys) {
-            if (first) arp.removeAllNotes();
-            arp.addNote(midiNote(panel->noteForPad(i)));
-            arp.commitNewNotes();
-            first = false;
-            continue;
-        }
-        if (padMode == kPadTrigger) {
-            const auto type = int32_t(e.getParameter(partParamAddress(i, kPartType)));
-            const int32_t key = (type & kOwnPitchTypes) ? 0 : int32_t(e.getParameter(kPatternKey));
-            e.safeAllNotesOff(playingPart_);
-            arp.replaceWithOneNoteAndCommit(midiNote(kTriggerNote + key));
-        }
-        return;
-    }
+    const PadArpeggioNotes notes{[&panel](int pad) { return midiNote(panel->noteForPad(pad)); },
+                                 [](int32_t note) { return midiNote(note); }, true};
+    holdPadNotesForArpeggio(*panel, *engine(), *arpeggiator(), playingPart_, notes);
 }
 
 void QBTouchPad::beginScaleArpeggio(sg::Point xy) {

@@ -10,6 +10,7 @@
 #include "engine/core/QBDSP.h"
 #include "panel/controls/ControlFontStyle.h"
 #include "panel/controls/EndlessEncoder.h"
+#include "panel/controls/KnobReset.h"
 
 namespace tonvaro {
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr float kMarkRadius = 24;
-constexpr float kMidiStep = 0.018f;
 constexpr int32_t kPitch = 4;
 constexpr int32_t kSliceStart = 2, kSliceEnd = 3, kSlicePitch = 4;
 constexpr int kSlices = 16;
@@ -332,8 +332,7 @@ float RKKnob::resetSlice(QBParam code) {
 }
 
 void RKKnob::showResetValue(float value) {
-    if (type == 0) setPlainValue(value);
-    if (type == 1) setPlainValue(std::trunc(value));
+    if (const std::optional<float> shown = shownResetValue(type, value)) setPlainValue(*shown);
 }
 
 void RKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
@@ -341,17 +340,14 @@ void RKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
 // --- Encoder input of the endless knob ---
 
 void RKKnob::midiInputEndlessRelative(int32_t steps) {
-    if (!endless_ || steps == 0) return;
-    setNormValue(normValue_ + steps * kMidiStep);
-    reportEndlessSteps(steps);
+    if (!endless_) return;
+    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
 }
 
 void RKKnob::midiInputEndless(int32_t value) {
     if (!endless_) return;
     const int32_t steps = endless::absoluteSteps(value, previousMidiEndlessValue, lastMidiInTime, now());
-    if (steps == 0) return;
-    setNormValue(normValue_ + steps * kMidiStep);
-    reportEndlessSteps(steps);
+    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
 }
 
 }  // namespace tonvaro

@@ -9,6 +9,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/controls/GestureRecording.h"
 #include "panel/controls/QuickTaps.h"
+#include "panel/controls/RecordingUndo.h"
 
 namespace tonvaro {
 
@@ -50,22 +51,13 @@ void RKValueControl::beginGesture(const sg::Touch& touch, sg::Point position, fl
     } else if (code != 0 && (style.undoInStepEditor || !panel->stepEditor())) {
         e->undoMan->addUndoForParameter(code);
     }
-    if (canRecord && e->recordingAutomation == 0 && code != 0) {
-        e->bypassAutomationParameter(code, true);
-        bypassedCode_ = code;
-    }
+    bypass_.holdIfFree(*e, canRecord, code);
 }
 
 void RKValueControl::startRecording(QBParam code, float plain) {
     auto panel = mainlayer();
     QBDSP& e = *engine();
-    if (e.globals.SSongMode != 0) {
-        e.undoMan->addUndoForCurrentSong();
-        Songs().setSongValue(e.currentSong, "CHG", plist::Value(true));
-        panel->showPresetName();
-    } else {
-        e.undoMan->addUndoForAutomator(e.curPart);
-    }
+    addUndoBeforeRecording(e, *panel, e.curPart);
     e.beginRecordingParameter(code, normalized(plain));
     recording = true;
     e.recordingAutomation = 1;
@@ -89,9 +81,7 @@ bool RKValueControl::endGesture(const GestureStyle& style) {
     if (!drag) return false;
     drag = false;
     if (recording) stopRecording(style);
-    QBDSP* e = engine();
-    if (e && bypassedCode_ != 0) e->bypassAutomationParameter(bypassedCode_, false);
-    bypassedCode_ = 0;
+    bypass_.release(engine());
     return true;
 }
 

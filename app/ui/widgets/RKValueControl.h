@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/ui/widgets/AppControl.h"
+#include "panel/controls/AutomationBypass.h"
 #include "platform/sg/Geometry.h"
 #include "platform/sg/Touch.h"
 
@@ -65,7 +66,7 @@ private:
     void startRecording(QBParam code, float plain);
     void stopRecording(const GestureStyle& style);
 
-    QBParam bypassedCode_ = 0;
+    AutomationBypass bypass_;
 };
 
 }  // namespace tonvaro

@@ -3,6 +3,7 @@
 #include "panel/controls/BlinkPhase.h"
 #include "panel/controls/EndlessEncoder.h"
 #include "panel/controls/GestureRecording.h"
+#include "panel/controls/KnobReset.h"
 #include "panel/controls/PartAddress.h"
 #include "panel/controls/SoloMask.h"
 
@@ -33,6 +34,13 @@ TEST(ControlRules, OnlyAFreeGestureWhileRecordingIsRecorded) {
     EXPECT_FALSE(recordingPassEnds(false, true, 1, true)) << "a pad plays in trigger mode";
     EXPECT_TRUE(recordingPassEnds(false, true, 0, true)) << "a held pad in mute mode plays nothing";
     EXPECT_TRUE(recordingPassEnds(false, false, 1, true)) << "controls that ignore the pads";
+}
+
+TEST(ControlRules, AResetShowsTheDefaultAsTheKnobTypeShowsValues) {
+    EXPECT_EQ(shownResetValue(0, 2.75f), std::optional<float>(2.75f));
+    EXPECT_EQ(shownResetValue(1, 2.75f), std::optional<float>(2.0f));
+    EXPECT_EQ(shownResetValue(1, -2.75f), std::optional<float>(-2.0f)) << "cut toward zero";
+    EXPECT_EQ(shownResetValue(2, 2.75f), std::nullopt) << "other types keep what they show";
 }
 
 TEST(ControlRules, BlinkPhasesLightSixteenOrThirtyTwoCountsAtATime) {
