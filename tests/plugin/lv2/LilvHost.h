@@ -198,14 +198,7 @@ public:
     // A position as a host without bars and beats sends it (JACK transport
     // without a timebase master): the transport frame and speed only.
     void addFramePosition(int64_t frame, int64_t transportFrame, float speed) {
-        lv2_atom_forge_frame_time(&forge_, frame);
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_object(&forge_, &object, 0, map("http://lv2plug.in/ns/ext/time#Position"));
-        lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#frame"));
-        lv2_atom_forge_long(&forge_, transportFrame);
-        lv2_atom_forge_key(&forge_, map("http://lv2plug.in/ns/ext/time#speed"));
-        lv2_atom_forge_float(&forge_, speed);
-        lv2_atom_forge_pop(&forge_, &object);
+        addTransportPosition(frame, transportFrame, speed, std::nullopt);
     }
     // A position as jalv forwards JACK's transport: the frame and speed,
     // and with a timebase master also bar, beat, metre and tempo at that
