@@ -28,6 +28,9 @@ bool QBDSP::performEngineRequest(const PanelRequest& request, FrontPanelServices
                 deferredPatternLoad = request.a;
                 return true;
             }
+            // A load deferred earlier in this drain is older than this one:
+            // carrying it out later would switch back to its pattern.
+            deferredPatternLoad = kNoDeferredPatternLoad;
             loadDuduvaPattern(request.a);
             goToPattern = request.a;
             return true;

@@ -27,5 +27,23 @@ TEST_F(ProgramChangeTest, WithoutAPanelTheMainThreadLoadsAndQueuesThePattern) {
     EXPECT_EQ(e.goToPattern, 7);
 }
 
+// Two program changes drained together while the render thread finishes a
+// swap between them: the first waits for the swap, the second finds it over.
+// The newer one must win; the waiting older load is dropped, not replayed.
+TEST_F(ProgramChangeTest, AnOlderLoadDeferredDuringASwapNeverOverridesANewerOne) {
+    QBDSP& e = *engine;
+    e.drainPanelRequests(nullptr);
+    e.duduvaSwapping.store(true);
+    e.performEngineRequest({PanelRequestKind::LoadPattern, 5}, nullptr);
+    EXPECT_TRUE(e.hasPanelRequests());  // the load waits for the swap to end
+    e.duduvaSwapping.store(false);
+    e.performEngineRequest({PanelRequestKind::LoadPattern, 7}, nullptr);
+
+    e.drainPanelRequests(nullptr);
+    EXPECT_FALSE(e.hasPanelRequests());
+    EXPECT_EQ(e.duduvaPatternNumber, 7);
+    EXPECT_EQ(e.goToPattern, 7);
+}
+
 }  // namespace
 }  // namespace tonvaro
