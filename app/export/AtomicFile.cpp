@@ -9,9 +9,9 @@
 
 namespace tonvaro {
 
-namespace {
-
-bool writeAll(int fd, const char* data, size_t size) {
+bool writeAllBytes(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    size_t size = bytes.size();
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -22,8 +22,6 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-}  // namespace
-
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
     std::random_device random;
     const std::filesystem::path temporary = path.string() + ".partial-" + std::to_string(random());
@@ -32,7 +30,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         if (error) *error = "cannot create " + temporary.string() + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool written = writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
     if (error) *error = "cannot write " + path.string() + ": " + std::strerror(errno);

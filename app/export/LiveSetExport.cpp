@@ -6,13 +6,11 @@
 
 #include "app/AppEngine.h"
 #include "app/export/ExportControl.h"
-#include "app/export/ExportFileName.h"
 #include "app/export/LiveSet.h"
 #include "app/export/LiveSetPalette.h"
 #include "app/export/StemsExport.h"
 #include "panel/controls/PadColors.h"
 #include "platform/audiofile/AudioFileReader.h"
-#include "platform/zip/Zip.h"
 
 namespace tonvaro {
 
@@ -81,38 +79,14 @@ std::optional<fs::path> writeLiveSetProject(AppEngine& engine, const fs::path& s
 }
 
 ExportResult exportLiveSet(AppEngine& engine, ExportControl& control, uint32_t blockFrames, std::string_view name) {
-    ExportResult result;
-    const std::optional<std::string> projectName = exportEntryName(name);
-    if (!projectName) {
-        result.error = "The live set needs a name.";
-        return result;
-    }
-    std::optional<ExportStaging> staging = ExportStaging::create("liveset", &result.error);
-    if (!staging) return result;
-    const fs::path stems = staging->folder() / "stems";
-    const fs::path set = staging->folder() / "set";
-    const StemsRender rendered = renderStems(engine, control, {blockFrames, 1}, stems, &result.error);
-    if (rendered == StemsRender::Cancelled) {
-        control.status(nullptr);
-        result.outcome = ExportResult::Outcome::Cancelled;
-        return result;
-    }
-    if (rendered == StemsRender::Done) {
-        control.status("Creating Ableton Live set...");
-        const bool written = writeLiveSetProject(engine, stems, set, *projectName, &result.error).has_value();
-        control.status("Preparing zip archive...");
-        const fs::path archive = staging->folder() / (*projectName + ".zip");
-        if (written && zip::zipFolder(set, archive, &result.error)) {
-            result.outcome = ExportResult::Outcome::Done;
-            result.file = archive;
-        }
-    }
-    std::error_code ignored;
-    fs::remove_all(stems, ignored);
-    fs::remove_all(set, ignored);
-    control.status(nullptr);
-    if (result.done()) result.staging = std::move(staging);
-    return result;
+    return exportZippedStems(engine, control, {blockFrames, 1}, name, "liveset",
+                             [&](const fs::path& stems, const fs::path& work, const std::string& project,
+                                 std::string* error) -> std::optional<fs::path> {
+                                 control.status("Creating Ableton Live set...");
+                                 const fs::path set = work / "set";
+                                 if (!writeLiveSetProject(engine, stems, set, project, error)) return std::nullopt;
+                                 return set;
+                             });
 }
 
 }  // namespace tonvaro

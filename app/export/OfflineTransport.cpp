@@ -50,6 +50,10 @@ void OfflineTransport::openPattern(int32_t code) {
     } else {
         engine_.loadDuduvaPattern(code);
     }
+    switchInLoadedPattern();
+}
+
+void OfflineTransport::switchInLoadedPattern() {
     engine_.switchPattern();
     engine_.applyLoadedPatternSettings();
     engine_.dequeueMessages();
@@ -112,9 +116,7 @@ void OfflineTransport::end(bool toOutput) {
             // No panel to reopen it: the export puts it back while it still
             // owns the engine.
             engine_.loadDuduvaPattern(returnPattern_);
-            engine_.switchPattern();
-            engine_.applyLoadedPatternSettings();
-            engine_.dequeueMessages();
+            switchInLoadedPattern();
         }
     }
     engine_.audioPlaying = audioWasPlaying_;

@@ -49,6 +49,8 @@ public:
 private:
     void takeOver();
     void openPattern(int32_t code);
+    // Nothing renders meanwhile: the switch is made here, not at a bar line.
+    void switchInLoadedPattern();
     void startFromTheTop();
 
     AppEngine& engine_;

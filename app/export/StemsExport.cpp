@@ -226,15 +226,15 @@ StemsRender renderStems(AppEngine& engine, ExportControl& control, const StemsSe
     return StemsRender::Done;
 }
 
-ExportResult exportStems(AppEngine& engine, ExportControl& control, const StemsSettings& settings,
-                         std::string_view name) {
+ExportResult exportZippedStems(AppEngine& engine, ExportControl& control, const StemsSettings& settings,
+                               std::string_view name, std::string_view kind, const StemsPackager& package) {
     ExportResult result;
     const std::optional<std::string> archiveName = exportEntryName(name);
     if (!archiveName) {
-        result.error = "The stems need a name.";
+        result.error = "The export needs a name.";
         return result;
     }
-    std::optional<ExportStaging> staging = ExportStaging::create("stems", &result.error);
+    std::optional<ExportStaging> staging = ExportStaging::create(kind, &result.error);
     if (!staging) return result;
     const fs::path stems = staging->folder() / "stems";
     const StemsRender rendered = renderStems(engine, control, settings, stems, &result.error);
@@ -244,18 +244,29 @@ ExportResult exportStems(AppEngine& engine, ExportControl& control, const StemsS
         return result;
     }
     if (rendered == StemsRender::Done) {
+        const std::optional<fs::path> contents = package(stems, staging->folder(), *archiveName, &result.error);
         control.status("Preparing zip archive...");
         const fs::path archive = staging->folder() / (*archiveName + ".zip");
-        if (zip::zipFolder(stems, archive, &result.error)) {
+        if (contents && zip::zipFolder(*contents, archive, &result.error)) {
             result.outcome = ExportResult::Outcome::Done;
             result.file = archive;
-            result.chain = true;
         }
     }
-    std::error_code ignored;
-    fs::remove_all(stems, ignored);
+    // Only the archive stays.
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(staging->folder(), ec))
+        if (entry.path() != result.file) fs::remove_all(entry.path(), ec);
     control.status(nullptr);
     if (result.done()) result.staging = std::move(staging);
+    return result;
+}
+
+ExportResult exportStems(AppEngine& engine, ExportControl& control, const StemsSettings& settings,
+                         std::string_view name) {
+    ExportResult result = exportZippedStems(
+        engine, control, settings, name, "stems",
+        [](const fs::path& stems, const fs::path&, const std::string&, std::string*) { return stems; });
+    result.chain = true;
     return result;
 }
 

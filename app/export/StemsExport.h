@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,17 @@ enum class StemsRender { Done = 0, WriteFailed = -1, Cancelled = -2 };
 // last 16 frames out; a chain or song render drops parts that stayed silent.
 StemsRender renderStems(AppEngine& engine, ExportControl& control, const StemsSettings& settings,
                         const std::filesystem::path& folder, std::string* error = nullptr);
+
+// What goes into an export's archive, made from the rendered stems inside
+// the work folder: the folder to zip, or none with the reason.
+using StemsPackager = std::function<std::optional<std::filesystem::path>(
+    const std::filesystem::path& stems, const std::filesystem::path& work, const std::string& name,
+    std::string* error)>;
+
+// Renders the stems in a private work folder ("<kind>-XXXXXX"), packages
+// them and zips the package into "<name>.zip", which is all the folder keeps.
+ExportResult exportZippedStems(AppEngine& engine, ExportControl& control, const StemsSettings& settings,
+                               std::string_view name, std::string_view kind, const StemsPackager& package);
 
 // The stems zipped into "<name>.zip" in a private work folder.
 ExportResult exportStems(AppEngine& engine, ExportControl& control, const StemsSettings& settings,

@@ -40,17 +40,6 @@ int32_t toInteger(float x, float fullScale) {
     return int32_t(std::clamp(x * fullScale, -fullScale, fullScale));
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 bool readAll(int fd, char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::read(fd, data, size);
@@ -168,12 +157,12 @@ bool append(const fs::path& path, std::span<const float> samples, int64_t frames
     const std::string fresh = header(layout, sampleRate, newBytes);
     updated.replace(4, 4, fresh, 4, 4);
     updated.replace(42, 4, fresh, 42, 4);
-    const bool ok = ::lseek(fd, st.st_size, SEEK_SET) == st.st_size && writeAll(fd, added.data(), added.size()) &&
-                    ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, updated.data(), updated.size());
+    const bool ok = ::lseek(fd, st.st_size, SEEK_SET) == st.st_size && writeAllBytes(fd, added) &&
+                    ::lseek(fd, 0, SEEK_SET) == 0 && writeAllBytes(fd, updated);
     if (!ok) {
         // Back to the file as it was: its old length and header.
         const bool restored = ::ftruncate(fd, st.st_size) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
-                              writeAll(fd, reinterpret_cast<const char*>(old), kHeaderBytes);
+                              writeAllBytes(fd, std::string_view(reinterpret_cast<const char*>(old), kHeaderBytes));
         (void)restored;
         return failErrno(error, "cannot append to", path);
     }
