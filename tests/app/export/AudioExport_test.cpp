@@ -111,6 +111,23 @@ TEST_F(AudioExportTest, ASongRenderLastsAsLongAsItsPositions) {
     EXPECT_GT(*std::max_element(progress.begin(), progress.end()), 0.6f);
 }
 
+TEST_F(AudioExportTest, ALongSongIsWrittenInPiecesWithoutLosingAFrame) {
+    patternWithParts(1, 120, 1);
+    ASSERT_TRUE(app->savePattern(0));
+    // Twelve bars: more than twice what the render collects before writing.
+    const plist::Dictionary position{{"#", int64_t(0)}, {"S", int64_t(1)}, {"E", int64_t(12)}, {"M", int64_t(0)}};
+    Songs().assign(plist::Array{plist::Dictionary{
+        {"FILE", "s.plist"}, {"NAME", "Song"}, {"GTMP", int64_t(0)}, {"LIST", plist::Array{position}}}});
+    app->currentSong = 0;
+    app->globals.SSongMode = 1;
+    app->globals.SLimiter = 1;
+    ExportResult result = exportAudioToFile(*app, control, {512, 1, "Song.wav"});
+    ASSERT_TRUE(result.done()) << result.error;
+    const int64_t frames = readAudio(result.file).info.frames;
+    EXPECT_GE(frames, 12 * 88'200 - 95);
+    EXPECT_LE(frames, 12 * 88'200 - 95 + 512);
+}
+
 TEST_F(AudioExportTest, ChainLengthFollowsStoredChainsUntilTheyComeBack) {
     auto store = [](int32_t code, const char* key, float value) {
         TAVItem* item = QBPatterns->itemForKey(code, key);
