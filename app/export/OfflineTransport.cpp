@@ -1,20 +1,15 @@
 #include "app/export/OfflineTransport.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "app/export/ExportControl.h"
+#include "engine/render/ExportHandOver.h"
 #include "engine/store/SongList.h"
 
 namespace tonvaro {
 
 namespace {
-
-// Longer than any audio output block takes to render: once the flag is set,
-// a block the audio thread had already begun is over after this.
-constexpr auto kAudioBlockGrace = std::chrono::milliseconds(100);
 
 size_t songLength(int32_t song) {
     const std::optional<plist::Dictionary> entry = Songs().song(song);
@@ -35,10 +30,8 @@ OfflineTransport::~OfflineTransport() {
 
 void OfflineTransport::takeOver() {
     if (playing() && control_.stopTransport) control_.stopTransport();
-    const bool audioThreadRendered = engine_.audioPlaying;
-    exportingAudio = 1;
+    exporthandover::takeEngineForExport();
     active_ = true;
-    if (audioThreadRendered) std::this_thread::sleep_for(kAudioBlockGrace);
     // Nothing renders but this thread now: queued changes are carried out here.
     engine_.playMode = 0;
     engine_.dequeueMessages();
@@ -120,7 +113,7 @@ void OfflineTransport::end(bool toOutput) {
         }
     }
     engine_.audioPlaying = audioWasPlaying_;
-    exportingAudio = 0;
+    exporthandover::releaseEngineFromExport();
     active_ = false;
 }
 
