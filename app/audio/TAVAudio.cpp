@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/AppEngine.h"
+#include "engine/render/ExportHandOver.h"
 #include "platform/time/HostTime.h"
 #include "platform/ui/MainThreadQueue.h"
 
@@ -160,7 +161,7 @@ void TAVAudio::render(const audio::AudioBlock& block) {
     const uint32_t frames = std::min(block.frames, kMaxRenderFrames);
     float* left = block.channels[0];
     float* right = block.channels[1];
-    if (exportingAudio != 0) {
+    if (!exporthandover::beginLiveBlock()) {
         // An offline export owns the engine meanwhile.
         std::fill(left, left + block.frames, 0.0f);
         std::fill(right, right + block.frames, 0.0f);
@@ -171,6 +172,7 @@ void TAVAudio::render(const audio::AudioBlock& block) {
             left[i] = bus[i].left;
             right[i] = bus[i].right;
         }
+        exporthandover::endLiveBlock();
     }
     if (OutputTap* tap = tap_.load(std::memory_order_acquire)) tap->played(block);
 }

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/export/SampleFiles.h"
+#include "app/export/ShareDelivery.h"
+#include "platform/files/DataFolders.h"
+#include "tests/support/TempDataRoot.h"
+
+// Samples, folders and wavetables brought into the documents folder, copies
+// for the plug-ins and for sharing.
+namespace tonvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SampleFilesTest : public ::testing::Test {
+protected:
+    fs::path outside(const std::string& relative, const std::string& bytes = "audio") {
+        const fs::path path = root.path() / "outside" / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::vector<std::string> tree(const fs::path& folder) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (!entry.is_directory()) found.push_back(entry.path().lexically_relative(folder).string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    // The head of a 2048-sample wavetable file with its "clm " chunk.
+    static std::string wavetable(size_t size) {
+        using namespace std::string_literals;
+        std::string bytes = "RIFF\x10\x20\0\0WAVEfmt \x10\0\0\0clm \x30\0\0\0<!>2048 00000000 wavetable (test)"s;
+        bytes.resize(size, '\0');
+        return bytes;
+    }
+
+    test::TempDataRoot root;
+};
+
+TEST_F(SampleFilesTest, ImportedSamplesKeepTheirNamesAndAreNumberedWhenTaken) {
+    const fs::path kick = outside("kick.wav");
+    const fs::path notes = outside("notes.txt");
+    EXPECT_EQ(samplefiles::importSamples({kick, notes, outside("loop.AIFF")}), 2);
+    EXPECT_EQ(samplefiles::importSamples({kick}), 1);
+    EXPECT_EQ(samplefiles::importSamples({notes}), 0);
+    EXPECT_EQ(tree(files::documentsFolder()), (std::vector<std::string>{"kick-1.wav", "kick.wav", "loop.AIFF"}));
+}
+
+TEST_F(SampleFilesTest, AnImportedFolderKeepsOnlyAudioAndNeverFollowsLinks) {
+    outside("Drums/notes.txt");
+    outside("Drums/hat.flac");
+    outside("Drums/sub/snare.wav");
+    const fs::path secret = outside("secret.wav", "private");
+    fs::create_symlink(secret, root.path() / "outside" / "Drums" / "link.wav");
+    const auto imported = samplefiles::importFolder(root.path() / "outside" / "Drums");
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(*imported, files::documentsFolder() / "Drums");
+    EXPECT_EQ(tree(*imported), (std::vector<std::string>{"hat.flac", "sub/snare.wav"}));
+    EXPECT_EQ(samplefiles::importFolder(root.path() / "outside" / "Drums"), files::documentsFolder() / "Drums-1");
+}
+
+TEST_F(SampleFilesTest, OnlyWavetableFilesOfTheirSizeAndMarksAreTaken) {
+    const fs::path good = outside("good.wav", wavetable(4096));
+    const fs::path small = outside("small.wav", wavetable(900));
+    const fs::path plain = outside("plain.wav", std::string(4096, 'x'));
+    const fs::path wrongType = outside("table.aif", wavetable(4096));
+    EXPECT_TRUE(samplefiles::isWavetableFile(good));
+    EXPECT_FALSE(samplefiles::isWavetableFile(small)) << "900 bytes is never a wavetable";
+    EXPECT_FALSE(samplefiles::isWavetableFile(plain));
+    EXPECT_FALSE(samplefiles::isWavetableFile(wrongType));
+    EXPECT_EQ(samplefiles::importWavetables({good, small, plain, good}), 2);
+    EXPECT_EQ(tree(files::documentsFolder() / "Wave"), (std::vector<std::string>{"good-1.wav", "good.wav"}));
+}
+
+TEST_F(SampleFilesTest, CopiesForThePluginsReplaceAndDeletionsStayInTheDocuments) {
+    const fs::path sample = outside("kick.wav", "one");
+    bool copied = false;
+    EXPECT_EQ(samplefiles::copyToPlugins(sample, samplefiles::PluginCopy::Sample, &copied), "Sample copied");
+    EXPECT_TRUE(copied);
+    std::ofstream(sample, std::ios::binary) << "two";
+    samplefiles::copyToPlugins(sample, samplefiles::PluginCopy::Sample);
+    EXPECT_EQ(tree(samplefiles::pluginSamplesFolder()), std::vector<std::string>{"kick.wav"});
+    std::ifstream in(samplefiles::pluginSamplesFolder() / "kick.wav");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "two");
+    EXPECT_EQ(samplefiles::copyToPlugins(root.path() / "none.wav", samplefiles::PluginCopy::Wavetable, &copied),
+              "Wavetable copied")
+        << "the message shows whatever the outcome";
+    EXPECT_FALSE(copied);
+
+    samplefiles::importSamples({sample});
+    EXPECT_FALSE(samplefiles::deleteDocument(sample)) << "outside the documents folder";
+    EXPECT_FALSE(samplefiles::deleteDocument(files::documentsFolder() / ".." / "outside" / "kick.wav"));
+    EXPECT_FALSE(samplefiles::deleteDocument(files::documentsFolder()));
+    EXPECT_TRUE(fs::exists(sample));
+    EXPECT_TRUE(samplefiles::deleteDocument(files::documentsFolder() / "kick.wav"));
+    EXPECT_FALSE(fs::exists(files::documentsFolder() / "kick.wav"));
+}
+
+TEST_F(SampleFilesTest, SharedCopiesAskBeforeReplacingAndTheWorkFolderGoesUnlessUnfinished) {
+    auto staging = ExportStaging::create("render");
+    ASSERT_TRUE(staging);
+    const fs::path file = staging->folder() / "Loop.wav";
+    std::ofstream(file) << "new";
+    const auto exports = share::exportFolder();
+    ASSERT_TRUE(exports);
+    std::ofstream(*exports / "Loop.wav") << "old";
+    EXPECT_EQ(share::saveCopy(file, *exports, false), share::SaveOutcome::Exists);
+    EXPECT_EQ(tree(*exports), std::vector<std::string>{"Loop.wav"});
+    EXPECT_EQ(share::saveCopy(file, *exports, true), share::SaveOutcome::Saved);
+    std::ifstream in(*exports / "Loop.wav");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    EXPECT_EQ(share::saveCopy(file, root.path() / "no folder", false), share::SaveOutcome::Failed);
+
+    const fs::path folder = staging->folder();
+    EXPECT_FALSE(share::finish(staging, share::Outcome::NotCompleted));
+    EXPECT_TRUE(fs::exists(file)) << "kept for another try";
+    EXPECT_TRUE(share::finish(staging, share::Outcome::Dismissed));
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+}  // namespace
+}  // namespace tonvaro
