@@ -15,8 +15,8 @@ class MainThreadQueue;
 }  // namespace ui
 
 // Shows alerts to the user and reports the pressed button through the
-// alert's pressAction. The in-panel alerts plug in here; until then the
-// console presenter stands in.
+// alert's pressAction: in the app's window (InPanelAlertPresenter), or on
+// the console for runs without one.
 class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;

@@ -34,6 +34,15 @@ struct RecordingContent : PanelContent {
     void importBankFile(const std::string& path) override { banks.push_back(path); }
     void importSongFile(const std::string& path) override { songs.push_back(path); }
     void sampleFilesChanged() override { ++sampleRefreshes; }
+    QBScreen* screen() const override { return nullptr; }
+    void transportButton(int) override {}
+    void updateTransportButtons() override {}
+    void changeTapOrLoop() override {}
+    void displayPadMode() override {}
+    void refreshMixer() override {}
+    void specialMidiControl(int32_t, int32_t, int32_t) override {}
+    void stopRecording() override {}
+    void lightSelectionMode(int) override {}
 };
 
 struct RecordingPresenter : AlertPresenter {
