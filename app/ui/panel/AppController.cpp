@@ -1,5 +1,7 @@
 #include "app/ui/panel/AppController.h"
 
+#include <utility>
+
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/ui/panel/AlertPresenter.h"
@@ -9,6 +11,7 @@
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "app/ui/panel/TAVRater.h"
+#include "engine/store/SampleCache.h"
 #include "engine/store/TAVFile.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/Touch.h"
@@ -60,19 +63,34 @@ bool AppController::openDocument(const std::string& path) {
     return documents_->openFile(path);
 }
 
+// Another build may have changed the shared pool and user patterns meanwhile.
 void AppController::willEnterForeground() {
-    host_.engine().freeUnusedCache();
+    AppEngine& engine = host_.engine();
+    if (engine.sampleCache) engine.sampleCache->deleteUnusedSamples();
+    engine.freeUnusedCache();
+    QBDSP::reloadModifiedUserPatterns();
     animating_ = true;
     TAVRater::appLaunched(TONVARO_VERSION);
 }
 
 void AppController::didBecomeActive() {
+    if (std::exchange(audioStoppedInBackground_, false)) host_.resumeAudio();
+    if (std::exchange(linkStoppedInBackground_, false)) host_.linkRef().enable(true);
     animating_ = true;
     if (host_.engine().playMode == 0) TAVRater::rate();
 }
 
 void AppController::didEnterBackground() {
     animating_ = false;
+    AppEngine& engine = host_.engine();
+    if ((engine.playMode & 3) == 0 && host_.linkRef().isEnabled()) {
+        host_.linkRef().enable(false);
+        linkStoppedInBackground_ = true;
+    }
+    if (engine.globals.SBackgroundMode == 0 && host_.isAudioRunning()) {
+        host_.stopAudio();
+        audioStoppedInBackground_ = true;
+    }
 }
 
 void AppController::willResignActive() {

@@ -44,7 +44,9 @@ public:
     // The in-window alerts, or null when another presenter shows them.
     InPanelAlertPresenter* panelAlerts() { return panelAlerts_.get(); }
 
-    // Life cycle.
+    // Life cycle. In the background the output stops unless the Background
+    // Audio setting is on, and the Link session leaves the network while
+    // nothing plays or records; both come back when the app is active again.
     void willEnterForeground();
     void didBecomeActive();
     void didEnterBackground();
@@ -74,6 +76,9 @@ private:
     std::shared_ptr<MainLayer> panel_;
     std::shared_ptr<sg::Scene> scene_;
     bool animating_ = true;
+    // What leaving for the background stopped, to be started again on return.
+    bool audioStoppedInBackground_ = false;
+    bool linkStoppedInBackground_ = false;
 };
 
 }  // namespace tonvaro

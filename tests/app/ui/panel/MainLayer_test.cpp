@@ -10,6 +10,7 @@
 #include "app/ui/panel/PendingPatternImport.h"
 #include "app/ui/screen/QBScreen.h"
 #include "engine/core/ScreenServices.h"
+#include "engine/store/SampleCache.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/UndoMan.h"
 #include "platform/files/UserDefaults.h"
@@ -80,6 +81,10 @@ TEST_F(MainLayerTest, AStartWritesItsMarkersAndTheDefaultsAndOpensTheFirstFactor
     EXPECT_EQ(engine().CustomSSkinScreenSat, 50);
     EXPECT_EQ(engine().CustomSSkinGlow, 1);
     EXPECT_EQ(engine().CustomSSkinBarStyle, 1);
+    // The example loops: in the documents and in the sample pool.
+    for (const char* loop : {"Breakbeat Loop 1", "HipHop Loop 2", "House Loop 4"})
+        EXPECT_TRUE(TAVFile::fileExistsAtPath(TAVFile::pathToDocumentFile(std::string(loop) + ".wav"))) << loop;
+    EXPECT_GE(engine().sampleCache->getSamplePoolCatalog().size(), 8u);
 
     frames(179);
     EXPECT_FALSE(onDisk().contains("StartSuccessful")) << "not before 3 s";
@@ -96,11 +101,14 @@ TEST_F(MainLayerTest, AStartWritesItsMarkersAndTheDefaultsAndOpensTheFirstFactor
 
 TEST_F(MainLayerTest, ARestartAfterAStartThatNeverReachedItsMarkOpensTheFirstFactoryPattern) {
     { auto first = start(); }  // ended before its 3 s: "SessionStarted" stays, no "StartSuccessful"
+    const auto loop = TAVFile::pathToDocumentFile("House Loop 1.wav");
+    ASSERT_TRUE(TAVFile::deleteFile(loop));
     TAVFile::globalOptions()["CurrentPattern"] = 12;
     TAVFile::synchronizeOptions();
     resetDetectedDeviceForTesting();
     auto second = start();
     EXPECT_EQ(engine().patternNumber, 4096);
+    EXPECT_FALSE(TAVFile::fileExistsAtPath(loop)) << "only the first start brings the loops";
 }
 
 TEST_F(MainLayerTest, StoredValuesOutsideTheirRangesAreNotUsed) {
@@ -225,6 +233,26 @@ TEST_F(MainLayerTest, AnUntouchedMenuClosesAfterOneMinuteOutsideSongMode) {
         EXPECT_EQ(screen.selectionMode(), songMode ? 6 : 0) << songMode;
         app->panel()->enterSelectionMode(0);
     }
+}
+
+// The output stops in the background unless Background Audio is on, and
+// plays again when the app is active; what the app did not stop it leaves.
+TEST_F(MainLayerTest, TheOutputRestsInTheBackgroundUnlessBackgroundAudioIsOn) {
+    AppController app(host, DeviceLayout::Tablet, alerts);
+    app.didBecomeActive();
+    EXPECT_FALSE(host.isAudioRunning()) << "an output nobody started stays off";
+    host.startAudio(audio::Backend::None, {});
+    for (const int backgroundMode : {0, 1}) {
+        engine().globals.SBackgroundMode = backgroundMode;
+        app.didEnterBackground();
+        EXPECT_EQ(host.isAudioRunning(), backgroundMode == 1) << backgroundMode;
+        EXPECT_FALSE(app.animating());
+        app.willEnterForeground();
+        app.didBecomeActive();
+        EXPECT_TRUE(host.isAudioRunning()) << backgroundMode;
+        EXPECT_TRUE(app.animating());
+    }
+    host.stopAudio();
 }
 
 }  // namespace
