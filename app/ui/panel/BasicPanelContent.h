@@ -41,6 +41,9 @@ public:
     void specialMidiControl(int32_t, int32_t, int32_t) override {}
     void stopRecording() override {}
     void lightSelectionMode(int) override {}
+    void setTapLight(int) override {}
+    void blowSpeaker(float) override {}
+    void showPartMeter(const std::array<float, 10>&) override {}
 
     void showMessage(const std::string& text);
     QBScreen* screen() const override { return screen_.get(); }

@@ -221,10 +221,14 @@ void MainLayer::update(double dt) {
     ++frameCount_;
     // Frame steps add up with rounding: the mark is due within a microsecond.
     if (!startMarked_ && sinceStart_ >= kStartMarkSeconds - 1e-6) markSuccessfulStart();
+    followCursor();
     importPendingPattern();
     content_.displayCursorsAndPads();
+    flashTapOnBeat();
     closeIdleMenu();
     followPatternChange();
+    kickSpeaker();
+    if (state_.screenPage.value_or(0) == 0) updatePartMeter();
     drainRefreshRing();
 }
 
@@ -242,6 +246,50 @@ void MainLayer::importPendingPattern() {
     const std::string path = std::move(*pending.path);
     pending.path.reset();
     content_.importPatternFile(path);
+}
+
+// With Follow Cursor on, the pads show the bar the current part plays.
+void MainLayer::followCursor() {
+    if (engine_.globals.SFollowCursor == 0) return;
+    const int page = int(engine_.partRecord(engine_.curPart).cursor_page);
+    if (page == lastFollowPage_) return;
+    lastFollowPage_ = page;
+    if (page != engine_.curPage) engine_.curPage = page;
+}
+
+// The TAP button (or the loop button while a loop is set) flashes on each
+// beat; the loop button without a loop leaves the beat for later.
+void MainLayer::flashTapOnBeat() {
+    const bool loopButton = engine_.globals.STapOrLoop != 0;
+    const bool flashes = !loopButton || engine_.LoopEnd != 0;
+    if (tapButtonCounter_ > 0 && flashes && --tapButtonCounter_ == 0) content_.setTapLight(0);
+    if (!engine_.beatWas || !flashes) return;
+    engine_.beatWas = false;
+    content_.setTapLight(1);
+    tapButtonCounter_ = (loopButton ? 12 : 6) << frameCountShift_;
+}
+
+void MainLayer::kickSpeaker() {
+    if (!engine_.kickWas) return;
+    content_.blowSpeaker(engine_.kickAmplitude);
+    engine_.kickWas = false;
+}
+
+// The current part's meter by the Meters setting: 0 peak, 2 peak then RMS,
+// else RMS.
+void MainLayer::updatePartMeter() {
+    constexpr int kPeakHoldFrames = 40;
+    if (partMeterShift_ != frameCountShift_) {
+        partMeter_.emplace(kPeakHoldFrames << frameCountShift_);
+        partMeterShift_ = frameCountShift_;
+    }
+    const int part = engine_.curPart & 15;
+    const int meters = engine_.globals.SMeters;
+    if (meters == 0 || meters == 2)
+        partMeter_->show(PartMeter::levelOf(engine_.partPeaks[engine_.partPeakValid & 1][part]));
+    if (meters != 0)
+        partMeter_->show(PartMeter::levelOf(std::sqrt(std::max(0.0, engine_.partRmsSums[part]) * 0x1p-14) * 1.414));
+    content_.showPartMeter(partMeter_->opacities());
 }
 
 // A browsing mode left untouched closes by itself, except in song mode.

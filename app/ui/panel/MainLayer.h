@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/ui/panel/DeviceClass.h"
 #include "app/ui/panel/PanelScreenServices.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "engine/core/FrontPanelServices.h"
+#include "panel/PartMeter.h"
 #include "platform/sg/Node.h"
 
 namespace tonvaro {
@@ -81,6 +83,10 @@ private:
     void applyStoredSkin();
     void importPendingPattern();
     void followPatternChange();
+    void followCursor();
+    void flashTapOnBeat();
+    void kickSpeaker();
+    void updatePartMeter();
     void closeIdleMenu();
     void drainRefreshRing();
 
@@ -98,6 +104,11 @@ private:
     double sinceStart_ = 0;
     bool startMarked_ = false;
     bool shiftHeld_ = false;
+    int lastFollowPage_ = -1;
+    int tapButtonCounter_ = 0;
+    // Rebuilt when the frame-rate tier changes, so its hold keeps its time.
+    std::optional<PartMeter> partMeter_;
+    int partMeterShift_ = -1;
     PanelScreenServices screenServices_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/core/QBParam.h"
@@ -42,6 +43,13 @@ public:
     virtual void refreshMixer() = 0;
     virtual void specialMidiControl(int32_t command, int32_t value, int32_t kind) = 0;
     virtual void stopRecording() = 0;
+    // The 4th transport button's light (TAP or loop), 0 off or 1 lit.
+    virtual void setTapLight(int value) = 0;
+    // The touch pad's speaker moves with a kick of this amplitude.
+    virtual void blowSpeaker(float amplitude) = 0;
+    // The current part's level meter: its ten segments' opacities, lowest
+    // first.
+    virtual void showPartMeter(const std::array<float, 10>& opacities) = 0;
     // The WAVE, FILTER, MOD, IFX and ENTER lights for a selection mode (0
     // all dark).
     virtual void lightSelectionMode(int mode) = 0;

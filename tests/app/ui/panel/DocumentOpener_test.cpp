@@ -43,6 +43,9 @@ struct RecordingContent : PanelContent {
     void specialMidiControl(int32_t, int32_t, int32_t) override {}
     void stopRecording() override {}
     void lightSelectionMode(int) override {}
+    void setTapLight(int) override {}
+    void blowSpeaker(float) override {}
+    void showPartMeter(const std::array<float, 10>&) override {}
 };
 
 struct RecordingPresenter : AlertPresenter {
