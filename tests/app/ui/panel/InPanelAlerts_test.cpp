@@ -90,5 +90,17 @@ TEST_F(InPanelAlertsTest, TheNewestAlertTakesTheKeysAndTheOneUnderItFollows) {
     EXPECT_FALSE(alerts.pressReturn()) << "with no alert the keys are the panel's";
 }
 
+TEST_F(InPanelAlertsTest, AnAlertQueuedByAnAppThatIsGoneIsDropped) {
+    std::shared_ptr<TAVAlert> alert;
+    {
+        AppController gone(host, DeviceLayout::Tablet);
+        alert = gone.alerts().alert("Gone", "", {"OK"});
+        ASSERT_NE(alert, nullptr);
+    }
+    ui::MainThreadQueue::shared().drain();  // nothing left to present it on
+    EXPECT_FALSE(alert->alert()->isDismissed());
+    alert->alert()->pressAction(0);  // frees its slot
+}
+
 }  // namespace
 }  // namespace tonvaro
