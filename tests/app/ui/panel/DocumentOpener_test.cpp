@@ -64,6 +64,11 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
+    // Alerts left open would keep their process-wide slots from later tests.
+    ~DocumentOpenerTest() override {
+        for (auto& alert : shown())
+            if (!alert->isDismissed() && !alert->actions().empty()) alert->pressAction(alert->actions().size() - 1);
+    }
     // The alerts shown so far (their presentation is posted to the main thread).
     std::vector<std::shared_ptr<ui::AlertController>>& shown() {
         mainThread.drain();
