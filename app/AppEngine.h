@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,6 +94,12 @@ public:
     void loadMidiMapping() override;
     void saveMidiMapping() override;
 
+    // --- Front panel ---
+    // The app's one front panel while it exists (null before it is built and
+    // after it is gone). The render thread only asks whether there is one.
+    void setMainlayer(FrontPanelServices* panel) { mainlayer_.store(panel, std::memory_order_relaxed); }
+    FrontPanelServices* getMainlayer() override { return mainlayer_.load(std::memory_order_relaxed); }
+
     // The timeline's sources, set by the audio host before it renders: the
     // Link timing record (the render block's context) and the MIDI clock.
     LinkTimingRecord* linkTiming = nullptr;
@@ -164,6 +171,7 @@ private:
     // load: the catalogue keeps naming them, so a damaged song is never
     // dropped from it while its file may still be mended.
     std::vector<std::string> unreadableSongFiles_;
+    std::atomic<FrontPanelServices*> mainlayer_{nullptr};
 };
 
 }  // namespace tonvaro

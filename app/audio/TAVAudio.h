@@ -61,6 +61,8 @@ public:
     // output, keeps the reason in `status`, and returns false.
     bool startAudio(audio::Backend backend, const audio::OutputRequest& request);
     void stopAudio();
+    // Starts the output again as the last start asked for (after a stop).
+    bool resumeAudio() { return startAudio(backend_, request_); }
     bool isAudioRunning() const;
     // The backend that plays now; None also when the asked one failed.
     audio::Backend backend() const { return backend_; }

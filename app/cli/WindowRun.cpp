@@ -5,7 +5,6 @@
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/cli/HeadlessRun.h"
-#include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/AppController.h"
 #include "app/ui/panel/MainLayer.h"
 #include "platform/sg/Director.h"
@@ -54,8 +53,7 @@ int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
         host.startAudio(backend, request);
         out << "tonvaro: " << host.status() << "\n" << std::flush;
 
-        ConsoleAlertPresenter alertPresenter(err);
-        AppController app(host, *layout, alertPresenter);
+        AppController app(host, *layout);
         for (const std::string& document : line.documents)
             if (!app.openDocument(document)) err << "tonvaro: cannot open " << document << "\n";
         sg::Director director(std::make_shared<sg::SteadyClock>());

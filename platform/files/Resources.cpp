@@ -24,6 +24,16 @@ BundleFolder& bundleFolder() {
     return bundle;
 }
 
+// Looked up once: the program does not move while it runs.
+const std::optional<std::filesystem::path>& installedFolderOfThisProgram() {
+    static const std::optional<std::filesystem::path> folder = [] {
+        std::error_code error;
+        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? std::nullopt : installedResourceFolder(executable);
+    }();
+    return folder;
+}
+
 }  // namespace
 
 void useBundleResourceFolder(const std::filesystem::path& folder) {
@@ -40,7 +50,16 @@ std::filesystem::path resourceFolder() {
         if (bundle.folder) return *bundle.folder;
     }
     if (const char* folder = std::getenv("TONVARO_RESOURCES"); folder && *folder) return folder;
+    if (const auto& installed = installedFolderOfThisProgram()) return *installed;
     return TONVARO_BUILD_RESOURCE_DIR;
+}
+
+std::optional<std::filesystem::path> installedResourceFolder(const std::filesystem::path& executable) {
+    const std::filesystem::path folder =
+        (executable.parent_path() / TONVARO_INSTALLED_RESOURCE_DIR_FROM_BINARY).lexically_normal();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+    return folder;
 }
 
 std::optional<std::filesystem::path> resourcePath(std::string_view name, std::string_view type) {

@@ -7,9 +7,15 @@
 namespace tonvaro::files {
 
 // The folder of bundle resources: the one set for testing, else the one a
-// plug-in found in its own bundle, else $TONVARO_RESOURCES, else the folder
-// this build generates them into.
+// plug-in found in its own bundle, else $TONVARO_RESOURCES, else the one an
+// installed program has beside it, else the folder this build generates
+// them into.
 std::filesystem::path resourceFolder();
+
+// The resources installed with a program: "<prefix>/bin/tonvaro" has them in
+// "<prefix>/share/tonvaro/resources". None when that folder does not exist
+// (a program run from its build folder).
+std::optional<std::filesystem::path> installedResourceFolder(const std::filesystem::path& executable);
 
 // A plug-in's resources travel inside its bundle: it names the folder when
 // it is instantiated. The first folder named in a process stays (every

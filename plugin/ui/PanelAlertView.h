@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "panel/AlertDialog.h"
 #include "platform/sg/Geometry.h"
 #include "platform/sg/Node.h"
 
@@ -29,10 +30,10 @@ class PanelAlertView : public sg::Node {
 public:
     PanelAlertView(std::shared_ptr<ui::AlertController> alert, sg::Size window);
 
-    const std::shared_ptr<ui::AlertController>& alert() const { return alert_; }
+    const std::shared_ptr<ui::AlertController>& alert() const { return dialog_->alert(); }
     // The frame of button `index` in this view's space (for taps and tests).
     sg::Rect buttonFrame(std::size_t index) const;
-    std::size_t buttonCount() const { return buttonFrames_.size(); }
+    std::size_t buttonCount() const { return dialog_->layout().buttons.size(); }
 
     // Touches: a button is pressed when the finger lifts on it. Every touch
     // is taken while the alert shows.
@@ -49,17 +50,16 @@ public:
     // Presses button `index` as a tap does; false when it names none.
     bool press(std::size_t index);
 
-    std::string fieldText() const;
+    std::string fieldText() const { return dialog_->fieldText(); }
 
 private:
-    void build(sg::Size window);
+    void build(sg::Size window, const std::shared_ptr<ui::AlertController>& alert);
     void refreshField();
+    // Leaves the panel once the alert is answered.
+    void closeIf(bool answered);
 
-    std::shared_ptr<ui::AlertController> alert_;
-    std::vector<sg::Rect> buttonFrames_;
+    std::unique_ptr<AlertDialog> dialog_;
     std::shared_ptr<sg::Label> fieldLabel_;
-    sg::Rect fieldFrame_;
-    int pressedButton_ = -1;
 };
 
 }  // namespace tonvaro

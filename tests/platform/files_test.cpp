@@ -89,6 +89,15 @@ TEST(Files, ResourcesFoundOnlyWhenPresentAndInTheChosenFolder) {
     EXPECT_EQ(resourceFolder(), fs::path(TONVARO_BUILD_RESOURCE_DIR));
 }
 
+TEST(Files, AnInstalledProgramFindsItsResourcesUnderItsPrefix) {
+    test::TempDataRoot prefix;
+    fs::create_directories(prefix.path() / "bin");
+    const fs::path program = prefix.path() / "bin" / "tonvaro";
+    EXPECT_EQ(installedResourceFolder(program), std::nullopt) << "nothing installed yet";
+    fs::create_directories(prefix.path() / "share" / "tonvaro" / "resources");
+    EXPECT_EQ(installedResourceFolder(program), prefix.path() / "share" / "tonvaro" / "resources");
+}
+
 // Whether another process could take the lock on `path` right now.
 bool anotherProcessCanLock(const fs::path& path) {
     pid_t child = fork();

@@ -1,7 +1,5 @@
 #include "app/ui/panel/AlertPresenter.h"
 
-#include <ostream>
-
 #include "platform/ui/AlertController.h"
 #include "platform/ui/MainThreadQueue.h"
 
@@ -20,13 +18,11 @@ std::shared_ptr<TAVAlert> AppAlerts::inputText(std::string title, std::string me
 }
 
 std::shared_ptr<TAVAlert> AppAlerts::present(std::shared_ptr<TAVAlert> alert) {
-    if (alert) mainThread_.post([presenter = &presenter_, controller = alert->alert()] { presenter->present(controller); });
+    if (!alert) return alert;
+    mainThread_.post([handle = std::weak_ptr(presenterHandle_), controller = alert->alert()] {
+        if (auto presenter = handle.lock()) (*presenter)->present(controller);
+    });
     return alert;
-}
-
-void ConsoleAlertPresenter::present(std::shared_ptr<ui::AlertController> alert) {
-    out_ << "tonvaro: " << alert->title() << ": " << alert->message() << "\n" << std::flush;
-    if (!alert->actions().empty()) alert->pressAction(alert->actions().size() - 1);
 }
 
 }  // namespace tonvaro

@@ -15,8 +15,7 @@ class MainThreadQueue;
 }  // namespace ui
 
 // Shows alerts to the user and reports the pressed button through the
-// alert's pressAction. The in-panel alerts plug in here; until then the
-// console presenter stands in.
+// alert's pressAction; in the app, inside its window (InPanelAlertPresenter).
 class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;
@@ -26,7 +25,8 @@ public:
 // The app's alerts: built as the plug-in's (TAVAlert, five open at most) and,
 // unlike those, presented by themselves: the presentation is posted to the
 // main thread, after the call has returned, whichever thread asked. None
-// (and nothing shown) when five alerts are open already.
+// (and nothing shown) when five alerts are open already. A presentation
+// still queued when these alerts are gone is dropped.
 class AppAlerts {
 public:
     AppAlerts(ui::MainThreadQueue& mainThread, AlertPresenter& presenter)
@@ -43,18 +43,8 @@ private:
 
     ui::MainThreadQueue& mainThread_;
     AlertPresenter& presenter_;
-};
-
-// Writes each alert to a stream and answers it with its last button (the
-// cancelling one of every alert the app shows), so nothing waits forever
-// and nothing is done that the user did not ask for.
-class ConsoleAlertPresenter : public AlertPresenter {
-public:
-    explicit ConsoleAlertPresenter(std::ostream& out) : out_(out) {}
-    void present(std::shared_ptr<ui::AlertController> alert) override;
-
-private:
-    std::ostream& out_;
+    // Queued presentations hold it weakly: the presenter may be gone by then.
+    std::shared_ptr<AlertPresenter*> presenterHandle_ = std::make_shared<AlertPresenter*>(&presenter_);
 };
 
 }  // namespace tonvaro

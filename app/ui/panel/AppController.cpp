@@ -1,18 +1,31 @@
 #include "app/ui/panel/AppController.h"
 
+#include <utility>
+
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/BasicPanelContent.h"
 #include "app/ui/panel/DocumentOpener.h"
+#include "app/ui/panel/InPanelAlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "app/ui/panel/TAVRater.h"
+#include "engine/store/SampleCache.h"
 #include "engine/store/TAVFile.h"
 #include "platform/sg/Scene.h"
+#include "platform/sg/Touch.h"
 #include "platform/ui/MainThreadQueue.h"
 
 namespace tonvaro {
+
+AppController::AppController(TAVAudio& host, DeviceLayout layout)
+    : host_(host),
+      device_(detectDevice(layout)),
+      panelAlerts_(std::make_unique<InPanelAlertPresenter>(device_.viewSize)),
+      alerts_(std::make_unique<AppAlerts>(ui::MainThreadQueue::shared(), *panelAlerts_)) {
+    TAVRater::appLaunched(TONVARO_VERSION);
+}
 
 AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter)
     : host_(host),
@@ -21,7 +34,11 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter
     TAVRater::appLaunched(TONVARO_VERSION);
 }
 
-AppController::~AppController() = default;
+// The panel may outlive its controller in a scene still held elsewhere; the
+// engine must not reach it once its content is gone.
+AppController::~AppController() {
+    if (host_.engine().getMainlayer() == panel_.get()) host_.engine().setMainlayer(nullptr);
+}
 
 std::shared_ptr<sg::Scene> AppController::startScene() {
     if (scene_) return scene_;
@@ -31,6 +48,12 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
     scene_->addChild(panel_);
     scene_->addUpdateCallback([panel = panel_.get()](double dt) { panel->update(dt); });
+    if (panelAlerts_) {
+        panelAlerts_->attach(*scene_);
+        // An open alert takes every touch; the panel's controls take touches
+        // of their own.
+        scene_->setTouchHandler([alerts = panelAlerts_.get()](const sg::Touch& touch) { alerts->handleTouch(touch); });
+    }
     documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
     return scene_;
 }
@@ -40,19 +63,34 @@ bool AppController::openDocument(const std::string& path) {
     return documents_->openFile(path);
 }
 
+// Another build may have changed the shared pool and user patterns meanwhile.
 void AppController::willEnterForeground() {
-    host_.engine().freeUnusedCache();
+    AppEngine& engine = host_.engine();
+    if (engine.sampleCache) engine.sampleCache->deleteUnusedSamples();
+    engine.freeUnusedCache();
+    QBDSP::reloadModifiedUserPatterns();
     animating_ = true;
     TAVRater::appLaunched(TONVARO_VERSION);
 }
 
 void AppController::didBecomeActive() {
+    if (std::exchange(audioStoppedInBackground_, false)) host_.resumeAudio();
+    if (std::exchange(linkStoppedInBackground_, false)) host_.linkRef().enable(true);
     animating_ = true;
     if (host_.engine().playMode == 0) TAVRater::rate();
 }
 
 void AppController::didEnterBackground() {
     animating_ = false;
+    AppEngine& engine = host_.engine();
+    if ((engine.playMode & 3) == 0 && host_.linkRef().isEnabled()) {
+        host_.linkRef().enable(false);
+        linkStoppedInBackground_ = true;
+    }
+    if (engine.globals.SBackgroundMode == 0 && host_.isAudioRunning()) {
+        host_.stopAudio();
+        audioStoppedInBackground_ = true;
+    }
 }
 
 void AppController::willResignActive() {

@@ -12,6 +12,7 @@ class AlertPresenter;
 class AppAlerts;
 class BasicPanelContent;
 class DocumentOpener;
+class InPanelAlertPresenter;
 class MainLayer;
 class TAVAudio;
 namespace sg {
@@ -24,6 +25,9 @@ class Scene;
 // the stored settings to the audio host. Main thread only.
 class AppController : public SettingsHost {
 public:
+    // Alerts show inside the window, over the panel.
+    AppController(TAVAudio& host, DeviceLayout layout);
+    // Alerts go to `alertPresenter` instead.
     AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter);
     ~AppController() override;
 
@@ -37,8 +41,12 @@ public:
     // window); false when it is not one the app opens. Needs the start scene.
     bool openDocument(const std::string& path);
     AppAlerts& alerts() { return *alerts_; }
+    // The in-window alerts, or null when another presenter shows them.
+    InPanelAlertPresenter* panelAlerts() { return panelAlerts_.get(); }
 
-    // Life cycle.
+    // Life cycle. In the background the output stops unless the Background
+    // Audio setting is on, and the Link session leaves the network while
+    // nothing plays or records; both come back when the app is active again.
     void willEnterForeground();
     void didBecomeActive();
     void didEnterBackground();
@@ -61,12 +69,16 @@ public:
 private:
     TAVAudio& host_;
     DeviceClass device_;
+    std::unique_ptr<InPanelAlertPresenter> panelAlerts_;
     std::unique_ptr<AppAlerts> alerts_;
     std::unique_ptr<BasicPanelContent> content_;
     std::unique_ptr<DocumentOpener> documents_;
     std::shared_ptr<MainLayer> panel_;
     std::shared_ptr<sg::Scene> scene_;
     bool animating_ = true;
+    // What leaving for the background stopped, to be started again on return.
+    bool audioStoppedInBackground_ = false;
+    bool linkStoppedInBackground_ = false;
 };
 
 }  // namespace tonvaro

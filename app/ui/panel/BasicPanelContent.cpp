@@ -1,6 +1,5 @@
 #include "app/ui/panel/BasicPanelContent.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "app/AppEngine.h"
@@ -8,19 +7,6 @@
 #include "app/ui/widgets/AppDrawing.h"
 
 namespace tonvaro {
-
-namespace {
-
-// "A01".."D99" for the factory banks, "U000".."U255" for the user bank.
-std::string patternCode(int32_t code) {
-    char text[16];
-    const int bank = code >> 12, index = code & 0x7FF;
-    if (bank == 0) std::snprintf(text, sizeof text, "U%03d", index);
-    else std::snprintf(text, sizeof text, "%c%02d", 'A' + bank - 1, index + 1);
-    return text;
-}
-
-}  // namespace
 
 void BasicPanelContent::build(MainLayer& panel) {
     const sg::Size size = panel.device().screenSize();
@@ -40,11 +26,7 @@ void BasicPanelContent::displayCursorsAndPads() {
 }
 
 void BasicPanelContent::patternChanged() {
-    if (screen_) {
-        screen_->setPatternLabel(patternCode(engine_.patternNumber) + "  " + QBDSP::getPresetName(engine_.patternNumber));
-        screen_->showBPM(0);
-        screen_->showMFX();
-    }
+    if (screen_) screen_->showBPM(0);
     selectPart(engine_.curPart);
 }
 

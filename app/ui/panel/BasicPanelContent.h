@@ -12,7 +12,7 @@ namespace tonvaro {
 class AppEngine;
 
 // The panel's content until the full pages take its place: the screen with
-// the open pattern's code and name and its messages,
+// the tempo and part lines and its messages,
 // pattern archives imported straight into the current pattern, and a log of
 // the parameters the engine reported changed.
 class BasicPanelContent : public PanelContent {
@@ -31,9 +31,22 @@ public:
     void importBankFile(const std::string& path) override;
     void importSongFile(const std::string& path) override;
     void sampleFilesChanged() override {}
+    // The basic content has no buttons, lights or mixer: the engine's asks
+    // for them change nothing on screen.
+    void transportButton(int) override {}
+    void updateTransportButtons() override {}
+    void changeTapOrLoop() override {}
+    void displayPadMode() override {}
+    void refreshMixer() override {}
+    void specialMidiControl(int32_t, int32_t, int32_t) override {}
+    void stopRecording() override {}
+    void lightSelectionMode(int) override {}
+    void setTapLight(int) override {}
+    void blowSpeaker(float) override {}
+    void showPartMeter(const std::array<float, 10>&) override {}
 
     void showMessage(const std::string& text);
-    QBScreen* screen() const { return screen_.get(); }
+    QBScreen* screen() const override { return screen_.get(); }
     const std::vector<QBParam>& updatedParameters() const { return updated_; }
     void clearUpdatedParameters() { updated_.clear(); }
     const std::vector<std::string>& importedArchives() const { return imported_; }

@@ -6,10 +6,13 @@
 #include "app/AppEngine.h"
 #include "app/ui/panel/PanelContent.h"
 #include "app/ui/panel/PendingPatternImport.h"
+#include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ChordsFile.h"
+#include "panel/PatternNames.h"
 
 namespace tonvaro {
 
@@ -19,6 +22,7 @@ constexpr double kBackgroundScale = 1.3027344;
 constexpr float kMaxFrameRate = 240, kHighTierRate = 90;
 constexpr int32_t kSongPosition = 0x800;
 constexpr int32_t kSkinPresetMask = 0x457;
+constexpr int kMenusMode = 6, kPatternsMode = 7;
 
 struct BackgroundSprite {
     const char* frame;
@@ -37,7 +41,7 @@ constexpr BackgroundSprite kBackground[] = {
 }  // namespace
 
 MainLayer::MainLayer(AppEngine& engine, SettingsHost& host, PanelContent& content, const DeviceClass& device)
-    : engine_(engine), host_(host), content_(content), device_(device) {
+    : engine_(engine), host_(host), content_(content), device_(device), screenServices_(content) {
     setChildOrigin(sg::ChildOrigin::ContentCorner);
     setRotationConvention(sg::RotationConvention::ClockwiseDegrees);
     const float scale = device_.uiScale;
@@ -67,10 +71,16 @@ MainLayer::MainLayer(AppEngine& engine, SettingsHost& host, PanelContent& conten
     if (engine_.undoMan) engine_.undoMan->clear();
     engine_.globals.SSongMode = (state_.currentPattern & kSongPosition) ? 1 : 0;
     openPattern(state_.currentPattern);
+    enterSelectionMode(0);
     if (state_.screenPage) content_.openPage(*state_.screenPage);
     if (device_.isIPhone480) setPosition({position().x, position().y + 31});
     if (device_.isNotchedIPhone || device_.isWideIPad) setPosition({iphxMargin_, 0});
     addBlacking();
+    engine_.setMainlayer(this);
+}
+
+MainLayer::~MainLayer() {
+    if (engine_.getMainlayer() == this) engine_.setMainlayer(nullptr);
 }
 
 // What the render thread queued before the panel existed is stale: the
@@ -127,7 +137,79 @@ void MainLayer::applyStoredSkin() {
 void MainLayer::openPattern(int32_t code) {
     engine_.loadDuduvaPattern(code);
     engine_.safeSwitchPattern();
+    showPresetName();
 }
+
+void MainLayer::selectPart(int part) {
+    if (part < 0 || part > 15) return;
+    engine_.curPart = part;
+    state_.currentPart = part;
+    content_.selectPart(part);
+    if (QBScreen* screen = content_.screen()) screen->schedulePartChange();
+}
+
+void MainLayer::enterSelectionMode(int mode) {
+    QBScreen* screen = content_.screen();
+    if (!screen) return;
+    screen->setMenuIdle(kMenuIdleFrames);
+    if (mode == kMenusMode && screen->selectionMode() == kMenusMode) {
+        screen->enterButton();
+        return;
+    }
+    const int next = (mode == 0 || mode == screen->selectionMode()) ? 0 : mode;
+    content_.lightSelectionMode(next);
+    screen->enterSelectionMode(next);
+}
+
+// Requests from other threads may only name user patterns, song positions
+// and the three special codes; a factory pattern is opened from the panel.
+void MainLayer::openPattern2(int32_t code) {
+    using namespace patterncodes;
+    const bool special = code == kStopAtEnd || code == kNextPattern || code == kRestart;
+    if (code < 0 ? !special : (code >= kUserPatterns && !isSongPosition(code))) return;
+    if (engine_.LoopStart == 0) {
+        const int mode = content_.screen() ? content_.screen()->selectionMode() : 0;
+        const bool keeps = mode == 0 || mode == kPatternsMode || (mode == kMenusMode && engine_.globals.SSongMode != 0);
+        if (!keeps) enterSelectionMode(0);
+    }
+    openPattern(code);
+}
+
+void MainLayer::updateTransportButtons() { content_.updateTransportButtons(); }
+
+void MainLayer::mutesHaveChanged() {
+    if (state_.screenPage == 1) content_.refreshMixer();
+    screenServices_.showPartColor();
+}
+
+void MainLayer::displayPadMode() { content_.displayPadMode(); }
+
+void MainLayer::selectPart2(int32_t part) { selectPart(part); }
+
+void MainLayer::tempoChanged() {
+    if (QBScreen* screen = content_.screen()) screen->showBPM(0);
+}
+
+void MainLayer::specialMidiControl(int32_t command, int32_t value, int32_t kind) {
+    content_.specialMidiControl(command, value, kind);
+}
+
+// The labels follow the open pattern only once it sounds.
+void MainLayer::showPresetName() {
+    QBScreen* screen = content_.screen();
+    const int32_t code = engine_.patternNumber;
+    if (!screen || code < 0 || engine_.goToPattern != code) return;
+    screen->setPatternLabel(currentPatternLabel(engine_));
+    if (patterncodes::isSongPosition(code)) screen->setSongLabel(songNameOfPattern(code));
+}
+
+void MainLayer::stopRecording() { content_.stopRecording(); }
+
+void MainLayer::changeTapOrLoop() { content_.changeTapOrLoop(); }
+
+void MainLayer::transportButton(int action) { content_.transportButton(action); }
+
+ScreenServices* MainLayer::screen() { return content_.screen() ? &screenServices_ : nullptr; }
 
 void MainLayer::update(double dt) {
     if (dt > 0) {
@@ -139,9 +221,14 @@ void MainLayer::update(double dt) {
     ++frameCount_;
     // Frame steps add up with rounding: the mark is due within a microsecond.
     if (!startMarked_ && sinceStart_ >= kStartMarkSeconds - 1e-6) markSuccessfulStart();
+    followCursor();
     importPendingPattern();
     content_.displayCursorsAndPads();
+    flashTapOnBeat();
+    closeIdleMenu();
     followPatternChange();
+    kickSpeaker();
+    if (state_.screenPage.value_or(0) == 0) updatePartMeter();
     drainRefreshRing();
 }
 
@@ -161,11 +248,70 @@ void MainLayer::importPendingPattern() {
     content_.importPatternFile(path);
 }
 
+// With Follow Cursor on, the pads show the bar the current part plays.
+void MainLayer::followCursor() {
+    if (engine_.globals.SFollowCursor == 0) return;
+    const int page = int(engine_.partRecord(engine_.curPart).cursor_page);
+    if (page == lastFollowPage_) return;
+    lastFollowPage_ = page;
+    if (page != engine_.curPage) engine_.curPage = page;
+}
+
+// The TAP button (or the loop button while a loop is set) flashes on each
+// beat; the loop button without a loop leaves the beat for later.
+void MainLayer::flashTapOnBeat() {
+    const bool loopButton = engine_.globals.STapOrLoop != 0;
+    const bool flashes = !loopButton || engine_.LoopEnd != 0;
+    if (tapButtonCounter_ > 0 && flashes && --tapButtonCounter_ == 0) content_.setTapLight(0);
+    if (!engine_.beatWas || !flashes) return;
+    engine_.beatWas = false;
+    content_.setTapLight(1);
+    tapButtonCounter_ = (loopButton ? 12 : 6) << frameCountShift_;
+}
+
+void MainLayer::kickSpeaker() {
+    if (!engine_.kickWas) return;
+    content_.blowSpeaker(engine_.kickAmplitude);
+    engine_.kickWas = false;
+}
+
+// The current part's meter by the Meters setting: 0 peak, 2 peak then RMS,
+// else RMS.
+void MainLayer::updatePartMeter() {
+    constexpr int kPeakHoldFrames = 40;
+    if (partMeterShift_ != frameCountShift_) {
+        partMeter_.emplace(kPeakHoldFrames << frameCountShift_);
+        partMeterShift_ = frameCountShift_;
+    }
+    const int part = engine_.curPart & 15;
+    const int meters = engine_.globals.SMeters;
+    if (meters == 0 || meters == 2)
+        partMeter_->show(PartMeter::levelOf(engine_.partPeaks[engine_.partPeakValid & 1][part]));
+    if (meters != 0)
+        partMeter_->show(PartMeter::levelOf(std::sqrt(std::max(0.0, engine_.partRmsSums[part]) * 0x1p-14) * 1.414));
+    content_.showPartMeter(partMeter_->opacities());
+}
+
+// A browsing mode left untouched closes by itself, except in song mode.
+void MainLayer::closeIdleMenu() {
+    QBScreen* screen = content_.screen();
+    if (!screen || screen->menuIdle() <= 0) return;
+    screen->setMenuIdle(screen->menuIdle() - 1);
+    if (screen->menuIdle() < 1 && screen->selectionMode() != 0 && engine_.globals.SSongMode == 0)
+        enterSelectionMode(0);
+}
+
 // One pattern change is handled per frame.
 void MainLayer::followPatternChange() {
     if (engine_.patternChanged <= 0) return;
     content_.patternChanged();
+    showPresetName();
+    if (QBScreen* screen = content_.screen()) {
+        screen->showMFX();
+        if (screen->selectionMode() == kMenusMode && engine_.globals.SSongMode == 0) enterSelectionMode(0);
+    }
     PanelSettings::rememberCurrentPattern(engine_.patternNumber);
+    displayPadMode();
     engine_.patternChanged = engine_.patternChanged - 1;
 }
 

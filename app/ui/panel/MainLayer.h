@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/ui/panel/DeviceClass.h"
+#include "app/ui/panel/PanelScreenServices.h"
 #include "app/ui/panel/PanelSettings.h"
+#include "engine/core/FrontPanelServices.h"
+#include "panel/PartMeter.h"
 #include "platform/sg/Node.h"
 
 namespace tonvaro {
@@ -17,9 +21,14 @@ class SettingsHost;
 // last run left in the options file and builds the panel's background, the
 // screen's frame and (through PanelContent) the pages and the screen; the
 // frame loop polls the engine and hands what changed to the controls.
-class MainLayer : public sg::Node {
+//
+// It is the engine's front panel while it exists: the engine's requests
+// (drained on the main thread) and its direct calls reach it through
+// FrontPanelServices.
+class MainLayer : public sg::Node, public FrontPanelServices {
 public:
     MainLayer(AppEngine& engine, SettingsHost& host, PanelContent& content, const DeviceClass& device);
+    ~MainLayer() override;
 
     // One frame of `dt` seconds.
     void update(double dt);
@@ -31,6 +40,27 @@ public:
     // Opens a pattern (or song position) into the background bank; the render
     // thread switches it in.
     void openPattern(int32_t code);
+    // The current part 0-15 (others are ignored).
+    void selectPart(int part);
+    // Opens a browsing mode of the screen (0 closes it; 1-7 as the screen
+    // numbers them); asking for the open mode again closes it.
+    void enterSelectionMode(int mode);
+    void setShiftHeld(bool held) { shiftHeld_ = held; }
+
+    // FrontPanelServices
+    void openPattern2(int32_t code) override;
+    void updateTransportButtons() override;
+    void mutesHaveChanged() override;
+    void displayPadMode() override;
+    void selectPart2(int32_t part) override;
+    void tempoChanged() override;
+    void specialMidiControl(int32_t command, int32_t value, int32_t kind) override;
+    void showPresetName() override;
+    void stopRecording() override;
+    void changeTapOrLoop() override;
+    void transportButton(int action) override;
+    bool shiftHeld() const override { return shiftHeld_; }
+    ScreenServices* screen() override;
 
     int frameCount() const { return frameCount_; }
     // 1 at the 120-frames-per-second tier, else 0.
@@ -42,6 +72,8 @@ public:
     AppEngine& engine() { return engine_; }
 
     static constexpr double kStartMarkSeconds = 3.0;
+    // Frames a browsing mode stays open untouched (at 60 frames per second).
+    static constexpr int kMenuIdleFrames = 3600;
 
 private:
     void emptyRefreshRing();
@@ -51,6 +83,11 @@ private:
     void applyStoredSkin();
     void importPendingPattern();
     void followPatternChange();
+    void followCursor();
+    void flashTapOnBeat();
+    void kickSpeaker();
+    void updatePartMeter();
+    void closeIdleMenu();
     void drainRefreshRing();
 
     AppEngine& engine_;
@@ -66,6 +103,13 @@ private:
     float smoothedFrameRate_ = 0;
     double sinceStart_ = 0;
     bool startMarked_ = false;
+    bool shiftHeld_ = false;
+    int lastFollowPage_ = -1;
+    int tapButtonCounter_ = 0;
+    // Rebuilt when the frame-rate tier changes, so its hold keeps its time.
+    std::optional<PartMeter> partMeter_;
+    int partMeterShift_ = -1;
+    PanelScreenServices screenServices_;
 };
 
 }  // namespace tonvaro

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/ui/panel/ExampleLoops.h"
 #include "app/ui/panel/SettingsHost.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
@@ -194,11 +195,12 @@ void checkForCrash() {
 
 // The first start of an installation begins with an empty options file. The
 // file is shared: the plug-ins' options in it go too, as they always have on
-// the app's first start.
-void runFirstStart() {
+// the app's first start. The example loops join the documents and the pool.
+void runFirstStart(QBDSP& engine) {
     auto& defaults = files::UserDefaults::standard();
     if (defaults.value("FirstStart3")) return;
     TAVFile::deleteGlobalOptions();
+    if (engine.sampleCache) importExampleLoops(*engine.sampleCache);
     defaults.set("FirstStart3", 1);
     defaults.synchronize();
 }
@@ -284,7 +286,7 @@ void writeFloat(std::string_view key, float value) { options()[std::string(key)]
 
 PanelState PanelSettings::loadSettings(QBDSP& e, SettingsHost& host, MidiDeviceNames& midi) {
     checkForCrash();
-    runFirstStart();
+    runFirstStart(e);
     installWaveFolder();
     markSessionStarted();
 

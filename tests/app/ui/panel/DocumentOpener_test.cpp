@@ -34,6 +34,18 @@ struct RecordingContent : PanelContent {
     void importBankFile(const std::string& path) override { banks.push_back(path); }
     void importSongFile(const std::string& path) override { songs.push_back(path); }
     void sampleFilesChanged() override { ++sampleRefreshes; }
+    QBScreen* screen() const override { return nullptr; }
+    void transportButton(int) override {}
+    void updateTransportButtons() override {}
+    void changeTapOrLoop() override {}
+    void displayPadMode() override {}
+    void refreshMixer() override {}
+    void specialMidiControl(int32_t, int32_t, int32_t) override {}
+    void stopRecording() override {}
+    void lightSelectionMode(int) override {}
+    void setTapLight(int) override {}
+    void blowSpeaker(float) override {}
+    void showPartMeter(const std::array<float, 10>&) override {}
 };
 
 struct RecordingPresenter : AlertPresenter {
@@ -51,6 +63,11 @@ protected:
         content.resize(std::max(bytes, head.size()), '\0');
         std::ofstream(path, std::ios::binary) << content;
         return path;
+    }
+    // Alerts left open would keep their process-wide slots from later tests.
+    ~DocumentOpenerTest() override {
+        for (auto& alert : shown())
+            if (!alert->isDismissed() && !alert->actions().empty()) alert->pressAction(alert->actions().size() - 1);
     }
     // The alerts shown so far (their presentation is posted to the main thread).
     std::vector<std::shared_ptr<ui::AlertController>>& shown() {

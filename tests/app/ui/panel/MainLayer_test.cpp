@@ -8,7 +8,11 @@
 #include "app/ui/panel/BasicPanelContent.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PendingPatternImport.h"
+#include "app/ui/screen/QBScreen.h"
+#include "engine/core/ScreenServices.h"
+#include "engine/store/SampleCache.h"
 #include "engine/store/TAVFile.h"
+#include "engine/store/UndoMan.h"
 #include "platform/files/UserDefaults.h"
 #include "platform/plist/Plist.h"
 #include "platform/sg/Scene.h"
@@ -77,6 +81,10 @@ TEST_F(MainLayerTest, AStartWritesItsMarkersAndTheDefaultsAndOpensTheFirstFactor
     EXPECT_EQ(engine().CustomSSkinScreenSat, 50);
     EXPECT_EQ(engine().CustomSSkinGlow, 1);
     EXPECT_EQ(engine().CustomSSkinBarStyle, 1);
+    // The example loops: in the documents and in the sample pool.
+    for (const char* loop : {"Breakbeat Loop 1", "HipHop Loop 2", "House Loop 4"})
+        EXPECT_TRUE(TAVFile::fileExistsAtPath(TAVFile::pathToDocumentFile(std::string(loop) + ".wav"))) << loop;
+    EXPECT_GE(engine().sampleCache->getSamplePoolCatalog().size(), 8u);
 
     frames(179);
     EXPECT_FALSE(onDisk().contains("StartSuccessful")) << "not before 3 s";
@@ -93,11 +101,14 @@ TEST_F(MainLayerTest, AStartWritesItsMarkersAndTheDefaultsAndOpensTheFirstFactor
 
 TEST_F(MainLayerTest, ARestartAfterAStartThatNeverReachedItsMarkOpensTheFirstFactoryPattern) {
     { auto first = start(); }  // ended before its 3 s: "SessionStarted" stays, no "StartSuccessful"
+    const auto loop = TAVFile::pathToDocumentFile("House Loop 1.wav");
+    ASSERT_TRUE(TAVFile::deleteFile(loop));
     TAVFile::globalOptions()["CurrentPattern"] = 12;
     TAVFile::synchronizeOptions();
     resetDetectedDeviceForTesting();
     auto second = start();
     EXPECT_EQ(engine().patternNumber, 4096);
+    EXPECT_FALSE(TAVFile::fileExistsAtPath(loop)) << "only the first start brings the loops";
 }
 
 TEST_F(MainLayerTest, StoredValuesOutsideTheirRangesAreNotUsed) {
@@ -161,6 +172,87 @@ TEST_F(MainLayerTest, FilesTheAppDoesNotOpenAreRefusedWithAnAlert) {
     EXPECT_NE(alerts.shown[0]->message().find("(txt)"), std::string::npos);
     for (auto& alert : alerts.shown) alert->pressAction(0);
     EXPECT_FALSE(TAVFile::fileExistsAtPath(TAVFile::pathToDocumentFile("", "Inbox")));
+}
+
+TEST_F(MainLayerTest, TheEngineReachesThePanelOnlyWhileItExists) {
+    {
+        auto app = start();
+        ASSERT_EQ(engine().getMainlayer(), app->panel());
+        engine().getMainlayer()->screen()->showMessage("Sample not found");
+        EXPECT_EQ(app->content()->screen()->msgLabel().text(), "Sample not found");
+    }
+    EXPECT_EQ(engine().getMainlayer(), nullptr) << "even while the scene is still held";
+}
+
+// Requests the render and MIDI threads post, carried out by the main loop's
+// drain: a part selection, and pattern openings, of which only user
+// patterns, song positions and the special codes pass.
+TEST_F(MainLayerTest, PostedRequestsReachThePanel) {
+    auto app = start();
+    frames(1);
+    const struct {
+        PanelRequest request;
+        int32_t goToPattern, curPart;
+    } cases[] = {
+        {{PanelRequestKind::SelectPart2, 5}, 4096, 5},
+        {{PanelRequestKind::SelectPart2, 16}, 4096, 5},
+        {{PanelRequestKind::OpenPattern2, 4097}, 4096, 5},
+        {{PanelRequestKind::OpenPattern2, -7}, 4096, 5},
+        {{PanelRequestKind::OpenPattern2, 3}, 3, 5},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(engine().postToPanel(c.request));
+        engine().drainPanelRequests(engine().getMainlayer());
+        EXPECT_EQ(engine().goToPattern, c.goToPattern) << int(c.request.kind) << " " << c.request.a;
+        EXPECT_EQ(engine().curPart, c.curPart) << int(c.request.kind) << " " << c.request.a;
+    }
+}
+
+TEST_F(MainLayerTest, ThePatternLineNamesTheOpenPatternAndMarksUnsavedChanges) {
+    auto app = start();
+    frames(2);
+    const std::string name = "A00: " + QBDSP::getPresetName(4096);
+    EXPECT_EQ(app->content()->screen()->patternlabel().text(), name);
+    engine().undoMan->separate();
+    engine().undoMan->addUndoForNote(0, 0);
+    app->panel()->showPresetName();
+    EXPECT_EQ(app->content()->screen()->patternlabel().text(), name + "*");
+}
+
+TEST_F(MainLayerTest, AnUntouchedMenuClosesAfterOneMinuteOutsideSongMode) {
+    auto app = start();
+    frames(1);  // the start's pattern change, which closes the menus itself
+    QBScreen& screen = *app->content()->screen();
+    for (const int songMode : {0, 1}) {
+        engine().globals.SSongMode = songMode;
+        app->panel()->enterSelectionMode(6);
+        ASSERT_EQ(screen.selectionMode(), 6);
+        frames(MainLayer::kMenuIdleFrames - 1);
+        EXPECT_EQ(screen.selectionMode(), 6) << songMode;
+        frames(1);
+        EXPECT_EQ(screen.selectionMode(), songMode ? 6 : 0) << songMode;
+        app->panel()->enterSelectionMode(0);
+    }
+}
+
+// The output stops in the background unless Background Audio is on, and
+// plays again when the app is active; what the app did not stop it leaves.
+TEST_F(MainLayerTest, TheOutputRestsInTheBackgroundUnlessBackgroundAudioIsOn) {
+    AppController app(host, DeviceLayout::Tablet, alerts);
+    app.didBecomeActive();
+    EXPECT_FALSE(host.isAudioRunning()) << "an output nobody started stays off";
+    host.startAudio(audio::Backend::None, {});
+    for (const int backgroundMode : {0, 1}) {
+        engine().globals.SBackgroundMode = backgroundMode;
+        app.didEnterBackground();
+        EXPECT_EQ(host.isAudioRunning(), backgroundMode == 1) << backgroundMode;
+        EXPECT_FALSE(app.animating());
+        app.willEnterForeground();
+        app.didBecomeActive();
+        EXPECT_TRUE(host.isAudioRunning()) << backgroundMode;
+        EXPECT_TRUE(app.animating());
+    }
+    host.stopAudio();
 }
 
 }  // namespace
