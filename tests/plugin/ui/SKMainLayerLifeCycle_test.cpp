@@ -240,6 +240,28 @@ TEST_F(PanelOnUnit, ADetachedPanelLeavesPostedRequestsToTheHost) {
     EXPECT_TRUE(rig.unit->hasDeferredWork());
 }
 
+// Follow Cursor: the edit page moves to the page the current part plays,
+// once per page change, so that the musician can still look elsewhere.
+TEST_F(PanelOnUnit, FollowCursorMovesToThePlayingPageOncePerChange) {
+    Rig rig = makeRig();
+    buildPanel(rig);
+    QBDSP& engine = *rig.unit->qbdsp();
+    engine.globals.SFollowCursor = 1;
+    one_part_param& part = engine.partRecord(engine.curPart);
+    part.cursor_page = 5;
+    frames(rig, 1);
+    part.cursor_page = 6;
+    frames(rig, 1);
+    EXPECT_EQ(engine.curPage, 6);
+    engine.curPage = 1;
+    frames(rig, 3);
+    EXPECT_EQ(engine.curPage, 1);
+    engine.globals.SFollowCursor = 0;
+    part.cursor_page = 2;
+    frames(rig, 1);
+    EXPECT_EQ(engine.curPage, 1);
+}
+
 TEST_F(PanelOnUnit, WideHostViewsScrollAndSaveTheScrollPosition) {
     Rig narrow = makeRig();
     buildPanel(narrow);
