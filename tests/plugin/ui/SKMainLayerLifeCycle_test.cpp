@@ -311,6 +311,26 @@ TEST_F(PanelOnUnit, TouchPadModeButtonsSetTheModeBits) {
     }
 }
 
+TEST_F(PanelOnUnit, ThePartMeterShowsTheCurrentPartsPeakAndAParameterShowsOnTheScreen) {
+    Rig rig = makeRig();
+    buildPanel(rig);
+    SKMainLayer& panel = *rig.panel;
+    QBDSP& engine = *rig.unit->qbdsp();
+    engine.globals.SMeters = 0;
+    engine.globals.SAnimation = 0;  // the engine's own peaks
+    for (int half = 0; half < 2; ++half) engine.partPeaks[half][0] = 0.6f;
+    frames(rig, 1);
+    const auto& leds = panel.partMeter().opacities();
+    EXPECT_EQ(leds[7], 1.0f);
+    EXPECT_FLOAT_EQ(leds[8], 0.4f);
+    EXPECT_FLOAT_EQ(leds[9], 0.18f);
+    EXPECT_EQ(panel.partMeter().indicatorPeak(), 7);
+
+    engine.unsafeSetParameter(6, -0.5f, 0);
+    panel.showParameter(6);
+    EXPECT_EQ(panel.skScreen()->msgLabel().text(), "Part Pan: L 32");
+}
+
 // Follow Cursor: the edit page moves to the page the current part plays,
 // once per page change, so that the musician can still look elsewhere.
 TEST_F(PanelOnUnit, FollowCursorMovesToThePlayingPageOncePerChange) {
