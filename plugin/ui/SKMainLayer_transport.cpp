@@ -81,9 +81,9 @@ private:
     Parts p_;
 };
 
-class PatternOpening : public PatternOpenPanel {
+class OpeningPanel : public PatternOpenPanel {
 public:
-    explicit PatternOpening(SKMainLayer& panel) : panel_(panel) {}
+    explicit OpeningPanel(SKMainLayer& panel) : panel_(panel) {}
     void transportButton(int action) override { panel_.transportButton(action); }
     void showPresetNameOfPattern(int32_t code) override { panel_.showPresetNameOfPattern(code); }
 
@@ -158,7 +158,7 @@ void SKMainLayer::mutesHaveChanged() {
 
 void SKMainLayer::openPattern(int32_t code) {
     if (!qbdsp_) return;
-    PatternOpening opening(*this);
+    OpeningPanel opening(*this);
     tonvaro::openPattern(*qbdsp_, code, opening);
 }
 
