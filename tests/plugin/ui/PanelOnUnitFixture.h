@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "plugin/ui/SKButton.h"
+#include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "tests/plugin/unit/UnitFixture.h"
 
@@ -46,6 +49,38 @@ protected:
         renderOnce(&event);
     }
     QBDSP& engine() { return *unit_->qbdsp(); }
+
+    // The panel's own controls, found as a musician finds them.
+    std::shared_ptr<SKButton> buttonWithLearnCode(int32_t code) const {
+        for (const auto& b : panel->buttons())
+            if (b->midiLearnCode == code) return b;
+        return nullptr;
+    }
+    std::shared_ptr<SKButton> buttonWithText(const std::string& text) const {
+        for (const auto& b : panel->buttons())
+            if (b->text() == text) return b;
+        return nullptr;
+    }
+    std::shared_ptr<SKKnob> knobWithParameter(int32_t parameter) const {
+        for (const auto& k : panel->knobs())
+            if (k->parameter == parameter) return k;
+        return nullptr;
+    }
+
+    // A finger put down on a control's centre, moved by `drag` (scene
+    // points) and lifted.
+    void touch(const sg::Node& control, sg::Point drag = {0, 0}) {
+        const sg::Point from = control.convertToScene({0, 0});
+        const sg::Point to{from.x + drag.x, from.y + drag.y};
+        const uint64_t id = ++fingers_;
+        panel->touchesBegan({sg::Touch(id, sg::TouchPhase::Began, from, from, 0)});
+        if (drag.x != 0 || drag.y != 0) {
+            const sg::Point half{from.x + drag.x / 2, from.y + drag.y / 2};
+            panel->touchesMoved({sg::Touch(id, sg::TouchPhase::Moved, half, from, 0.05)});
+            panel->touchesMoved({sg::Touch(id, sg::TouchPhase::Moved, to, half, 0.1)});
+        }
+        panel->touchesEnded({sg::Touch(id, sg::TouchPhase::Ended, to, to, 0.15)});
+    }
     TonvaroAudioUnit& unit() { return *unit_; }
 
     std::shared_ptr<SKMainLayer> panel;
@@ -63,6 +98,7 @@ private:
 
     TonvaroAudioUnit* unit_ = nullptr;
     TestHost* host_ = nullptr;
+    uint64_t fingers_ = 0;
 };
 
 }  // namespace tonvaro::test
