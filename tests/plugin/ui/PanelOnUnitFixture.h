@@ -67,6 +67,21 @@ protected:
         return nullptr;
     }
 
+    // A finger held on a control's centre, slid to another's and lifted
+    // there, step by step.
+    uint64_t press(const sg::Node& control) {
+        const sg::Point at = control.convertToScene({0, 0});
+        held_ = at;
+        panel->touchesBegan({sg::Touch(++fingers_, sg::TouchPhase::Began, at, at, 0)});
+        return fingers_;
+    }
+    void slideTo(uint64_t finger, const sg::Node& control) {
+        const sg::Point at = control.convertToScene({0, 0});
+        panel->touchesMoved({sg::Touch(finger, sg::TouchPhase::Moved, at, held_, 0.1)});
+        held_ = at;
+    }
+    void lift(uint64_t finger) { panel->touchesEnded({sg::Touch(finger, sg::TouchPhase::Ended, held_, held_, 0.2)}); }
+
     // A finger put down on a control's centre, moved by `drag` (scene
     // points) and lifted.
     void touch(const sg::Node& control, sg::Point drag = {0, 0}) {
@@ -99,6 +114,7 @@ private:
     TonvaroAudioUnit* unit_ = nullptr;
     TestHost* host_ = nullptr;
     uint64_t fingers_ = 0;
+    sg::Point held_;
 };
 
 }  // namespace tonvaro::test

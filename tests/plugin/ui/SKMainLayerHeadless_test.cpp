@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "plugin/ui/SKPad.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/TAVLabel.h"
 #include "tests/plugin/ui/PanelOnUnitFixture.h"
@@ -8,7 +9,8 @@ namespace tonvaro::test {
 namespace {
 
 constexpr int32_t kCutoff = 12;
-constexpr int32_t kPlayCode = 0x8001;
+constexpr int32_t kPlayCode = 0x8001, kEnterCode = 0x8004, kShiftCode = 0x800A;
+constexpr QBParam kLearnButtons = 2098;
 
 // The panel built for its unit, driven as a musician drives it: touches on
 // its own controls, MIDI controllers through the host's render events.
@@ -67,6 +69,40 @@ TEST_F(SKMainLayerHeadless, AControllerLearnedToPlayHoldsTheButtonLikeAFinger) {
     panel->update();
     EXPECT_FALSE(buttonWithLearnCode(kPlayCode)->touched());
     EXPECT_EQ(engine().playMode, 1);
+}
+
+TEST_F(SKMainLayerHeadless, WithLearnButtonsOneControllerMessageIsAWholePress) {
+    panel->safeSetParameter(kLearnButtons, 1);
+    renderOnce();
+    engine().midimap[30] = uint16_t(kPlayCode);
+    sendController(30, 0);
+    panel->update();
+    EXPECT_FALSE(buttonWithLearnCode(kPlayCode)->touched());
+    renderOnce();
+    EXPECT_EQ(engine().playMode, 1);
+}
+
+TEST_F(SKMainLayerHeadless, AFingerSlidingOntoAnotherPadPlaysIt) {
+    const uint64_t finger = press(*panel->pad(0));
+    EXPECT_TRUE(panel->pad(0)->touched());
+    slideTo(finger, *panel->pad(1));
+    EXPECT_FALSE(panel->pad(0)->touched());
+    EXPECT_TRUE(panel->pad(1)->touched());
+    lift(finger);
+    EXPECT_FALSE(panel->pad(1)->touched());
+}
+
+TEST_F(SKMainLayerHeadless, EnterWhileShiftIsHeldDoesNothing) {
+    auto shift = buttonWithLearnCode(kShiftCode);
+    auto enter = buttonWithLearnCode(kEnterCode);
+    ASSERT_TRUE(shift && enter);
+    const uint64_t held = press(*shift);
+    ASSERT_TRUE(panel->shiftHeld());
+    touch(*enter);
+    EXPECT_EQ(panel->selectionMode(), 0);
+    lift(held);
+    touch(*enter);
+    EXPECT_EQ(panel->selectionMode(), 6);
 }
 
 TEST_F(SKMainLayerHeadless, WhileOfflineATouchOnlyTellsSo) {
