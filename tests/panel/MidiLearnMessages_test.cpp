@@ -1,34 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "panel/MidiLearnMessages.h"
-#include "tests/plugin/unit/UnitFixture.h"
+#include "tests/panel/HostedUnitFixture.h"
 
 namespace tonvaro::test {
 namespace {
 
 constexpr int32_t kCutoff = 12;  // "Filter Cutoff" of the current part
 
-class MidiLearnMessages : public UnitTest {
-protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        unit_ = &makeUnit();
-        host_ = &hostFor(*unit_);
-        ASSERT_EQ(host_->load(), 0);
-    }
-    QBDSP& engine() { return engineOf(*unit_); }
-    void sendController(uint8_t controller, uint8_t value) {
-        RenderEvent event;
-        event.eventSampleTime = int64_t(host_->sampleTime);
-        event.eventType = RenderEventType::MIDI;
-        event.midi = {0, 3, {0xB0, controller, value}};
-        host_->render(0, 256, &event);
-        host_->advance(256);
-    }
-
-    TonvaroAudioUnit* unit_ = nullptr;
-    TestHost* host_ = nullptr;
-};
+class MidiLearnMessages : public HostedUnitTest {};
 
 TEST_F(MidiLearnMessages, ArmingShowsTheFirstMappedController) {
     EXPECT_EQ(mappedControllerText(engine(), kCutoff), "Midi Learn CC: 74");  // the default map

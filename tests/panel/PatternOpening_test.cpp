@@ -5,7 +5,7 @@
 
 #include "engine/store/UndoMan.h"
 #include "panel/PatternOpening.h"
-#include "tests/plugin/unit/UnitFixture.h"
+#include "tests/panel/HostedUnitFixture.h"
 
 namespace tonvaro::test {
 namespace {
@@ -17,24 +17,13 @@ public:
     std::vector<std::string> calls;
 };
 
-class PatternOpening : public UnitTest {
+class PatternOpening : public HostedUnitTest {
 protected:
     void SetUp() override {
-        UnitTest::SetUp();
-        unit_ = &makeUnit();
-        host_ = &hostFor(*unit_);
-        ASSERT_EQ(host_->load(), 0);
+        HostedUnitTest::SetUp();
         QBPatterns->importBank(1, plist::Array{plist::Dictionary{}, plist::Dictionary{}, plist::Dictionary{}});
         ASSERT_EQ(QBPatterns->patternCount(1), 3);
     }
-    void renderOnce() {
-        host_->render(0, 512);
-        host_->advance(512);
-    }
-    QBDSP& engine() { return engineOf(*unit_); }
-
-    TonvaroAudioUnit* unit_ = nullptr;
-    TestHost* host_ = nullptr;
     RecordingOpenPanel panel_;
 };
 
@@ -49,7 +38,7 @@ TEST_F(PatternOpening, CodesToOpen) {
         {-1000, -101, 0, false},
         {7, -101, -101, true},            // the song's next step is the engine's
         {0, 4096 + 5, 5, false},          // past bank A's three patterns
-        {0, 4 * 4096 + 1, 1, false},      // an empty bank
+        {0, 5 * 4096 + 1, 1, false},      // a bank that holds nothing
         {0, 4096 + 2, 4096 + 2, false},
         {0, 17, 17, false},
         {0, 3 * 4096 + 0x801, 0x800, true},  // no such song
@@ -82,7 +71,6 @@ TEST(PatternOpeningRules, PostedOpenLeavesBrowsingModes) {
 }
 
 TEST_F(PatternOpening, OpeningWhileStoppedQueuesThePatternAndStartsAFreshHistory) {
-    renderOnce();
     engine().undoMan->setDirty();
     openPattern(engine(), 5, panel_);
     EXPECT_EQ(engine().goToPattern, 5);

@@ -7,30 +7,16 @@
 #include "engine/store/UndoMan.h"
 #include "panel/TransportRecordStop.h"
 #include "tests/panel/RecordingTransportPanel.h"
-#include "tests/plugin/unit/UnitFixture.h"
+#include "tests/panel/HostedUnitFixture.h"
 
 namespace tonvaro::test {
 namespace {
 
 // RECORD and STOP on a unit in a test host that renders without a host transport.
-class TransportRecordStop : public UnitTest {
+class TransportRecordStop : public HostedUnitTest {
 protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        unit_ = &makeUnit();
-        host_ = &hostFor(*unit_);
-        ASSERT_EQ(host_->load(), 0);
-        renderOnce();
-    }
-    void renderOnce() {
-        host_->render(0, 512);
-        host_->advance(512);
-    }
-    QBDSP& engine() { return engineOf(*unit_); }
-    uint32_t openSession() const { return unit_->qbdsp()->undoMan->session; }
+    uint32_t openSession() { return engine().undoMan->session; }
 
-    TonvaroAudioUnit* unit_ = nullptr;
-    TestHost* host_ = nullptr;
     RecordingTransportPanel panel_;
     uint32_t recordSession_ = 0;
 };

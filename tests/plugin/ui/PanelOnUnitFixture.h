@@ -7,48 +7,31 @@
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKMainLayer.h"
-#include "tests/plugin/unit/UnitFixture.h"
+#include "tests/panel/HostedUnitFixture.h"
 
 namespace tonvaro::test {
 
 // A front panel built for a multi-output unit that a test host renders,
 // with a spy on the parameter tree's observer: the addresses the host
 // would hear about, in order.
-class PanelOnUnitTest : public UnitTest {
+class PanelOnUnitTest : public HostedUnitTest {
 protected:
     void SetUp() override {
-        UnitTest::SetUp();
-        unit_ = &makeUnit(true);
-        host_ = &hostFor(*unit_);
-        ASSERT_EQ(host_->load(), 0);
+        HostedUnitTest::SetUp();
         spyOnObserver();
         panel = std::make_shared<SKMainLayer>();
         panel->setScreenSize({512, 358});
         panel->setMultiout(true);
-        panel->initializeWithAudioUnit(std::shared_ptr<TonvaroAudioUnit>(unit_, [](TonvaroAudioUnit*) {}),
-                                       unit_->qbdsp());
-        unit_->setMainlayer(panel.get());
+        panel->initializeWithAudioUnit(std::shared_ptr<TonvaroAudioUnit>(&unit(), [](TonvaroAudioUnit*) {}),
+                                       &engine());
+        unit().setMainlayer(panel.get());
         renderOnce();
     }
     void TearDown() override {
-        unit_->setMainlayer(nullptr);
+        unit().setMainlayer(nullptr);
         panel.reset();
-        UnitTest::TearDown();
+        HostedUnitTest::TearDown();
     }
-
-    void renderOnce(const RenderEvent* events = nullptr) {
-        host_->render(0, 512, events);
-        host_->advance(512);
-    }
-    // A controller change on MIDI channel 1, rendered.
-    void sendController(uint8_t controller, uint8_t value) {
-        RenderEvent event;
-        event.eventSampleTime = int64_t(host_->sampleTime);
-        event.eventType = RenderEventType::MIDI;
-        event.midi = {0, 3, {0xB0, controller, value}};
-        renderOnce(&event);
-    }
-    QBDSP& engine() { return *unit_->qbdsp(); }
 
     // The panel's own controls, found as a musician finds them.
     std::shared_ptr<SKButton> buttonWithLearnCode(int32_t code) const {
@@ -96,14 +79,13 @@ protected:
         }
         panel->touchesEnded({sg::Touch(id, sg::TouchPhase::Ended, to, to, 0.15)});
     }
-    TonvaroAudioUnit& unit() { return *unit_; }
 
     std::shared_ptr<SKMainLayer> panel;
     std::vector<uint64_t> observed;
 
 private:
     void spyOnObserver() {
-        unit::ParameterTree& tree = *unit_->parameterTree();
+        unit::ParameterTree& tree = *unit().parameterTree();
         auto original = tree.valueObserver;
         tree.valueObserver = [this, original](unit::UnitParameter& parameter, float value) {
             observed.push_back(parameter.address());
@@ -111,8 +93,6 @@ private:
         };
     }
 
-    TonvaroAudioUnit* unit_ = nullptr;
-    TestHost* host_ = nullptr;
     uint64_t fingers_ = 0;
     sg::Point held_;
 };
