@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/store/UndoMan.h"
 #include "plugin/ui/SKPad.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/TAVLabel.h"
@@ -90,6 +91,19 @@ TEST_F(SKMainLayerHeadless, AFingerSlidingOntoAnotherPadPlaysIt) {
     EXPECT_TRUE(panel->pad(1)->touched());
     lift(finger);
     EXPECT_FALSE(panel->pad(1)->touched());
+}
+
+TEST_F(SKMainLayerHeadless, TheLiveEraseSessionClosesOnlyWhenTheLastFingerLifts) {
+    panel->setPadMode(7);
+    const uint64_t first = press(*panel->pad(0));
+    const uint64_t second = press(*panel->pad(1));
+    panel->update();
+    const uint32_t session = engine().undoMan->session;
+    ASSERT_NE(session, 0u);
+    lift(first);
+    EXPECT_EQ(engine().undoMan->session, session);
+    lift(second);
+    EXPECT_EQ(engine().undoMan->session, 0u);
 }
 
 TEST_F(SKMainLayerHeadless, EnterWhileShiftIsHeldDoesNothing) {
