@@ -7,6 +7,7 @@
 #include "platform/files/Resources.h"
 #include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/PanelViewController.h"
+#include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/SKScreen.h"
@@ -89,6 +90,20 @@ protected:
             now_ += kFrame;
             rig.panel->update();
         }
+    }
+
+    // The panel's first button with this caption (or learn code).
+    static SKButton& button(SKMainLayer& panel, const std::string& text, int32_t learnCode = 0) {
+        auto& buttons = panel.buttons();
+        auto it = std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) {
+            return learnCode ? b->midiLearnCode == learnCode : b->text() == text;
+        });
+        EXPECT_NE(it, buttons.end()) << text << " " << learnCode;
+        return **it;
+    }
+    static void press(SKButton& b) {
+        b.performTouch();
+        b.releaseTouch();
     }
 
     double now_ = 0;
@@ -238,6 +253,84 @@ TEST_F(PanelOnUnit, ADetachedPanelLeavesPostedRequestsToTheHost) {
     frames(rig, 1);
     EXPECT_EQ(rig.unit->qbdsp()->curPart, 0);
     EXPECT_TRUE(rig.unit->hasDeferredWork());
+}
+
+TEST_F(PanelOnUnit, PanelButtonsSwitchPartsPagesSelectionModesAndEditors) {
+    Rig rig = makeRig();
+    buildPanel(rig);
+    SKMainLayer& panel = *rig.panel;
+    QBDSP& engine = *rig.unit->qbdsp();
+
+    press(button(panel, "", 0x8008));
+    EXPECT_EQ(engine.curPart, 15);
+    press(button(panel, "", 0x8009));
+    EXPECT_EQ(engine.curPart, 0);
+
+    press(button(panel, "WAVE"));
+    EXPECT_EQ(panel.selectionMode(), 1);
+    EXPECT_EQ(button(panel, "WAVE").value(), 1);
+    press(button(panel, "WAVE"));
+    EXPECT_EQ(panel.selectionMode(), 0);
+    EXPECT_EQ(button(panel, "WAVE").value(), 0);
+    engine.partRecord(0).presetID = 5;
+    press(button(panel, "WAVE"));
+    EXPECT_EQ(panel.selectionMode(), 2);
+    press(button(panel, "TYPE"));
+    EXPECT_EQ(panel.selectionMode(), 3);
+    EXPECT_EQ(button(panel, "WAVE").value(), 0);
+    press(button(panel, "TYPE"));
+    EXPECT_EQ(panel.selectionMode(), 0);
+
+    press(button(panel, "EDIT"));
+    EXPECT_TRUE(panel.stepEditor());
+    EXPECT_EQ(panel.padMode(), 2);
+    press(button(panel, "EDIT"));
+    EXPECT_FALSE(panel.stepEditor());
+
+    press(button(panel, "MIXER"));
+    EXPECT_EQ(panel.screenPage(), 1);
+    press(button(panel, "MIXER"));
+    EXPECT_EQ(panel.screenPage(), 0);
+    engine.recordingAutomation = 1;
+    panel.openPage(1, false);
+    EXPECT_EQ(panel.screenPage(), 0);
+    engine.recordingAutomation = 0;
+}
+
+TEST_F(PanelOnUnit, TouchPadModeButtonsSetTheModeBits) {
+    Rig rig = makeRig();
+    buildPanel(rig);
+    SKMainLayer& panel = *rig.panel;
+    ASSERT_EQ(panel.tpadmode(), 1);
+    const std::pair<const char*, int> steps[] = {{"SCALE", 3}, {"SCALE", 2}, {"MFX", 4}, {"ARPEG", 1}};
+    for (const auto& [text, bits] : steps) {
+        press(button(panel, text));
+        EXPECT_EQ(panel.tpadmode(), bits) << text;
+        EXPECT_EQ(button(panel, "ARPEG").value(), bits & 1);
+        EXPECT_EQ(button(panel, "MFX").value(), (bits >> 2) & 1);
+    }
+}
+
+// Follow Cursor: the edit page moves to the page the current part plays,
+// once per page change, so that the musician can still look elsewhere.
+TEST_F(PanelOnUnit, FollowCursorMovesToThePlayingPageOncePerChange) {
+    Rig rig = makeRig();
+    buildPanel(rig);
+    QBDSP& engine = *rig.unit->qbdsp();
+    engine.globals.SFollowCursor = 1;
+    one_part_param& part = engine.partRecord(engine.curPart);
+    part.cursor_page = 5;
+    frames(rig, 1);
+    part.cursor_page = 6;
+    frames(rig, 1);
+    EXPECT_EQ(engine.curPage, 6);
+    engine.curPage = 1;
+    frames(rig, 3);
+    EXPECT_EQ(engine.curPage, 1);
+    engine.globals.SFollowCursor = 0;
+    part.cursor_page = 2;
+    frames(rig, 1);
+    EXPECT_EQ(engine.curPage, 1);
 }
 
 TEST_F(PanelOnUnit, WideHostViewsScrollAndSaveTheScrollPosition) {
