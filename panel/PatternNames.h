@@ -1,25 +1,38 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tonvaro {
 
 class QBDSP;
 
-// The pattern and song labels of the screen. Banks are lettered "U" (the
-// user bank) and "A" to "D" (factory banks 1 to 4); indexes count from 0.
+// The pattern label of the screen for a pattern code: "U05: Kick" for a
+// user or factory pattern (bank letter U or A..D, index, stored name),
+// "3. A07 Bass" for a song position (position counted from 1, then the
+// pattern it plays; "3. empty" without one), "AU: Name" for the plug-in's
+// own slot; none for other negative codes.
+std::optional<std::string> makeNameOfPattern(QBDSP& engine, int32_t code);
 
-// "A03: Name" for a pattern; "2. U05 Name" (or "2. empty") for a song
-// position; empty for a negative code.
-std::string makeNameOfPattern(int32_t code);
+// The screen's labels: the pattern label and, for a song position, the
+// song label (the song's name).
+struct PatternLabels {
+    std::optional<std::string> pattern;
+    std::optional<std::string> song;
+};
 
-// The song's "NAME" for a song position, else empty.
-std::string songNameOfPattern(int32_t code);
+// The labels for a pattern code about to sound (the plug-in's own slot or
+// a non-negative code; nothing for others).
+PatternLabels labelsOfPattern(QBDSP& engine, int32_t code);
 
-// The open pattern's label: its name as the engine holds it, marked "*"
-// while it has unsaved changes; for a song position the position's name,
-// marked "*" while the song has unsaved changes.
-std::string currentPatternLabel(const QBDSP& engine);
+// The labels of the sounding pattern, with its live name and "*" when it
+// was edited (for a song position: when the song changed). Nothing while a
+// pattern is queued, or for a scratch slot.
+PatternLabels labelsOfSoundingPattern(QBDSP& engine);
+
+// A copy with every character outside 32..127 replaced by "?".
+std::string stringByRemovingNonAsciiCharacters(std::string_view text);
 
 }  // namespace tonvaro

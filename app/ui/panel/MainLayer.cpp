@@ -197,10 +197,10 @@ void MainLayer::specialMidiControl(int32_t command, int32_t value, int32_t kind)
 // The labels follow the open pattern only once it sounds.
 void MainLayer::showPresetName() {
     QBScreen* screen = content_.screen();
-    const int32_t code = engine_.patternNumber;
-    if (!screen || code < 0 || engine_.goToPattern != code) return;
-    screen->setPatternLabel(currentPatternLabel(engine_));
-    if (patterncodes::isSongPosition(code)) screen->setSongLabel(songNameOfPattern(code));
+    if (!screen) return;
+    const PatternLabels labels = labelsOfSoundingPattern(engine_);
+    if (labels.pattern) screen->setPatternLabel(*labels.pattern);
+    if (labels.song) screen->setSongLabel(*labels.song);
 }
 
 void MainLayer::stopRecording() { content_.stopRecording(); }
