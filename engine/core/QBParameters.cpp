@@ -16,6 +16,12 @@ struct MemberOf<T C::*> {
     using Class = C;
     using Type = T;
 };
+// A field shared with the render thread holds its value in a Relaxed.
+template <typename C, typename T>
+struct MemberOf<Relaxed<T> C::*> {
+    using Class = C;
+    using Type = T;
+};
 
 const std::array<one_parameter, 48> kPartRows = {{
     {1, "TYP", &one_part_param::partType, kInteger, 0.0f, 16777215.0f, 0.0f, 1.0f, 1.0f, "Part type", 0},

@@ -18,7 +18,7 @@ namespace tonvaro {
 // The typed field of a record that a parameter row drives.
 using ParameterField =
     std::variant<std::monostate, float one_part_param::*, int32_t one_part_param::*, uint32_t one_part_param::*,
-                 float pattern_parameters::*, int32_t pattern_parameters::*, float global_settings::*,
+                 Relaxed<int32_t> one_part_param::*, float pattern_parameters::*, int32_t pattern_parameters::*, float global_settings::*,
                  int32_t global_settings::*>;
 
 inline constexpr int32_t kFloat = 0;

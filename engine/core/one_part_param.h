@@ -30,7 +30,7 @@ struct one_part_param {
     one_note notes[kStepsPerPart] = {};
     int32_t lastStep = 16;  // param 28
     int32_t color = 0;      // param 26
-    int32_t muted = 0;      // param 27
+    Relaxed<int32_t> muted = 0;  // param 27: the panel toggles it while the render thread reads it
     double cursor = 0;      // play position in steps within the bar
     uint64_t cursor_page = 0;
     float partEdit1 = 0, partEdit2 = 0, pitch = 0;  // params 2, 3, 4
