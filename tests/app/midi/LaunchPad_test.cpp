@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
+#include "app/midi/LaunchPadPanel.h"
 #include "app/midi/TAVMidi.h"
+#include "engine/store/TAVFile.h"
+#include "platform/files/Resources.h"
 #include "engine/core/QMessage.h"
 #include "platform/time/HostTime.h"
 #include "tests/app/engine/AppAudioFixture.h"
@@ -78,6 +83,10 @@ TEST_F(LaunchPadDeviceTest, PlugInInquirySessionModeFramesAndATriggerPad) {
     const auto frame = device.messages();
     EXPECT_EQ(frame.size(), size_t(LaunchPad::kControls));
     EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), isLed));
+    // The current part's pad flashes for the first frames after the
+    // connection; once it settles, an unchanged frame sends nothing.
+    for (int i = 0; i < 12; ++i) pad.update();
+    std::this_thread::sleep_for(50ms);
     device.clear();
     pad.update();
     std::this_thread::sleep_for(50ms);
@@ -165,6 +174,220 @@ TEST_F(LaunchPadProtocolTest, PadModeSelectorAndBlockRotation) {
     pad.midiInput(press70.data(), press70.size());
     EXPECT_EQ(pad.blockMode(0), LaunchPad::kSeq);
     EXPECT_EQ(pad.blockMode(3), LaunchPad::kTrigger);
+}
+
+// The front panel as the driver meets it: its pad mode and what it was shown.
+struct FakePanel : LaunchPadPanel {
+    int padMode() const override { return mode; }
+    void setPadMode(int m) override { mode = m; }
+    int keysNote(int pad) const override { return pad == 15 ? 200 : 48 + pad; }
+    std::array<int, 4> chordNotes(int pad) const override { return {60 + pad, 64 + pad, 67 + pad, -1}; }
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void selectPart(int part) override { selected = part; }
+    void transportButton(int button) override { transport.push_back(button); }
+    int mode = LaunchPad::kTrigger, selected = -1;
+    std::vector<std::string> messages;
+    std::vector<int> transport;
+};
+
+// The driver with a front panel, confirmed and connected, its input fed
+// directly.
+class LaunchPadPagesTest : public LaunchPadProtocolTest {
+protected:
+    void SetUp() override {
+        LaunchPadProtocolTest::SetUp();
+        pad.setPanel(&panel);
+        pad.connected();
+        answerInquiry();
+        takeQueuedMessages(engine());
+    }
+    void press(int control, int velocity = 127) { pad.pressed(control, velocity); }
+    void tap(int control, int velocity = 127) {
+        pad.pressed(control, velocity);
+        pad.pressed(control, 0);
+    }
+    FakePanel panel;
+};
+
+TEST_F(LaunchPadPagesTest, SeqPadsToggleStepsOfTheShownBarAndLightThem) {
+    pad.setBlockMode(1, LaunchPad::kSeq);
+    engine().curPart = 3;
+    engine().curPage = 1;
+    one_part_param& part = engine().partRecord(3);
+    part.velocity = 77;
+    part.color = 2;
+    engine().patternParams.key = 2;
+    // Block 1's pad of index 5 is LED 30 + 11 + 5.
+    tap(46);
+    const one_note& step = part.notes[16 + 5];
+    EXPECT_TRUE(step.on);
+    EXPECT_EQ(step.midinote[0], 62) << "note 60 in the pattern's key";
+    EXPECT_EQ(step.vel, 77);
+    EXPECT_DOUBLE_EQ(step.len, 1.0);
+    pad.update();
+    EXPECT_EQ(pad.led(46), LaunchPad::lpPartColor(2, 1));
+    EXPECT_EQ(pad.led(45), 0);
+    tap(46);
+    EXPECT_FALSE(step.on);
+    EXPECT_EQ(step.midinote[0], 62) << "a step switched off keeps its note";
+}
+
+TEST_F(LaunchPadPagesTest, HeldErasePadsClearTheStepUnderThePlayingCursor) {
+    pad.setBlockMode(0, LaunchPad::kErase);
+    one_part_param& part = engine().partRecord(4);
+    struct Case {
+        double cursor;
+        int lastStep, erased;  // the step index erased in bar 0 (or 16 + n in bar 1)
+    } cases[] = {{4.4, 16, 4}, {4.6, 16, 5}, {15.7, 16, 16}, {7.8, 8, 16}};
+    for (const Case& c : cases) {
+        for (one_note& n : part.notes) {
+            n.on = true;
+            n.midinote[0] = 36;
+        }
+        engine().patternParams.patternLength = 2;
+        part.lastStep = c.lastStep;
+        part.cursor = c.cursor;
+        part.cursor_page = 0;
+        press(25);  // block 0, pad index 4 (LED 10 + 11 + 4)
+        pad.update();
+        pad.pressed(25, 0);
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(part.notes[i].on, i != c.erased) << "cursor " << c.cursor << " step " << i;
+        EXPECT_EQ(part.notes[c.erased].midinote[0], -1);
+    }
+}
+
+TEST_F(LaunchPadPagesTest, BarSelectorAndHints) {
+    engine().globals.SLPHints = 1;
+    engine().patternParams.patternLength = 2;
+    tap(1);
+    EXPECT_EQ(pad.selectorMode(), LaunchPad::kBarSelector);
+    tap(102);
+    EXPECT_EQ(int(engine().curPage), 1);
+    tap(105);
+    EXPECT_EQ(int(engine().curPage), 1) << "bar 4 is past the pattern's length";
+    pad.update();
+    EXPECT_EQ(pad.led(102), 2) << "shown, not playing";
+    EXPECT_EQ(pad.led(101), 47) << "exists";
+    EXPECT_EQ(pad.led(103), 0);
+    tap(59);
+    press(90);
+    tap(91);
+    engine().globals.SOctave = -4;
+    tap(91);
+    pad.pressed(90, 0);
+    const std::vector<std::string> hints = {"Bar Selector", "Bar: 2", "Pad Velocity OFF", "Octave: 2", "Octave: -1"};
+    EXPECT_EQ(panel.messages, hints);
+    EXPECT_EQ(engine().globals.SOctave, -4) << "not below -4";
+    engine().globals.SLPHints = 0;
+    tap(1);
+    EXPECT_EQ(panel.messages.size(), hints.size()) << "hints only while the setting is on";
+}
+
+TEST_F(LaunchPadPagesTest, MutePageTogglesMutesAndShowsMeters) {
+    tap(2);
+    EXPECT_EQ(pad.page(), LaunchPad::kMutePage);
+    tap(103);
+    const auto queued = takeQueuedMessages(engine());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].type, kMsgSetParameter);
+    EXPECT_EQ(queued[0].i[0], 2 << 6 | 27) << "the mute of part 3";
+    EXPECT_FLOAT_EQ(queued[0].f[0], 1.0f);
+
+    // A peak of 0.5 lights rows 1-5 of its column.
+    engine().partPeakValid = 0;
+    engine().partPeaks[0][1] = 0.5f;
+    pad.update();
+    const int expected[8] = {37, 37, 37, 37, 13, 0, 0, 0};
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(pad.led((row + 1) * 10 + 2), expected[row]) << "row " << row + 1;
+    tap(2);
+    EXPECT_EQ(pad.page(), LaunchPad::kPadsPage);
+    // The solo page toggles the part's solo bit.
+    tap(3);
+    tap(104);
+    EXPECT_EQ(uint32_t(engine().solo), 1u << 3);
+    tap(104);
+    EXPECT_EQ(uint32_t(engine().solo), 0u);
+}
+
+TEST_F(LaunchPadPagesTest, KeyboardLayoutsPlayKeysAndSelectPartsUntilTheSessionLayoutReturns) {
+    panel.mode = LaunchPad::kSeq;
+    pad.connected();
+    const Bytes keyboard = {0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x00, 0x02, 0x00, 0x00, 0xF7};
+    pad.midiInput(keyboard.data(), keyboard.size());
+    EXPECT_EQ(panel.mode, LaunchPad::kKeys);
+    tap(103);
+    EXPECT_EQ(panel.selected, 2);
+    tap(4);
+    EXPECT_EQ(panel.selected, 11);
+    EXPECT_EQ(pad.blockMode(0), LaunchPad::kSeq) << "the buttons selected parts, not pad modes";
+    const Bytes session = {0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x00, 0x00, 0x00, 0x00, 0xF7};
+    pad.midiInput(session.data(), session.size());
+    EXPECT_EQ(panel.mode, LaunchPad::kSeq);
+    EXPECT_EQ(pad.blockMode(0), LaunchPad::kSeq);
+}
+
+TEST(LaunchPadMeters, LevelSteps) {
+    const std::pair<float, int> cases[] = {{0.0f, -1}, {0.002f, -1}, {0.004f, 0}, {0.5f, 4},
+                                           {0.709f, 6}, {1.0f, 6}, {1.2f, 7}};
+    for (const auto& [level, count] : cases) EXPECT_EQ(LaunchPad::meterCount(level), count) << level;
+}
+
+TEST_F(LaunchPadPagesTest, TheScreenSaverTakesTheWakingPress) {
+    engine().globals.SLPScreenSaver = 1;
+    for (int i = 0; i < LaunchPadScreenSaver::kIdleFrames + 3; ++i) pad.update();
+    ASSERT_TRUE(pad.screenSaver().running());
+    const int before = pad.blockMode(0);
+    tap(101);  // the pad-mode selector's MUTE
+    EXPECT_FALSE(pad.screenSaver().running());
+    EXPECT_EQ(pad.blockMode(0), before) << "the waking press does nothing else";
+}
+
+TEST_F(LaunchPadPagesTest, SettingsAreSavedAndDamagedOnesKeepTheDefaults) {
+    TAVFile::purgeOptions();  // this test's data root, not an earlier test's cached options
+    pad.setBlockMode(2, LaunchPad::kSeq);
+    pad.setBlockMode(3, LaunchPad::kChords);
+    pad.saveSettings();
+    TAVFile::purgeOptions();
+    LaunchPad reloaded{engine()};
+    EXPECT_EQ(reloaded.blockMode(2), LaunchPad::kSeq);
+    EXPECT_EQ(reloaded.blockMode(3), LaunchPad::kChords);
+    EXPECT_EQ(reloaded.patternColor(17), LaunchPad::kDefaultPatternColor);
+
+    plist::Dictionary damaged;
+    damaged["b1"] = 4;          // no such pad mode
+    damaged["b2"] = "SEQ";      // not a number
+    damaged["b3"] = 99;
+    damaged["pat_colors"] = plist::Data(300, 42);  // too long, colours out of range
+    TAVFile::globalOptions()["LP_Settings"] = damaged;
+    LaunchPad defaults{engine()};
+    for (int block = 1; block < 4; ++block) EXPECT_EQ(defaults.blockMode(block), LaunchPad::kNone) << block;
+    EXPECT_EQ(defaults.patternColor(255), LaunchPad::kDefaultPatternColor);
+    TAVFile::globalOptions()["LP_Settings"] = 17;
+    LaunchPad notADictionary{engine()};
+    EXPECT_EQ(notADictionary.blockMode(0), LaunchPad::kTrigger);
+}
+
+TEST_F(LaunchPadProtocolTest, FactoryPatternColorsComeFromTheGeneratedResource) {
+    const auto path = files::resourcePath("FactoryColors", "dat");
+    ASSERT_TRUE(path);
+    std::ifstream in(*path, std::ios::binary);
+    const std::vector<uint8_t> table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(table.size(), 512u);
+    for (int bank = 1; bank <= 4; ++bank)
+        for (int index : {0, 1, 17, 127}) {
+            EXPECT_EQ(pad.patternColor(bank << 12 | index), table[size_t((bank - 1) * 128 + index)]);
+            EXPECT_LE(pad.patternColor(bank << 12 | index), 15);
+        }
+    // A damaged resource gives the default colour, not an index past the palette.
+    const std::filesystem::path folder = root.path() / "damaged-resources";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "FactoryColors.dat", std::ios::binary) << std::string(10, char(200));
+    files::setResourceFolderForTesting(folder);
+    LaunchPad damaged{engine()};
+    files::resetResourceFolderForTesting();
+    EXPECT_EQ(damaged.patternColor(1 << 12 | 3), LaunchPad::kDefaultPatternColor);
+    EXPECT_EQ(damaged.patternColor(1 << 12 | 100), LaunchPad::kDefaultPatternColor) << "past the short file";
 }
 
 TEST(LaunchPadColors, PartColorTable) {
