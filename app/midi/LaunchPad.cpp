@@ -168,6 +168,8 @@ void LaunchPad::midiInput(const uint8_t* bytes, size_t length) {
         const uint8_t status = bytes[i];
         if ((status == 0x90 || status == 0xB0) && i + 2 < length) {
             pressed(bytes[i + 1], bytes[i + 2]);
+        } else if (status == 0xB4 && i + 2 < length) {
+            faderActivity(bytes[i + 1], bytes[i + 2]);
         } else if (status == 0xF0 && length >= 4) {
             const uint8_t* message = bytes + i;
             const size_t left = length - i;

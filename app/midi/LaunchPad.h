@@ -30,7 +30,8 @@ public:
     static constexpr int kMute = 0, kTrigger = 1, kSeq = 2, kKeys = 3, kChords = 5, kJump = 6, kErase = 7,
                          kSlice = 8, kNone = -1;
     // Pages of the device.
-    static constexpr int kPadsPage = 0, kMutePage = 1, kSoloPage = 2;
+    static constexpr int kPadsPage = 0, kMutePage = 1, kSoloPage = 2, kVolumePage = 3, kPanPage = 4, kSendPage = 5,
+                         kPartColorPage = 9;
     // What the row 101-108 shows in pads mode.
     static constexpr int kPadModeSelector = 0, kBarSelector = 1;
     static constexpr int kUserPatterns = 256, kFactoryBanks = 4, kFactoryPatterns = 128;
@@ -64,6 +65,9 @@ public:
     // play the front panel's KEYS, the session layout (0) restores the pad
     // mode from before.
     void layoutChanged(int layout);
+    // A fader of the fader layout: controllers 0-15 levels, 16-31 pans,
+    // 32-47 sends of parts 1-16.
+    void faderActivity(int controller, int value);
 
     // One frame: the LEDs wanted now, then those that changed.
     void update();
@@ -132,6 +136,17 @@ private:
     int padVelocity(int value) const;
     int triggerNote(int part) const;
 
+    // Fader layout (LaunchPad_faders.cpp).
+    bool onFaderPage() const;
+    void toggleFaderPage(int mode);
+    void setupFaderBank();
+    void sendFaderValues();
+    void moveFaderParts(int delta);
+    void displayFaderPage();
+    // Part colour select, while 69 is held.
+    void pressPartColor(int pad);
+    void displayPartColorPage();
+
     // Frame rendering (LaunchPad_display.cpp).
     void displayPadsPage();
     void displayMixerPage();
@@ -153,7 +168,8 @@ private:
     LaunchPadPanel* panel_ = nullptr;
     bool connected_ = false, confirmed_ = false, shift_ = false, veloOn_ = true;
     int mode_ = kPadsPage, layout_ = 0, selectorMode_ = kPadModeSelector, channelX_ = 0;
-    int frameCount_ = 0, arrowsHeld_ = 0, ownPadMode_ = kTrigger, lastPart_ = -1, lastPadMode_ = kNone;
+    int frameCount_ = 0, arrowsHeld_ = 0, ownPadMode_ = kTrigger, lastPart_ = -1, lastPadMode_ = kNone,
+        pageBeforeColors_ = kPadsPage;
     std::array<int, 4> blockMode_ = {kTrigger, kNone, kNone, kNone};
     std::array<uint16_t, kControls> state_{}, stateNew_{};
     std::array<PadNotes, kPads> padsMidiData_{};

@@ -47,10 +47,13 @@ void LaunchPad::update() {
         stateNew_[20] = engine_.transportRunning() ? 21 : 1;
         stateNew_[10] = engine_.playMode == 5 ? 5 : 1;
     }
-    if (mode_ == kPadsPage)
-        displayPadsPage();
-    else
-        displayMixerPage();
+    switch (mode_) {
+        case kPadsPage: displayPadsPage(); break;
+        case kMutePage:
+        case kSoloPage: displayMixerPage(); break;
+        case kPartColorPage: displayPartColorPage(); break;
+        default: displayFaderPage(); break;
+    }
     sendChangedLeds();
 }
 
@@ -70,6 +73,20 @@ void LaunchPad::displayPadsPage() {
     stateNew_[59] = veloOn_ ? 3 : kOffColor;
     if (engine_.solo != 0 && blinkOn(frameCount_, 3)) stateNew_[3] = 5;
     stateNew_[99] = uint16_t(lpPartColor(engine_.partRecord(engine_.curPart).color, 1));
+}
+
+void LaunchPad::displayPartColorPage() {
+    const int current = engine_.partRecord(engine_.curPart).color;
+    for (int row = 1; row <= 8; ++row)
+        for (int column = 1; column <= 8; ++column) stateNew_[size_t(row * 10 + column)] = 0;
+    for (int color = 1; color <= 9; ++color) {
+        const int pad = color <= 8 ? 80 + color : 71;
+        // The part's own colour blinks.
+        const bool dark = color == current && !blinkOn(frameCount_, 2);
+        stateNew_[size_t(pad)] = uint16_t(dark ? 0 : lpPartColor(color, 1));
+    }
+    stateNew_[69] = 3;
+    stateNew_[99] = uint16_t(lpPartColor(current, 1));
 }
 
 void LaunchPad::displayMixerPage() {

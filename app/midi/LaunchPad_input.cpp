@@ -15,7 +15,7 @@ namespace tonvaro {
 namespace {
 
 constexpr int kPadReleaseVelocity = 100;
-constexpr int kMuteParameter = 27;
+constexpr int kMuteParameter = 27, kColorParameter = 26;
 constexpr int kMinMuteVelocity = 6, kMinJumpVelocity = 11;
 constexpr int kSampleType = 65535;
 constexpr uint8_t kJumpMark = 0x80;
@@ -47,6 +47,11 @@ void LaunchPad::pressed(int control, int value) {
         const int bit = control == 91 ? 2 : 1;
         arrowsHeld_ = value != 0 ? arrowsHeld_ | bit : arrowsHeld_ & ~bit;
     }
+    if (control == 69 && value == 0) {
+        // Colour select lasts while 69 is held.
+        if (mode_ == kPartColorPage) mode_ = pageBeforeColors_;
+        return;
+    }
     if (value == 0) return;  // other buttons act when pressed
     // The transport works on every page and layout.
     if (control == 10) {
@@ -65,10 +70,19 @@ void LaunchPad::pressed(int control, int value) {
 }
 
 void LaunchPad::layoutChanged(int layout) {
-    if (layout == 0 && lastPadMode_ != kNone) {
-        blockMode_[0] = lastPadMode_;
-        giveBlockModeToPanel(lastPadMode_);
-        lastPadMode_ = kNone;
+    if (layout == 0) {
+        if (lastPadMode_ != kNone) {
+            blockMode_[0] = lastPadMode_;
+            giveBlockModeToPanel(lastPadMode_);
+            lastPadMode_ = kNone;
+        }
+        if (layout_ == 1) {
+            mode_ = kPadsPage;
+        } else if (onFaderPage()) {
+            // The device left the faders on its own: they come back.
+            selectLayout(1, mode_ - kVolumePage);
+            return;
+        }
     } else if ((layout == 2 || layout == 4) && layout_ != 2 && layout_ != 4) {
         lastPadMode_ = blockMode_[0];
         giveBlockModeToPanel(kKeys);
@@ -120,6 +134,13 @@ void LaunchPad::pressedInPadsPage(int control) {
         case 1: return toggleSelector();
         case 2: return togglePage(kMutePage);
         case 3: return togglePage(kSoloPage);
+        case 4:
+        case 5:
+        case 6: return toggleFaderPage(kVolumePage + control - 4);
+        case 69:
+            pageBeforeColors_ = mode_;
+            mode_ = kPartColorPage;
+            return showHint("Part Color Select");
         case 59:
             veloOn_ = !veloOn_;
             return showHint(veloOn_ ? "Pad Velocity ON" : "Pad Velocity OFF");
@@ -128,7 +149,8 @@ void LaunchPad::pressedInPadsPage(int control) {
 }
 
 void LaunchPad::pressedOnMixerPage(int control) {
-    if (control >= 101 && control <= 108) {
+    if (mode_ == kPartColorPage) return;
+    if (control >= 101 && control <= 108 && (mode_ == kMutePage || mode_ == kSoloPage)) {
         const int part = channelX_ + control - 101;
         if (mode_ == kMutePage) {
             const int muted = engine_.partRecord(part).muted;
@@ -143,17 +165,33 @@ void LaunchPad::pressedOnMixerPage(int control) {
         }
         return;
     }
+    const bool panPage = mode_ == kPanPage;
     switch (control) {
         case 91:
-        case 92: channelX_ = std::clamp(channelX_ + (control == 91 ? -1 : 1), 0, 8); return;
-        case 1: mode_ = kPadsPage; return;
+        case 92:
+            if (!panPage) moveFaderParts(control == 91 ? -1 : 1);
+            return;
+        case 70:
+        case 80:
+            if (panPage) moveFaderParts(control == 70 ? 1 : -1);
+            return;
+        case 1:
+            if (onFaderPage()) selectLayout(0, 0);
+            mode_ = kPadsPage;
+            return;
         case 2: return togglePage(kMutePage);
         case 3: return togglePage(kSoloPage);
+        case 4:
+        case 5:
+        case 6: return toggleFaderPage(kVolumePage + control - 4);
         default: return;
     }
 }
 
-void LaunchPad::togglePage(int page) { mode_ = mode_ == page ? kPadsPage : page; }
+void LaunchPad::togglePage(int page) {
+    if (onFaderPage()) selectLayout(0, 0);
+    mode_ = mode_ == page ? kPadsPage : page;
+}
 
 void LaunchPad::toggleSelector() {
     selectorMode_ = selectorMode_ == kPadModeSelector ? kBarSelector : kPadModeSelector;
@@ -190,6 +228,7 @@ void LaunchPad::pressPad(int pad, int value) {
     if (!padInBlock(pad, block, index)) return;
     if (value == 0) return released(pad);
     padsMidiData_[size_t(pad)].pressed = true;
+    if (mode_ == kPartColorPage) return pressPartColor(pad);
     if (mode_ != kPadsPage) return;
     switch (blockMode_[size_t(block)]) {
         case kMute: return pressMute(index, value);
@@ -312,6 +351,15 @@ void LaunchPad::released(int pad) {
         note = -1;
     }
     held.part = -1;
+}
+
+void LaunchPad::pressPartColor(int pad) {
+    // Colours 1-8 on the top row, colour 9 at the start of the row below.
+    int color = 0;
+    if (pad >= 81 && pad <= 88) color = pad - 80;
+    if (pad == 71) color = 9;
+    if (color == 0) return;
+    engine_.safeSetParameter(QBParam(engine_.curPart << 6 | kColorParameter), float(color));
 }
 
 one_note& LaunchPad::shownStep(int index) {

@@ -327,6 +327,62 @@ TEST_F(LaunchPadPagesTest, KeyboardLayoutsPlayKeysAndSelectPartsUntilTheSessionL
     EXPECT_EQ(pad.blockMode(0), LaunchPad::kSeq);
 }
 
+TEST_F(LaunchPadPagesTest, FaderPagesSetUpTheDeviceAndMoveTheParts) {
+    engine().partRecord(1).color = 4;
+    engine().setParameter(QBParam(1 << 6 | 6), 0.5f, 0);  // part 2 panned right
+    sent.clear();
+    tap(5);  // pan faders
+    EXPECT_EQ(pad.page(), LaunchPad::kPanPage);
+    ASSERT_GE(sent.size(), 3u + 8u);
+    EXPECT_EQ(sent[0], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x00, 0x01, 0x01, 0x00, 0xF7})) << "fader layout, page 1";
+    EXPECT_EQ(sent[1], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x19, 0x01, 0xF7}));
+    const Bytes& setup = sent[2];
+    ASSERT_EQ(setup.size(), 42u);
+    EXPECT_EQ(setup[7], 1);  // page
+    EXPECT_EQ(setup[8], 1);  // orientation
+    const Bytes secondFader(setup.begin() + 13, setup.begin() + 17);
+    EXPECT_EQ(secondFader, (Bytes{1, 1, 17, uint8_t(LaunchPad::lpPartColor(4, 1))})) << "fader, bipolar, controller, colour";
+    EXPECT_EQ(sent[4], (Bytes{0xB4, 17, 96})) << "pan 0.5 is (0.5 + 1) × 64";
+    EXPECT_EQ(sent[3], (Bytes{0xB4, 16, 64})) << "centre";
+
+    // Moving a fader sets the part's pan: 64 is just right of the centre.
+    takeQueuedMessages(engine());
+    const Bytes move = {0xB4, 18, 64};
+    pad.midiInput(move.data(), move.size());
+    const auto queued = takeQueuedMessages(engine());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].i[0], 2 << 6 | 6);
+    EXPECT_NEAR(queued[0].f[0], 0.0079f, 1e-4f);
+    const Bytes beyond = {0xB4, 48, 64};
+    pad.midiInput(beyond.data(), beyond.size());
+    EXPECT_TRUE(takeQueuedMessages(engine()).empty()) << "no fader has controller 48";
+
+    sent.clear();
+    tap(5);
+    EXPECT_EQ(pad.page(), LaunchPad::kPadsPage);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x00, 0x00, 0x00, 0x00, 0xF7})) << "session layout again";
+}
+
+TEST_F(LaunchPadPagesTest, PartColourSelectWhile69IsHeld) {
+    engine().curPart = 5;
+    press(69);
+    EXPECT_EQ(pad.page(), LaunchPad::kPartColorPage);
+    pad.update();
+    EXPECT_EQ(pad.led(83), LaunchPad::lpPartColor(3, 1));
+    EXPECT_EQ(pad.led(71), LaunchPad::lpPartColor(9, 1));
+    EXPECT_EQ(pad.led(11), 0);
+    takeQueuedMessages(engine());
+    tap(71);
+    tap(55);  // not a colour pad
+    const auto queued = takeQueuedMessages(engine());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].i[0], 5 << 6 | 26);
+    EXPECT_FLOAT_EQ(queued[0].f[0], 9.0f);
+    pad.pressed(69, 0);
+    EXPECT_EQ(pad.page(), LaunchPad::kPadsPage);
+}
+
 TEST(LaunchPadMeters, LevelSteps) {
     const std::pair<float, int> cases[] = {{0.0f, -1}, {0.002f, -1}, {0.004f, 0}, {0.5f, 4},
                                            {0.709f, 6}, {1.0f, 6}, {1.2f, 7}};

@@ -166,11 +166,12 @@ TEST_F(TAVMidiTest, ClockSentAt120BpmArrives24ABeatAtItsTimeStamps) {
     std::this_thread::sleep_for(100ms);
 
     // The transport starts from the top; the app renders its blocks ahead of
-    // the server's clock, as an audio device with a buffer does.
+    // the server's clock, as an audio device with a buffer does (with room
+    // for a slow sanitizer build to render them all first).
     constexpr double kStartBeat = -0.05;
     host.linkTiming().requestBeat(kStartBeat);
     engine().safeSetTimeline(kStartBeat);
-    now = hosttime::now() + 150'000'000;
+    now = hosttime::now() + 500'000'000;
     const uint64_t startTime = now;
     const int blocks = int(std::ceil(1.1 * kRate / kBlock));  // 2.2 beats at 120 BPM
     for (int b = 0; b < blocks; ++b) renderBlock();
