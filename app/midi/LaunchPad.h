@@ -31,7 +31,7 @@ public:
                          kSlice = 8, kNone = -1;
     // Pages of the device.
     static constexpr int kPadsPage = 0, kMutePage = 1, kSoloPage = 2, kVolumePage = 3, kPanPage = 4, kSendPage = 5,
-                         kPartColorPage = 9;
+                         kPartColorPage = 9, kPatternsPage = 10, kPatternColorPage = 11;
     // What the row 101-108 shows in pads mode.
     static constexpr int kPadModeSelector = 0, kBarSelector = 1;
     static constexpr int kUserPatterns = 256, kFactoryBanks = 4, kFactoryPatterns = 128;
@@ -77,6 +77,8 @@ public:
     int blockMode(int block) const { return blockMode_[block & 3]; }
     void setBlockMode(int block, int mode) { blockMode_[block & 3] = mode; }
     int page() const { return mode_; }
+    int patternBank() const { return patternBank_; }
+    int patternBankPage() const { return patternBankPage_; }
     int selectorMode() const { return selectorMode_; }
     uint16_t led(int control) const { return state_[control & 127]; }
     const LaunchPadScreenSaver& screenSaver() const { return screenSaver_; }
@@ -143,6 +145,16 @@ private:
     void sendFaderValues();
     void moveFaderParts(int delta);
     void displayFaderPage();
+    // Patterns page (LaunchPad_patterns.cpp).
+    void openPatternsPage();
+    void pressedInPatternsPage(int control);
+    void pressPattern(int pad, int velocity);
+    void pressPatternColor(int pad);
+    void displayPatternsPage();
+    void displayPatternColorPage();
+    int pagesInBank() const;
+    int32_t patternOfPad(int pad) const;
+    uint8_t* currentPatternColor();
     // Part colour select, while 69 is held.
     void pressPartColor(int pad);
     void displayPartColorPage();
@@ -169,7 +181,7 @@ private:
     bool connected_ = false, confirmed_ = false, shift_ = false, veloOn_ = true;
     int mode_ = kPadsPage, layout_ = 0, selectorMode_ = kPadModeSelector, channelX_ = 0;
     int frameCount_ = 0, arrowsHeld_ = 0, ownPadMode_ = kTrigger, lastPart_ = -1, lastPadMode_ = kNone,
-        pageBeforeColors_ = kPadsPage;
+        pageBeforeColors_ = kPadsPage, patternBank_ = 0, patternBankPage_ = 0;
     std::array<int, 4> blockMode_ = {kTrigger, kNone, kNone, kNone};
     std::array<uint16_t, kControls> state_{}, stateNew_{};
     std::array<PadNotes, kPads> padsMidiData_{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace tonvaro {
@@ -8,8 +9,8 @@ namespace tonvaro {
 // What the Launchpad driver needs of the app's front panel: its pad mode,
 // the notes and chords its pads would play, and its screen for hints. The
 // front panel implements it; without one the driver keeps its own pad mode,
-// selects parts in the engine alone, and KEYS and CHORDS pads and the
-// transport buttons do nothing. Main thread.
+// selects parts in the engine alone, and KEYS and CHORDS pads, the transport
+// buttons and the patterns page do nothing. Main thread.
 class LaunchPadPanel {
 public:
     virtual ~LaunchPadPanel() = default;
@@ -25,6 +26,11 @@ public:
     virtual void selectPart(int part) = 0;
     // The transport buttons: 0 stop, 1 play, 2 record.
     virtual void transportButton(int button) = 0;
+    // Patterns: how many a bank (0 user, 1-4 factory) holds, whether a slot
+    // holds a pattern (not the empty one), and opening one by its code.
+    virtual int patternsInBank(int bank) const = 0;
+    virtual bool patternExists(int32_t code) const = 0;
+    virtual void openPattern(int32_t code) = 0;
 };
 
 }  // namespace tonvaro

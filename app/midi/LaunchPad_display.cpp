@@ -52,6 +52,8 @@ void LaunchPad::update() {
         case kMutePage:
         case kSoloPage: displayMixerPage(); break;
         case kPartColorPage: displayPartColorPage(); break;
+        case kPatternsPage: displayPatternsPage(); break;
+        case kPatternColorPage: displayPatternColorPage(); break;
         default: displayFaderPage(); break;
     }
     sendChangedLeds();

@@ -49,7 +49,7 @@ void LaunchPad::pressed(int control, int value) {
     }
     if (control == 69 && value == 0) {
         // Colour select lasts while 69 is held.
-        if (mode_ == kPartColorPage) mode_ = pageBeforeColors_;
+        if (mode_ == kPartColorPage || mode_ == kPatternColorPage) mode_ = pageBeforeColors_;
         return;
     }
     if (value == 0) return;  // other buttons act when pressed
@@ -65,6 +65,8 @@ void LaunchPad::pressed(int control, int value) {
     if (pressedInKeyboardLayout(control)) return;
     if (mode_ == kPadsPage)
         pressedInPadsPage(control);
+    else if (mode_ == kPatternsPage)
+        pressedInPatternsPage(control);
     else
         pressedOnMixerPage(control);
 }
@@ -141,6 +143,7 @@ void LaunchPad::pressedInPadsPage(int control) {
             pageBeforeColors_ = mode_;
             mode_ = kPartColorPage;
             return showHint("Part Color Select");
+        case 89: return openPatternsPage();
         case 59:
             veloOn_ = !veloOn_;
             return showHint(veloOn_ ? "Pad Velocity ON" : "Pad Velocity OFF");
@@ -149,7 +152,7 @@ void LaunchPad::pressedInPadsPage(int control) {
 }
 
 void LaunchPad::pressedOnMixerPage(int control) {
-    if (mode_ == kPartColorPage) return;
+    if (mode_ == kPartColorPage || mode_ == kPatternColorPage) return;
     if (control >= 101 && control <= 108 && (mode_ == kMutePage || mode_ == kSoloPage)) {
         const int part = channelX_ + control - 101;
         if (mode_ == kMutePage) {
@@ -229,6 +232,8 @@ void LaunchPad::pressPad(int pad, int value) {
     if (value == 0) return released(pad);
     padsMidiData_[size_t(pad)].pressed = true;
     if (mode_ == kPartColorPage) return pressPartColor(pad);
+    if (mode_ == kPatternsPage) return pressPattern(pad, value);
+    if (mode_ == kPatternColorPage) return pressPatternColor(pad);
     if (mode_ != kPadsPage) return;
     switch (blockMode_[size_t(block)]) {
         case kMute: return pressMute(index, value);

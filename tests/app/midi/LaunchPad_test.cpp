@@ -185,7 +185,11 @@ struct FakePanel : LaunchPadPanel {
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void selectPart(int part) override { selected = part; }
     void transportButton(int button) override { transport.push_back(button); }
+    int patternsInBank(int bank) const override { return bank == 0 ? 256 : 20; }
+    bool patternExists(int32_t code) const override { return code % 3 != 0; }
+    void openPattern(int32_t code) override { opened.push_back(code); }
     int mode = LaunchPad::kTrigger, selected = -1;
+    std::vector<int32_t> opened;
     std::vector<std::string> messages;
     std::vector<int> transport;
 };
@@ -380,6 +384,46 @@ TEST_F(LaunchPadPagesTest, PartColourSelectWhile69IsHeld) {
     EXPECT_EQ(queued[0].i[0], 5 << 6 | 26);
     EXPECT_FLOAT_EQ(queued[0].f[0], 9.0f);
     pad.pressed(69, 0);
+    EXPECT_EQ(pad.page(), LaunchPad::kPadsPage);
+}
+
+TEST_F(LaunchPadPagesTest, PatternsPageShowsAndOpensTheBanksPatterns) {
+    engine().patternNumber = 1 << 12 | 70;  // factory bank A, second page
+    tap(89);
+    ASSERT_EQ(pad.page(), LaunchPad::kPatternsPage);
+    EXPECT_EQ(pad.patternBank(), 1);
+    EXPECT_EQ(pad.patternBankPage(), 1);
+    tap(103);
+    EXPECT_EQ(pad.patternBankPage(), 1) << "a factory bank has two pages";
+    tap(101);
+    EXPECT_EQ(pad.patternBankPage(), 0);
+    pad.update();
+    // The top row holds patterns 0-7 of the page: 4096 and 4097 exist, 4098 is empty.
+    EXPECT_EQ(pad.led(81), LaunchPad::lpPatternPalette(pad.patternColor(4096)));
+    EXPECT_EQ(pad.led(83), 0);
+    EXPECT_EQ(pad.led(58), 0) << "pattern 25 is past the bank's 20";
+    EXPECT_EQ(pad.led(101), 40);
+    EXPECT_EQ(pad.led(102), 43);
+    EXPECT_EQ(pad.led(103), 0);
+
+    tap(81, 100);
+    tap(83, 100);  // empty: a factory slot opens only where lit
+    tap(82, 5);    // too soft
+    // The user bank opens every slot, empty or not.
+    tap(80);
+    EXPECT_EQ(pad.patternBank(), 0);
+    tap(83, 100);
+    EXPECT_EQ(panel.opened, (std::vector<int32_t>{4096, 2}));
+
+    // Pattern colours while 69 is held: row 7, column 3 is colour 10.
+    engine().patternNumber = 5;
+    press(69);
+    EXPECT_EQ(pad.page(), LaunchPad::kPatternColorPage);
+    tap(73);
+    EXPECT_EQ(pad.patternColor(5), 10);
+    pad.pressed(69, 0);
+    EXPECT_EQ(pad.page(), LaunchPad::kPatternsPage);
+    tap(89);
     EXPECT_EQ(pad.page(), LaunchPad::kPadsPage);
 }
 
