@@ -155,6 +155,15 @@ private:
     int pagesInBank() const;
     int32_t patternOfPad(int pad) const;
     uint8_t* currentPatternColor();
+    // Master effect XY pad (LaunchPad_mfx.cpp).
+    bool isXyPad(int pad) const;
+    void toggleMfxControl();
+    void toggleMfxHold();
+    void pressXy(int pad);
+    void releaseXy(int pad);
+    void displayXy();
+    int mfxButtonLed() const;
+    int mfxHoldLed() const;
     // Part colour select, while 69 is held.
     void pressPartColor(int pad);
     void displayPartColorPage();
@@ -185,7 +194,9 @@ private:
     std::array<int, 4> blockMode_ = {kTrigger, kNone, kNone, kNone};
     std::array<uint16_t, kControls> state_{}, stateNew_{};
     std::array<PadNotes, kPads> padsMidiData_{};
-    std::array<bool, kPads> jumping_{};
+    std::array<bool, kPads> jumping_{}, xyHeld_{};
+    bool mfxOn_ = false;
+    int mfxHeld_ = 0;
     std::array<uint8_t, kUserPatterns> patternColors_{};
     std::array<uint8_t, kFactoryBanks * kFactoryPatterns> patternColorsFactory_{};
     LaunchPadScreenSaver screenSaver_;

@@ -61,6 +61,7 @@ void LaunchPad::update() {
 
 void LaunchPad::displayPadsPage() {
     for (int block = 0; block < 4; ++block) displayBlock(block);
+    if (mfxOn_) displayXy();
     if (shift_) {
         stateNew_[91] = stateNew_[92] = 38;
         stateNew_[1] = stateNew_[2] = 12;  // undo, redo
@@ -71,7 +72,9 @@ void LaunchPad::displayPadsPage() {
     for (int control : {30, 40, 60, 70, 80, 2, 3, 4, 5, 6}) stateNew_[size_t(control)] = 1;
     displaySelector();
     stateNew_[1] = selectorMode_ == kPadModeSelector ? kPadModesButtonColor : kBarModeButtonColor;
-    for (int control : {89, 49, 39, 29, 69}) stateNew_[size_t(control)] = kOffColor;
+    for (int control : {89, 49, 69}) stateNew_[size_t(control)] = kOffColor;
+    stateNew_[39] = uint16_t(mfxButtonLed());
+    stateNew_[29] = uint16_t(mfxHoldLed());
     stateNew_[59] = veloOn_ ? 3 : kOffColor;
     if (engine_.solo != 0 && blinkOn(frameCount_, 3)) stateNew_[3] = 5;
     stateNew_[99] = uint16_t(lpPartColor(engine_.partRecord(engine_.curPart).color, 1));

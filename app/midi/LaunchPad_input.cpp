@@ -144,6 +144,8 @@ void LaunchPad::pressedInPadsPage(int control) {
             mode_ = kPartColorPage;
             return showHint("Part Color Select");
         case 89: return openPatternsPage();
+        case 39: return toggleMfxControl();
+        case 29: return toggleMfxHold();
         case 59:
             veloOn_ = !veloOn_;
             return showHint(veloOn_ ? "Pad Velocity ON" : "Pad Velocity OFF");
@@ -235,6 +237,7 @@ void LaunchPad::pressPad(int pad, int value) {
     if (mode_ == kPatternsPage) return pressPattern(pad, value);
     if (mode_ == kPatternColorPage) return pressPatternColor(pad);
     if (mode_ != kPadsPage) return;
+    if (isXyPad(pad)) return pressXy(pad);
     switch (blockMode_[size_t(block)]) {
         case kMute: return pressMute(index, value);
         case kTrigger: return pressTrigger(pad, index, value);
@@ -344,6 +347,7 @@ void LaunchPad::pressSlice(int pad, int index, int velocity) {
 void LaunchPad::released(int pad) {
     PadNotes& held = padsMidiData_[size_t(pad)];
     held.pressed = false;
+    if (xyHeld_[size_t(pad)]) releaseXy(pad);
     if (jumping_[size_t(pad)]) {
         int block = 0, index = 0;
         padInBlock(pad, block, index);

@@ -427,6 +427,38 @@ TEST_F(LaunchPadPagesTest, PatternsPageShowsAndOpensTheBanksPatterns) {
     EXPECT_EQ(pad.page(), LaunchPad::kPadsPage);
 }
 
+TEST_F(LaunchPadPagesTest, TheUpperHalfIsTheMasterEffectsXyPadWhile39IsOn) {
+    tap(39);
+    takeQueuedMessages(engine());
+    auto parameters = [&] {
+        std::vector<std::pair<int, float>> set;
+        for (const QMessage& m : takeQueuedMessages(engine())) set.emplace_back(m.i[0], m.f[0]);
+        return set;
+    };
+    press(68);  // row 6, column 8
+    const std::vector<std::pair<int, float>> first = {{1028, 1.0f}, {1029, 1.0f / 3.0f}, {1027, 1.0f}};
+    EXPECT_EQ(parameters(), first) << "X, Y, and the effect on";
+    press(51);
+    const std::vector<std::pair<int, float>> second = {{1028, 0.0f}, {1029, 0.0f}};
+    EXPECT_EQ(parameters(), second) << "a second pad only moves it";
+    pad.pressed(68, 0);
+    EXPECT_TRUE(parameters().empty());
+    pad.pressed(51, 0);
+    const std::vector<std::pair<int, float>> off = {{1027, 0.0f}};
+    EXPECT_EQ(parameters(), off) << "the last pad let go switches it off without MFX Hold";
+
+    engine().setParameter(1028, 1.0f, 0);
+    engine().setParameter(1029, 1.0f / 3.0f, 0);
+    engine().setParameter(1027, 1.0f, 0);
+    pad.update();
+    EXPECT_EQ(pad.led(68), 5);
+    EXPECT_EQ(pad.led(58), 18);
+    EXPECT_EQ(pad.led(39), 17);
+    tap(39);
+    pad.update();
+    EXPECT_EQ(pad.led(39), 512 + 17) << "pulsing while the effect is on";
+}
+
 TEST(LaunchPadMeters, LevelSteps) {
     const std::pair<float, int> cases[] = {{0.0f, -1}, {0.002f, -1}, {0.004f, 0}, {0.5f, 4},
                                            {0.709f, 6}, {1.0f, 6}, {1.2f, 7}};
