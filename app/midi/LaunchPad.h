@@ -126,6 +126,10 @@ private:
     void togglePage(int page);
     void stepPart(int delta);
     void stepOctave(int delta);
+    void pressedWithShift(int control);
+    // Rewrites every step of the current part that is on, after an undo entry.
+    template <typename Edit>
+    void editSteps(Edit edit);
     // Grid pads by block mode.
     void pressMute(int index, int velocity);
     void pressTrigger(int pad, int index, int velocity);

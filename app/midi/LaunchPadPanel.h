@@ -10,7 +10,8 @@ namespace tonvaro {
 // the notes and chords its pads would play, and its screen for hints. The
 // front panel implements it; without one the driver keeps its own pad mode,
 // selects parts in the engine alone, and KEYS and CHORDS pads, the transport
-// buttons and the patterns page do nothing. Main thread.
+// buttons, the patterns page and the step edits that need an undo entry do
+// nothing. Main thread.
 class LaunchPadPanel {
 public:
     virtual ~LaunchPadPanel() = default;
@@ -31,6 +32,12 @@ public:
     virtual int patternsInBank(int bank) const = 0;
     virtual bool patternExists(int32_t code) const = 0;
     virtual void openPattern(int32_t code) = 0;
+    // Edits of the current part's steps: an undo entry for the part before
+    // the driver changes them; clearing a part's notes in every bar and its
+    // automation; undo and redo.
+    virtual void addUndoForPart(int part) = 0;
+    virtual void clearPart(int part) = 0;
+    virtual void undoRedo(bool redo) = 0;
 };
 
 }  // namespace tonvaro

@@ -1,6 +1,7 @@
 // The Launchpad's buttons and grid pads: what each does on the page and in
 // the block mode it is pressed in.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/AppEngine.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kPadReleaseVelocity = 100;
 constexpr int kMuteParameter = 27, kColorParameter = 26;
+constexpr QBParam kQuantizeSetting = 2051;
 constexpr int kMinMuteVelocity = 6, kMinJumpVelocity = 11;
 constexpr int kSampleType = 65535;
 constexpr uint8_t kJumpMark = 0x80;
@@ -117,6 +119,8 @@ void LaunchPad::giveBlockModeToPanel(int mode) {
 }
 
 void LaunchPad::pressedInPadsPage(int control) {
+    // With Shift held only the arrows (octave), undo, redo and 40 act.
+    if (shift_ && control != 91 && control != 92) return pressedWithShift(control);
     if (control >= 101 && control <= 108) {
         if (selectorMode_ == kPadModeSelector) return setPadMode(control);
         const int bar = control - 101;
@@ -145,11 +149,43 @@ void LaunchPad::pressedInPadsPage(int control) {
             return showHint("Part Color Select");
         case 89: return openPatternsPage();
         case 39: return toggleMfxControl();
+        case 30:
+            editSteps([](one_note& step) { step.len = std::max(1.0, std::round(step.len)); });
+            return showMessage("Length fixed");
+        case 40:
+            editSteps([](one_note& step) { step.shift = 0; });
+            return showMessage("Quantized");
+        case 60:
+            if (!panel_) return;
+            panel_->clearPart(engine_.curPart);
+            return showMessage("Part cleared");
         case 29: return toggleMfxHold();
         case 59:
             veloOn_ = !veloOn_;
             return showHint(veloOn_ ? "Pad Velocity ON" : "Pad Velocity OFF");
         default: return;
+    }
+}
+
+void LaunchPad::pressedWithShift(int control) {
+    if ((control == 1 || control == 2) && panel_) panel_->undoRedo(control == 2);
+    if (control == 40) {
+        const bool quantize = engine_.globals.SQuantize == 0;
+        engine_.safeSetParameter(kQuantizeSetting, quantize ? 1.0f : 0.0f);
+        showHint(quantize ? "Record Quantize ON" : "Record Quantize OFF");
+    }
+}
+
+template <typename Edit>
+void LaunchPad::editSteps(Edit edit) {
+    // Without the front panel there is no undo entry, and so no edit.
+    if (!panel_) return;
+    panel_->addUndoForPart(engine_.curPart);
+    for (one_note& step : engine_.partRecord(engine_.curPart).notes) {
+        if (!step.on) continue;
+        markStepBusy(step, true);
+        edit(step);
+        markStepBusy(step, false);
     }
 }
 

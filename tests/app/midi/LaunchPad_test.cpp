@@ -188,8 +188,13 @@ struct FakePanel : LaunchPadPanel {
     int patternsInBank(int bank) const override { return bank == 0 ? 256 : 20; }
     bool patternExists(int32_t code) const override { return code % 3 != 0; }
     void openPattern(int32_t code) override { opened.push_back(code); }
+    void addUndoForPart(int part) override { undoParts.push_back(part); }
+    void clearPart(int part) override { cleared.push_back(part); }
+    void undoRedo(bool redo) override { undos.push_back(redo); }
     int mode = LaunchPad::kTrigger, selected = -1;
     std::vector<int32_t> opened;
+    std::vector<int> undoParts, cleared;
+    std::vector<bool> undos;
     std::vector<std::string> messages;
     std::vector<int> transport;
 };
@@ -457,6 +462,47 @@ TEST_F(LaunchPadPagesTest, TheUpperHalfIsTheMasterEffectsXyPadWhile39IsOn) {
     tap(39);
     pad.update();
     EXPECT_EQ(pad.led(39), 512 + 17) << "pulsing while the effect is on";
+}
+
+TEST_F(LaunchPadPagesTest, StepEditsTakeAnUndoEntryFirstAndShiftChangesWhatButtonsDo) {
+    engine().curPart = 6;
+    one_part_param& part = engine().partRecord(6);
+    part.notes[3] = {};
+    part.notes[3].on = true;
+    part.notes[3].len = 2.6;
+    part.notes[3].shift = 0.3;
+    part.notes[40] = part.notes[3];
+    part.notes[41] = part.notes[3];
+    part.notes[41].on = false;
+    part.notes[41].len = 0.2;
+    tap(30);
+    EXPECT_DOUBLE_EQ(part.notes[3].len, 3.0);
+    EXPECT_DOUBLE_EQ(part.notes[40].len, 3.0) << "every bar";
+    EXPECT_DOUBLE_EQ(part.notes[41].len, 0.2) << "steps that are off stay";
+    tap(40);
+    EXPECT_DOUBLE_EQ(part.notes[3].shift, 0.0);
+    EXPECT_DOUBLE_EQ(part.notes[41].shift, 0.3);
+    tap(60);
+    EXPECT_EQ(panel.undoParts, (std::vector<int>{6, 6}));
+    EXPECT_EQ(panel.cleared, (std::vector<int>{6}));
+    EXPECT_EQ(panel.messages, (std::vector<std::string>{"Length fixed", "Quantized", "Part cleared"}));
+
+    // With Shift: undo, redo and record quantize; other buttons rest.
+    engine().globals.SLPHints = 1;
+    takeQueuedMessages(engine());
+    press(90);
+    tap(1);
+    tap(2);
+    tap(40);
+    tap(4);
+    pad.pressed(90, 0);
+    EXPECT_EQ(panel.undos, (std::vector<bool>{false, true}));
+    EXPECT_EQ(pad.page(), LaunchPad::kPadsPage) << "shift + 4 opens no faders";
+    const auto queued = takeQueuedMessages(engine());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].i[0], 2051);
+    EXPECT_FLOAT_EQ(queued[0].f[0], 1.0f);
+    EXPECT_EQ(panel.messages.back(), "Record Quantize ON");
 }
 
 TEST(LaunchPadMeters, LevelSteps) {
