@@ -36,6 +36,7 @@ bool validBlockMode(int64_t mode) {
 }  // namespace
 
 LaunchPad::LaunchPad(AppEngine& engine) : engine_(engine) {
+    arpNotes_.fill(-1);
     patternColors_.fill(kDefaultPatternColor);
     patternColorsFactory_.fill(kDefaultPatternColor);
     if (const auto path = files::resourcePath("FactoryColors", "dat")) {

@@ -159,6 +159,18 @@ private:
     int pagesInBank() const;
     int32_t patternOfPad(int pad) const;
     uint8_t* currentPatternColor();
+    // Arpeggiator control (LaunchPad_arp.cpp).
+    bool isArpCell(int pad) const;
+    bool arpArmed() const;
+    void toggleArpControl();
+    void pressArpCell(int pad);
+    // Gives the running arpeggiator a pad's notes on a part (replacing its
+    // notes, or adding them).
+    void giveArpeggiatorNotes(int pad, int part, std::initializer_list<int> notes, bool replace);
+    void arpReleased(int pad, int block);
+    int howManyPressedPadsInBlock(int block) const;
+    void displayArp();
+    int arpButtonLed() const;
     // Master effect XY pad (LaunchPad_mfx.cpp).
     bool isXyPad(int pad) const;
     void toggleMfxControl();
@@ -198,9 +210,10 @@ private:
     std::array<int, 4> blockMode_ = {kTrigger, kNone, kNone, kNone};
     std::array<uint16_t, kControls> state_{}, stateNew_{};
     std::array<PadNotes, kPads> padsMidiData_{};
-    std::array<bool, kPads> jumping_{}, xyHeld_{};
-    bool mfxOn_ = false;
-    int mfxHeld_ = 0;
+    std::array<bool, kPads> jumping_{}, xyHeld_{}, arpCellHeld_{};
+    std::array<int, kPads> arpNotes_;  // the note a KEYS pad gave the arpeggiator, or -1
+    bool mfxOn_ = false, arpOn_ = false;
+    int mfxHeld_ = 0, arpState_ = 0;
     std::array<uint8_t, kUserPatterns> patternColors_{};
     std::array<uint8_t, kFactoryBanks * kFactoryPatterns> patternColorsFactory_{};
     LaunchPadScreenSaver screenSaver_;

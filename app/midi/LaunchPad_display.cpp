@@ -62,6 +62,7 @@ void LaunchPad::update() {
 void LaunchPad::displayPadsPage() {
     for (int block = 0; block < 4; ++block) displayBlock(block);
     if (mfxOn_) displayXy();
+    if (arpOn_) displayArp();
     if (shift_) {
         stateNew_[91] = stateNew_[92] = 38;
         stateNew_[1] = stateNew_[2] = 12;  // undo, redo
@@ -72,7 +73,8 @@ void LaunchPad::displayPadsPage() {
     for (int control : {30, 40, 60, 70, 80, 2, 3, 4, 5, 6}) stateNew_[size_t(control)] = 1;
     displaySelector();
     stateNew_[1] = selectorMode_ == kPadModeSelector ? kPadModesButtonColor : kBarModeButtonColor;
-    for (int control : {89, 49, 69}) stateNew_[size_t(control)] = kOffColor;
+    for (int control : {89, 69}) stateNew_[size_t(control)] = kOffColor;
+    stateNew_[49] = uint16_t(arpButtonLed());
     stateNew_[39] = uint16_t(mfxButtonLed());
     stateNew_[29] = uint16_t(mfxHoldLed());
     stateNew_[59] = veloOn_ ? 3 : kOffColor;
@@ -147,6 +149,7 @@ void LaunchPad::displayBlock(int block) {
                 const int note = panel_ ? panel_->keysNote(i) : -1;
                 const bool sounds = note >= 0 && note <= 127 && engine_.isNoteSounds(note, engine_.curPart);
                 value = lpPartColor(current.color, sounds ? 1 : 3);
+                if (pressed && arpArmed()) value = 3;
                 break;
             }
             case kChords: value = pressed ? 3 : lpPartColor(current.color, 3); break;

@@ -149,6 +149,7 @@ void LaunchPad::pressedInPadsPage(int control) {
             return showHint("Part Color Select");
         case 89: return openPatternsPage();
         case 39: return toggleMfxControl();
+        case 49: return toggleArpControl();
         case 30:
             editSteps([](one_note& step) { step.len = std::max(1.0, std::round(step.len)); });
             return showMessage("Length fixed");
@@ -273,6 +274,10 @@ void LaunchPad::pressPad(int pad, int value) {
     if (mode_ == kPatternsPage) return pressPattern(pad, value);
     if (mode_ == kPatternColorPage) return pressPatternColor(pad);
     if (mode_ != kPadsPage) return;
+    if (isArpCell(pad)) {
+        arpCellHeld_[size_t(pad)] = true;
+        return pressArpCell(pad);
+    }
     if (isXyPad(pad)) return pressXy(pad);
     switch (blockMode_[size_t(block)]) {
         case kMute: return pressMute(index, value);
@@ -324,6 +329,7 @@ void LaunchPad::pressMute(int index, int velocity) {
 
 void LaunchPad::pressTrigger(int pad, int index, int velocity) {
     if (arrowsHeld_ != 0) return selectPart(index);
+    if (arpArmed()) return giveArpeggiatorNotes(pad, index, {triggerNote(index)}, true);
     playNotes(pad, index, {triggerNote(index)}, padVelocity(velocity));
 }
 
@@ -348,6 +354,12 @@ void LaunchPad::pressKeys(int pad, int index, int velocity) {
     if (!panel_) return;
     const int note = panel_->keysNote(index);
     if (note < 0 || note > 127) return;
+    if (arpArmed()) {
+        // The first pad held replaces the arpeggio's notes, more pads add to it.
+        int block = 0, unused = 0;
+        padInBlock(pad, block, unused);
+        return giveArpeggiatorNotes(pad, engine_.curPart, {note}, howManyPressedPadsInBlock(block) == 1);
+    }
     playNotes(pad, engine_.curPart, {note}, padVelocity(velocity));
 }
 
@@ -361,6 +373,7 @@ void LaunchPad::pressChords(int pad, int block, int index, int velocity) {
     const std::array<int, 4> chord = panel_->chordNotes(index);
     int notes[4];
     std::transform(chord.begin(), chord.end(), notes, [](int note) { return note >= 0 && note <= 127 ? note : -1; });
+    if (arpArmed()) return giveArpeggiatorNotes(pad, engine_.curPart, {notes[0], notes[1], notes[2], notes[3]}, true);
     playNotes(pad, engine_.curPart, {notes[0], notes[1], notes[2], notes[3]}, padVelocity(velocity));
 }
 
@@ -383,10 +396,16 @@ void LaunchPad::pressSlice(int pad, int index, int velocity) {
 void LaunchPad::released(int pad) {
     PadNotes& held = padsMidiData_[size_t(pad)];
     held.pressed = false;
+    // A released arpeggiator cell only stops being held.
+    if (arpCellHeld_[size_t(pad)]) {
+        arpCellHeld_[size_t(pad)] = false;
+        return;
+    }
     if (xyHeld_[size_t(pad)]) releaseXy(pad);
+    int block = 0, index = 0;
+    padInBlock(pad, block, index);
+    arpReleased(pad, block);
     if (jumping_[size_t(pad)]) {
-        int block = 0, index = 0;
-        padInBlock(pad, block, index);
         engine_.patternParams.jumpmask[index] = uint8_t(engine_.patternParams.jumpmask[index] & ~kJumpMark);
         jumping_[size_t(pad)] = false;
     }

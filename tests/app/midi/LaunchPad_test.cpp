@@ -505,6 +505,27 @@ TEST_F(LaunchPadPagesTest, StepEditsTakeAnUndoEntryFirstAndShiftChangesWhatButto
     EXPECT_EQ(panel.messages.back(), "Record Quantize ON");
 }
 
+TEST_F(LaunchPadPagesTest, AnArpeggioChosenOnTheGridTakesTheTriggerPadsNotes) {
+    ASSERT_NE(engine().Arpeggiator, nullptr);
+    tap(49);
+    tap(61);  // column 1, second row of the upper half
+    takeQueuedMessages(engine());
+    tap(23);  // a TRIGGER pad of block 0
+    EXPECT_TRUE(takeQueuedMessages(engine()).empty()) << "the arpeggiator plays it, not a note on";
+    pad.update();
+    EXPECT_EQ(pad.led(49), 96);
+    EXPECT_EQ(pad.led(71), 96);
+    tap(61);  // the chosen cell again stops the arpeggio
+    tap(23);
+    const auto queued = takeQueuedMessages(engine());
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(queued[0].type, kMsgNoteOn);
+    EXPECT_EQ(queued[0].i[2], 2);
+    tap(49);
+    pad.update();
+    EXPECT_EQ(pad.led(49), LaunchPad::kOffColor);
+}
+
 TEST(LaunchPadMeters, LevelSteps) {
     const std::pair<float, int> cases[] = {{0.0f, -1}, {0.002f, -1}, {0.004f, 0}, {0.5f, 4},
                                            {0.709f, 6}, {1.0f, 6}, {1.2f, 7}};
