@@ -18,7 +18,7 @@ constexpr uint8_t kInquiry[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 // An inquiry answer from a Launchpad Pro MK3 begins so, with 0x23 after it.
 constexpr uint8_t kInquiryAnswer[] = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x00, 0x20, 0x29};
 constexpr uint8_t kProMk3 = 0x23;
-constexpr uint8_t kSessionMode = 0x10, kSelectLayout = 0x00;
+constexpr uint8_t kSessionMode = 0x10, kSelectLayout = 0x00, kNoteDrumrackMode = 0x0F;
 constexpr int kForceResend = 127;  // a value no LED takes, so every LED is sent again
 
 constexpr const char* kSettingsKey = "LP_Settings";
@@ -154,6 +154,11 @@ void LaunchPad::enterDawSessionMode() {
 void LaunchPad::exitDawSessionMode() {
     if (!connected_ || !confirmed_) return;
     const uint8_t body[] = {kSessionMode, 0x00};
+    sysex(body, sizeof body);
+}
+
+void LaunchPad::selectNoteDrumrackMode() {
+    const uint8_t body[] = {kNoteDrumrackMode, 0x01};
     sysex(body, sizeof body);
 }
 

@@ -56,6 +56,8 @@ public:
     // Only to a device that answered as a Launchpad Pro MK3.
     void exitDawSessionMode();
     void selectLayout(int layout, int page);
+    // The device's note and drum-rack layouts follow the notes it is sent.
+    void selectNoteDrumrackMode();
 
     // Bytes from the device's DAW source.
     void midiInput(const uint8_t* bytes, size_t length);

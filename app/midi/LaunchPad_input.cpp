@@ -61,7 +61,14 @@ void LaunchPad::pressed(int control, int value) {
         return;
     }
     if (control == 20) {
+        selectNoteDrumrackMode();
         if (panel_) panel_->transportButton(engine_.transportRunning() ? 0 : 1);
+        return;
+    }
+    if (control == 93) {
+        // Back to the pads from any other page.
+        if (onFaderPage()) selectLayout(0, 0);
+        if (mode_ != kPadsPage && (layout_ == 0 || layout_ == 1)) mode_ = kPadsPage;
         return;
     }
     if (pressedInKeyboardLayout(control)) return;

@@ -526,6 +526,18 @@ TEST_F(LaunchPadPagesTest, AnArpeggioChosenOnTheGridTakesTheTriggerPadsNotes) {
     EXPECT_EQ(pad.led(49), LaunchPad::kOffColor);
 }
 
+TEST_F(LaunchPadPagesTest, TransportButtonsWorkOnEveryPage) {
+    tap(2);  // the mute page
+    sent.clear();
+    tap(20);
+    tap(10);
+    EXPECT_EQ(panel.transport, (std::vector<int>{1, 2})) << "play while stopped, then record";
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x0F, 0x01, 0xF7})) << "note and drum-rack mode";
+    tap(93);
+    EXPECT_EQ(pad.page(), LaunchPad::kPadsPage);
+}
+
 TEST(LaunchPadMeters, LevelSteps) {
     const std::pair<float, int> cases[] = {{0.0f, -1}, {0.002f, -1}, {0.004f, 0}, {0.5f, 4},
                                            {0.709f, 6}, {1.0f, 6}, {1.2f, 7}};
