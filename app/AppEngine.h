@@ -161,6 +161,8 @@ private:
     TONVARO_RT void sendAt(const uint8_t (&bytes)[3], uint64_t hostTime);
     TONVARO_RT uint64_t hostTimeAtOffset(double frameOffset) const;
     TONVARO_RT void linkTimeline(double& begin, double& end, uint32_t frames);
+    // Hands the span to the MIDI output for the clock the app sends.
+    TONVARO_RT void sendMidiClock(double begin, double end, uint32_t frames);
     TONVARO_RT void midiClockTimeline(double& begin, double& end, uint32_t frames);
 
     // What the app loads once per process beyond the engine's shared

@@ -1,6 +1,7 @@
 // The app's MIDI output: notes, stepped notes and echoed controllers leave
 // through the MIDI host as they are played, each at the host time of its
-// frame offset; nothing is sent during an offline export.
+// frame offset, and the timeline's spans become MIDI clock; nothing is sent
+// during an offline export.
 #include <cmath>
 
 #include "app/AppEngine.h"
@@ -31,6 +32,14 @@ uint64_t AppEngine::hostTimeAtOffset(double frameOffset) const {
 void AppEngine::sendAt(const uint8_t (&bytes)[3], uint64_t hostTime) {
     if (exportingAudio != 0 || !midiOutputActive()) return;
     midiOut->send(bytes, 3, hostTime);
+}
+
+void AppEngine::sendMidiClock(double begin, double end, uint32_t frames) {
+    // While the app follows MIDI clock it is not the clock's source.
+    if (exportingAudio != 0 || globals.SMidiClockSync != 0 || !midiOutputActive()) return;
+    const auto beginTime = uint64_t(currentSampleTime);
+    const auto ticks = uint64_t(std::llround(secondsToHostTime * (double(k1_SAMPLERATE) * frames)));
+    midiOut->timelineSpan(begin, end, transportRunning(), beginTime, beginTime + ticks);
 }
 
 void AppEngine::playedNoteOut(bool noteOn, int32_t note, int32_t velocity, int32_t part, double frameOffset) {

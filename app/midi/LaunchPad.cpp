@@ -1,9 +1,12 @@
 #include "app/midi/LaunchPad.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "app/AppEngine.h"
-#include "app/midi/MidiInputParser.h"
+#include "app/midi/LaunchPadPanel.h"
+#include "engine/store/TAVFile.h"
+#include "platform/files/Resources.h"
 
 namespace tonvaro {
 
@@ -15,18 +18,70 @@ constexpr uint8_t kInquiry[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 // An inquiry answer from a Launchpad Pro MK3 begins so, with 0x23 after it.
 constexpr uint8_t kInquiryAnswer[] = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x00, 0x20, 0x29};
 constexpr uint8_t kProMk3 = 0x23;
-constexpr uint8_t kSessionMode = 0x10, kSelectLayout = 0x00;
+constexpr uint8_t kSessionMode = 0x10, kSelectLayout = 0x00, kNoteDrumrackMode = 0x0F;
 constexpr int kForceResend = 127;  // a value no LED takes, so every LED is sent again
-constexpr int kPadReleaseVelocity = 100;
-constexpr int kFlashing = 1 << 8;
+
+constexpr const char* kSettingsKey = "LP_Settings";
+constexpr const char* kBlockKeys[4] = {"b0", "b1", "b2", "b3"};
+constexpr const char* kPatternColorsKey = "pat_colors";
 
 bool startsWith(const uint8_t* bytes, size_t length, const uint8_t* prefix, size_t prefixLength) {
     return length >= prefixLength && std::equal(prefix, prefix + prefixLength, bytes);
 }
 
+bool validBlockMode(int64_t mode) {
+    return mode == LaunchPad::kNone || (mode >= LaunchPad::kMute && mode <= LaunchPad::kSlice && mode != 4);
+}
+
 }  // namespace
 
-LaunchPad::LaunchPad(AppEngine& engine) : engine_(engine) {}
+LaunchPad::LaunchPad(AppEngine& engine) : engine_(engine) {
+    arpNotes_.fill(-1);
+    patternColors_.fill(kDefaultPatternColor);
+    patternColorsFactory_.fill(kDefaultPatternColor);
+    if (const auto path = files::resourcePath("FactoryColors", "dat")) {
+        std::ifstream in(*path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(patternColorsFactory_.data()), std::streamsize(patternColorsFactory_.size()));
+        // Only colours 0-15 exist; anything else from a damaged file is the default.
+        for (uint8_t& color : patternColorsFactory_)
+            if (color > 15) color = kDefaultPatternColor;
+    }
+    loadSettings();
+}
+
+void LaunchPad::loadSettings() {
+    const auto& options = TAVFile::globalOptions();
+    const auto entry = options.find(kSettingsKey);
+    if (entry == options.end() || !entry->second.dictionary()) return;
+    const plist::Dictionary& settings = *entry->second.dictionary();
+    for (int block = 0; block < 4; ++block) {
+        const auto value = settings.find(kBlockKeys[block]);
+        if (value == settings.end()) continue;
+        const auto mode = value->second.integer();
+        if (mode && validBlockMode(*mode)) blockMode_[size_t(block)] = int(*mode);
+    }
+    const auto colors = settings.find(kPatternColorsKey);
+    if (colors != settings.end() && colors->second.data()) {
+        const plist::Data& data = *colors->second.data();
+        for (size_t i = 0; i < std::min(data.size(), patternColors_.size()); ++i)
+            patternColors_[i] = data[i] <= 15 ? data[i] : kDefaultPatternColor;
+    }
+}
+
+void LaunchPad::saveSettings() const {
+    plist::Dictionary settings;
+    for (int block = 0; block < 4; ++block) settings[kBlockKeys[block]] = blockMode_[size_t(block)];
+    settings[kPatternColorsKey] = plist::Data(patternColors_.begin(), patternColors_.end());
+    TAVFile::globalOptions()[kSettingsKey] = std::move(settings);
+    TAVFile::synchronizeOptions();
+}
+
+int LaunchPad::patternColor(int32_t code) const {
+    const int bank = code >> 12, index = code & 0xFFF;
+    if (bank == 0) return index < kUserPatterns ? patternColors_[size_t(index)] : kDefaultPatternColor;
+    if (bank > kFactoryBanks || index >= kFactoryPatterns) return kDefaultPatternColor;
+    return patternColorsFactory_[size_t((bank - 1) * kFactoryPatterns + index)];
+}
 
 int LaunchPad::lpPartColor(int color, int shade) {
     switch (color) {
@@ -43,6 +98,11 @@ int LaunchPad::lpPartColor(int color, int shade) {
     }
 }
 
+int LaunchPad::lpPatternPalette(int color) {
+    static constexpr int kPalette[16] = {6, 84, 14, 18, 22, 26, 30, 34, 38, 79, 46, 69, 54, 58, 83, 1};
+    return kPalette[color & 15];
+}
+
 void LaunchPad::send(std::initializer_list<uint8_t> bytes) {
     if (midiOut_) midiOut_(bytes.begin(), bytes.size());
 }
@@ -55,6 +115,16 @@ void LaunchPad::sysex(const uint8_t* body, size_t length) {
     if (midiOut_) midiOut_(message, sizeof kHeader + length + 1);
 }
 
+void LaunchPad::showMessage(const std::string& text) {
+    if (panel_) panel_->showMessage(text);
+}
+
+void LaunchPad::showHint(const std::string& text) {
+    if (engine_.globals.SLPHints != 0) showMessage(text);
+}
+
+int LaunchPad::panelPadMode() const { return panel_ ? panel_->padMode() : ownPadMode_; }
+
 void LaunchPad::connected() {
     if (!connected_ || !confirmed_) {
         connected_ = true;
@@ -64,8 +134,10 @@ void LaunchPad::connected() {
         blackAllPads();
         enterDawSessionMode();
         selectLayout(0, 0);
+        if (panel_ && blockMode_[0] != kNone) panel_->setPadMode(blockMode_[0]);
     }
     connected_ = true;
+    blockMode_[0] = panelPadMode();
     update();
 }
 
@@ -85,6 +157,11 @@ void LaunchPad::exitDawSessionMode() {
     sysex(body, sizeof body);
 }
 
+void LaunchPad::selectNoteDrumrackMode() {
+    const uint8_t body[] = {kNoteDrumrackMode, 0x01};
+    sysex(body, sizeof body);
+}
+
 void LaunchPad::selectLayout(int layout, int page) {
     const uint8_t body[] = {kSelectLayout, uint8_t(layout & 0x7F), uint8_t(page & 0x7F), 0x00};
     sysex(body, sizeof body);
@@ -97,19 +174,25 @@ void LaunchPad::midiInput(const uint8_t* bytes, size_t length) {
         const uint8_t status = bytes[i];
         if ((status == 0x90 || status == 0xB0) && i + 2 < length) {
             pressed(bytes[i + 1], bytes[i + 2]);
+        } else if (status == 0xB4 && i + 2 < length) {
+            faderActivity(bytes[i + 1], bytes[i + 2]);
         } else if (status == 0xF0 && length >= 4) {
             const uint8_t* message = bytes + i;
             const size_t left = length - i;
             if (startsWith(message, left, kInquiryAnswer, sizeof kInquiryAnswer) && left > 8 && message[8] == kProMk3)
                 confirmed_ = true;
             else if (startsWith(message, left, kHeader, sizeof kHeader) && left > 7 && message[6] == kSelectLayout)
-                layout_ = message[7];
+                layoutChanged(message[7]);
             const uint8_t* end = std::find(message, message + left, uint8_t(0xF7));
             i = size_t(end - bytes) + 1;
             continue;
         }
         i += 3;
     }
+}
+
+void LaunchPad::setPad(int control, int ledValue) {
+    send({uint8_t(0x90 | ((ledValue >> 8) & 3)), uint8_t(control & 0x7F), uint8_t(ledValue & 0x7F)});
 }
 
 bool LaunchPad::padInBlock(int pad, int& block, int& index) {
@@ -124,101 +207,6 @@ bool LaunchPad::padInBlock(int pad, int& block, int& index) {
 int LaunchPad::padOfBlock(int block, int index) {
     const int base = 10 + 20 * block;
     return index < 8 ? base + 11 + index : base + 1 + (index - 8);
-}
-
-void LaunchPad::pressed(int control, int value) {
-    int block = 0, index = 0;
-    if (padInBlock(control, block, index)) return pressPad(control, value);
-    if (control == 90) {
-        shift_ = value != 0;
-        return;
-    }
-    if (value == 0) return;  // other buttons act when pressed
-    if (control >= 101 && control <= 108) return setPadMode(control);
-    if (control == 70 || control == 80) return rotateBlocks(control == 70);
-    if (control == 59) veloOn_ = !veloOn_;
-}
-
-void LaunchPad::setPadMode(int button) {
-    static constexpr int kModes[8] = {kMute, kErase, kTrigger, kSeq, kKeys, kChords, kSlice, kJump};
-    blockMode_[0] = kModes[button - 101];
-}
-
-void LaunchPad::rotateBlocks(bool down) {
-    if (down)
-        std::rotate(blockMode_.begin(), blockMode_.begin() + 1, blockMode_.end());
-    else
-        std::rotate(blockMode_.rbegin(), blockMode_.rbegin() + 1, blockMode_.rend());
-}
-
-void LaunchPad::pressPad(int pad, int value) {
-    int block = 0, index = 0;
-    if (!padInBlock(pad, block, index)) return;
-    if (value == 0) return released(pad);
-    PadNotes& held = padsMidiData_[pad];
-    held.pressed = true;
-    if (blockMode_[block] != kTrigger) return;
-    const one_part_param& part = engine_.partRecord(index);
-    const bool sampleOrWavetable = ((part.partType >> 8) & 0x7F) != 0;
-    const int note = sampleOrWavetable ? 60 : 60 + engine_.patternParams.key;
-    const int velocity = veloOn_ ? applyVelocityCurve(engine_.globals.SVeloCurve, value) : part.velocity;
-    engine_.safeMidiNoteOn(note, velocity, 0, true, index, 0);
-    held.part = index;
-    held.note[0] = note;
-}
-
-void LaunchPad::released(int pad) {
-    PadNotes& held = padsMidiData_[pad];
-    held.pressed = false;
-    if (held.part < 0) return;
-    for (int& note : held.note) {
-        if (note >= 0) engine_.safeMidiNoteOff(note, kPadReleaseVelocity, 0, true, held.part, 0);
-        note = -1;
-    }
-    held.part = -1;
-}
-
-void LaunchPad::setPad(int control, int ledValue) {
-    send({uint8_t(0x90 | ((ledValue >> 8) & 3)), uint8_t(control & 0x7F), uint8_t(ledValue & 0x7F)});
-}
-
-void LaunchPad::displayBlock(int block) {
-    for (int i = 0; i < 16; ++i) {
-        const int color = engine_.partRecord(i).color;
-        int value = 0;
-        switch (blockMode_[block]) {
-            case kTrigger: value = lpPartColor(color, engine_.isPartSounds(i) ? 1 : 3); break;
-            case kMute: value = engine_.partRecord(i).muted ? 0 : lpPartColor(color, 1); break;
-            default: break;
-        }
-        stateNew_[padOfBlock(block, i)] = uint16_t(value);
-    }
-}
-
-void LaunchPad::displaySelector() {
-    static constexpr int kModes[8] = {kMute, kErase, kTrigger, kSeq, kKeys, kChords, kSlice, kJump};
-    for (int b = 0; b < 8; ++b) stateNew_[101 + b] = blockMode_[0] == kModes[b] ? 5 : 0;
-}
-
-void LaunchPad::update() {
-    if (!connected_ || !confirmed_) return;
-    ++frameCount_;
-    for (int block = 0; block < 4; ++block) displayBlock(block);
-    stateNew_[91] = stateNew_[92] = 6;
-    stateNew_[20] = engine_.transportRunning() ? 21 : 1;
-    stateNew_[10] = engine_.playMode == 5 ? 5 : 1;
-    displaySelector();
-    sendChangedLeds();
-}
-
-void LaunchPad::sendChangedLeds() {
-    for (int control = 0; control < kControls; ++control) {
-        if (stateNew_[control] == state_[control]) continue;
-        // A flashing LED starts from dark.
-        if (stateNew_[control] & kFlashing) setPad(control, 0);
-        state_[control] = stateNew_[control];
-        setPad(control, stateNew_[control]);
-    }
 }
 
 }  // namespace tonvaro

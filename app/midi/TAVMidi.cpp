@@ -71,6 +71,9 @@ TAVMidi::~TAVMidi() {
     frameTimer_.join();
     watcher_.reset();
     engine_.midiOut = nullptr;
+    // The Launchpad's block modes and pattern colours change only through
+    // it: a host that never drove one has nothing to keep.
+    if (launchpadUsed_) launchpad_.saveSettings();
     launchpad_.exitDawSessionMode();
     launchpadIn_.close();
     launchpadOut_.close();
@@ -137,12 +140,14 @@ void TAVMidi::connectVirtualOutputPort() {
 void TAVMidi::killVirtualOutputPort() { virtualOut_.close(); }
 
 void TAVMidi::connectLaunchPadSource() {
+    launchpadUsed_ = true;
     std::lock_guard lock(connectLock_);
     launchpadWanted_ = true;
     connectLaunchPadSourceLocked();
 }
 
 void TAVMidi::connectLaunchPadDestination() {
+    launchpadUsed_ = true;
     std::lock_guard lock(connectLock_);
     launchpadWanted_ = true;
     connectLaunchPadDestinationLocked();
@@ -222,6 +227,14 @@ void TAVMidi::resetClockFollower() { engine_.midiClock.reset(); }
 void TAVMidi::send(const uint8_t* bytes, uint32_t length, uint64_t hostTime) {
     if (engine_.globals.SVirtualMidiOut != 0) virtualOut_.send(bytes, length, hostTime);
     if (destinationConnected()) deviceOut_.send(bytes, length, hostTime);
+}
+
+void TAVMidi::timelineSpan(double beginBeat, double endBeat, bool running, uint64_t beginTime, uint64_t endTime) {
+    clockSender_.span({beginBeat, endBeat, running, beginTime, endTime}, clockMessages_);
+    for (size_t i = 0; i < clockMessages_.count; ++i) {
+        const MidiClockSender::Message& message = clockMessages_.items[i];
+        send(message.bytes, message.length, message.hostTime);
+    }
 }
 
 void TAVMidi::received(const uint8_t* bytes, size_t length, uint64_t hostTime) {

@@ -25,12 +25,22 @@ void sleepUntil(uint64_t hostTime) {
 
 }  // namespace
 
-MidiOutput::MidiOutput(MidiApi api, std::string clientName) : api_(api), clientName_(std::move(clientName)) {}
+MidiOutput::MidiOutput(MidiApi api, std::string clientName)
+    : api_(api), clientName_(std::move(clientName)), jack_(clientName_) {}
 
 MidiOutput::~MidiOutput() { close(); }
 
 bool MidiOutput::connect(const std::string& destinationName) {
     close();
+    if (api_ == MidiApi::Jack) {
+        if (!jack_.open("out")) return false;
+        if (!jack_.connectTo(destinationName)) {
+            jack_.close();
+            return false;
+        }
+        open_.store(true, std::memory_order_release);
+        return true;
+    }
     auto port = makeRtMidiOut(api_, clientName_);
     if (!port) return false;
     if (!openByName(api_, *port, destinationName, "out")) return false;
@@ -41,6 +51,11 @@ bool MidiOutput::connect(const std::string& destinationName) {
 
 bool MidiOutput::openVirtual(const std::string& portName) {
     close();
+    if (api_ == MidiApi::Jack) {
+        if (!jack_.open(portName)) return false;
+        open_.store(true, std::memory_order_release);
+        return true;
+    }
     auto port = makeRtMidiOut(api_, clientName_);
     if (!port) return false;
     try {
@@ -55,20 +70,22 @@ bool MidiOutput::openVirtual(const std::string& portName) {
 
 void MidiOutput::close() {
     stopSender();
+    jack_.close();
     std::lock_guard lock(transmitLock_);
     if (port_) port_->closePort();
     port_.reset();
 }
 
 bool MidiOutput::send(const uint8_t* bytes, size_t length, uint64_t hostTime) {
-    if (!isOpen() || length == 0 || length > kTimedBytes) return false;
-    TimedMessage message{hostTime, uint8_t(length), {}};
-    std::memcpy(message.bytes, bytes, length);
-    return queue_.tryPush(message);
+    if (!isOpen()) return false;
+    if (api_ == MidiApi::Jack) return jack_.send(bytes, length, hostTime);
+    TimedMessage message{};
+    return TimedMessage::make(bytes, length, hostTime, message) && queue_.tryPush(message);
 }
 
 bool MidiOutput::sendNow(const uint8_t* bytes, size_t length) {
     if (!isOpen() || length == 0) return false;
+    if (api_ == MidiApi::Jack) return jack_.sendNow(bytes, length);
     transmit(bytes, length);
     return true;
 }

@@ -8,7 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/midi/JackMidiPort.h"
 #include "platform/midi/MidiPorts.h"
+#include "platform/midi/TimedMidiMessage.h"
 #include "platform/ring/BoundedQueue.h"
 #include "platform/rt.h"
 
@@ -17,13 +19,14 @@ class RtMidiOut;
 namespace tonvaro::midi {
 
 // One MIDI output: either connected to a destination by its display name, or
-// a virtual source of our own that other programs read. Messages sent with a
-// host time leave at that time from the output's own sender thread, so the
-// render thread only queues them; everything reaches the MIDI system from one
-// thread at a time.
+// a virtual source of our own that other programs read. Over JACK, a port of
+// our own places each timed message at its frame inside the server's cycle.
+// Over ALSA, messages sent with a host time leave at that time from the
+// output's own sender thread. Either way the render thread only queues them,
+// and everything reaches the MIDI system from one thread at a time.
 class MidiOutput {
 public:
-    static constexpr size_t kTimedBytes = 15;  // the longest message `send` takes
+    static constexpr size_t kTimedBytes = TimedMidiMessage::kMaxBytes;  // the longest message `send` takes
     static constexpr size_t kQueueCapacity = 2048;
 
     MidiOutput(MidiApi api, std::string clientName);
@@ -48,11 +51,7 @@ public:
     bool sendNow(const uint8_t* bytes, size_t length);
 
 private:
-    struct TimedMessage {
-        uint64_t hostTime;
-        uint8_t length;
-        uint8_t bytes[kTimedBytes];
-    };
+    using TimedMessage = TimedMidiMessage;
 
     void startSender();
     void stopSender();
@@ -67,6 +66,7 @@ private:
     BoundedQueue<TimedMessage, kQueueCapacity> queue_;
     std::atomic<bool> running_{false};
     std::thread sender_;
+    JackMidiPort jack_;
 };
 
 }  // namespace tonvaro::midi

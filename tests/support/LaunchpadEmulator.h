@@ -25,6 +25,14 @@ public:
           }) {
         ok_ = fromDevice_.openVirtual("LPProMK3 DAW Out") && toDevice_.openVirtual("LPProMK3 DAW In");
     }
+    // The ports close first: their callbacks use the record below.
+    ~LaunchpadEmulator() {
+        toDevice_.close();
+        fromDevice_.close();
+    }
+    LaunchpadEmulator(const LaunchpadEmulator&) = delete;
+    LaunchpadEmulator& operator=(const LaunchpadEmulator&) = delete;
+
     bool ok() const { return ok_; }
 
     void press(uint8_t control, uint8_t velocity) {

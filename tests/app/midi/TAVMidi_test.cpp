@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <jack/jack.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "platform/time/HostTime.h"
 #include "tests/app/engine/AppAudioFixture.h"
 #include "tests/app/midi/QueuedMessages.h"
+#include "tests/platform/midi/JackMidiReader.h"
 
 // The MIDI host over JACK MIDI: a device remembered by name is connected when
 // it appears, its notes reach the engine and sound, thru echoes them, and the
@@ -61,15 +61,6 @@ struct Received {
     std::vector<std::vector<uint8_t>> messages;
     std::vector<uint64_t> arrivals;
 };
-
-// The server's period in host ticks: JACK MIDI leaves at the start of a cycle.
-uint64_t jackPeriodTicks() {
-    jack_client_t* client = jack_client_open("period-probe", JackNoStartServer, nullptr);
-    if (!client) return 0;
-    const double seconds = double(jack_get_buffer_size(client)) / double(jack_get_sample_rate(client));
-    jack_client_close(client);
-    return uint64_t(seconds * 1e9);
-}
 
 class TAVMidiTest : public AppAudioTest {
 protected:
@@ -168,30 +159,38 @@ TEST_F(TAVMidiTest, EngineNotesLeaveAtTheirHostTimes) {
     EXPECT_EQ(midiHost->destinationName(), TAVMidi::kNoDevice);
 }
 
-TEST_F(TAVMidiTest, ClockBytesAt120BpmLeaveAtTheirTimeStamps) {
-    Received out;
-    midi::MidiInput synth(midi::MidiApi::Jack, own("clock-reader"), out.receiver());
-    ASSERT_TRUE(synth.openVirtual("Clock"));
-    ASSERT_TRUE(midiHost->connectDestination(own("clock-reader") + ":Clock"));
+TEST_F(TAVMidiTest, ClockSentAt120BpmArrives24ABeatAtItsTimeStamps) {
+    test::JackMidiReader reader(own("clock-reader"), 1024);
+    ASSERT_TRUE(reader.ok());
+    ASSERT_TRUE(midiHost->connectDestination(reader.portName()));
     std::this_thread::sleep_for(100ms);
 
-    // Two beats at 120 BPM: 24 clocks a beat, 500 ms a beat.
-    constexpr int kClocks = 48;
-    constexpr uint64_t kClockTicks = 500'000'000 / 24;
-    const uint64_t start = hosttime::now() + 50'000'000;
-    const uint8_t clock[] = {0xF8};
-    for (int i = 0; i < kClocks; ++i) midiHost->send(clock, 1, start + uint64_t(i) * kClockTicks);
-    ASSERT_TRUE(waitUntil([&] { return out.taken().size() >= size_t(kClocks); }));
-    const auto times = out.times();
-    ASSERT_EQ(times.size(), size_t(kClocks));
-    // None leaves early, and none waits for a later clock: JACK MIDI hands
-    // each to the server's next cycle, so it arrives within a period of its
-    // stamp (with room for a loaded machine's late wake-ups).
-    const uint64_t period = jackPeriodTicks();
-    for (int i = 0; i < kClocks; ++i) {
-        const uint64_t stamp = start + uint64_t(i) * kClockTicks;
-        EXPECT_GE(times[size_t(i)], stamp) << "clock " << i;
-        EXPECT_LE(times[size_t(i)], stamp + period + 20'000'000) << "clock " << i;
+    // The transport starts from the top; the app renders its blocks ahead of
+    // the server's clock, as an audio device with a buffer does (with room
+    // for a slow sanitizer build to render them all first).
+    constexpr double kStartBeat = -0.05;
+    host.linkTiming().requestBeat(kStartBeat);
+    engine().safeSetTimeline(kStartBeat);
+    now = hosttime::now() + 500'000'000;
+    const uint64_t startTime = now;
+    const int blocks = int(std::ceil(1.1 * kRate / kBlock));  // 2.2 beats at 120 BPM
+    for (int b = 0; b < blocks; ++b) renderBlock();
+
+    std::vector<test::JackMidiReader::Event> clock;
+    ASSERT_TRUE(waitUntil([&] {
+        clock.clear();
+        for (const auto& event : reader.events())
+            if (event.bytes[0] >= 0xF8) clock.push_back(event);
+        return clock.size() >= 50;
+    }));
+    EXPECT_EQ(clock[0].bytes[0], 0xFA) << "start";
+    // Clock k passes at beat k / 24, half a second a beat: each arrives
+    // within a millisecond of that time.
+    for (size_t k = 0; k < 48; ++k) {
+        const test::JackMidiReader::Event& tick = clock[k + 1];
+        ASSERT_EQ(tick.bytes[0], 0xF8) << "clock " << k;
+        const double stamp = double(startTime) + (double(k) / 24.0 - kStartBeat) * 0.5e9;
+        EXPECT_NEAR(double(tick.hostTime), stamp, 1e6) << "clock " << k;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "platform/midi/MidiPortWatcher.h"
 #include "platform/midi/MidiPorts.h"
 #include "platform/time/HostTime.h"
+#include "tests/platform/midi/JackMidiReader.h"
 
 // MIDI ports over JACK MIDI: virtual ports of our own, connections by display
 // name, whole messages in both directions, time-stamped sends and hot-plug
@@ -120,7 +122,10 @@ TEST_P(EachMidiApi, TimedSendsLeaveInTimeOrderAtTheirTimes) {
     EXPECT_EQ(got[0].bytes, std::vector<uint8_t>(now, now + 3));
     EXPECT_EQ(got[1].bytes, std::vector<uint8_t>(early, early + 3));
     EXPECT_EQ(got[2].bytes, std::vector<uint8_t>(late, late + 3));
-    // Nothing leaves before its time; the server's period may add to it.
+    // Over ALSA nothing arrives before its time. A JACK reader takes a whole
+    // cycle at its start, so arrival times say nothing there: the frames do
+    // (below).
+    if (api() != MidiApi::Alsa) return;
     EXPECT_GE(got[1].hostTime, start);
     EXPECT_GE(got[2].hostTime, start + 100'000'000);
     EXPECT_GE(got[2].hostTime - got[1].hostTime, 50'000'000u);
@@ -128,6 +133,40 @@ TEST_P(EachMidiApi, TimedSendsLeaveInTimeOrderAtTheirTimes) {
 
 INSTANTIATE_TEST_SUITE_P(MidiPorts, EachMidiApi, ::testing::Values(MidiApi::Jack, MidiApi::Alsa),
                          [](const auto& info) { return std::string(midiApiName(info.param)); });
+
+TEST(MidiPorts, JackOutputPlacesTimedMessagesAtTheirFrames) {
+    if (!jackMidi()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
+    test::JackMidiReader reader(own("frame-reader"), 64);
+    ASSERT_TRUE(reader.ok());
+    MidiOutput output(MidiApi::Jack, own("app"));
+    ASSERT_TRUE(output.connect(reader.portName()));
+    std::this_thread::sleep_for(100ms);
+
+    // Stamps spread over several cycles and between their edges, queued out
+    // of order and well ahead: each lands within a millisecond of its stamp.
+    const uint64_t start = hosttime::now() + 200'000'000;
+    const std::vector<uint64_t> offsets = {0, 7'300'000, 1'100'000, 20'833'333, 41'666'667, 3'000'000, 55'500'000};
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const uint8_t note[] = {0x90, uint8_t(i), 100};
+        ASSERT_TRUE(output.send(note, 3, start + offsets[i]));
+    }
+    const uint8_t sysex[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    ASSERT_TRUE(output.sendNow(sysex, sizeof sysex));
+    for (auto waited = 0ms; waited < 3s && reader.count() < offsets.size() + 1; waited += 10ms)
+        std::this_thread::sleep_for(10ms);
+    const auto events = reader.events();
+    ASSERT_EQ(events.size(), offsets.size() + 1);
+    EXPECT_EQ(events[0].length, 6u) << "a message of any length leaves at once";
+    uint64_t previous = 0;
+    for (size_t e = 1; e < events.size(); ++e) {
+        const size_t i = events[e].bytes[1];
+        ASSERT_LT(i, offsets.size());
+        const auto error = int64_t(events[e].hostTime) - int64_t(start + offsets[i]);
+        EXPECT_LE(std::abs(error), 1'000'000) << "message " << i << " off its stamp by " << error << " ns";
+        EXPECT_GE(events[e].hostTime, previous) << "in time order";
+        previous = events[e].hostTime;
+    }
+}
 
 TEST(MidiPorts, WatcherReportsPortsComingAndGoing) {
     if (!jackMidi()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI tests are skipped";
