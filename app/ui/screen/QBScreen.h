@@ -222,6 +222,9 @@ private:
     // The step editor, the sample view and the song-edit strip, hidden.
     void buildEditorViews();
     void buildStepEditor();
+    // Opening a list closes the step editor and the sample view; any mode
+    // but the pattern selector closes the song editor.
+    void closeEditorsForMode(int mode);
     void buildSampleView();
     void buildSongEditStrip();
     void markSelectedSteps(int first, int extra);

@@ -127,7 +127,7 @@ void QBScreen::updateSampleEditor() {
     if (part.PW != wtPrevPw_) drawWavetable();
     wavepos_->clear();
     const auto curve = wavePositionCurve(data, part.sample->waves, dsp.getPartWavepos(k), part.PW, w_);
-    if (curve.size() > 1) wavepos_->drawPolyline(toPoints(curve), false, 0.7, textcolor_);
+    if (curve.size() > 1) wavepos_->drawPolyline(toPoints(curve), false, 1.4, textcolor_);
 }
 
 void QBScreen::drawWaveformBlocks() {
@@ -146,7 +146,7 @@ void QBScreen::drawWaveformBlocks() {
     const double seditH = h_ - 2 * kBarHeight;
     const WaveformColumns columns = waveformColumns(waveBlocks_, smpScale_, smpScaleCenter_, gain, hold, w_, seditH);
     smpScalePos0_ = columns.leftEdge;
-    if (columns.points.size() > 1) waveform_->drawPolyline(toPoints(columns.points), false, 0.5, textcolor_);
+    if (columns.points.size() > 1) waveform_->drawPolyline(toPoints(columns.points), false, 1.0, textcolor_);
 }
 
 void QBScreen::drawSampleRange() {
@@ -174,7 +174,7 @@ void QBScreen::drawWavetable() {
     sampleRange_->setHidden(true);
     wavepos_->setHidden(false);
     for (const auto& curve : wavetableCurves(data, part.sample->waves, part.PW, w_))
-        if (curve.size() > 1) waveform_->drawPolyline(toPoints(curve), false, 0.5, kWavetableColor);
+        if (curve.size() > 1) waveform_->drawPolyline(toPoints(curve), false, 1.0, kWavetableColor);
     wtPrevPw_ = part.PW;
     wavesnumber_->setText("Tables: " + std::to_string(part.sample->waves));
     wavesnumber_->setHidden(false);

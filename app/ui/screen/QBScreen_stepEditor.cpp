@@ -8,6 +8,7 @@
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
 #include "panel/AutomationCurve.h"
+#include "panel/SelectionRows.h"
 #include "panel/StepGridLayout.h"
 #include "panel/StepTexts.h"
 
@@ -36,6 +37,13 @@ void QBScreen::buildEditorViews() {
     buildStepEditor();
     buildSampleView();
     buildSongEditStrip();
+}
+
+void QBScreen::closeEditorsForMode(int mode) {
+    if (mode != kPatternMode && songEditorOpen_) showSongEditor(false);
+    if (mode == kMainDisplay) return;
+    if (stepEditorOpen_) hideEditor();
+    if (sampleEditorOpen_) hideSampleEditor();
 }
 
 void QBScreen::buildStepEditor() {

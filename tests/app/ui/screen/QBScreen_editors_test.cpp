@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/store/PatternFiles.h"
+#include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "panel/MenuTree.h"
@@ -150,6 +152,11 @@ TEST_F(QBScreenEditorsTest, TheKnobMovesTheStepCursorAndEditsTheNoteUnderIt) {
     screen->hideEditor();
     EXPECT_FALSE(screen->stepEditorOpen());
     EXPECT_TRUE(screen->editorLayer().isHidden());
+    // Opening a list closes it too.
+    screen->showEditor();
+    screen->enterSelectionMode(kMenuMode);
+    EXPECT_FALSE(screen->stepEditorOpen());
+    EXPECT_TRUE(screen->editorLayer().isHidden());
 }
 
 TEST_F(QBScreenEditorsTest, ShiftedStepsOfATwelveStepTwoBarPartShowWhereTheyLand) {
@@ -251,6 +258,10 @@ TEST_F(QBScreenEditorsTest, TheSongEditorEditsThePlaceAndBarsOfThePositions) {
     screen->showSongEditor(false);
     EXPECT_FALSE(screen->songEditorOpen());
     EXPECT_EQ(screen->toptitle().text(), "Song View");
+    // Any other list closes the editor.
+    screen->showSongEditor(true);
+    screen->enterSelectionMode(kMenuMode);
+    EXPECT_FALSE(screen->songEditorOpen());
 }
 
 TEST_F(QBScreenEditorsTest, TheMutesOfThePartsAreStoredInTheCurrentPosition) {
@@ -345,6 +356,51 @@ TEST_F(QBScreenEditorsTest, DuplicatingAnotherPatternWritesTheCopysFile) {
     engine().globals.SSongMode = 0;
     screen->duplicatePattern(4096);
     EXPECT_EQ(screen->msgLabel().text(), "");
+}
+
+TEST_F(QBScreenEditorsTest, TheSampleViewDrawsOnlyFromTheFramesASampleHolds) {
+    one_part_param& p = part();
+    const int32_t savedType = p.partType;
+    one_cached_sample* const savedSample = p.sample;
+    // Two seconds of a decaying tone as the part's user sample.
+    std::vector<int16_t> frames(96000);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = int16_t(20000 * std::exp(-double(i) / 30000) * std::sin(double(i) * 0.05));
+    one_cached_sample sample;
+    sample.data = frames.data();
+    sample.length = int32_t(frames.size());
+    sample.loaded = 1;
+    p.partType = 0xFFFF;
+    p.sample = &sample;
+    screen->showSampleEditor();
+    EXPECT_TRUE(screen->sampleEditorOpen());
+    EXPECT_EQ(screen->toptitle().text(), "Sample View");
+    EXPECT_FALSE(screen->waveformNode().isEmpty());
+    writePicture("screen-sample-view.png");
+
+    // A wavetable whose data holds two of the eight waves its count gives:
+    // the view draws from what is there and reads nothing beyond it.
+    std::vector<int16_t> waves(2 * 4480);
+    for (size_t i = 0; i < waves.size(); ++i) waves[i] = int16_t(12000 * std::sin(double(i % 128) * 0.049 * (1 + i / 4480)));
+    sample.data = waves.data();
+    sample.length = int32_t(waves.size());
+    sample.waves = 8;
+    p.partType = 0xFF00;
+    screen->showSampleEditor();
+    EXPECT_EQ(screen->toptitle().text(), "Wavetable View");
+    EXPECT_FALSE(screen->waveformNode().isEmpty());
+    writePicture("screen-wavetable-view.png");
+    screen->hideSampleEditor();
+    EXPECT_TRUE(screen->sampleLayer().isHidden());
+
+    // A synth part has nothing to show: the view stays closed.
+    p.partType = 3;
+    p.sample = nullptr;
+    screen->showSampleEditor();
+    EXPECT_FALSE(screen->sampleEditorOpen());
+    EXPECT_TRUE(screen->sampleLayer().isHidden());
+    p.partType = savedType;
+    p.sample = savedSample;
 }
 
 TEST_F(QBScreenEditorsTest, PicturesOfTheEditors) {
