@@ -211,6 +211,9 @@ public:
     const std::string& SEButtonValue(int button) const;
     const sg::DrawNode& waveformNode() const { return *waveform_; }
     const sg::DrawNode& waveposNode() const { return *wavepos_; }
+    // Puts the current part's sample and oscillator edits back to their
+    // neutral values for its sound type (see panel/NeutralEditParameters).
+    void resetEditParams(bool resetEditKnobs);
     // Stores the current part mutes into the current song position.
     void changeSongMutes();
     // The pattern menu's operations on user pattern `pattern` (0..255).

@@ -7,6 +7,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/core/SoundBank.h"
 #include "engine/store/SampleCache.h"
+#include "panel/NeutralEditParameters.h"
 #include "panel/SelectionRows.h"
 #include "panel/WaveformPreview.h"
 
@@ -178,6 +179,15 @@ void QBScreen::drawWavetable() {
     wtPrevPw_ = part.PW;
     wavesnumber_->setText("Tables: " + std::to_string(part.sample->waves));
     wavesnumber_->setHidden(false);
+}
+
+void QBScreen::resetEditParams(bool resetEditKnobs) {
+    QBDSP& dsp = engine();
+    const int k = currentPart(dsp);
+    const int editKnobs = dsp.getParameter(partParamAddress(k, kEditKnobs)) != 0 ? 1 : 0;
+    for (const ParameterSetting& setting :
+         neutralEditParameters(dsp.partRecord(k).partType, editKnobs, resetEditKnobs))
+        dsp.safeSetParameter(partParamAddress(k, setting.number), setting.value);
 }
 
 void QBScreen::setSampleZoom(float zoom) {
