@@ -47,8 +47,9 @@ int steppedEditStep(int step, int detents, int stepsPerBar, int bars) {
 }
 
 int32_t steppedPatternCode(int32_t goToPattern, int detents, bool bigSteps,
-                           const std::function<int32_t(int32_t bank)>& patternCount) {
-    auto count = [&](int bank) { return bank == kNoBank ? 1 : std::max(0, patternCount(bank)); };
+                           const std::function<int32_t(int32_t bank)>& patternCount, bool withHostSlot) {
+    // Without a host slot its place in the round counts as an empty bank.
+    auto count = [&](int bank) { return bank == kNoBank ? (withHostSlot ? 1 : 0) : std::max(0, patternCount(bank)); };
     int bank = goToPattern == kHostSlot ? kNoBank : std::clamp(goToPattern >> 12, kUserBank, kLastFactoryBank);
     int slot = goToPattern == kHostSlot ? 0 : goToPattern & 0xFFF;
     slot += detents * (bigSteps ? 10 : 1);

@@ -29,9 +29,11 @@ int steppedEditStep(int step, int detents, int stepsPerBar, int bars);
 // The pattern code `detents` slots (ten per detent when `fine`) from
 // `goToPattern` through the banks: the host slot (-1000), the user bank,
 // then the factory banks 1..4, and round again. Banks without patterns are
-// passed over. `patternCount` gives a bank's size.
+// passed over. `patternCount` gives a bank's size. Without `withHostSlot`
+// (the app, which has none) the round goes from the last factory bank
+// straight to the user bank.
 int32_t steppedPatternCode(int32_t goToPattern, int detents, bool bigSteps,
-                           const std::function<int32_t(int32_t bank)>& patternCount);
+                           const std::function<int32_t(int32_t bank)>& patternCount, bool withHostSlot = true);
 
 // The field edits of the step editor on one step (fields 1..9). A note
 // slot of a sliced step edits the slice instead (field 2) or nothing

@@ -103,6 +103,17 @@ TEST(KnobSteps, PatternCodesThroughTheBanks) {
     EXPECT_EQ(steppedPatternCode(250, 1, true, count), 4096);
 }
 
+TEST(KnobSteps, PatternCodesWithoutAHostSlotGoFromTheLastBankToTheUserBank) {
+    const auto count = [](int32_t bank) { return bank == 0 ? 256 : bank == 1 ? 12 : bank == 3 ? 4 : 0; };
+    EXPECT_EQ(steppedPatternCode(0, -1, false, count, false), 3 * 4096 + 3);  // bank 4 is empty
+    EXPECT_EQ(steppedPatternCode(3 * 4096 + 3, 1, false, count, false), 0);
+    EXPECT_EQ(steppedPatternCode(255, 1, false, count, false), 4096);
+    // Only the user bank holds patterns: it wraps onto itself.
+    const auto userOnly = [](int32_t bank) { return bank == 0 ? 256 : 0; };
+    EXPECT_EQ(steppedPatternCode(0, -1, false, userOnly, false), 255);
+    EXPECT_EQ(steppedPatternCode(255, 1, false, userOnly, false), 0);
+}
+
 one_note emptyStep() { return one_note{}; }
 
 TEST(KnobSteps, NoteSlotOfAnEmptyStepTurnsItOnAndOff) {

@@ -29,6 +29,7 @@ QBScreen::QBScreen(float width, float height, QBDSP& engine)
     buildLines();
     buildMessageBox();
     buildLists();
+    buildEditorViews();
 }
 
 sg::Rect QBScreen::clippingRegionInNodeCoordinates() const {

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "panel/ListRow.h"
 #include "panel/NameTables.h"
+#include "panel/WaveformPreview.h"
 #include "platform/sg/ClipNode.h"
 #include "platform/sg/Color.h"
+#include "platform/sg/DrawNode.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Node.h"
+#include "platform/sg/Sprite.h"
 #include "platform/sg/Touch.h"
 
 namespace tonvaro {
@@ -182,6 +186,89 @@ private:
     int curMenuFolder_ = 0, curMenuItem_ = 0;
     int valueTableParameter_ = 0;
     int SEButtonCurrent_ = 0;
+
+    // step editor, sample view, song editor state
+public:
+    // The panel's step cursor: the step under it, the further steps
+    // selected after it, and the value the data knob edits (0 the cursor,
+    // 1..4 voices, 5 length, 6 velocity, 7 time shift, 8 stroke, 9 condition).
+    int editStep() const { return editStep_; }
+    int editStepMulti() const { return editStepMulti_; }
+    int editCursor() const { return editCursor_; }
+    void setEditStepMulti(int extra) { editStepMulti_ = extra; }
+    void setEditCursor(int field);
+    bool stepEditorOpen() const { return stepEditorOpen_; }
+    bool sampleEditorOpen() const { return sampleEditorOpen_; }
+    bool songEditorOpen() const { return songEditorOpen_; }
+    const std::string& editLabelText(int label) const;
+    sg::Node& editorLayer() const { return *editor_; }
+    sg::Node& noteLayer() const { return *notelayer_; }
+    sg::Node& sampleLayer() const { return *smpEditor_; }
+    sg::Node& songEditLayer() const { return *songEditLayer_; }
+    sg::Label& SEPatternLabel() const { return *SEPatternLabel_; }
+    sg::Label& SEMutesLabel() const { return *SEMutesLabel_; }
+    // The value label of song-edit button 1 (end bar) or 2 (start bar).
+    const std::string& SEButtonValue(int button) const;
+    const sg::DrawNode& waveformNode() const { return *waveform_; }
+    const sg::DrawNode& waveposNode() const { return *wavepos_; }
+    // Puts the current part's sample and oscillator edits back to their
+    // neutral values for its sound type (see panel/NeutralEditParameters).
+    void resetEditParams(bool resetEditKnobs);
+    // Stores the current part mutes into the current song position.
+    void changeSongMutes();
+    // The pattern menu's operations on user pattern `pattern` (0..255).
+    void renamePattern(int pattern, const std::string& name);
+    void initPattern(int pattern);
+    void duplicatePattern(int pattern);
+
+private:
+    // The step editor, the sample view and the song-edit strip, hidden.
+    void buildEditorViews();
+    void buildStepEditor();
+    // Opening a list closes the step editor and the sample view; any mode
+    // but the pattern selector closes the song editor.
+    void closeEditorsForMode(int mode);
+    void buildSampleView();
+    void buildSongEditStrip();
+    void markSelectedSteps(int first, int extra);
+    // The data knob outside the lists: steps, song positions or patterns.
+    // False when the knob's turn is not for these (a list is shown).
+    bool turnDataKnobOutsideLists(int detents);
+    void editSteps(int detents);
+    void editSongPosition(int detents);
+    void stepPattern(int detents);
+    // The current song's positions in the item list, its current position
+    // selected.
+    void reloadSongPositions();
+    void drawWaveformBlocks();
+    void drawWavetable();
+    void drawSampleRange();
+
+    std::shared_ptr<sg::Node> editor_, notelayer_, editStepNode_, editCursorNode_;
+    std::shared_ptr<sg::DrawNode> notegrid_;
+    std::array<std::shared_ptr<sg::Label>, 9> editLabel_;
+    std::shared_ptr<sg::Sprite> stroke_;
+    std::shared_ptr<sg::DrawNode> automation_;
+    std::shared_ptr<sg::Label> automationLabel_;
+    int automationPage_ = 0, automationParam_ = 0, automationPart_ = 0;
+    double editW_ = 0, editH_ = 0, noteGridH_ = 0;
+    int editStep_ = 0, editStepMulti_ = 0, editCursor_ = 0;
+    bool stepEditorOpen_ = false;
+
+    std::shared_ptr<sg::Node> smpEditor_, sampleRange_;
+    std::shared_ptr<sg::DrawNode> waveform_, wavepos_;
+    std::shared_ptr<sg::Label> wavesnumber_;
+    WaveBlocks waveBlocks_;
+    double smpScale_ = 1, smpScaleCenter_ = 0, smpScalePos0_ = 0;
+    float wtPrevPw_ = -1;
+    bool wtview_ = false, sampleEditorOpen_ = false;
+
+    std::shared_ptr<sg::Node> songEditLayer_;
+    std::array<std::shared_ptr<sg::Node>, 3> SEButtons_;
+    std::array<std::shared_ptr<sg::Label>, 3> SEButtonLabels_;
+    std::shared_ptr<sg::Label> SEPatternLabel_, SEMutesLabel_;
+    bool songEditorOpen_ = false;
 };
+
 
 }  // namespace tonvaro

@@ -62,6 +62,7 @@ void QBScreen::showSingleColumn() {
 }
 
 void QBScreen::enterSelectionMode(int mode) {
+    closeEditorsForMode(mode);
     closeValueTable();
     selectionMode_ = mode;
     hideLists();

@@ -151,6 +151,7 @@ void QBScreen::enterButton() {
 void QBScreen::dataKnobValueChanged(int detents) {
     if (detents == 0) return;
     menuIdle_ = kMenuIdleFrames;
+    if (turnDataKnobOutsideLists(detents)) return;
     if (selectionMode_ == kMenuMode && valueTable_) {
         const int count = valueTable_->cellCount();
         if (count > 0) selectItem(std::clamp(valueTable_->selectedIndex() + detents, 0, count - 1));
