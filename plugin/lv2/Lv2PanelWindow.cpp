@@ -94,7 +94,11 @@ void Lv2PanelWindow::handlePendingEvents() {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.xany.window == parent_) {
-            if (event.type == ConfigureNotify) resize(event.xconfigure.width, event.xconfigure.height);
+            // A host's container may pass through a token size while it
+            // is laid out: the panel follows real sizes only.
+            if (event.type == ConfigureNotify && event.xconfigure.width >= kMinimumSide &&
+                event.xconfigure.height >= kMinimumSide)
+                resize(event.xconfigure.width, event.xconfigure.height);
             continue;
         }
         switch (event.type) {

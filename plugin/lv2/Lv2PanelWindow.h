@@ -31,6 +31,8 @@ public:
     // logical screen (524 × 262 points).
     static constexpr int kDefaultWidth = 1048;
     static constexpr int kDefaultHeight = 524;
+    // The parent's sizes below this are not followed.
+    static constexpr int kMinimumSide = 64;
 
     // Opens the window inside `parent` and shows the panel of `unit`; null,
     // with the reason in `error`, when the display cannot be opened.
