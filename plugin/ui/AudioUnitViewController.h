@@ -20,9 +20,8 @@ class TonvaroAudioUnit;
 // plug-in instance and outlives the view. Main thread only.
 class AudioUnitViewController : public PanelViewController {
 public:
-    // The panel's drawing scale in the logical screen, and the device scale
-    // by which the sprite-sheet cache picks its sheet files.
-    static constexpr float kScaleFactor = 0.7676162f;
+    // The device scale by which the sprite-sheet cache picks its sheet
+    // files (the panel's own drawing scale is SKMainLayer::kScaleFactor).
     static constexpr float kDeviceScaleFactor = 4.0f;
     // From this width-to-height ratio up the logical screen is 524 points
     // wide at the window's ratio; narrower windows get 512 × 358.
