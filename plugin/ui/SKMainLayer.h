@@ -39,6 +39,7 @@ class TAVScroller;
 class TAVSprite;
 class TAVTouch;
 class TonvaroAudioUnit;
+struct SkinTargets;
 struct global_settings;
 
 // The plug-in's front panel: one scene node that builds the whole panel
@@ -207,6 +208,18 @@ public:
     void refreshMixerChannel(int part);
     void updateMixer();
 
+    // ----- skins -----
+
+    // Applies a skin preset (0..29; 29 the custom skin) and restyles the panel.
+    void changeSkinPresetTo(int preset);
+    void changeBackgroundColor();
+    void changeBackgroundTexture();
+    void changePadStyle();
+    void changeButtonsStyle();
+    void changeKnobsStyle();
+    void changeFont();
+    void changeKnobsColor();
+
     // ----- state the screen and the widgets read -----
 
     int selectionMode() const override { return selectionMode_; }
@@ -278,7 +291,6 @@ private:
     void finishSetup();
 
     // Frame loop steps.
-    void updateCopyLight();
     void checkOffline();
     void followCursor();
     void blinkShiftLock();
@@ -296,7 +308,7 @@ private:
     // Settings.
     void applySharedOptions();
     void applyCustomSkin();
-    void restoreEditors(const plist::Dictionary& settings);
+    SkinTargets skinTargets() const;
 
     // Layout pieces.
     void drawMenuButtons();
@@ -310,6 +322,10 @@ private:
     void drawPads();
     void drawPartIndicator();
     void pressEdit();
+    void pressWrite();
+    void pressShift();
+    void releaseShift();
+    void lockShift();
     void pressTouchPadMode(int button);
 
     // The address a page-0 control of `parameter` acts on for the current part.

@@ -195,6 +195,8 @@ public:
 
     // Nodes the panel and the tests look at.
     TAVLabel& toptitle() const { return *toptitle_; }
+    TAVSprite& bar1() const { return *bar1_; }
+    TAVSprite& bar2() const { return *bar2_; }
     TAVLabel& partlabel() const { return *partlabel_; }
     TAVLabel& patternlabel() const { return *patternlabel_; }
     TAVLabel& partinfolabel() const { return *partinfolabel_; }

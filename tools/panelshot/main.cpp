@@ -1,7 +1,8 @@
 // tonvaro-panelshot: renders the plug-in screen in a named state to PNG.
 //   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable, menus, filters
 //   tonvaro-panelshot --all FOLDER [SCALE]     every state, as FOLDER/screen-STATE.png
-//   and the in-panel dialogs: alert, alert4, textalert, picker (FOLDER/dialog-STATE.png)
+//   and the in-panel dialogs: alert, alert4, textalert, picker (FOLDER/dialog-STATE.png),
+//   and the whole panel: panel, wide, single, offline (FOLDER/panel-STATE.png, at scale 2 unless given)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "tools/panelshot/DialogFixture.h"
+#include "tools/panelshot/PanelFixture.h"
 #include "tools/panelshot/ScreenFixture.h"
 
 namespace {
@@ -22,6 +24,22 @@ std::filesystem::path useScratchDataRoot() {
     if (!folder) return {};
     setenv("TONVARO_HOME", folder, 1);
     return folder;
+}
+
+bool isPanel(const std::string& state) {
+    const auto& names = tonvaro::PanelFixture::stateNames();
+    return std::find(names.begin(), names.end(), state) != names.end();
+}
+
+// The whole panel, at the pixel scale of the host view (2 unless given).
+bool shootPanel(const std::string& state, const std::filesystem::path& out, double scale) {
+    auto fixture = tonvaro::PanelFixture::forState(state, scale);
+    if (!fixture || !fixture->render().writePng(out)) {
+        std::fprintf(stderr, "cannot write %s\n", out.c_str());
+        return false;
+    }
+    std::printf("%s\n", out.c_str());
+    return true;
 }
 
 bool isDialog(const std::string& state) {
@@ -49,6 +67,7 @@ int usage() {
                          "states:");
     for (const auto& name : tonvaro::ScreenFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
     for (const auto& name : tonvaro::DialogFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
+    for (const auto& name : tonvaro::PanelFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
     return 2;
 }
@@ -67,6 +86,10 @@ int main(int argc, char** argv) {
             ok = shoot<tonvaro::ScreenFixture>(state, std::filesystem::path(argv[2]) / ("screen-" + state + ".png"), scale) && ok;
         for (const auto& state : tonvaro::DialogFixture::stateNames())
             ok = shoot<tonvaro::DialogFixture>(state, std::filesystem::path(argv[2]) / ("dialog-" + state + ".png"), scale) && ok;
+        for (const auto& state : tonvaro::PanelFixture::stateNames())
+            ok = shootPanel(state, std::filesystem::path(argv[2]) / ("panel-" + state + ".png"), argc > 3 ? scale : 2) && ok;
+    } else if (isPanel(argv[1])) {
+        ok = shootPanel(argv[1], argv[2], argc > 3 ? scale : 2);
     } else if (isDialog(argv[1])) {
         ok = shoot<tonvaro::DialogFixture>(argv[1], argv[2], scale);
     } else {

@@ -100,11 +100,13 @@ constexpr int kTitleWidth = 640;
 constexpr int kTitleHeight = 18;
 constexpr StrokeStyle kWordMark{8, 1.5, 3.2};
 
-// The word mark sits at the right end; the left end stays free for the
-// build's badge.
+// The word mark sits towards the right end, clear of the panel's MIXER
+// button at the very right; the left end stays free for the build's badge.
+constexpr double kWordMarkRightMargin = 60;
+
 void drawTitle(const Canvas& canvas, Rgba ink) {
     double width = strokeTextWidth("TONVARO", kWordMark);
-    double x = kTitleWidth - 14 - width;
+    double x = kTitleWidth - kWordMarkRightMargin - width;
     double y = (kTitleHeight - kWordMark.capHeight) / 2;
     drawStrokeText(canvas.cr, "TONVARO", x, y, kWordMark, ink);
     roundedRectPath(canvas.cr, x - 10, y + 2, 4, 4, 0.8);

@@ -1,0 +1,124 @@
+// The panel's settings: what it restores from the unit's saved settings and
+// the shared options when it is built, and what it saves into the unit.
+#include <cmath>
+
+#include "engine/core/QBDSP.h"
+#include "engine/store/TAVFile.h"
+#include "panel/UnitPanelSettings.h"
+#include "plugin/TonvaroAudioUnit.h"
+#include "plugin/ui/SKMainLayer.h"
+#include "plugin/ui/TAVScroller.h"
+
+namespace tonvaro {
+namespace {
+
+const plist::Value* optionOf(const plist::Dictionary& options, const char* key) {
+    auto it = options.find(key);
+    return it == options.end() ? nullptr : &it->second;
+}
+
+std::optional<int32_t> integerOption(const plist::Dictionary& options, const char* key) {
+    const plist::Value* value = optionOf(options, key);
+    if (!value) return std::nullopt;
+    if (auto flag = value->boolean()) return int32_t(*flag);
+    auto number = value->number();
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    return int32_t(std::clamp(*number, -2147483648.0, 2147483647.0));
+}
+
+// Shared options that set global settings of the engine directly.
+struct SharedSetting {
+    const char* key;
+    QBParam address;
+};
+constexpr SharedSetting kSharedSettings[] = {
+    {"PadLabels1", 2075}, {"VeloCurve", 2062}, {"Meters", 2071},
+    {"UserBankSplit", 2072}, {"ScaleOctaves", 2055}, {"MixerOrder", 2090},
+};
+
+struct CustomSkinValue {
+    const char* key;
+    int32_t QBDSP::*field;
+    int32_t absent;
+};
+constexpr CustomSkinValue kCustomSkin[] = {
+    {"SkinB", &QBDSP::CustomSSkinB, 70},
+    {"SkinH", &QBDSP::CustomSSkinH, 215},
+    {"SkinS", &QBDSP::CustomSSkinS, 38},
+    {"SkinButtons", &QBDSP::CustomSSkinButtons, 0},
+    {"SkinKnobs", &QBDSP::CustomSSkinKnobs, 0},
+    {"SkinPads", &QBDSP::CustomSSkinPads, 0},
+    {"SkinPad", &QBDSP::CustomSSkinPad, 0},
+    {"SkinTex", &QBDSP::CustomSSkinTexture, 1},
+    {"SkinFont", &QBDSP::CustomSSkinFont, 0},
+    {"SkinScreenHue", &QBDSP::CustomSSkinScreenHue, 200},
+    {"SkinScreenSat", &QBDSP::CustomSSkinScreenSat, 50},
+    {"SkinGlow", &QBDSP::CustomSSkinGlow, 1},
+    {"SkinBarStyle", &QBDSP::CustomSSkinBarStyle, 1},
+};
+
+}  // namespace
+
+void SKMainLayer::loadSettings() {
+    TAVFile::purgeOptions();
+    const plist::Dictionary* settings = audioUnit_ ? &audioUnit_->unitSettings() : nullptr;
+    QBDSP::reloadModifiedUserPatterns();
+    applySharedOptions();
+    const UnitPanelSettings saved = UnitPanelSettings::read(settings);
+    if (saved.screenPage) {
+        openPage(*saved.screenPage, false);
+        if (screenPage_ != 0) refreshMixer();
+    }
+    applyCustomSkin();
+    if (scroller_ && scroller_->visible()) {
+        scroller_->setNormValue(float(saved.scrollerY.value_or(1.0)));
+        if (scroller_->handler()) scroller_->handler()(*scroller_);
+    }
+    tpadmode_ = saved.tpadmode;
+    selectPart(saved.currentPart);
+    setPadMode(saved.padMode);
+    if (saved.unitLoaded) {
+        if (saved.stepEditor) {
+            stepEditor_ = true;
+        } else if (saved.sampleEditor) {
+            sampleEditor_ = true;
+        }
+        if (saved.selectionMode != 0) enterSelectionMode(saved.selectionMode);
+    }
+    TAVFile::purgeOptions();
+}
+
+void SKMainLayer::applySharedOptions() {
+    const plist::Dictionary& options = TAVFile::globalOptions();
+    for (const SharedSetting& s : kSharedSettings) {
+        if (auto value = integerOption(options, s.key)) {
+            qbdsp_->unsafeSetParameter(s.address, float(*value), 0);
+        } else {
+            qbdsp_->unsafeSetDefaultParameterValue(s.address);
+        }
+    }
+}
+
+void SKMainLayer::applyCustomSkin() {
+    const plist::Dictionary& options = TAVFile::globalOptions();
+    for (const CustomSkinValue& v : kCustomSkin) qbdsp_->*v.field = integerOption(options, v.key).value_or(v.absent);
+}
+
+void SKMainLayer::saveSettings() {
+    if (audioUnit_) saveSettings(audioUnit_->unitSettings());
+}
+
+void SKMainLayer::saveSettings(plist::Dictionary& unitSettings) {
+    if (!qbdsp_) return;
+    UnitPanelState state;
+    state.padMode = padMode_;
+    state.screenPage = screenPage_;
+    state.tpadmode = tpadmode_;
+    if (scroller_ && scroller_->visible()) state.scrollerY = scroller_->normValue();
+    state.stepEditor = stepEditor_;
+    state.sampleEditor = sampleEditor_;
+    state.selectionMode = selectionMode_;
+    writeUnitPanelSettings(*qbdsp_, state, multiout_, unitSettings);
+}
+
+}  // namespace tonvaro

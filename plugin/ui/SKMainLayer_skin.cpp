@@ -1,0 +1,138 @@
+// The panel's look: a skin preset's colours, background texture, styles and
+// fonts applied to the panel pieces and controls.
+#include "engine/core/QBDSP.h"
+#include "plugin/TonvaroAudioUnit.h"
+#include "panel/SkinPresetApply.h"
+#include "plugin/ui/SKBar.h"
+#include "plugin/ui/SKButton.h"
+#include "plugin/ui/SKKnob.h"
+#include "plugin/ui/SKMainLayer.h"
+#include "plugin/ui/SKPad.h"
+#include "plugin/ui/SKScreen.h"
+#include "plugin/ui/SKTouchPad.h"
+#include "plugin/ui/SkinColors.h"
+#include "plugin/ui/SkinRestyle.h"
+#include "plugin/ui/SkinTexture.h"
+#include "plugin/ui/TAVDrawing.h"
+#include "plugin/ui/TAVLabel.h"
+#include "plugin/ui/TAVNode.h"
+#include "plugin/ui/TAVScroller.h"
+#include "plugin/ui/TAVSprite.h"
+
+namespace tonvaro {
+namespace {
+constexpr double kPlateScale = 1.302734375;
+constexpr double kTitleZ = 100, kCaptionZ = 20;
+}  // namespace
+
+SkinTargets SKMainLayer::skinTargets() const {
+    SkinTargets t;
+    t.controlLayer = scrolllayer_ ? scrolllayer_.get() : const_cast<SKMainLayer*>(this);
+    t.pageLayer0 = pagelayer_[0].get();
+    for (const auto& pad : pads_) t.pads.push_back(pad.get());
+    t.bar = barControl_.get();
+    return t;
+}
+
+void SKMainLayer::changeSkinPresetTo(int preset) {
+    if (!copySkinPreset(*qbdsp_, preset)) return;
+    changeFont();
+    changeBackgroundColor();
+    changeBackgroundTexture();
+    changeKnobsStyle();
+    changeButtonsStyle();
+    changePadStyle();
+    screen_->changeHue();
+    barControl_->changeHue();
+    touchPad_->setSkin(globals().SSkinPad);
+    barControl_->setButtonStyle(globals().SSkinBarStyle);
+    storeSkinSettings(*qbdsp_);
+}
+
+void SKMainLayer::changeBackgroundColor() {
+    const PanelColors colors = panelColors(globals());
+    for (TAVSprite* plate : {toppanel_.get(), midpanel_.get(), botpanel_.get()}) {
+        // A plain panel tints its grey rectangle, a textured one its picture.
+        auto textureChildren = plate->children();
+        if (textureChildren && !textureChildren->empty()) {
+            if (auto* rect = dynamic_cast<TAVSprite*>(textureChildren->front().get())) rect->setColor(colors.panel);
+        } else {
+            plate->setColor(colors.panel);
+        }
+    }
+    padbar1_->setColor(colors.padBar);
+    padbar2_->setColor(colors.padBar);
+    for (const auto& child : pagelayer_[0]->children()) {
+        if (auto* band = dynamic_cast<TAVSprite*>(child.get()); band && band->name() == "tpad") {
+            band->setColor(colors.touchPadBand);
+        }
+    }
+    touchPad_->setSkin(touchPad_->skin());
+    if (scroller_) scroller_->setColor(colors.scroller);
+    for (SKButton* b : {writeButton_.get(), copyButton_.get(), undoButton_.get()}) b->aboveLabel().setColor(colors.text);
+    editLines_->setColor(colors.text);
+    songModeLabel_->setColor(colors.text);
+    if (auto* badge = dynamic_cast<TAVLabel*>(toplogo_->childNamed("multiout"))) badge->setColor(colors.text);
+    recolorCaptions(skinTargets(), colors);
+    toplogo_->setSpriteFrame(colors.titleFrame);
+    toplogo_->setZPosition(kTitleZ);
+}
+
+void SKMainLayer::changeBackgroundTexture() {
+    const int32_t texture = globals().SSkinTexture;
+    TAVSprite* plates[] = {toppanel_.get(), midpanel_.get(), botpanel_.get()};
+    for (TAVSprite* plate : plates) plate->removeAllChildren();
+    const sg::Point bottomScale = bottomPanelScale(texture);
+    botpanel_->setScale(bottomScale.x, bottomScale.y);
+    if (texture == 0) {
+        const auto& rects = plainPanelRects();
+        for (size_t i = 0; i < rects.size(); ++i) {
+            auto rect = tavRect(plates[i], sg::Color::rgb8(128, 128, 128), rects[i].position, rects[i].anchor,
+                                rects[i].size);
+            rect->setZPosition(1);
+        }
+    } else if (auto images = panelImages(texture)) {
+        toppanel_->setSpriteFrame(images->top);
+        midpanel_->setSpriteFrame(images->middle);
+        botpanel_->setSpriteFrame(images->bottom);
+        toppanel_->setScale(kPlateScale, kPlateScale * 0.76);
+        midpanel_->setScale(kPlateScale, kPlateScale * 0.675);
+        botpanel_->setScale(bottomScale.x, bottomScale.y);
+    }
+    changeBackgroundColor();
+}
+
+void SKMainLayer::changePadStyle() { restylePads(skinTargets(), globals()); }
+void SKMainLayer::changeButtonsStyle() { restyleButtons(skinTargets(), globals()); }
+void SKMainLayer::changeKnobsStyle() { restyleKnobs(skinTargets(), globals()); }
+void SKMainLayer::changeKnobsColor() { recolorKnobs(skinTargets(), globals()); }
+
+void SKMainLayer::changeFont() {
+    restyleFonts(skinTargets(), globals());
+    screen_->setFontStyle(globals().SSkinFont);
+    displayPadLabels();
+}
+
+void SKMainLayer::panelEffect(const std::string& name, int value) {
+    if (name == "changeSkinPresetTo") changeSkinPresetTo(value);
+    else if (name == "changeFont") changeFont();
+    else if (name == "changeKnobsStyle") changeKnobsStyle();
+    else if (name == "changeBackgroundColor") changeBackgroundColor();
+    else if (name == "changeBackgroundTexture") changeBackgroundTexture();
+    else if (name == "changePadStyle") changePadStyle();
+    else if (name == "changeButtonsStyle") changeButtonsStyle();
+    else if (name == "changeKnobsColor") changeKnobsColor();
+    else if (name == "barChangeHue") barControl_->changeHue();
+    else if (name == "setBarModel") barControl_->setModel(globals().SBarSelector);
+    else if (name == "fixPartInfoLabel") screen_->fixPartInfoLabel();
+    else if (name == "displayPadLabels") displayPadLabels();
+    else if (name == "displayKeyLabels") displayKeyLabels();
+    else if (name == "changeTapOrLoop") changeTapOrLoop();
+    else if (name == "updateControlWithParameter") updateControlWithParameter(QBParam(value));
+    else if (name == "selectPart") selectPart(value);
+    else if (name == "updateAllParameters" && audioUnit_) audioUnit_->updateAllParameters();
+    else if (name == "setMidiLearnControlOnPitchKnob") setMidiLearnControl(pitchKnob_);
+    else if (name == "editorButtonBlink") editorButton_->setBlinkMode(value ? SKButton::kBlinkSlow : SKButton::kBlinkNone);
+}
+
+}  // namespace tonvaro
