@@ -27,10 +27,10 @@ namespace tonvaro::lv2 {
 // Main thread only (the host's UI thread).
 class Lv2PanelWindow {
 public:
-    // The window's size until the host gives another: twice the wide
-    // logical screen (524 × 262 points).
-    static constexpr int kDefaultWidth = 1048;
-    static constexpr int kDefaultHeight = 524;
+    // The window's size until the host gives another: the whole 512 × 358
+    // point panel at two pixels a point, with nothing to scroll.
+    static constexpr int kDefaultWidth = 1024;
+    static constexpr int kDefaultHeight = 716;
     // The parent's sizes below this are not followed.
     static constexpr int kMinimumSide = 64;
 

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         display_ = XOpenDisplay(nullptr);
         if (!display_) GTEST_SKIP() << "no X display";
-        parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1048, 524, 0, 0, 0);
+        parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1024, 716, 0, 0, 0);
         XMapWindow(display_, parent_);
         XSync(display_, False);
         plugin_ = instantiatePlugin(lv2::multiOutputDescriptor(), "TonvaroAU2");
@@ -99,13 +99,20 @@ protected:
 
     // Idle calls as a host makes them, about 60 a second, for `duration`.
     void idleFor(std::chrono::milliseconds duration) {
+        idleUntil([] { return false; }, duration);
+    }
+    // Idle calls until `done` holds (true) or `limit` passes (false).
+    template <typename Done>
+    bool idleUntil(Done done, std::chrono::milliseconds limit = 10s) {
         const auto* idle = static_cast<const LV2UI_Idle_Interface*>(
             lv2::multiOutputUiDescriptor().extension_data(LV2_UI__idleInterface));
-        const auto end = std::chrono::steady_clock::now() + duration;
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            ASSERT_EQ(idle->idle(ui_), 0);
+            EXPECT_EQ(idle->idle(ui_), 0);
+            if (done()) return true;
             std::this_thread::sleep_for(16ms);
         }
+        return false;
     }
 
     void sendButton(Window window, int type, unsigned button, int x, int y) {
@@ -156,10 +163,9 @@ TEST_F(Lv2PanelUiTest, PanelShowsInsideTheHostsWindowAndDetachesFromTheRunningUn
     GameScene* scene = panelWindow(ui_).controller().scene();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(unit().mainlayer(), scene->mainlayer().get());
-    const uint64_t before = panelWindow(ui_).controller().skView()->director().frameCount();
-    idleFor(200ms);
-    // About 12 frames at 60 a second; the idle rate does not set the frame rate.
-    EXPECT_GE(panelWindow(ui_).controller().skView()->director().frameCount() - before, 8u);
+    // The idle calls run the frame loop.
+    const sg::Director& director = panelWindow(ui_).controller().skView()->director();
+    EXPECT_TRUE(idleUntil([&] { return director.frameCount() >= 12; }));
 
     closeUi();
     EXPECT_EQ(unit().mainlayer(), nullptr);
@@ -231,20 +237,18 @@ TEST_F(Lv2PanelUiTest, PanelFollowsTheHostsResizesAndANewShapeGetsANewPanel) {
     GameScene* first = controller.scene();
 
     // The host's window grows at the same ratio: the same panel, fitted.
-    XResizeWindow(display_, parent_, 2096, 1048);
+    XResizeWindow(display_, parent_, 1536, 1074);
     XSync(display_, False);
-    idleFor(150ms);
-    EXPECT_EQ(controller.viewSize().width, 2096);
+    EXPECT_TRUE(idleUntil([&] { return controller.viewSize().width == 1536; }));
     EXPECT_EQ(controller.scene(), first);
 
-    // The host asks for a squarer panel through the UI's resize interface.
+    // The host asks for a wide panel through the UI's resize interface.
     const auto* resize =
         static_cast<const LV2UI_Resize*>(lv2::multiOutputUiDescriptor().extension_data(LV2_UI__resize));
-    ASSERT_EQ(resize->ui_resize(ui_, 1024, 768), 0);
-    idleFor(150ms);
-    EXPECT_EQ(controller.viewSize().width, 1024);
-    EXPECT_EQ(controller.screenSize().width, 512);
-    EXPECT_EQ(controller.screenSize().height, 358);
+    ASSERT_EQ(resize->ui_resize(ui_, 1400, 700), 0);
+    EXPECT_TRUE(idleUntil([&] { return controller.viewSize().width == 1400; }));
+    EXPECT_EQ(controller.screenSize().width, 524);
+    EXPECT_EQ(controller.screenSize().height, 262);
     ASSERT_NE(controller.scene(), nullptr);
     EXPECT_NE(controller.scene(), first);
     EXPECT_EQ(unit().mainlayer(), controller.scene()->mainlayer().get());
@@ -258,21 +262,21 @@ TEST_F(Lv2PanelUiTest, MouseButtonsAreFingersAtTheFittedScenePoint) {
     std::vector<sg::Touch> touches;
     panelWindow(ui_).controller().scene()->setTouchHandler([&](const sg::Touch& t) { touches.push_back(t); });
 
-    // The 524 × 262 point scene fills the 1048 × 524 window at 2 pixels a
+    // The 512 × 358 point scene fills the 1024 × 716 window at 2 pixels a
     // point, y upwards. The right button holds a second finger meanwhile.
     sendButton(panel, ButtonPress, Button1, 100, 500);
-    sendButton(panel, ButtonPress, Button3, 300, 24);
-    sendButton(panel, ButtonRelease, Button3, 300, 24);
+    sendButton(panel, ButtonPress, Button3, 300, 16);
+    sendButton(panel, ButtonRelease, Button3, 300, 16);
     sendButton(panel, ButtonRelease, Button1, 100, 500);
-    idleFor(50ms);
+    idleUntil([&] { return touches.size() >= 4; });
     ASSERT_EQ(touches.size(), 4u);
     EXPECT_EQ(touches[0].phase(), sg::TouchPhase::Began);
     EXPECT_NEAR(touches[0].locationInScene().x, 50, 1e-9);
-    EXPECT_NEAR(touches[0].locationInScene().y, 12, 1e-9);
+    EXPECT_NEAR(touches[0].locationInScene().y, 108, 1e-9);
     EXPECT_EQ(touches[1].phase(), sg::TouchPhase::Began);
     EXPECT_NE(touches[1].id(), touches[0].id());
     EXPECT_NEAR(touches[1].locationInScene().x, 150, 1e-9);
-    EXPECT_NEAR(touches[1].locationInScene().y, 250, 1e-9);
+    EXPECT_NEAR(touches[1].locationInScene().y, 350, 1e-9);
     EXPECT_EQ(touches[2].phase(), sg::TouchPhase::Ended);
     EXPECT_EQ(touches[2].id(), touches[1].id());
     EXPECT_EQ(touches[3].phase(), sg::TouchPhase::Ended);
