@@ -10,6 +10,36 @@
 #include "plugin/ui/SceneView.h"
 
 namespace tonvaro::lv2 {
+namespace {
+
+// While the panel talks to its display, errors on that connection (its
+// window gone with the host's window under it, a parent that never
+// existed) are ignored instead of ending the host; errors of other
+// connections go on to the handler that was set before. Xlib reports an
+// error while the connection reads, which only the panel's own calls do.
+class PanelErrorTrap {
+public:
+    explicit PanelErrorTrap(Display* display) {
+        display_ = display;
+        previous_ = XSetErrorHandler(handle);
+    }
+    ~PanelErrorTrap() {
+        XSetErrorHandler(previous_);
+        display_ = nullptr;
+    }
+    PanelErrorTrap(const PanelErrorTrap&) = delete;
+    PanelErrorTrap& operator=(const PanelErrorTrap&) = delete;
+
+private:
+    static int handle(Display* display, XErrorEvent* error) {
+        if (display == display_) return 0;
+        return previous_ ? previous_(display, error) : 0;
+    }
+    static inline Display* display_ = nullptr;
+    static inline XErrorHandler previous_ = nullptr;
+};
+
+}  // namespace
 
 std::unique_ptr<Lv2PanelWindow> Lv2PanelWindow::open(unsigned long parent, std::shared_ptr<TonvaroAudioUnit> unit,
                                                      const LV2UI_Resize* hostResize,
@@ -19,8 +49,10 @@ std::unique_ptr<Lv2PanelWindow> Lv2PanelWindow::open(unsigned long parent, std::
         if (error) *error = "cannot open the X display";
         return nullptr;
     }
+    PanelErrorTrap trap(display);
     XWindowAttributes parentAttributes;
     if (!parent || !XGetWindowAttributes(display, parent, &parentAttributes)) {
+        XSync(display, False);
         XCloseDisplay(display);
         if (error) *error = "the host's parent window does not exist";
         return nullptr;
@@ -42,7 +74,7 @@ std::unique_ptr<Lv2PanelWindow> Lv2PanelWindow::open(unsigned long parent, std::
     window->surface_ = cairo_xlib_surface_create(display, window->window_, parentAttributes.visual, kDefaultWidth,
                                                  kDefaultHeight);
     XMapRaised(display, window->window_);
-    XFlush(display);
+    XSync(display, False);
     if (hostResize && hostResize->ui_resize) hostResize->ui_resize(hostResize->handle, kDefaultWidth, kDefaultHeight);
 
     auto& controller = *window->controller_;
@@ -59,6 +91,8 @@ Lv2PanelWindow::Lv2PanelWindow(Display* display, unsigned long parent, std::shar
       controller_(std::make_unique<AudioUnitViewController>(sg::Size{kDefaultWidth, kDefaultHeight}, clock_)) {}
 
 Lv2PanelWindow::~Lv2PanelWindow() {
+    // The host may already have destroyed its parent window, and ours with it.
+    PanelErrorTrap trap(display_);
     // The panel detaches from the unit before the window goes.
     controller_->viewDidDisappear();
     controller_.reset();
@@ -69,22 +103,24 @@ Lv2PanelWindow::~Lv2PanelWindow() {
         cairo_device_finish(device);
         cairo_device_destroy(device);
     }
-    // The host may already have destroyed its parent window, and ours with it.
-    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    if (window_) XDestroyWindow(display_, window_);
+    if (!destroyed_) XDestroyWindow(display_, window_);
     XSync(display_, False);
-    XSetErrorHandler(previous);
     XCloseDisplay(display_);
 }
 
-void Lv2PanelWindow::idle() {
+bool Lv2PanelWindow::idle() {
+    PanelErrorTrap trap(display_);
     handlePendingEvents();
+    if (destroyed_) return false;
     if (SceneView* view = controller_->skView(); view && view->advance()) paint();
+    XSync(display_, False);
+    return true;
 }
 
 void Lv2PanelWindow::resize(int width, int height) {
-    if (width > 0 && height > 0) XResizeWindow(display_, window_, unsigned(width), unsigned(height));
-    XFlush(display_);
+    PanelErrorTrap trap(display_);
+    if (!destroyed_ && width > 0 && height > 0) XResizeWindow(display_, window_, unsigned(width), unsigned(height));
+    XSync(display_, False);
 }
 
 void Lv2PanelWindow::handlePendingEvents() {
@@ -102,6 +138,9 @@ void Lv2PanelWindow::handlePendingEvents() {
             continue;
         }
         switch (event.type) {
+            case DestroyNotify:
+                if (event.xdestroywindow.window == window_) destroyed_ = true;
+                break;
             case Expose:
                 if (view) view->invalidate();
                 break;
@@ -143,7 +182,6 @@ void Lv2PanelWindow::paint() {
     controller_->skView()->paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    XFlush(display_);
 }
 
 }  // namespace tonvaro::lv2

@@ -48,7 +48,8 @@ public:
     AudioUnitViewController& controller() { return *controller_; }
 
     // One turn of the UI: pending window events, due frames, drawing.
-    void idle();
+    // False once the window is gone (the host destroyed the window under it).
+    bool idle();
     // The host's new size for the panel.
     void resize(int width, int height);
 
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<AudioUnitViewController> controller_;
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
+    bool destroyed_ = false;
 };
 
 }  // namespace tonvaro::lv2

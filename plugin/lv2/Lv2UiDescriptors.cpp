@@ -69,9 +69,10 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2U
 
 void cleanup(LV2UI_Handle handle) { delete &windowOf(handle); }
 
+// Non-zero tells the host the UI is closed: its window was destroyed.
 int idle(LV2UI_Handle handle) {
     try {
-        windowOf(handle).idle();
+        return windowOf(handle).idle() ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Tonvaro panel: %s\n", error.what());
     }

@@ -206,6 +206,24 @@ TEST_F(Lv2PanelUiTest, AudioRunsOnWhileThePanelOpensAndCloses) {
     EXPECT_EQ(unit().mainlayer(), nullptr);
 }
 
+TEST_F(Lv2PanelUiTest, HostWindowDestroyedUnderThePanelClosesItQuietly) {
+    ASSERT_NE(openMultiUi(), nullptr);
+    idleFor(50ms);
+    XDestroyWindow(display_, parent_);
+    XSync(display_, False);
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*>(
+        lv2::multiOutputUiDescriptor().extension_data(LV2_UI__idleInterface));
+    int closed = 0;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        closed = idle->idle(ui_);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_NE(closed, 0);
+    closeUi();
+    EXPECT_EQ(unit().mainlayer(), nullptr);
+    parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 64, 64, 0, 0, 0);
+}
+
 TEST_F(Lv2PanelUiTest, RefusesWithoutTheParentWindowOrTheMatchingPlugin) {
     LV2_Handle single = instantiatePlugin(lv2::singleOutputDescriptor(), "TonvaroAU");
     ASSERT_NE(single, nullptr);
@@ -218,6 +236,7 @@ TEST_F(Lv2PanelUiTest, RefusesWithoutTheParentWindowOrTheMatchingPlugin) {
     const Case cases[] = {
         {"no parent window", lv2::multiOutputUiDescriptor(), 0, plugin_},
         {"no instance access", lv2::multiOutputUiDescriptor(), parent_, nullptr},
+        {"a parent window that does not exist", lv2::multiOutputUiDescriptor(), parent_ + 0x1000, plugin_},
         {"the other build's instance", lv2::singleOutputUiDescriptor(), parent_, plugin_},
         {"the other build's instance", lv2::multiOutputUiDescriptor(), parent_, single},
     };
