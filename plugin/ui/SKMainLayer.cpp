@@ -198,15 +198,6 @@ void SKMainLayer::finishSetup() {
     }
 }
 
-void SKMainLayer::update() {
-    frameCount_ += 1;
-    performPostedRequests();
-}
-
-void SKMainLayer::performPostedRequests() {
-    if (audioUnit_ && audioUnit_->mainlayer() == static_cast<FrontPanelServices*>(this)) audioUnit_->performPostedRequests();
-}
-
 int SKMainLayer::currentPartBus() const { return qbdsp_ ? int(qbdsp_->SBusAssign[qbdsp_->curPart & 15]) : 0; }
 ScreenServices* SKMainLayer::screen() { return screen_.get(); }
 std::shared_ptr<SKPad> SKMainLayer::pad(int index) const {

@@ -69,7 +69,10 @@ public:
     // ----- life cycle and panel settings -----
 
     // Builds the panel for a unit (or for an engine alone when `unit` is
-    // null: then no settings are read or written).
+    // null: then no settings are read or written). Set the screen size, the
+    // build (setMultiout) and the view controller first; attach the panel to
+    // the unit (TonvaroAudioUnit::setMainlayer) after. A host that owns the
+    // unit elsewhere passes a pointer that does not own it.
     void initializeWithAudioUnit(std::shared_ptr<TonvaroAudioUnit> unit, QBDSP* dsp);
     // Applies the settings saved in the unit and the shared options.
     void loadSettings();

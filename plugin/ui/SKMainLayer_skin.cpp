@@ -18,6 +18,7 @@
 #include "plugin/ui/TAVNode.h"
 #include "plugin/ui/TAVScroller.h"
 #include "plugin/ui/TAVSprite.h"
+#include "platform/sg/Sprite.h"
 
 namespace tonvaro {
 namespace {
@@ -84,6 +85,8 @@ void SKMainLayer::changeBackgroundTexture() {
     for (TAVSprite* plate : plates) plate->removeAllChildren();
     const sg::Point bottomScale = bottomPanelScale(texture);
     botpanel_->setScale(bottomScale.x, bottomScale.y);
+    // The plain panel shows no pictures, only its grey rectangles.
+    for (TAVSprite* plate : plates) plate->sprite().setHidden(texture == 0);
     if (texture == 0) {
         const auto& rects = plainPanelRects();
         for (size_t i = 0; i < rects.size(); ++i) {

@@ -100,16 +100,18 @@ constexpr int kTitleWidth = 640;
 constexpr int kTitleHeight = 18;
 constexpr StrokeStyle kWordMark{8, 1.5, 3.2};
 
-// The word mark sits towards the right end, clear of the panel's MIXER
-// button at the very right; the left end stays free for the build's badge.
-constexpr double kWordMarkRightMargin = 60;
+// The word mark, led by its dot, is centred over the panel's screen: the
+// right end of the strip carries section captions and the MIXER button,
+// the left end the build's badge.
+constexpr double kWordMarkCentre = 153;
+constexpr double kDotAdvance = 10;
 
 void drawTitle(const Canvas& canvas, Rgba ink) {
     double width = strokeTextWidth("TONVARO", kWordMark);
-    double x = kTitleWidth - kWordMarkRightMargin - width;
+    double x = kWordMarkCentre - (width + kDotAdvance) / 2 + kDotAdvance;
     double y = (kTitleHeight - kWordMark.capHeight) / 2;
     drawStrokeText(canvas.cr, "TONVARO", x, y, kWordMark, ink);
-    roundedRectPath(canvas.cr, x - 10, y + 2, 4, 4, 0.8);
+    roundedRectPath(canvas.cr, x - kDotAdvance, y + 2, 4, 4, 0.8);
     setSource(canvas.cr, rgb8(255, 150, 40));
     cairo_fill(canvas.cr);
 }
