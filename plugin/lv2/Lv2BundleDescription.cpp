@@ -20,6 +20,7 @@ constexpr const char* kPrefixes =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
@@ -150,7 +151,14 @@ std::string manifestTurtle(const Lv2Build& build, const std::string& binary) {
     std::ostringstream out;
     out << kPrefixes << "<" << build.uri << ">\n  a lv2:Plugin ;\n"
         << "  lv2:binary <" << binary << "> ;\n"
-        << "  rdfs:seeAlso <" << build.name << ".ttl> .\n";
+        << "  rdfs:seeAlso <" << build.name << ".ttl> .\n\n"
+        // The front panel lives in the plug-in's own library: it reaches the
+        // running unit directly and shares the engine's process-wide content.
+        << "<" << build.uiUri << ">\n  a ui:X11UI ;\n"
+        << "  ui:binary <" << binary << "> ;\n"
+        << "  lv2:requiredFeature ui:parent, ui:idleInterface, <http://lv2plug.in/ns/ext/instance-access> ;\n"
+        << "  lv2:optionalFeature ui:resize ;\n"
+        << "  lv2:extensionData ui:idleInterface, ui:resize .\n";
     return out.str();
 }
 
@@ -165,7 +173,8 @@ std::string pluginTurtle(const Lv2Build& build, const unit::UnitBase& unit, cons
         << "  lv2:microVersion " << version.micro << " ;\n"
         << "  lv2:requiredFeature urid:map ;\n"
         << "  lv2:optionalFeature lv2:hardRTCapable, work:schedule ;\n"
-        << "  lv2:extensionData state:interface, work:interface ;\n";
+        << "  lv2:extensionData state:interface, work:interface ;\n"
+        << "  ui:ui <" << build.uiUri << "> ;\n";
     writeEventPort(out);
     writeAudioPorts(out, layout);
     writeControlPorts(out, layout, *unit.parameterTree());

@@ -36,15 +36,18 @@ inline Lv2PortLayout layoutOf(const unit::UnitBase& unit) {
             uint32_t(unit.midiOutputNames().size())};
 }
 
-// The two builds: their plug-in names and URIs.
+// The two builds: their plug-in names and URIs, and the URIs of their panels.
 struct Lv2Build {
     const char* name;
     const char* uri;
     bool multiOutput;
+    const char* uiUri;
 };
 
-inline constexpr Lv2Build kMultiOutputBuild{"TonvaroAU2", "urn:tonvaro:plugin:TonvaroAU2", true};
-inline constexpr Lv2Build kSingleOutputBuild{"TonvaroAU", "urn:tonvaro:plugin:TonvaroAU", false};
+inline constexpr Lv2Build kMultiOutputBuild{"TonvaroAU2", "urn:tonvaro:plugin:TonvaroAU2", true,
+                                            "urn:tonvaro:ui:TonvaroAU2"};
+inline constexpr Lv2Build kSingleOutputBuild{"TonvaroAU", "urn:tonvaro:plugin:TonvaroAU", false,
+                                             "urn:tonvaro:ui:TonvaroAU"};
 
 // The bundle's folder of resources, and the file that shows it is complete
 // enough to start (the sound bank).

@@ -44,6 +44,8 @@ public:
         lilv_world_free(world_);
     }
 
+    LilvWorld* world() const { return world_; }
+
     const LilvPlugin* plugin(const char* uri) {
         LilvNode* node = lilv_new_uri(world_, uri);
         const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), node);

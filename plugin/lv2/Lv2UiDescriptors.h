@@ -1,0 +1,13 @@
+#pragma once
+
+#include <lv2/ui/ui.h>
+
+namespace tonvaro::lv2 {
+
+// The LV2 UI descriptors of the two builds: the front panel as an X11 UI
+// embedded in the host's window, driven by the host's idle calls, showing
+// the running unit that the host hands over through instance access.
+const LV2UI_Descriptor& multiOutputUiDescriptor();
+const LV2UI_Descriptor& singleOutputUiDescriptor();
+
+}  // namespace tonvaro::lv2

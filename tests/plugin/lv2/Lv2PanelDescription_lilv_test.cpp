@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <lilv/lilv.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+
+#include <cstring>
+#include <string>
+
+#include "plugin/lv2/Lv2PortLayout.h"
+#include "tests/plugin/lv2/LilvHost.h"
+
+// What a host reads of the panel in each bundle: one X11 UI in the plug-in's
+// own library, needing the host's parent window, idle calls and instance
+// access, and a library that hands out that UI's descriptor.
+namespace tonvaro::test {
+namespace {
+
+bool uiNeeds(LilvWorld* world, const LilvUI* ui, const char* feature) {
+    LilvNode* subject = lilv_new_uri(world, lilv_node_as_uri(lilv_ui_get_uri(ui)));
+    LilvNode* required = lilv_new_uri(world, LV2_CORE__requiredFeature);
+    LilvNode* object = lilv_new_uri(world, feature);
+    const bool found = lilv_world_ask(world, subject, required, object);
+    lilv_node_free(object);
+    lilv_node_free(required);
+    lilv_node_free(subject);
+    return found;
+}
+
+TEST(Lv2PanelDescription, EachBundleOffersItsPanelAsAnEmbeddableX11Ui) {
+    LilvHost host;
+    for (const lv2::Lv2Build* build : {&lv2::kMultiOutputBuild, &lv2::kSingleOutputBuild}) {
+        SCOPED_TRACE(build->name);
+        const LilvPlugin* plugin = host.plugin(build->uri);
+        ASSERT_NE(plugin, nullptr);
+        LilvUIs* uis = lilv_plugin_get_uis(plugin);
+        ASSERT_EQ(lilv_uis_size(uis), 1u);
+        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+        EXPECT_STREQ(lilv_node_as_uri(lilv_ui_get_uri(ui)), build->uiUri);
+        LilvNode* x11 = lilv_new_uri(host.world(), LV2_UI__X11UI);
+        EXPECT_TRUE(lilv_ui_is_a(ui, x11));
+        lilv_node_free(x11);
+        for (const char* feature : {LV2_UI__parent, LV2_UI__idleInterface, LV2_INSTANCE_ACCESS_URI})
+            EXPECT_TRUE(uiNeeds(host.world(), ui, feature)) << feature;
+
+        // The panel lives in the plug-in's library, which hands out its descriptor.
+        const char* binary = lilv_node_as_uri(lilv_ui_get_binary_uri(ui));
+        EXPECT_STREQ(binary, lilv_node_as_uri(lilv_plugin_get_library_uri(plugin)));
+        char* path = lilv_file_uri_parse(binary, nullptr);
+        void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        lilv_free(path);
+        ASSERT_NE(library, nullptr) << dlerror();
+        using UiEntry = const LV2UI_Descriptor* (*)(uint32_t);
+        auto entry = reinterpret_cast<UiEntry>(dlsym(library, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry(0), nullptr);
+        EXPECT_STREQ(entry(0)->URI, build->uiUri);
+        EXPECT_NE(entry(0)->extension_data(LV2_UI__idleInterface), nullptr);
+        EXPECT_EQ(entry(1), nullptr);
+        dlclose(library);
+        lilv_uis_free(uis);
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro::test

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/sg/ManualClock.h"
+#include "plugin/ui/AudioUnitViewController.h"
+#include "plugin/ui/DeviceScale.h"
+#include "plugin/ui/GameScene.h"
+#include "plugin/ui/SKMainLayer.h"
+#include "plugin/ui/SceneView.h"
+#include "tests/plugin/unit/UnitFixture.h"
+
+namespace tonvaro::test {
+namespace {
+
+class AudioUnitViewControllerTest : public UnitTest {
+protected:
+    // A shown view of `view` pixels over a unit of the chosen build (the
+    // unit stays owned by the fixture, as the plug-in instance owns it).
+    std::unique_ptr<AudioUnitViewController> show(sg::Size view, bool multiOutput = true) {
+        TonvaroAudioUnit& unit = makeUnit(multiOutput);
+        auto controller = std::make_unique<AudioUnitViewController>(view, clock);
+        controller->setAudioUnit(std::shared_ptr<TonvaroAudioUnit>(&unit, [](TonvaroAudioUnit*) {}));
+        controller->viewDidLoad();
+        controller->viewWillAppear();
+        return controller;
+    }
+    static UnitPanel* shownPanel(const AudioUnitViewController& controller) {
+        return controller.scene() ? controller.scene()->mainlayer().get() : nullptr;
+    }
+
+    std::shared_ptr<sg::ManualClock> clock = std::make_shared<sg::ManualClock>();
+};
+
+TEST_F(AudioUnitViewControllerTest, LogicalScreenFollowsTheWindowsShape) {
+    struct Case {
+        sg::Size view;
+        sg::Size screen;
+    };
+    const Case cases[] = {
+        {{1400, 700}, {524, 262}},    // ratio 2: 524 wide at the window's ratio
+        {{1920, 1000}, {524, 272.9166666}},
+        {{1024, 768}, {512, 358}},    // narrower than 1.8285714
+        {{1279, 700}, {512, 358}},
+        {{800, 800}, {512, 358}},
+    };
+    for (const Case& c : cases) {
+        AudioUnitViewController controller(c.view, clock);
+        controller.viewDidLoad();
+        EXPECT_NEAR(controller.screenSize().width, c.screen.width, 1e-3) << c.view.width << "x" << c.view.height;
+        EXPECT_NEAR(controller.screenSize().height, c.screen.height, 1e-3) << c.view.width << "x" << c.view.height;
+    }
+    EXPECT_EQ(deviceScaleFactor(), 4.0f);
+}
+
+TEST_F(AudioUnitViewControllerTest, ShownPanelIsTheUnitsMainlayerUntilTheViewDisappears) {
+    auto controller = show({1048, 524});
+    ASSERT_NE(controller->scene(), nullptr);
+    ASSERT_NE(controller->skView(), nullptr);
+    TonvaroAudioUnit& unit = *controller->audioUnit();
+    EXPECT_EQ(unit.mainlayer(), shownPanel(*controller));
+    EXPECT_EQ(controller->scene()->size().width, 524);
+    EXPECT_EQ(controller->scene()->mainlayer()->parent(), controller->scene());
+
+    controller->viewDidDisappear();
+    EXPECT_EQ(unit.mainlayer(), nullptr);
+    EXPECT_EQ(controller->scene(), nullptr);
+    EXPECT_EQ(controller->skView(), nullptr);
+
+    // Shown again: a new panel, attached again.
+    controller->viewWillAppear();
+    ASSERT_NE(controller->scene(), nullptr);
+    EXPECT_EQ(unit.mainlayer(), shownPanel(*controller));
+}
+
+TEST_F(AudioUnitViewControllerTest, NewAspectRatioBuildsANewPanelAndTheSameRatioOnlyResizes) {
+    auto controller = show({1400, 700});
+    TonvaroAudioUnit& unit = *controller->audioUnit();
+    GameScene* first = controller->scene();
+
+    controller->viewWillLayoutSubviews({2800, 1400});
+    EXPECT_EQ(controller->scene(), first);
+    EXPECT_EQ(controller->skView()->frame().width, 2800);
+    EXPECT_EQ(unit.mainlayer(), shownPanel(*controller));
+
+    controller->viewWillLayoutSubviews({1024, 768});
+    ASSERT_NE(controller->scene(), nullptr);
+    EXPECT_NE(controller->scene(), first);
+    EXPECT_EQ(controller->screenSize().width, 512);
+    EXPECT_EQ(controller->screenSize().height, 358);
+    EXPECT_EQ(controller->scene()->size().height, 358);
+    EXPECT_EQ(controller->skView()->frame().width, 1024);
+    EXPECT_EQ(unit.mainlayer(), shownPanel(*controller));
+}
+
+TEST_F(AudioUnitViewControllerTest, WithoutAUnitNothingIsBuilt) {
+    AudioUnitViewController controller({1048, 524}, clock);
+    controller.viewDidLoad();
+    controller.viewWillAppear();
+    EXPECT_EQ(controller.scene(), nullptr);
+    EXPECT_EQ(controller.skView(), nullptr);
+    // A layout while hidden only sizes the logical screen.
+    controller.viewWillLayoutSubviews({1024, 768});
+    EXPECT_EQ(controller.screenSize().width, 512);
+    EXPECT_EQ(controller.scene(), nullptr);
+}
+
+TEST_F(AudioUnitViewControllerTest, OnlyTheMultiOutputBuildsPanelIsMultiout) {
+    for (bool multiOutput : {true, false}) {
+        auto controller = show({1048, 524}, multiOutput);
+        ASSERT_NE(controller->scene(), nullptr);
+        EXPECT_EQ(controller->scene()->mainlayer()->multiout(), multiOutput);
+        controller->viewDidDisappear();
+    }
+}
+
+TEST_F(AudioUnitViewControllerTest, AUnitGivenWhileShownGetsTheShownPanel) {
+    auto controller = show({1048, 524});
+    TonvaroAudioUnit& other = makeUnit();
+    controller->setAudioUnit(std::shared_ptr<TonvaroAudioUnit>(&other, [](TonvaroAudioUnit*) {}));
+    EXPECT_EQ(other.mainlayer(), shownPanel(*controller));
+}
+
+}  // namespace
+}  // namespace tonvaro::test
