@@ -26,9 +26,13 @@ QBScreen::QBScreen(float width, float height, QBDSP& engine)
     clip_->setClipRectangle(clippingRegionInNodeCoordinates());
     addChild(clip_);
     buildBackgroundAndBars();
+    buildMetersAndIcons();
+    buildMixerBars();
     buildLines();
+    buildViewLayers();
     buildMessageBox();
     buildLists();
+    fixPartInfoLabel();
 }
 
 sg::Rect QBScreen::clippingRegionInNodeCoordinates() const {
@@ -52,6 +56,8 @@ void QBScreen::buildLines() {
     };
     partlabel_ = line("Part", 14, bar2_.get(), {5, -2}, {0, 0});
     partlabel_->setColor(sg::Color::white());
+    partMute_ = app::tavSprite(bar2_.get(), "sound0.png", {w_ - 9, 8.5}, {0.5, 0.5});
+    partMute_->setScale(1.3);
     partinfolabel_ = line("", 12, clip_.get(), {-w_ / 2.0 + 5, -h_ / 2.0 + 36}, {0, 0});
     mfxlabel_ = line("MFX:", 12, clip_.get(), {-w_ / 2.0 + 5, -h_ / 2.0 + 19}, {0, 0});
     mfxlabel_->setColor(sg::Color::white());
@@ -102,6 +108,11 @@ void QBScreen::buildLists() {
     itemTable_->setTextWidth(0.68 * w_);
     itemTable_->setLeftMargin(6);
     itemTable_->selectHandler = [this](int row) { selectItem(row); };
+    // A dark rule between the folder and item columns.
+    auto divider = app::adopt(std::make_shared<sg::DrawNode>());
+    divider->drawSegment({-0.365 * w_, -(h_ - 1) / 2.0}, {-0.365 * w_, (h_ - 1) / 2.0}, 0.75, app::rgbColor(10, 10, 10));
+    divider->setZPosition(10);
+    itemTable_->addChild(divider);
     itemTable_->twiceSelectHandler = [this](int row) {
         selectItem(row);
         enterButton();

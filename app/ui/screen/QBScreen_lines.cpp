@@ -1,8 +1,10 @@
 #include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
 #include "panel/PartLabels.h"
 #include "panel/ScreenMeters.h"
+#include "panel/SelectionRows.h"
 
 // The screen's lines, the message box and the per-frame update.
 namespace tonvaro {
@@ -62,14 +64,27 @@ void QBScreen::showMessage(const std::string& text) {
 }
 
 void QBScreen::update() {
+    QBDSP& dsp = engine();
     for (TAVTable* table : {itemTable_.get(), folderTable_.get(), singleTable_.get(), valueTable_.get()})
         if (table) table->update();
+    patternProgress_->setXScale(patternProgress(dsp));
+    drawOscillogram();
+    drawMixerAnimation();
     if (tableRefreshNeeded_ != 0) {
         const bool due = tableRefreshNeeded_ <= 1;
         tableRefreshNeeded_ = due ? 0 : tableRefreshNeeded_ - 1;
         if (due && selectionMode_ != 0) enterSelectionMode(selectionMode_);
     }
+    // A chosen pattern that waits for its switch blinks, here and in the
+    // pattern browser's row.
+    const bool hidden = patternLabelHidden(frame_, dsp.patternNumber, dsp.goToPattern);
+    patternlabel_->setHidden(hidden);
+    if (selectionMode_ == kPatternMode)
+        if (TAVCell* cell = itemTable_->selectedCell()) cell->label().setHidden(hidden);
     ++frame_;
+    updateCPUMeter();
+    const int polyphony = std::max(int(dsp.kPOLYPHONY), 1);
+    polyMeter_->setXScale(std::min(double(dsp.voicesBusy()) / polyphony, 1.0));
     if (!msgNode_->isHidden() && msgNode_->alpha() == 1 && msgcount_ >= 1) {
         if (--msgcount_ == 0) msgNode_->setHidden(true);
     }

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/QBDSP.h"
+#include "engine/store/UndoMan.h"
+#include "platform/sg/ColorRect.h"
+#include "tests/app/ui/screen/ScreenFixture.h"
+
+// The main display's indicators and the side effects of parameter changes
+// made from the screen.
+namespace tonvaro {
+namespace {
+
+constexpr int kAnimation = 2049, kPatternLock = 2052, kRhythmBase = 1036, kPatternLength = 1033;
+
+sg::Color colorOf(sg::Node& node) { return app::rectOf(node)->color(); }
+
+TEST_F(QBScreenTest, AnOverloadHoldsTheCpuMeterFullAndRedForSevenFrames) {
+    double load = 1.3;
+    screen->cpuLoadSource = [&] { return load; };
+    screen->update();
+    load = 0.5;
+    const sg::Color red = app::rgbColor(255, 0, 0);
+    for (int frame = 2; frame <= 7; ++frame) screen->update();
+    EXPECT_EQ(screen->cpuMeter().xScale(), 1);
+    EXPECT_EQ(colorOf(screen->cpuMeter()), red);
+    screen->update();  // the 8th: full, back in the screen's ink
+    EXPECT_EQ(screen->cpuMeter().xScale(), 1);
+    EXPECT_NE(colorOf(screen->cpuMeter()), red);
+    screen->update();  // the 9th: the measured load
+    EXPECT_DOUBLE_EQ(screen->cpuMeter().xScale(), 0.5);
+}
+
+TEST_F(QBScreenTest, AClipKeepsItsMixerMarkFortyFramesAndOnlyAClipShowsIt) {
+    screen->changeParameter(kAnimation, 2);
+    EXPECT_FALSE(screen->chanbarLayer().isHidden());
+    engine().partPeakValid = 0;
+    engine().partPeaks[0][3] = 0.99f;
+    screen->drawMixerAnimation();
+    EXPECT_TRUE(screen->chanbarPeak(3).isHidden());
+    EXPECT_GT(screen->chanbarLevel(3).yScale(), 0.9);
+    engine().partPeaks[0][3] = 1.2f;
+    screen->drawMixerAnimation();
+    EXPECT_FALSE(screen->chanbarPeak(3).isHidden());
+    engine().partPeaks[0][3] = 0;
+    for (int i = 0; i < 38; ++i) screen->drawMixerAnimation();
+    EXPECT_FALSE(screen->chanbarPeak(3).isHidden());
+    screen->drawMixerAnimation();
+    EXPECT_TRUE(screen->chanbarPeak(3).isHidden());
+    // Over a list the bars make way.
+    screen->enterSelectionMode(kMenuMode);
+    screen->drawMixerAnimation();
+    EXPECT_TRUE(screen->chanbarLayer().isHidden());
+}
+
+TEST_F(QBScreenTest, TheAnimationSettingChoosesBetweenOscillogramAndMixerBars) {
+    struct Case {
+        int animation;
+        bool oscillogram, bars;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
+        screen->changeParameter(kAnimation, float(c.animation));
+        EXPECT_EQ(engine().globals.SAnimation, c.animation);
+        screen->update();
+        EXPECT_EQ(!screen->oscNode().isEmpty(), c.oscillogram) << c.animation;
+        EXPECT_EQ(!screen->chanbarLayer().isHidden(), c.bars) << c.animation;
+    }
+    // Over a list nothing is drawn.
+    screen->enterSelectionMode(kFilterMode);
+    screen->update();
+    EXPECT_TRUE(screen->oscNode().isEmpty());
+}
+
+TEST_F(QBScreenTest, ThePatternLockShowsItsIcon) {
+    for (const int lock : {1, 0}) {
+        screen->changeParameter(kPatternLock, float(lock));
+        EXPECT_EQ(screen->lockIcon().isHidden(), lock == 0);
+    }
+}
+
+TEST_F(QBScreenTest, TheRhythmBaseSetsEveryPartsStepsForTripletsOrNot) {
+    for (const auto& [base, steps] : {std::pair{2, 12}, {0, 16}, {3, 12}, {1, 16}}) {
+        screen->changeParameter(kRhythmBase, float(base));
+        renderBlock();
+        for (int part : {0, 7, 15}) EXPECT_EQ(engine().getParameter(QBParam(part * 64 + 28)), steps) << base;
+    }
+}
+
+TEST_F(QBScreenTest, GrowingThePatternRepeatsItsBarsAndIsOneUndoStep) {
+    screen->changeParameter(kPatternLength, 1);
+    renderBlock();
+    engine().partRecord(0).notes[2].on = 1;
+    screen->changeParameter(kPatternLength, 2);
+    renderBlock();
+    EXPECT_EQ(engine().getParameter(QBParam(kPatternLength)), 2);
+    EXPECT_TRUE(engine().partRecord(0).notes[16 + 2].on);
+    ASSERT_TRUE(engine().undoMan->undo());
+    renderBlock();
+    EXPECT_FALSE(engine().partRecord(0).notes[16 + 2].on);
+    EXPECT_EQ(engine().getParameter(QBParam(kPatternLength)), 1);
+}
+
+TEST_F(QBScreenTest, APartLabelCutInsideACharacterShowsOnlyWholeCharacters) {
+    one_part_param& part = engine().partRecord(0);
+    const char cut[10] = {'K', 'i', 'c', 'k', ' ', '\xC3', '\xA9', 'x', '\xE2', '\x82'};  // "Kick éx" + 2 of 3 bytes
+    std::memcpy(part.label, cut, sizeof cut);
+    EXPECT_EQ(screen->shortLabelForPart(0), "Kick éx");
+    screen->showPartNumber();
+    EXPECT_EQ(screen->partlabel().text(), "Part  01  :  Kick éx");
+}
+
+TEST_F(QBScreenTest, ValuesWithoutANameShowTheirNumber) {
+    // A groove whose name is empty, and one past the named grooves.
+    const std::vector<std::string> kept = QBDSP::grooves_n;
+    QBDSP::grooves_n = {"Straight", ""};
+    for (const int groove : {1, 2}) {
+        engine().safeSetParameter(QBParam(40), float(groove));
+        renderBlock();
+        selectMenuItem("Part", "Groove:");
+        EXPECT_EQ(selectedItemText(), "Groove: " + std::to_string(groove));
+        screen->enterButton();
+        ASSERT_TRUE(screen->valueTable());
+        EXPECT_EQ(screen->valueTable()->selectedCell()->string(), std::to_string(groove));
+        screen->exitButton();
+    }
+    QBDSP::grooves_n = kept;
+}
+
+TEST_F(QBScreenTest, ASyncSourceShowsItsWordAndZeroHidesIt) {
+    screen->showSyncIcon(1);
+    EXPECT_FALSE(screen->syncIcon().isHidden());
+    EXPECT_EQ(screen->syncIcon().text(), "LINK");
+    screen->showSyncIcon(0);
+    EXPECT_TRUE(screen->syncIcon().isHidden());
+    screen->showSyncIcon(9);
+    EXPECT_TRUE(screen->syncIcon().isHidden());
+}
+
+TEST_F(QBScreenTest, PictureOfTheMainDisplayWithMixerBarsAndOscillogram) {
+    screen->changeParameter(kAnimation, 3);
+    engine().partPeakValid = 0;
+    for (int p = 0; p < 16; ++p) {
+        engine().partPeaks[0][p] = float(p) / 15.0f;
+        engine().partRmsSums[p] = 16384.0 * 0.1 * p / 15.0;
+    }
+    for (uint32_t i = 0; i < 4096; ++i) engine().outBuffer[i] = 0.6f * std::sin(float(i) * 0.05f);
+    engine().goToPattern = int32_t(engine().patternNumber);  // no pattern change pending: no blink
+    screen->setPatternLabel("U07  Night Drive");
+    screen->showPartNumber();
+    screen->showMFX();
+    screen->changeParameter(kPatternLock, 1);
+    screen->showSyncIcon(3);
+    screen->enterSelectionMode(kMainDisplay);
+    picture("screen-main-animated.png");
+}
+
+}  // namespace
+}  // namespace tonvaro
