@@ -3,6 +3,7 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "panel/SelectionRows.h"
 
 // The screen's construction: its node tree and the clipping to its rectangle.
 namespace tonvaro {
@@ -113,9 +114,14 @@ void QBScreen::buildLists() {
     divider->drawSegment({-0.365 * w_, -(h_ - 1) / 2.0}, {-0.365 * w_, (h_ - 1) / 2.0}, 0.75, app::rgbColor(10, 10, 10));
     divider->setZPosition(10);
     itemTable_->addChild(divider);
-    itemTable_->twiceSelectHandler = [this](int row) {
-        selectItem(row);
-        enterButton();
+    itemTable_->twiceSelectHandler = [this](int) {
+        if (selectionMode_ == kMenuMode || selectionMode_ == kPartWaveMode) {
+            enterButton();
+        } else if (selectionMode_ == kPatternMode) {
+            // A double tap on a pattern plays it and leaves the browser.
+            enterSelectionMode(kMainDisplay);
+            notifyPanel("enterSelectionMode", kMainDisplay);
+        }
     };
 
     singleTable_ = makeList(w_, h_ - 18, {0, -8.5});
@@ -125,6 +131,10 @@ void QBScreen::buildLists() {
     singleTable_->setLeftMargin(6);
     singleTable_->setSelectionColor(sg::Color::white());
     singleTable_->selectHandler = [this](int row) { selectItem(row); };
+    singleTable_->twiceSelectHandler = [this](int) {
+        if (selectionMode_ == kPartWaveMode) enterButton();
+    };
+    wireRowActions();
 }
 
 }  // namespace tonvaro

@@ -22,6 +22,7 @@
 namespace tonvaro {
 
 class QBDSP;
+class TAVCell;
 class TAVTable;
 class UndoMan;
 
@@ -171,6 +172,9 @@ public:
     // their ends instead of wrapping.
     bool limitMenus = false;
     void runMenuCommand(int64_t code);
+    // A horizontal swipe on row `row` of a list: 1 reveals the row's button
+    // where the row has one, -1 swipes back.
+    void itemSwipe(int direction, int row);
 
     // --- Nodes the panel and the tests look at ---
     sg::Label& toptitle() const { return *toptitle_; }
@@ -226,6 +230,11 @@ private:
     void ask(ScreenQuestion question);
     void touchMainDisplay(const sg::Touch& touch, sg::Point p);
     void toggleCurrentPartMute();
+    void wireRowActions();
+    void cellButton(TAVTable& table, TAVCell& cell);
+    void renamePattern(int32_t code);
+    void initPattern(int32_t code);
+    void duplicatePattern(int32_t code);
     void enterInSoundBrowser();
     void emptyPattern(UndoMan* undo);
     void setPartLabel(int part, const std::string& text);

@@ -7,6 +7,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
+#include "panel/ItemLists.h"
 #include "tests/app/ui/screen/ScreenFixture.h"
 
 // ENTER on menu commands, the questions they ask, the song menu, and the
@@ -177,6 +178,53 @@ TEST_F(ScreenCommandsTest, APopUpClosesOnATouchBesideIt) {
     tap({-100, -85});
     EXPECT_FALSE(screen->valueTable());
     EXPECT_EQ(screen->selectionMode(), kMenuMode);
+}
+
+TEST_F(ScreenCommandsTest, AUserPatternsRowMenuRenamesAndDuplicatesIt) {
+    engine().globals.SUserBankSplit = 0;
+    engine().goToPattern = 0;
+    screen->enterSelectionMode(kPatternMode);
+    TAVTable& items = screen->itemTable();
+    screen->itemSwipe(1, 3);
+    ASSERT_TRUE(items.cellAtIndex(3)->showsButton());
+    ASSERT_TRUE(items.cellButtonHandler);
+    items.cellButtonHandler(*items.cellAtIndex(3));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].buttons,
+              (std::vector<std::string>{"Rename Pattern", "Init Pattern", "Duplicate Pattern", "Cancel"}));
+    answer(0);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "Rename Pattern");
+    answer(1, std::string("Groove Ünïcode"));
+    EXPECT_EQ(screen->itemTable().cellAtIndex(3)->string(), "U03  Groove Ünïcode");
+
+    // The copy lands in the first free slot after it; the current pattern stays.
+    items.cellButtonHandler(*screen->itemTable().cellAtIndex(3));
+    answer(2);
+    EXPECT_EQ(screen->msgLabel().text(), "Pattern duplicated");
+    EXPECT_EQ(screen->itemTable().cellAtIndex(4)->string(), "U04  Groove Ünïcode");
+    EXPECT_NE(int32_t(engine().patternNumber), 4);
+
+    // Factory banks have no row menu.
+    screen->selectFolder(screen->folderTable().cellCount() - 4);
+    screen->itemSwipe(1, 0);
+    if (screen->itemTable().cellCount() > 0) EXPECT_FALSE(screen->itemTable().cellAtIndex(0)->showsButton());
+}
+
+TEST_F(ScreenCommandsTest, TheSoundBrowsersActionRowsGetNoSwipeButton) {
+    screen->enterSelectionMode(kPartWaveMode);
+    TAVTable& folders = screen->folderTable();
+    for (int i = 0; i < folders.cellCount(); ++i)
+        if (folders.tagOfCell(i) == uint64_t(kUserSampleTag)) screen->selectFolder(i);
+    ASSERT_EQ(folders.tagOfCell(folders.selectedIndex()), uint64_t(kUserSampleTag));
+    TAVTable& items = screen->itemTable();
+    for (int i = 0; i < items.cellCount(); ++i) {
+        screen->itemSwipe(1, i);
+        const int64_t tag = int64_t(items.tagOfCell(i));
+        const bool file = tag == kUserSampleTag || tag == kSubFolderTag;
+        EXPECT_EQ(items.cellAtIndex(i)->showsButton(), file) << items.cellAtIndex(i)->string();
+        items.hideCellButtons();
+    }
 }
 
 }  // namespace
