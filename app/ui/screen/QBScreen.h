@@ -230,6 +230,7 @@ private:
     void ask(ScreenQuestion question);
     void touchMainDisplay(const sg::Touch& touch, sg::Point p);
     void toggleCurrentPartMute();
+    void stepPatternFromMainDisplay(int direction);
     void wireRowActions();
     void cellButton(TAVTable& table, TAVCell& cell);
     void renamePattern(int32_t code);

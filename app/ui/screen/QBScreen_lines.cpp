@@ -32,7 +32,7 @@ void QBScreen::setSongLabel(const std::string& text) {
 }
 
 void QBScreen::showBPM(float tempo) {
-    if (selectionMode_ != 0) return;
+    if (selectionMode_ != 0 || !editor_->isHidden()) return;
     const double shown = tempo != 0 ? double(tempo) : double(engine().currentTempo);
     toptitle_->setText(bpmText(shown, engine().globals.STempoLock != 0));
 }
@@ -45,7 +45,7 @@ void QBScreen::showMFX() {
 void QBScreen::showMessage(const std::string& text) {
     msgNode_->removeAllActions();
     msgLabel_->setText(text);
-    if (text.empty()) {
+    if (text.empty() || !smpEditor_->isHidden()) {
         msgNode_->setHidden(true);
         msgcount_ = 0;
         return;
@@ -53,7 +53,9 @@ void QBScreen::showMessage(const std::string& text) {
     msgcount_ = kMessageFrames;
     msgNode_->setAlpha(1);
     msgNode_->setHidden(false);
-    if (selectionMode_ != 0) {
+    if (!editor_->isHidden()) {
+        msgNode_->setPosition({0, 0.277 * h_});
+    } else if (selectionMode_ != 0) {
         // Over a list the message is in the way: centred and half as long.
         msgNode_->setPosition({0, 0});
         msgcount_ /= 2;

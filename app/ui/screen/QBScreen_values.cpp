@@ -95,7 +95,25 @@ void QBScreen::showCurrentValue() {
     valueTable_->centerSelection(false);
 }
 
+void QBScreen::stepPatternFromMainDisplay(int direction) {
+    QBDSP& dsp = engine();
+    if (dsp.globals.SPatLock != 0) {
+        showMessage("Pattern Lock!");
+        app::tavBlink(*lockicon_, 3, 0.5);
+        return;
+    }
+    smpEditor_->setHidden(true);  // a pattern change closes the sample view
+    const int32_t from = dsp.goToPattern;
+    const int32_t to = direction < 0 ? QBDSP::prevPattern(from) : QBDSP::nextPattern(from);
+    if (to != from && openPatternHandler) openPatternHandler(to);
+}
+
 void QBScreen::upButton() {
+    if (selectionMode_ == kMainDisplay) {
+        // The step editor's own keys come with the editor.
+        if (editor_->isHidden()) stepPatternFromMainDisplay(-1);
+        return;
+    }
     if (selectionMode_ == kMenuMode && !valueTable_ && itemTable_->selectedIndex() >= 0) {
         const int next = nearestEnabledRow(*itemTable_, itemTable_->selectedIndex(), -1);
         if (next >= 0) {
@@ -110,6 +128,10 @@ void QBScreen::upButton() {
 }
 
 void QBScreen::downButton() {
+    if (selectionMode_ == kMainDisplay) {
+        if (editor_->isHidden()) stepPatternFromMainDisplay(+1);
+        return;
+    }
     if (selectionMode_ == kMenuMode && !valueTable_ && itemTable_->selectedIndex() >= 0) {
         const int next = nearestEnabledRow(*itemTable_, itemTable_->selectedIndex(), +1);
         if (next >= 0) {

@@ -229,3 +229,55 @@ TEST_F(ScreenCommandsTest, TheSoundBrowsersActionRowsGetNoSwipeButton) {
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+TEST_F(ScreenCommandsTest, OpeningTheMenuForANumberOpensItsValuesButNeverRunsACommand) {
+    screen->openMenuForParameter(0x800B);  // "Quantize Part": a command
+    EXPECT_EQ(screen->selectionMode(), kMenuMode);
+    EXPECT_EQ(selectedItemText(), "Quantize Part");
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(screen->valueTable());
+
+    screen->openMenuForParameter(kScale);
+    ASSERT_TRUE(screen->valueTable());
+    EXPECT_EQ(screen->valueTableParameter(), kScale);
+
+    screen->exitButton();
+    screen->exitButton();
+    screen->openMenuForParameter(0x7777);  // carried by no item
+    EXPECT_EQ(screen->selectionMode(), kMainDisplay);
+    engine().globals.SSongMode = 1;
+    screen->openMenuForParameter(kScale);  // the Pattern menu is not shown in song mode
+    EXPECT_EQ(screen->selectionMode(), kMainDisplay);
+    engine().globals.SSongMode = 0;
+}
+
+TEST_F(ScreenCommandsTest, UpAndDownCrossBetweenThePatternAndUtilsMenus) {
+    selectMenuItem("Utils", "Quantize Part");
+    screen->upButton();
+    EXPECT_EQ(selectedItemText().rfind("MFX", 0), 0u);
+    screen->downButton();
+    EXPECT_EQ(selectedItemText(), "Quantize Part");
+}
+
+TEST_F(ScreenCommandsTest, UpAndDownOnTheMainDisplayStepThePatternUnlessLocked) {
+    std::vector<int32_t> opened;
+    screen->openPatternHandler = [&](int32_t code) { opened.push_back(code); };
+    engine().goToPattern = 5;
+    screen->enterSelectionMode(kMainDisplay);
+    screen->downButton();
+    screen->upButton();
+    EXPECT_EQ(opened, (std::vector<int32_t>{6, 4}));
+    screen->changeParameter(2052, 1);
+    renderBlock();
+    screen->downButton();
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(screen->msgLabel().text(), "Pattern Lock!");
+    screen->changeParameter(2052, 0);
+    renderBlock();
+}
+
+}  // namespace
+}  // namespace tonvaro
