@@ -231,6 +231,8 @@ private:
     void touchMainDisplay(const sg::Touch& touch, sg::Point p);
     void toggleCurrentPartMute();
     void stepPatternFromMainDisplay(int direction);
+    void showPresetTabs(int mode);
+    bool touchPresetTabs(sg::Point p);
     void wireRowActions();
     void cellButton(TAVTable& table, TAVCell& cell);
     void renamePattern(int32_t code);
@@ -265,6 +267,8 @@ private:
     // The step editor, sample view and song-edit layers: in place, hidden,
     // filled by their own views.
     std::shared_ptr<sg::Node> editor_, smpEditor_, songEditLayer_;
+    std::shared_ptr<sg::Node> presetButtonLayer_, presetButtonScreen_;
+    std::shared_ptr<sg::DrawNode> presetButton_, presetButton2_, presetSaveButton_;
     int overloadHold_ = 0;
     int fontStyle_ = 0;
     bool barHighlight_ = false;

@@ -123,6 +123,11 @@ void QBScreen::buildViewLayers() {
                                   {w_, 0.14 * h_});
     songEditLayer_->setZPosition(2);
     for (sg::Node* layer : {editor_.get(), smpEditor_.get(), songEditLayer_.get()}) layer->setHidden(true);
+    presetButtonLayer_ = app::makeNode();
+    presetButtonLayer_->setZPosition(2);
+    presetButtonLayer_->setHidden(true);
+    clip_->addChild(presetButtonLayer_);
+    drawPresetButton();
 }
 
 bool QBScreen::mainDisplayShown() const {
@@ -207,6 +212,7 @@ void QBScreen::changeHue() {
     barcolorShifted_ = colorOf(colors.barShifted);
     barcolor_ = colorOf(colors.bar);
     setBarHighlight(barHighlight_);
+    drawPresetButton();
     enterSelectionMode(selectionMode_);
 }
 

@@ -67,6 +67,7 @@ void QBScreen::enterSelectionMode(int mode) {
     selectionMode_ = mode;
     hideLists();
     if (msgcount_ > 1) msgcount_ = 1;  // an open message goes with the old view
+    showPresetTabs(mode);
     // The part line gives the lists the whole height while they are open.
     bar2_->setHidden(mode != kMainDisplay);
     if (mode == kMainDisplay) {

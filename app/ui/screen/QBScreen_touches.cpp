@@ -34,6 +34,7 @@ bool QBScreen::touchBegan(const sg::Touch& touch) {
         if (!valueTable_->touchBegan(touch)) exitButton();
         return true;
     }
+    if (touchPresetTabs(p)) return true;
     for (TAVTable* table : {itemTable_.get(), folderTable_.get(), singleTable_.get()})
         if (!table->isHidden() && table->touchBegan(touch)) return true;
     touchMainDisplay(touch, p);

@@ -281,3 +281,29 @@ TEST_F(ScreenCommandsTest, UpAndDownOnTheMainDisplayStepThePatternUnlessLocked) 
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+TEST_F(ScreenCommandsTest, ThePresetTabSlidesTheSoundBrowserOverToThePresetsAndBack) {
+    settleInScene();
+    screen->enterSelectionMode(kPartWaveMode);
+    picture("screen-wave-tabs.png");
+    const sg::Point presetTab{104 - 20, 90 - 17 - 9};
+    tap(presetTab);
+    settleInScene();
+    EXPECT_EQ(screen->selectionMode(), kPartPresetMode);
+    EXPECT_EQ(screen->toptitle().text(), "Part 1 Preset");
+    picture("screen-presets-tabs.png");
+    const sg::Point waveTab{-104 + 15, 90 - 17 - 9};
+    tap(waveTab);
+    settleInScene();
+    EXPECT_EQ(screen->selectionMode(), kPartWaveMode);
+    // Elsewhere the tabs are gone.
+    screen->enterSelectionMode(kMenuMode);
+    tap(presetTab);
+    EXPECT_EQ(screen->selectionMode(), kMenuMode);
+}
+
+}  // namespace
+}  // namespace tonvaro
