@@ -160,3 +160,35 @@ TEST_F(QBScreenTest, PictureOfTheMainDisplayWithMixerBarsAndOscillogram) {
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+TEST_F(QBScreenTest, AFontStyleRestylesEveryLineAndAnUnknownStyleKeepsTheFont) {
+    screen->setFontStyle(2);
+    const std::string font = screen->patternlabel().fontName();
+    const double size = screen->patternlabel().fontSize();
+    EXPECT_EQ(screen->fontStyle(), 2);
+    EXPECT_EQ(screen->toptitle().fontName(), font);
+    EXPECT_EQ(screen->toptitle().fontSize(), size - 6);  // the title is the base size - 1, the pattern + 5
+    screen->setFontStyle(7);
+    EXPECT_EQ(screen->fontStyle(), 7);
+    EXPECT_EQ(screen->patternlabel().fontName(), font);
+    EXPECT_EQ(screen->patternlabel().fontSize(), size);
+}
+
+TEST_F(QBScreenTest, TheScreenHueRecoloursTheInkOfLinesListsAndMeters) {
+    engine().globals.SSkinScreenHue = 120;
+    engine().globals.SSkinScreenSat = 100;
+    screen->changeHue();
+    const sg::Color green = app::rgbColor(0, 255, 0);
+    EXPECT_EQ(screen->patternlabel().color(), green);
+    EXPECT_EQ(screen->itemTable().textColor, green);
+    EXPECT_EQ(colorOf(screen->polyMeter()), green);
+    EXPECT_EQ(colorOf(screen->patternProgressLine()), green);
+    screen->enterSelectionMode(kMenuMode);
+    picture("screen-menus-green.png");
+}
+
+}  // namespace
+}  // namespace tonvaro
