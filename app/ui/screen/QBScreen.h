@@ -226,6 +226,7 @@ private:
     void selectBrowserFolder(int row);
     void stepValueOfSelectedItem(int detents);
     void selectRow(TAVTable& table, int row);
+    bool applyHostSetting(int address, float value, int whole);
     void notifyPanel(const char* effect, int value, const std::string& text = {});
     void ask(ScreenQuestion question);
     void touchMainDisplay(const sg::Touch& touch, sg::Point p);

@@ -5,6 +5,7 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "engine/core/global_settings.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
@@ -284,6 +285,7 @@ void QBScreen::changeParameter(int address, float value) {
         break;
     }
     }
+    if (applyHostSetting(address, value, whole)) return;
     if (address == kTempoLockAddress && whole == 0) {
         dsp.safeSetParameter(QBParam(address), value);
         // The stored tempo applies again once the lock is gone.
@@ -291,6 +293,41 @@ void QBScreen::changeParameter(int address, float value) {
         return;
     }
     dsp.safeSetParameter(QBParam(address), value);
+}
+
+bool QBScreen::applyHostSetting(int address, float value, int whole) {
+    // Settings of the audio and MIDI host: stored where the panel reads them,
+    // queued to the engine, and then handed to the front panel, which owns
+    // the audio device and the MIDI ports.
+    struct HostSetting {
+        int address;
+        int32_t global_settings::*field;
+        const char* panelCall;
+    };
+    static constexpr HostSetting kHostSettings[] = {
+        {2048, nullptr, "refreshMixer"},
+        {2053, nullptr, "setBufferSize"},
+        {2054, nullptr, "changeSampleRate"},
+        {2058, &global_settings::SVirtualMidiIn, "virtualMidiIn"},
+        {2059, &global_settings::SVirtualMidiOut, "virtualMidiOut"},
+        {2068, &global_settings::SIAAHostSync, "updateLinkState"},
+        {2069, &global_settings::SMidiClockSync, nullptr},
+        {2072, &global_settings::SUserBankSplit, nullptr},
+    };
+    QBDSP& dsp = engine();
+    for (const HostSetting& setting : kHostSettings) {
+        if (setting.address != address) continue;
+        if (setting.field) dsp.globals.*setting.field = whole;
+        dsp.safeSetParameter(QBParam(address), value);
+        if (setting.panelCall) notifyPanel(setting.panelCall, whole);
+        if (address == 2072 && selectionMode_ == kPatternMode) {
+            // The pattern folders change with the split: the open browser closes.
+            enterSelectionMode(kMainDisplay);
+            notifyPanel("enterSelectionMode", kMainDisplay);
+        }
+        return true;
+    }
+    return false;
 }
 
 void QBScreen::notifyPanel(const char* effect, int value, const std::string& text) {

@@ -192,3 +192,26 @@ TEST_F(QBScreenTest, TheScreenHueRecoloursTheInkOfLinesListsAndMeters) {
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+TEST_F(QBScreenTest, HostSettingsAreStoredQueuedAndHandedToThePanel) {
+    std::vector<std::pair<std::string, int>> calls;
+    screen->panelEffectHandler = [&](const char* effect, int value, const std::string&) {
+        calls.emplace_back(effect, value);
+    };
+    screen->changeParameter(2058, 1);
+    EXPECT_EQ(engine().globals.SVirtualMidiIn, 1);
+    screen->changeParameter(2053, 512);
+    using Calls = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(calls, (Calls{{"virtualMidiIn", 1}, {"setBufferSize", 512}}));
+    // A new user bank split closes an open pattern browser.
+    screen->enterSelectionMode(kPatternMode);
+    screen->changeParameter(2072, 2);
+    EXPECT_EQ(engine().globals.SUserBankSplit, 2);
+    EXPECT_EQ(screen->selectionMode(), kMainDisplay);
+}
+
+}  // namespace
+}  // namespace tonvaro
