@@ -223,6 +223,7 @@ private:
     void selectWaveItem(int row);
     void selectPresetItem(int row);
     void selectPatternItem(int row);
+    void showAllPatternRows();
     void selectBrowserFolder(int row);
     void stepValueOfSelectedItem(int detents);
     void selectRow(TAVTable& table, int row);

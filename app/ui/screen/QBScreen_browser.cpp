@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/FirstStart.h"
@@ -237,6 +238,7 @@ void QBScreen::loadPatternItemList(int folderRow) {
 
 void QBScreen::showCurrentPattern(bool animateFolder, bool animateItem) {
     QBDSP& dsp = engine();
+    showAllPatternRows();
     if (dsp.globals.SSongMode != 0) {
         const int song = dsp.currentSong;
         folderTable_->setSelectedIndex(song >= 0 && song < folderTable_->cellCount() ? song : -1);
@@ -256,8 +258,14 @@ void QBScreen::showCurrentPattern(bool animateFolder, bool animateItem) {
     showTwoColumns();
 }
 
+void QBScreen::showAllPatternRows() {
+    // The pending pattern's row blinks; a row left mid-blink shows again.
+    for (int i = 0; i < itemTable_->cellCount(); ++i) itemTable_->cellAtIndex(i)->label().setHidden(false);
+}
+
 void QBScreen::selectPatternItem(int row) {
     if (row < 0 || row >= itemTable_->cellCount()) return;
+    showAllPatternRows();
     itemTable_->setSelectedIndex(row);
     itemTable_->centerSelection(true);
     folderTable_->centerSelection(true);

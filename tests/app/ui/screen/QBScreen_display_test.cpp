@@ -215,3 +215,32 @@ TEST_F(QBScreenTest, HostSettingsAreStoredQueuedAndHandedToThePanel) {
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+TEST_F(QBScreenTest, APendingPatternBlinksItsLineAndARowLeftMidBlinkShowsAgain) {
+    engine().patternNumber = 2;
+    engine().goToPattern = 2;
+    screen->setPatternLabel("U02  Now");
+    for (int i = 0; i < 40; ++i) {
+        screen->update();
+        ASSERT_FALSE(screen->patternlabel().isHidden()) << i;
+    }
+    engine().goToPattern = 3;
+    screen->enterSelectionMode(kPatternMode);
+    int hiddenFrames = 0;
+    for (int i = 0; i < 32; ++i) {
+        screen->update();
+        hiddenFrames += screen->patternlabel().isHidden();
+    }
+    EXPECT_EQ(hiddenFrames, 16);
+    while (!screen->patternlabel().isHidden()) screen->update();
+    ASSERT_TRUE(screen->itemTable().selectedCell()->label().isHidden());
+    const int blinking = screen->itemTable().selectedIndex();
+    screen->selectItem(blinking + 1);
+    EXPECT_FALSE(screen->itemTable().cellAtIndex(blinking)->label().isHidden());
+}
+
+}  // namespace
+}  // namespace tonvaro
