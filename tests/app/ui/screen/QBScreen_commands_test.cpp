@@ -102,8 +102,10 @@ TEST_F(ScreenCommandsTest, APartLabelKeepsEightWholeCharactersWithinItsField) {
 }
 
 TEST_F(ScreenCommandsTest, TheSongMenuShowsAndEditsTheSongsNameAndTempo) {
+    const plist::Array positions{plist::Value(plist::Dictionary{{"#", int64_t(0)}, {"E", int64_t(4)}}),
+                                 plist::Value(plist::Dictionary{{"#", int64_t(1)}, {"E", int64_t(8)}})};
     Songs().assign(plist::Array{plist::Value(plist::Dictionary{
-        {"NAME", "Live Set"}, {"GTMP", int64_t(0)}, {"BPM", 128.5}, {"LIST", plist::Array{}}})});
+        {"NAME", "Live Set"}, {"GTMP", int64_t(0)}, {"BPM", 128.5}, {"LIST", positions}})});
     engine().currentSong = 0;
     engine().globals.SSongMode = 1;
     selectMenuItem("Song", "Global Tempo");
@@ -130,6 +132,11 @@ TEST_F(ScreenCommandsTest, TheSongMenuShowsAndEditsTheSongsNameAndTempo) {
     screen->selectItem(1);
     screen->dataKnobValueChanged(-1);
     EXPECT_EQ(selectedItemText(), "Global Tempo: Off");
+    picture("screen-song-menu.png");
+    screen->enterSelectionMode(kPatternMode);
+    EXPECT_EQ(screen->toptitle().text(), "Song View");
+    EXPECT_EQ(screen->folderTable().cellAtIndex(0)->string(), "Live Set");
+    picture("screen-songs.png");
     engine().globals.SSongMode = 0;
 }
 

@@ -66,6 +66,8 @@ protected:
 
     // Renders the scene and writes it where the pictures are looked at.
     sg::Image picture(const std::string& file) {
+        // No pattern change pending, so nothing is caught in a blink.
+        engine().goToPattern = int32_t(engine().patternNumber);
         settleInScene();
         sg::SceneRenderer renderer(scene);
         renderer.render();
