@@ -107,7 +107,8 @@ std::string menuTitle(const plist::Array& tree, int32_t menu, bool songMode, int
 
 // The song menu's rows: the song's name, whether its global tempo is on and
 // that tempo; the tempo is not editable while the global tempo is off.
-static std::optional<MenuItemText> songItemText(const std::string& label, int32_t number, const plist::Dictionary& song) {
+static std::optional<MenuItemText> songItemText(const std::string& label, int32_t number,
+                                                const plist::Dictionary& song) {
     auto value = [&](const char* key) -> const plist::Value* {
         const auto it = song.find(key);
         return it == song.end() ? nullptr : &it->second;

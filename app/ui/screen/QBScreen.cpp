@@ -111,7 +111,8 @@ void QBScreen::buildLists() {
     itemTable_->selectHandler = [this](int row) { selectItem(row); };
     // A dark rule between the folder and item columns.
     auto divider = app::adopt(std::make_shared<sg::DrawNode>());
-    divider->drawSegment({-0.365 * w_, -(h_ - 1) / 2.0}, {-0.365 * w_, (h_ - 1) / 2.0}, 0.75, app::rgbColor(10, 10, 10));
+    const double edge = -0.365 * w_, half = (h_ - 1) / 2.0;
+    divider->drawSegment({edge, -half}, {edge, half}, 0.75, app::rgbColor(10, 10, 10));
     divider->setZPosition(10);
     itemTable_->addChild(divider);
     itemTable_->twiceSelectHandler = [this](int) {

@@ -311,7 +311,8 @@ void QBScreen::runSongCommand(int64_t code) {
              "Please select:",
              {"Delete Song only", "Delete Song & Patterns", "Cancel"}, std::nullopt,
              [this, song](int button, std::optional<std::string>) {
-                 if (button == 0 || button == 1) notifyPanel(button == 0 ? "deleteSong" : "deleteSongAndPatterns", song);
+                 if (button == 0) notifyPanel("deleteSong", song);
+                 if (button == 1) notifyPanel("deleteSongAndPatterns", song);
              }});
         break;
     case 0x8406:

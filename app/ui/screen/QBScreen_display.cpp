@@ -260,7 +260,8 @@ void QBScreen::drawMixerAnimation() {
     for (size_t d = 0; d < 16; ++d) {
         const int part = meterColumnPart(int(d), false);
         const sg::Color color = partColor(padColorsWhite(), dsp, part);
-        for (sg::Node* bar : {chanbars_[d].get(), chanbarsRMS_[d].get(), chanbars2_[d].get()}) setRectColor(*bar, color);
+        for (sg::Node* bar : {chanbars_[d].get(), chanbarsRMS_[d].get(), chanbars2_[d].get()})
+            setRectColor(*bar, color);
         const double peak = dsp.partPeaks[row][part];
         const double level = meterLevel(std::isfinite(peak) ? peak : 0);
         chanbars_[d]->setYScale(level);

@@ -186,7 +186,8 @@ void QBScreen::stepValueOfSelectedItem(int detents) {
     if (!cell || !cell->enabled()) return;
     const int64_t number = int64_t(itemTable_->tagOfCell(row));
     const bool songMode = engine().globals.SSongMode != 0;
-    if (songMode && number == kSongGlobalTempo) return changeSongGlobalTempoTo((songGlobalTempo() ? 1 : 0) + detents > 0);
+    if (songMode && number == kSongGlobalTempo)
+        return changeSongGlobalTempoTo((songGlobalTempo() ? 1 : 0) + detents > 0);
     if (songMode && number == kSongTempo) return stepSongTempo(detents);
     if (number & kActionBit) return;
     const one_parameter* parameter = rowForMenuItem(number);
