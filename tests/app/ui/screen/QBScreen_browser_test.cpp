@@ -114,3 +114,24 @@ TEST_F(QBScreenTest, PicturesOfEveryBrowsingMode) {
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+TEST_F(QBScreenTest, TheKnobWrapsPastTheListsEndUnlessAnEncoderLimitsIt) {
+    screen->enterSelectionMode(kFilterMode);
+    TAVTable& list = screen->singleTable();
+    const int last = list.cellCount() - 1;
+    ASSERT_GT(last, 0);
+    for (const bool limit : {false, true}) {
+        screen->limitMenus = limit;
+        screen->selectItem(last);
+        screen->dataKnobValueChanged(+1);
+        EXPECT_EQ(list.selectedIndex(), limit ? last : 0) << limit;
+        renderBlock();
+        EXPECT_EQ(engine().getParameter(QBParam(15)), float(list.tagOfCell(list.selectedIndex()))) << limit;
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro
