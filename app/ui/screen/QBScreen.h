@@ -269,7 +269,7 @@ private:
     // The step editor, sample view and song-edit layers: in place, hidden,
     // filled by their own views.
     std::shared_ptr<sg::Node> editor_, smpEditor_, songEditLayer_;
-    std::shared_ptr<sg::Node> presetButtonLayer_, presetButtonScreen_;
+    std::shared_ptr<sg::Node> presetButtonLayer_, presetButtonScreen_, subfolderOverlay_;
     std::shared_ptr<sg::DrawNode> presetButton_, presetButton2_, presetSaveButton_;
     int overloadHold_ = 0;
     int fontStyle_ = 0;

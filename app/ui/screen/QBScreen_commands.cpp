@@ -17,6 +17,8 @@
 #include "panel/SelectionRows.h"
 #include "panel/StepEdits.h"
 #include "panel/ValueNames.h"
+#include "platform/sg/Actions.h"
+#include "platform/sg/Timing.h"
 
 // ENTER and the menu commands: value pop-ups, the sound browser's folder
 // rows, and the commands that edit the current part or pattern (asking
@@ -76,9 +78,18 @@ void QBScreen::enterInSoundBrowser() {
         // Folder names come from the disk: one path component, never a way out.
         const std::string& name = cell->string();
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
+        if (subfolderOverlay_->hasActions()) return;  // the last folder is still sliding in
         currentSamplePath_ = currentSamplePath_.empty() ? name : currentSamplePath_ + "/" + name;
-        loadSamplesList(curSampleFolder_);
-    } else if (tag == kParentFolderTag) {
+        // A cover slides in from the right, the folder's files load under it,
+        // and it fades away.
+        subfolderOverlay_->setHidden(false);
+        subfolderOverlay_->setAlpha(1);
+        subfolderOverlay_->setPosition({w_, -8.5});
+        subfolderOverlay_->run(sg::actions::sequence(
+            {sg::actions::moveTo({0, -8.5}, 0.15).withTiming(sg::timing::exponentialOut),
+             sg::actions::call([this] { loadSamplesList(curSampleFolder_); }), sg::actions::fadeOut(0.1),
+             sg::actions::hide()}));
+    } else if (tag == kParentFolderTag && !subfolderOverlay_->hasActions()) {
         const size_t slash = currentSamplePath_.rfind('/');
         currentSamplePath_ = slash == std::string::npos ? std::string() : currentSamplePath_.substr(0, slash);
         loadSamplesList(curSampleFolder_);

@@ -123,6 +123,10 @@ void QBScreen::buildViewLayers() {
                                   {w_, 0.14 * h_});
     songEditLayer_->setZPosition(2);
     for (sg::Node* layer : {editor_.get(), smpEditor_.get(), songEditLayer_.get()}) layer->setHidden(true);
+    subfolderOverlay_ = app::tavRect(clip_.get(), app::rgbColor(20, 20, 20), {0, -8.5}, {0.5, 0.5}, {w_, h_ - 17});
+    subfolderOverlay_->setZPosition(1.5);  // over the lists, under the tabs
+    subfolderOverlay_->setAlpha(0);
+    subfolderOverlay_->setHidden(true);
     presetButtonLayer_ = app::makeNode();
     presetButtonLayer_->setZPosition(2);
     presetButtonLayer_->setHidden(true);

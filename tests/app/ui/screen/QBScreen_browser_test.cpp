@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/QBDSP.h"
+#include "engine/store/FirstStart.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
 #include "tests/app/ui/screen/ScreenFixture.h"
@@ -131,6 +134,37 @@ TEST_F(QBScreenTest, TheKnobWrapsPastTheListsEndUnlessAnEncoderLimitsIt) {
         renderBlock();
         EXPECT_EQ(engine().getParameter(QBParam(15)), float(list.tagOfCell(list.selectedIndex()))) << limit;
     }
+}
+
+}  // namespace
+}  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+TEST_F(QBScreenTest, EnterOpensASampleFolderUnderASlidingCoverAndTheBackRowLeavesIt) {
+    const std::filesystem::path drums = firststart::auFolder() / "Drums";
+    std::filesystem::create_directories(drums);
+    std::ofstream(drums / "kick.wav") << "not really audio";
+    screen->enterSelectionMode(kPartWaveMode);
+    TAVTable& folders = screen->folderTable();
+    for (int i = 0; i < folders.cellCount(); ++i)
+        if (folders.tagOfCell(i) == uint64_t(kUserSampleTag)) screen->selectFolder(i);
+    TAVTable& items = screen->itemTable();
+    int drumsRow = -1;
+    for (int i = 0; i < items.cellCount(); ++i)
+        if (items.cellAtIndex(i)->string() == "Drums") drumsRow = i;
+    ASSERT_GE(drumsRow, 0);
+    screen->selectItem(drumsRow);
+    screen->enterButton();
+    settleInScene();
+    EXPECT_EQ(screen->currentSamplePath(), "Drums");
+    EXPECT_FALSE(screen->singleTable().isHidden());
+    EXPECT_EQ(texts(screen->singleTable()), (std::vector<std::string>{"[..]", "kick.wav"}));
+    screen->selectItem(0);
+    screen->enterButton();
+    EXPECT_EQ(screen->currentSamplePath(), "");
+    EXPECT_FALSE(screen->itemTable().isHidden());
 }
 
 }  // namespace
