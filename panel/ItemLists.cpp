@@ -10,16 +10,10 @@
 #include "engine/render/QBIFX.h"
 #include "panel/MuteString.h"
 #include "panel/SelectionRows.h"
+#include "panel/ScreenText.h"
 
 namespace tonvaro {
 namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-}
 
 const plist::Value* field(const plist::Value& node, std::string_view key) {
     return node.isDictionary() ? node.find(key) : nullptr;
@@ -81,7 +75,7 @@ const plist::Array* factoryBank(const plist::Value& factoryPresets, int n) {
 void addPresetRows(RowList& rows, const plist::Array& presets, const char* unnamed, const auto& tagOf) {
     for (size_t j = 0; j < presets.size(); ++j) {
         std::string name = textOf(presets[j], "NAME");
-        if (name.empty()) name = format(unnamed, int(j));
+        if (name.empty()) name = screenText(unnamed, int(j));
         rows.add(std::move(name), tagOf(int64_t(j)));
     }
 }
@@ -172,7 +166,7 @@ RowList presetFolderRows(const plist::Value& factoryPresets) {
     rows.addSeparator();
     for (int n = 0; n < 4; ++n) {
         const plist::Array* bank = factoryBank(factoryPresets, n);
-        if (bank && !bank->empty()) rows.add(format("Bank %c", 'A' + n), 256 + n);
+        if (bank && !bank->empty()) rows.add(screenText("Bank %c", 'A' + n), 256 + n);
     }
     return rows;
 }
@@ -189,29 +183,47 @@ RowList presetItemRows(int64_t folderTag, const plist::Value& factoryPresets, co
     return rows;
 }
 
-RowList patternFolderRows(bool songMode, int32_t split, const plist::Array& songs) {
+std::optional<PresetPlace> presetPlaceForID(uint64_t id, const plist::Value& factoryPresets,
+                                            const plist::Value& userPresets) {
+    if (id == 0) return std::nullopt;
+    const int64_t folder = int64_t(id >> 48);
+    const plist::Array* presets = nullptr;
+    if (folder == 0) presets = userPresets.array();
+    else if (folder > 255 && (folder & 0xFF) < 4) presets = factoryBank(factoryPresets, int(folder & 0xFF));
+    if (!presets) return std::nullopt;
+    for (size_t j = 0; j < presets->size(); ++j) {
+        const plist::Value* pid = field((*presets)[j], "pid");
+        const std::optional<int64_t> value = pid ? pid->integer() : std::nullopt;
+        if (value && uint64_t(*value) == id) return PresetPlace{folder, int32_t(j)};
+    }
+    return std::nullopt;
+}
+
+RowList patternFolderRows(bool songMode, int32_t split, const plist::Array& songs, bool hostSlot) {
     RowList rows;
     if (songMode) {
         for (size_t s = 0; s < songs.size(); ++s)
-            rows.addTwoLine(textOf(songs[s], "NAME"), format("Song %d", int(s) + 1), int64_t(s), -1);
+            rows.addTwoLine(textOf(songs[s], "NAME"), screenText("Song %d", int(s) + 1), int64_t(s), -1);
         return rows;
     }
-    rows.add("AUv3", kHostSlotTag);
-    rows.addSeparator();
+    if (hostSlot) {
+        rows.add("AUv3", kHostSlotTag);
+        rows.addSeparator();
+    }
     split = userBankSplit(split);
     if (split > 0)
-        for (int32_t i = 0; i < userFolderCount(split); ++i) rows.add(format("User %d", i + 1), i);
+        for (int32_t i = 0; i < userFolderCount(split); ++i) rows.add(screenText("User %d", i + 1), i);
     else
         rows.add("User", 0);
     rows.addSeparator();
-    for (int n = 0; n < 4; ++n) rows.add(format("Bank %c", 'A' + n), 256 + n);
+    for (int n = 0; n < 4; ++n) rows.add(screenText("Bank %c", 'A' + n), 256 + n);
     return rows;
 }
 
-RowList patternItemRows(int64_t folderTag, int32_t folderRow, int32_t split, const PatternSource& source) {
+RowList patternItemRows(int64_t folderTag, int32_t, int32_t split, const PatternSource& source) {
     RowList rows;
     auto addPattern = [&](int32_t code, char letter) {
-        rows.add(format("%c%.2d  %s", letter, code & 0xFFF, source.names(code).c_str()), code);
+        rows.add(screenText("%c%.2d  %s", letter, code & 0xFFF, source.names(code).c_str()), code);
     };
     if (folderTag == kHostSlotTag) {
         rows.add("AU  " + source.hostSlotName, kHostSlotTag);
@@ -219,10 +231,11 @@ RowList patternItemRows(int64_t folderTag, int32_t folderRow, int32_t split, con
         const int32_t bank = int32_t(folderTag - 256) + 1;
         const int32_t count = std::clamp(source.factoryCount(bank), 0, 4096);
         for (int32_t i = 0; i < count; ++i) addPattern(bank * 4096 + i, bankLetter(bank));
-    } else if (folderTag >= 0 && folderRow >= 1) {
+    } else if (folderTag >= 0 && folderTag < userFolderCount(userBankSplit(split))) {
+        // User folder n holds the n-th run of user patterns, wherever its row.
         split = userBankSplit(split);
         const int32_t perFolder = patternsPerUserFolder(split);
-        const int32_t first = split > 0 ? perFolder * (folderRow - 1) : 0;
+        const int32_t first = split > 0 ? perFolder * int32_t(folderTag) : 0;
         for (int32_t i = 0; i < perFolder && first + i < 256; ++i) addPattern(first + i, 'U');
     }
     return rows;
@@ -240,13 +253,13 @@ RowList songEntryRows(const plist::Array& songs, int32_t songIndex, bool songEdi
         const int32_t code = int32_t(std::clamp<int64_t>(integerOf(entry, "#").value_or(0), 0, 0x7FFFFFFF));
         const char letter = code < 4096 ? 'U' : bankLetter(code >> 12);
         const std::string text =
-            format("%d. %c%.2d %s", int(e) + 1, letter, code & 0x7FF, names(code).c_str());
+            screenText("%d. %c%.2d %s", int(e) + 1, letter, code & 0x7FF, names(code).c_str());
         const std::string mutes = mutes2string(int32_t(integerOf(entry, "M").value_or(0)));
         const int64_t bars = integerOf(entry, "E").value_or(0);
         const std::optional<int64_t> start = integerOf(entry, "S");
         const std::string sub = start && *start != 1
-                                    ? format("%s   From: %lld   To: %lld", mutes.c_str(), (long long)*start, (long long)bars)
-                                    : format("%s   Bars: %lld", mutes.c_str(), (long long)bars);
+                                    ? screenText("%s   From: %lld   To: %lld", mutes.c_str(), (long long)*start, (long long)bars)
+                                    : screenText("%s   Bars: %lld", mutes.c_str(), (long long)bars);
         rows.addTwoLine(text, sub, ((int64_t(songIndex) << 12) | 0x800) + int64_t(e));
     }
     if (songEditorOpen || count == 0) rows.add("Add...", kAddSongEntryTag).height = 24;

@@ -57,11 +57,25 @@ RowList userSampleRows(const std::optional<std::vector<FolderEntry>>& folder, bo
 RowList presetFolderRows(const plist::Value& factoryPresets);
 RowList presetItemRows(int64_t folderTag, const plist::Value& factoryPresets, const plist::Value& userPresets);
 
-// Pattern folders: the host slot, the user folders and the factory banks;
-// in song mode one two-line row per song instead.
-RowList patternFolderRows(bool songMode, int32_t userBankSplit, const plist::Array& songs);
+// Where the part preset with identity `id` (its folder tag in the top 16
+// bits, matched against each preset's stored "pid") is listed; none for 0 or
+// a preset that is no longer there.
+struct PresetPlace {
+    int64_t folderTag = 0;
+    int32_t itemRow = 0;
+    bool operator==(const PresetPlace&) const = default;
+};
+std::optional<PresetPlace> presetPlaceForID(uint64_t id, const plist::Value& factoryPresets,
+                                            const plist::Value& userPresets);
 
-// The patterns of a (non-song) folder row. `names` gives a pattern's name,
+// Pattern folders: the plug-in's host slot (the standalone app has none),
+// the user folders and the factory banks; in song mode one two-line row per
+// song instead.
+RowList patternFolderRows(bool songMode, int32_t userBankSplit, const plist::Array& songs, bool hostSlot = true);
+
+// The patterns of a (non-song) folder, found by its tag; the folder row is
+// not needed, so the rows are the same with or without the host slot row.
+// `names` gives a pattern's name,
 // `hostSlotName` the host slot's, `factoryCount` how many patterns a
 // factory bank 1..4 holds.
 struct PatternSource {

@@ -4,22 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/QBDSP.h"
 #include "panel/MenuNodes.h"
 #include "panel/MenuNumbers.h"
 #include "panel/MenuTree.h"
 #include "panel/ValueNames.h"
+#include "panel/ScreenText.h"
 
 namespace tonvaro {
 namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-}
 
 // The integer part of a value, held inside int32_t so that no stored value
 // can make the conversion undefined.
@@ -39,27 +34,27 @@ bool isSamplePart(int32_t partType) { return partType > 255 && partType != 0xFF0
 std::string plainSuffix(int32_t number, float value, const QBDSP& engine, const MenuListContext& context) {
     switch (number) {
     case 28:
-    case 30: return format(": %d", wholePart(value));
+    case 30: return screenText(": %d", wholePart(value));
     case 29:
-    case 31: return format(": %.2f", double(value));
+    case 31: return screenText(": %.2f", double(value));
     case 41:
     case 42:
     case 43:
-    case 1039: return format(": %d %%", percent(value));
+    case 1039: return screenText(": %d %%", percent(value));
     case 45: {
         const int32_t ms = wholePart(value);
-        return ms == 0 ? std::string(": Off") : format(": %s%d ms", ms > 0 ? "+" : "", ms);
+        return ms == 0 ? std::string(": Off") : screenText(": %s%d ms", ms > 0 ? "+" : "", ms);
     }
-    case 1024: return format(": %d", wholePart(double(value) * 127));
+    case 1024: return screenText(": %d", wholePart(double(value) * 127));
     case 1031:
-    case 1032: return format(": %d", wholePart(double(value) * 127.999));
-    case 1038: return format(context.tempoFromHost ? ": %.1f" : ": %.1f BPM", double(value));
-    case 1040: return format(": %d", wholePart(value) + 1);
-    default: return format(": %d", wholePart(value));
+    case 1032: return screenText(": %d", wholePart(double(value) * 127.999));
+    case 1038: return screenText(context.tempoFromHost ? ": %.1f" : ": %.1f BPM", double(value));
+    case 1040: return screenText(": %d", wholePart(value) + 1);
+    default: return screenText(": %d", wholePart(value));
     }
 }
 
-std::string labelText(const one_part_param& part) { return std::string(part.label, strnlen(part.label, sizeof part.label)); }
+std::string labelText(const one_part_param& part) { return textOfNameField(part.label, sizeof part.label); }
 
 // Whether the item applies to the current part and pattern.
 bool available(int32_t number, const QBDSP& engine, const MenuListContext& context) {
@@ -106,8 +101,34 @@ RowList menuFolderRows(const plist::Array& tree, bool songMode) {
 
 std::string menuTitle(const plist::Array& tree, int32_t menu, bool songMode, int32_t curPart) {
     if (menu < 0 || size_t(menu) >= tree.size()) return {};
-    if (menu == kPartMenu && !songMode) return format("Part %.2d Settings", curPart + 1);
+    if (menu == kPartMenu && !songMode) return screenText("Part %.2d Settings", curPart + 1);
     return menuFolderTitle(tree[size_t(menu)]);
+}
+
+// The song menu's rows: the song's name, whether its global tempo is on and
+// that tempo; the tempo is not editable while the global tempo is off.
+static std::optional<MenuItemText> songItemText(const std::string& label, int32_t number,
+                                                const plist::Dictionary& song) {
+    auto value = [&](const char* key) -> const plist::Value* {
+        const auto it = song.find(key);
+        return it == song.end() ? nullptr : &it->second;
+    };
+    const plist::Value* globalTempo = value("GTMP");
+    const bool on = globalTempo && globalTempo->integer().value_or(0) != 0;
+    switch (number) {
+    case kSongNameEntry: {
+        const plist::Value* name = value("NAME");
+        return MenuItemText{label + ": " + (name && name->string() ? *name->string() : std::string()), true};
+    }
+    case kSongGlobalTempo: return MenuItemText{label + (on ? ": On" : ": Off"), true};
+    case kSongTempo: {
+        const plist::Value* bpm = value("BPM");
+        const double tempo = bpm ? bpm->number().value_or(120) : 120;
+        if (!on) return MenuItemText{label + ": ---", false};
+        return MenuItemText{label + screenText(": %.1f", std::isfinite(tempo) ? tempo : 120.0), true};
+    }
+    default: return std::nullopt;
+    }
 }
 
 MenuItemText menuItemText(const std::string& label, int32_t number, const QBDSP& engine,
@@ -115,6 +136,8 @@ MenuItemText menuItemText(const std::string& label, int32_t number, const QBDSP&
     const QBParam address = menuItemAddress(number, engine.curPart);
     const one_part_param& part = currentPart(engine);
     MenuItemText item;
+    if (context.currentSong)
+        if (auto song = songItemText(label, number, *context.currentSong)) return *song;
     if (number == kOutputTo) {
         const auto buses = valuesForParameter(QBParam(kOutputTo), part.partType);
         const std::string* bus = buses ? nameForValue(*buses, context.currentPartBus) : nullptr;

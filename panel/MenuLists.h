@@ -34,7 +34,13 @@ struct MenuListContext {
     // The plug-in's tempo follows its host: "Tempo" is shown but not edited.
     // The app sets its own tempo, shown with its unit.
     bool tempoFromHost = true;
+    // The app's song menu reads the current song ("NAME", "GTMP", "BPM");
+    // without one its items show their label alone.
+    const plist::Dictionary* currentSong = nullptr;
 };
+
+// Song menu codes with a value in their row.
+inline constexpr int32_t kSongNameEntry = 0x8400, kSongGlobalTempo = 0x8401, kSongTempo = 0x8402;
 
 // The rows of menu `menu`, tagged with each item's stored number; items that
 // do not apply now read ": ---" (or their value, for "Osc Controls" and

@@ -13,6 +13,7 @@
 #include "panel/ItemLists.h"
 #include "panel/MenuNumbers.h"
 #include "panel/NameTables.h"
+#include "panel/ScreenText.h"
 
 namespace tonvaro {
 namespace {
@@ -25,7 +26,7 @@ int32_t partTypeOf(const QBDSP& engine, int32_t part) {
 
 std::string labelOf(const QBDSP& engine, int32_t part) {
     const one_part_param& record = engine.partRecord(part);
-    return std::string(record.label, strnlen(record.label, sizeof record.label));
+    return textOfNameField(record.label, sizeof record.label);
 }
 
 const plist::Value* keyed(const plist::Value& node, std::string_view key) {
@@ -56,7 +57,9 @@ std::string sampleFileName(const QBDSP& engine, int32_t part) {
 
 template <typename Names>
 std::string effectName(const Names& names, float value) {
-    if (!std::isfinite(value) || value < 0 || value >= float(names.size())) return std::to_string(int(value));
+    // A type without a name shows its number; a value that is no number shows 0.
+    if (!std::isfinite(value)) return "0";
+    if (value < 0 || value >= float(names.size())) return std::to_string(int(std::clamp(value, -1e9f, 1e9f)));
     return std::string(names[size_t(value)]);
 }
 

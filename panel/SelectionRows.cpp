@@ -1,5 +1,6 @@
 #include "panel/SelectionRows.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/store/PatternCodes.h"
@@ -31,7 +32,7 @@ int32_t userFolderCount(int32_t split) {
 
 int32_t patternsPerUserFolder(int32_t split) { return 256 >> userBankSplit(split); }
 
-PatternPlace patternPlace(int32_t code, int32_t split) {
+static PatternPlace patternPlaceWithHostSlot(int32_t code, int32_t split) {
     split = userBankSplit(split);
     if (code == patterncodes::kOwnSlot) return {0, 0};
     const int32_t bank = code >> 12;
@@ -42,6 +43,12 @@ PatternPlace patternPlace(int32_t code, int32_t split) {
         return {1, user & 0x7FF};
     }
     return {bank + userFolderCount(split), code & 0x7FF};
+}
+
+PatternPlace patternPlace(int32_t code, int32_t split, bool hostSlot) {
+    PatternPlace place = patternPlaceWithHostSlot(code, split);
+    if (!hostSlot) place.folderRow = std::max(0, place.folderRow - 1);
+    return place;
 }
 
 }  // namespace tonvaro

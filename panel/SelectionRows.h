@@ -30,7 +30,8 @@ struct PatternPlace {
     int32_t itemRow = 0;
     bool operator==(const PatternPlace&) const = default;
 };
-PatternPlace patternPlace(int32_t patternCode, int32_t split);
+// Without the host slot row (the standalone app) every row moves up by one.
+PatternPlace patternPlace(int32_t patternCode, int32_t split, bool hostSlot = true);
 
 // The number of user pattern folders for a split and the patterns in each.
 int32_t userFolderCount(int32_t split);

@@ -7,16 +7,10 @@
 #include "engine/core/one_note.h"
 #include "engine/core/one_part_param.h"
 #include "panel/NameTables.h"
+#include "panel/ScreenText.h"
 
 namespace tonvaro {
 namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-}
 
 // Floor division, so negative notes never index outside the name table.
 int32_t octaveOf(int32_t note) { return (note >= 0 ? note / 12 : (note - 11) / 12) - 1; }
@@ -24,20 +18,20 @@ int32_t octaveOf(int32_t note) { return (note >= 0 ? note / 12 : (note - 11) / 1
 void fillFromStep(StepLabels& labels, const one_note& step, double noteLength) {
     if (step.slice != 0) {
         mergeEditLabel(labels.text[0], noteText(step.midinote[0]));
-        mergeEditLabel(labels.text[1], format("SL # %.2d", step.slice));
+        mergeEditLabel(labels.text[1], screenText("SL # %.2d", step.slice));
         mergeEditLabel(labels.text[2], " ");
         mergeEditLabel(labels.text[3], " ");
     } else {
         for (int v = 0; v < 4; ++v)
             mergeEditLabel(labels.text[size_t(v)], step.midinote[v] < 0 ? "---" : noteText(step.midinote[v]));
     }
-    mergeEditLabel(labels.text[4], format("%.2f", step.len * noteLength));
-    mergeEditLabel(labels.text[5], format("%d", step.vel));
+    mergeEditLabel(labels.text[4], screenText("%.2f", step.len * noteLength));
+    mergeEditLabel(labels.text[5], screenText("%d", step.vel));
     mergeEditLabel(labels.text[6], timeShiftText(step.shift));
     if (const auto condition = conditionText(step.cond); condition && step.cond != 0)
         mergeEditLabel(labels.text[8], *condition);
     if (step.stroke != 0) {
-        mergeEditLabel(labels.text[7], format("%d", step.stroke));
+        mergeEditLabel(labels.text[7], screenText("%d", step.stroke));
         if (labels.text[7] == kMixedValues)
             labels.strokeFrame.reset();
         else
@@ -57,11 +51,11 @@ std::string noteText(int32_t note) {
 
 std::optional<std::string> conditionText(int32_t cond) {
     if (cond == 0) return "---";
-    if (cond >= 1 && cond <= 255) return format("%d%%", 100 - cond);
+    if (cond >= 1 && cond <= 255) return screenText("%d%%", 100 - cond);
     static const char* const named[] = {"Prev", "!Prev", "NPar", "!NPar", "1st", "!1st", "Fill", "!Fill"};
     const int32_t group = cond >> 8;
     if (group >= 1 && group <= 8) return named[group - 1];
-    const std::string ratio = format("%d:%d", cond & 15, (cond >> 4) & 15);
+    const std::string ratio = screenText("%d:%d", cond & 15, (cond >> 4) & 15);
     if (group == 9) return ratio;
     if (group == 10) return "!" + ratio;
     return std::nullopt;
@@ -109,9 +103,9 @@ std::optional<std::string> editCursorTitle(int32_t editCursor, bool sliceStep) {
 
 std::string stepPositionTitle(int32_t editStep, int32_t editStepMulti) {
     if (editStepMulti != 0) return "Multiple steps";
-    return format("Step: %d - %d", (editStep >> 4) + 1, (editStep & 15) + 1);
+    return screenText("Step: %d - %d", (editStep >> 4) + 1, (editStep & 15) + 1);
 }
 
-std::string strokeFrameName(int32_t stroke) { return format("stroke%d.png", stroke); }
+std::string strokeFrameName(int32_t stroke) { return screenText("stroke%d.png", stroke); }
 
 }  // namespace tonvaro

@@ -9,6 +9,7 @@
 
 #include "panel/MuteString.h"
 #include "panel/SampleFolderListing.h"
+#include "panel/SelectionRows.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace tonvaro {
@@ -52,6 +53,26 @@ TEST(PatternListsTest, FoldersAndPatternsFollowTheUserSplit) {
     EXPECT_EQ(texts(bankA), (std::vector<std::string>{"A00  P4096", "A01  P4097", "A02  P4098"}));
     EXPECT_TRUE(patternItemRows(257, 8, 4, patternSource()).empty());  // a bank of no patterns
     EXPECT_EQ(texts(patternItemRows(-1000, 0, 0, patternSource())), (std::vector<std::string>{"AU  Host Pattern"}));
+}
+
+TEST(PatternListsTest, WithoutAHostSlotTheFoldersAndPlacesMoveUpOneRow) {
+    const RowList folders = patternFolderRows(false, 2, {}, false);
+    EXPECT_EQ(texts(folders), (std::vector<std::string>{"User 1", "User 2", "User 3", "User 4", "Bank A", "Bank B",
+                                                        "Bank C", "Bank D"}));
+    struct Case {
+        int32_t code, split;
+        PatternPlace place;
+    };
+    for (const Case& c : {Case{70, 2, {1, 6}}, Case{5, 0, {0, 5}}, Case{4096 + 2, 2, {4, 2}}, Case{-1000, 0, {0, 0}}}) {
+        EXPECT_EQ(patternPlace(c.code, c.split, false), c.place) << c.code;
+        // The rows are those the folder list shows.
+        if (c.code >= 0) {
+            const RowList shown = patternFolderRows(false, c.split, {}, false);
+            const RowList items =
+                patternItemRows(shown[size_t(c.place.folderRow)].tag, c.place.folderRow, c.split, patternSource());
+            EXPECT_EQ(items[size_t(c.place.itemRow)].tag, c.code) << c.code;
+        }
+    }
 }
 
 TEST(PatternListsTest, SongsAndTheirPositions) {
@@ -159,6 +180,28 @@ TEST(PresetListsTest, BanksAndUnnamedPresets) {
     EXPECT_EQ(bankA[1].tag, 0x1000000 | 1);
     EXPECT_EQ(texts(presetItemRows(0, factory, user)), (std::vector<std::string>{"User Preset 0"}));
     EXPECT_TRUE(presetItemRows(259, factory, user).empty());
+}
+
+TEST(PresetListsTest, APresetIsFoundByItsStoredIdentityNeverByATrustedIndex) {
+    constexpr uint64_t kBankB = uint64_t(257) << 48, kUser = 0;
+    const plist::Value factory(plist::Dictionary{
+        {"B", plist::Array{plist::Value(plist::Dictionary{{"pid", int64_t(kBankB | 5)}}),
+                           plist::Value(plist::Dictionary{{"pid", int64_t(kBankB | 9)}})}},
+    });
+    const plist::Value user(plist::Array{plist::Value(plist::Dictionary{{"pid", int64_t(kUser | 77)}})});
+    struct Case {
+        uint64_t id;
+        std::optional<PresetPlace> place;
+    };
+    const Case cases[] = {
+        {kBankB | 9, PresetPlace{257, 1}},
+        {kUser | 77, PresetPlace{0, 0}},
+        {0, std::nullopt},                          // no preset
+        {kBankB | 6, std::nullopt},                 // deleted since
+        {(uint64_t(260) << 48) | 9, std::nullopt},  // a bank that does not exist
+        {~uint64_t(0), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(presetPlaceForID(c.id, factory, user), c.place) << std::hex << c.id;
 }
 
 class SampleFolderTest : public ::testing::Test {

@@ -290,3 +290,35 @@ TEST(MenuPlaceTest, ParametersOpenTheirMenuRowByTheFolderMapping) {
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+TEST_F(MenuListsTest, SongItemsReadTheCurrentSongAndShowTheirLabelWithoutOne) {
+    struct Case {
+        plist::Dictionary song;
+        std::string name, globalTempo, tempo;
+        bool tempoEditable;
+    };
+    const Case cases[] = {
+        {{{"NAME", "Set"}, {"GTMP", int64_t(1)}, {"BPM", 99.96}}, "Name: Set", "Global Tempo: On", "Song BPM: 100.0",
+         true},
+        {{{"NAME", "Set"}, {"GTMP", int64_t(0)}, {"BPM", 140.0}}, "Name: Set", "Global Tempo: Off", "Song BPM: ---",
+         false},
+        {{{"GTMP", int64_t(3)}}, "Name: ", "Global Tempo: On", "Song BPM: 120.0", true},  // no tempo stored: 120
+        {{{"NAME", int64_t(5)}, {"GTMP", "yes"}}, "Name: ", "Global Tempo: Off", "Song BPM: ---", false},  // foreign
+    };
+    for (const Case& c : cases) {
+        const MenuListContext song{.currentSong = &c.song};
+        EXPECT_EQ(menuItemText("Name", kSongNameEntry, *engine, song).text, c.name);
+        EXPECT_EQ(menuItemText("Global Tempo", kSongGlobalTempo, *engine, song).text, c.globalTempo);
+        const MenuItemText tempo = menuItemText("Song BPM", kSongTempo, *engine, song);
+        EXPECT_EQ(tempo.text, c.tempo);
+        EXPECT_EQ(tempo.enabled, c.tempoEditable);
+    }
+    // The plug-in has no song menu: the label alone.
+    EXPECT_EQ(menuItemText("Song BPM", kSongTempo, *engine, context).text, "Song BPM");
+}
+
+}  // namespace
+}  // namespace tonvaro

@@ -3,6 +3,7 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "panel/SelectionRows.h"
 
 // The screen's construction: its node tree and the clipping to its rectangle.
 namespace tonvaro {
@@ -26,10 +27,13 @@ QBScreen::QBScreen(float width, float height, QBDSP& engine)
     clip_->setClipRectangle(clippingRegionInNodeCoordinates());
     addChild(clip_);
     buildBackgroundAndBars();
+    buildMetersAndIcons();
+    buildMixerBars();
     buildLines();
+    buildViewLayers();
     buildMessageBox();
     buildLists();
-    buildEditorViews();
+    fixPartInfoLabel();
 }
 
 sg::Rect QBScreen::clippingRegionInNodeCoordinates() const {
@@ -53,6 +57,8 @@ void QBScreen::buildLines() {
     };
     partlabel_ = line("Part", 14, bar2_.get(), {5, -2}, {0, 0});
     partlabel_->setColor(sg::Color::white());
+    partMute_ = app::tavSprite(bar2_.get(), "sound0.png", {w_ - 9, 8.5}, {0.5, 0.5});
+    partMute_->setScale(1.3);
     partinfolabel_ = line("", 12, clip_.get(), {-w_ / 2.0 + 5, -h_ / 2.0 + 36}, {0, 0});
     mfxlabel_ = line("MFX:", 12, clip_.get(), {-w_ / 2.0 + 5, -h_ / 2.0 + 19}, {0, 0});
     mfxlabel_->setColor(sg::Color::white());
@@ -103,9 +109,20 @@ void QBScreen::buildLists() {
     itemTable_->setTextWidth(0.68 * w_);
     itemTable_->setLeftMargin(6);
     itemTable_->selectHandler = [this](int row) { selectItem(row); };
-    itemTable_->twiceSelectHandler = [this](int row) {
-        selectItem(row);
-        enterButton();
+    // A dark rule between the folder and item columns.
+    auto divider = app::adopt(std::make_shared<sg::DrawNode>());
+    const double edge = -0.365 * w_, half = (h_ - 1) / 2.0;
+    divider->drawSegment({edge, -half}, {edge, half}, 0.75, app::rgbColor(10, 10, 10));
+    divider->setZPosition(10);
+    itemTable_->addChild(divider);
+    itemTable_->twiceSelectHandler = [this](int) {
+        if (selectionMode_ == kMenuMode || selectionMode_ == kPartWaveMode) {
+            enterButton();
+        } else if (selectionMode_ == kPatternMode) {
+            // A double tap on a pattern plays it and leaves the browser.
+            enterSelectionMode(kMainDisplay);
+            notifyPanel("enterSelectionMode", kMainDisplay);
+        }
     };
 
     singleTable_ = makeList(w_, h_ - 18, {0, -8.5});
@@ -115,6 +132,10 @@ void QBScreen::buildLists() {
     singleTable_->setLeftMargin(6);
     singleTable_->setSelectionColor(sg::Color::white());
     singleTable_->selectHandler = [this](int row) { selectItem(row); };
+    singleTable_->twiceSelectHandler = [this](int) {
+        if (selectionMode_ == kPartWaveMode) enterButton();
+    };
+    wireRowActions();
 }
 
 }  // namespace tonvaro

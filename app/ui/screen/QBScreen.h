@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "panel/ListRow.h"
 #include "panel/NameTables.h"
 #include "panel/WaveformPreview.h"
+#include "panel/ScreenMeters.h"
 #include "platform/sg/ClipNode.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/DrawNode.h"
@@ -19,7 +23,19 @@
 namespace tonvaro {
 
 class QBDSP;
+class TAVCell;
 class TAVTable;
+class UndoMan;
+
+// A question the screen asks the user: buttons in order (the answer gives
+// the pressed one's index); with a text field, OK answers 1 with the text
+// and Cancel 0.
+struct ScreenQuestion {
+    std::string title, message;
+    std::vector<std::string> buttons;
+    std::optional<std::string> textField;
+    std::function<void(int button, std::optional<std::string> text)> answer;
+};
 
 // The app's LCD-like display: the part, pattern and tempo lines, the meters,
 // the message box, the browsing lists with the value pop-up, the step editor,
@@ -56,6 +72,9 @@ public:
     void changeHue();
     void fixPartInfoLabel();
     void setBarHighlight(bool highlight);
+    int fontStyle() const { return fontStyle_; }
+    // The audio host's load, 1 meaning fully loaded; none shows no load.
+    std::function<double()> cpuLoadSource;
 
     // --- Touches ---
     bool touchBegan(const sg::Touch& touch);
@@ -106,6 +125,13 @@ public:
     void loadPatternFolderList();
     void loadPatternItemList(int folderRow);
     void showCurrentPattern(bool animateFolder, bool animateItem);
+    void showCurrentOsc(bool entering);
+    void showCurrentPartPreset();
+    // Opens a pattern picked in the pattern browser (or a song position in
+    // song mode); the front panel owns the pattern switch.
+    std::function<void(int32_t code)> openPatternHandler;
+    int curSampleFolder() const { return curSampleFolder_; }
+    const std::string& currentSamplePath() const { return currentSamplePath_; }
     // The lists are reloaded two frames after a part change.
     void schedulePartChange() { tableRefreshNeeded_ = 2; }
     void selectFolder(int row);
@@ -131,7 +157,25 @@ public:
     void setShiftHeld(bool held) { shiftHeld_ = held; }
     // Sets a parameter or setting from the screen, with its side effects.
     void changeParameter(int address, float value);
+    // What the front panel does for the screen (relabel the pads, restyle,
+    // rename, add a song, ...): the operation's name, a whole value and, for
+    // names typed by the user, the text.
+    std::function<void(const char* effect, int value, const std::string& text)> panelEffectHandler;
+    // Shows a question; without a handler nothing is asked and nothing done.
+    std::function<void(ScreenQuestion)> askHandler;
+    // The song's global tempo switch and whether it is on.
+    void changeSongGlobalTempoTo(bool on);
+    bool songGlobalTempo() const;
+    // Opens the menus on the item of `number`, and its values unless it is a
+    // command; nothing when no item carries it or its menu is not shown.
+    void openMenuForParameter(int number);
+    // Set while a MIDI-learned encoder drives the data knob: lists stop at
+    // their ends instead of wrapping.
+    bool limitMenus = false;
     void runMenuCommand(int64_t code);
+    // A horizontal swipe on row `row` of a list: 1 reveals the row's button
+    // where the row has one, -1 swipes back.
+    void itemSwipe(int direction, int row);
 
     // --- Nodes the panel and the tests look at ---
     sg::Label& toptitle() const { return *toptitle_; }
@@ -146,6 +190,15 @@ public:
     TAVTable* valueTable() const { return valueTable_.get(); }
     // The rectangle everything is clipped to, in the screen's coordinates.
     sg::Rect clippingRegionInNodeCoordinates() const;
+    sg::Node& patternProgressLine() const { return *patternProgress_; }
+    sg::Node& cpuMeter() const { return *cpuMeter_; }
+    sg::Node& polyMeter() const { return *polyMeter_; }
+    sg::Node& lockIcon() const { return *lockicon_; }
+    sg::Label& syncIcon() const { return *syncicon_; }
+    sg::Node& chanbarLayer() const { return *chanbarLayer_; }
+    sg::Node& chanbarPeak(int bar) const { return *chanbarsPeak_[size_t(bar & 15)]; }
+    sg::Node& chanbarLevel(int bar) const { return *chanbars_[size_t(bar & 15)]; }
+    sg::DrawNode& oscNode() const { return *oscNode_; }
 
     static constexpr int kMessageFrames = 120;
     static constexpr int kMenuIdleFrames = 3600;
@@ -155,13 +208,45 @@ private:
     void buildLines();
     void buildMessageBox();
     void buildLists();
+    void buildMetersAndIcons();
+    void buildMixerBars();
+    void buildViewLayers();
+    void placePartInfo();
+    void updateCPUMeter();
+    bool mainDisplayShown() const;
     std::shared_ptr<TAVTable> makeList(double width, double height, sg::Point position);
     void showTwoColumns();
     void showSingleColumn();
     void hideLists();
     void reloadMenuKeepingRow();
+    int64_t folderTag(int row) const;
+    TAVTable& sampleList() const;
+    void selectWaveItem(int row);
+    void selectPresetItem(int row);
+    void selectPatternItem(int row);
+    void showAllPatternRows();
+    void selectBrowserFolder(int row);
     void stepValueOfSelectedItem(int detents);
     void selectRow(TAVTable& table, int row);
+    bool applyHostSetting(int address, float value, int whole);
+    void notifyPanel(const char* effect, int value, const std::string& text = {});
+    void ask(ScreenQuestion question);
+    void touchMainDisplay(const sg::Touch& touch, sg::Point p);
+    void toggleCurrentPartMute();
+    void stepPatternFromMainDisplay(int direction);
+    void showPresetTabs(int mode);
+    bool touchPresetTabs(sg::Point p);
+    void wireRowActions();
+    void cellButton(TAVTable& table, TAVCell& cell);
+    void renamePattern(int32_t code);
+    void initPattern(int32_t code);
+    void duplicatePattern(int32_t code);
+    void enterInSoundBrowser();
+    void emptyPattern(UndoMan* undo);
+    void setPartLabel(int part, const std::string& text);
+    void runSongCommand(int64_t code);
+    void clearSongAutomation(int song);
+    void stepSongTempo(int detents);
     QBDSP& engine() const { return engine_; }
 
     QBDSP& engine_;
@@ -175,15 +260,34 @@ private:
     std::shared_ptr<sg::Label> toptitle_, partlabel_, partinfolabel_, mfxlabel_, patternlabel_, songlabel_,
         msgLabel_;
     std::shared_ptr<TAVTable> folderTable_, itemTable_, singleTable_, valueTable_;
+    std::shared_ptr<sg::Node> patternProgress_, cpuMeter_, polyMeter_, cpuPad_, polyPad_;
+    std::shared_ptr<sg::Label> cpuLabel_, polyLabel_, syncicon_;
+    std::shared_ptr<sg::Sprite> lockicon_, partMute_;
+    std::shared_ptr<sg::DrawNode> oscNode_;
+    std::shared_ptr<sg::Node> chanbarLayer_;
+    std::array<std::shared_ptr<sg::Node>, 16> chanbars_, chanbarsRMS_, chanbars2_, chanbarsPeak_;
+    std::array<PeakHold, 16> chanPeak_{};
+    // The step editor, sample view and song-edit layers: in place, hidden,
+    // filled by their own views.
+    std::shared_ptr<sg::Node> presetButtonLayer_, presetButtonScreen_, subfolderOverlay_;
+    std::shared_ptr<sg::DrawNode> presetButton_, presetButton2_, presetSaveButton_;
+    int overloadHold_ = 0;
+    int fontStyle_ = 0;
+    bool barHighlight_ = false;
 
     int selectionMode_ = 0;
     bool shiftHeld_ = false;
     bool touched_ = false;
+    uint64_t touchId_ = 0;
     int msgcount_ = 0;
     int frame_ = 0;
     int tableRefreshNeeded_ = 0;
     int menuIdle_ = 0;
     int curMenuFolder_ = 0, curMenuItem_ = 0;
+    std::array<int, 5> menuCursors_{};
+    int curSampleFolder_ = -1, curBankIndex_ = 0;
+    std::string currentSamplePath_;
+    std::array<double, 36> patternTablePosition_{};
     int valueTableParameter_ = 0;
     int SEButtonCurrent_ = 0;
 

@@ -1,8 +1,10 @@
 #include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
 #include "panel/PartLabels.h"
 #include "panel/ScreenMeters.h"
+#include "panel/SelectionRows.h"
 
 // The screen's lines, the message box and the per-frame update.
 namespace tonvaro {
@@ -30,7 +32,7 @@ void QBScreen::setSongLabel(const std::string& text) {
 }
 
 void QBScreen::showBPM(float tempo) {
-    if (selectionMode_ != 0) return;
+    if (selectionMode_ != 0 || !editor_->isHidden()) return;
     const double shown = tempo != 0 ? double(tempo) : double(engine().currentTempo);
     toptitle_->setText(bpmText(shown, engine().globals.STempoLock != 0));
 }
@@ -43,7 +45,7 @@ void QBScreen::showMFX() {
 void QBScreen::showMessage(const std::string& text) {
     msgNode_->removeAllActions();
     msgLabel_->setText(text);
-    if (text.empty()) {
+    if (text.empty() || !smpEditor_->isHidden()) {
         msgNode_->setHidden(true);
         msgcount_ = 0;
         return;
@@ -51,7 +53,9 @@ void QBScreen::showMessage(const std::string& text) {
     msgcount_ = kMessageFrames;
     msgNode_->setAlpha(1);
     msgNode_->setHidden(false);
-    if (selectionMode_ != 0) {
+    if (!editor_->isHidden()) {
+        msgNode_->setPosition({0, 0.277 * h_});
+    } else if (selectionMode_ != 0) {
         // Over a list the message is in the way: centred and half as long.
         msgNode_->setPosition({0, 0});
         msgcount_ /= 2;
@@ -62,14 +66,27 @@ void QBScreen::showMessage(const std::string& text) {
 }
 
 void QBScreen::update() {
+    QBDSP& dsp = engine();
     for (TAVTable* table : {itemTable_.get(), folderTable_.get(), singleTable_.get(), valueTable_.get()})
         if (table) table->update();
+    patternProgress_->setXScale(patternProgress(dsp));
+    drawOscillogram();
+    drawMixerAnimation();
     if (tableRefreshNeeded_ != 0) {
         const bool due = tableRefreshNeeded_ <= 1;
         tableRefreshNeeded_ = due ? 0 : tableRefreshNeeded_ - 1;
         if (due && selectionMode_ != 0) enterSelectionMode(selectionMode_);
     }
+    // A chosen pattern that waits for its switch blinks, here and in the
+    // pattern browser's row.
+    const bool hidden = patternLabelHidden(frame_, dsp.patternNumber, dsp.goToPattern);
+    patternlabel_->setHidden(hidden);
+    if (selectionMode_ == kPatternMode)
+        if (TAVCell* cell = itemTable_->selectedCell()) cell->label().setHidden(hidden);
     ++frame_;
+    updateCPUMeter();
+    const int polyphony = std::max(int(dsp.kPOLYPHONY), 1);
+    polyMeter_->setXScale(std::min(double(dsp.voicesBusy()) / polyphony, 1.0));
     if (!msgNode_->isHidden() && msgNode_->alpha() == 1 && msgcount_ >= 1) {
         if (--msgcount_ == 0) msgNode_->setHidden(true);
     }

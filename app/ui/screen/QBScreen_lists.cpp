@@ -3,6 +3,7 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "engine/store/SongList.h"
 #include "panel/ItemLists.h"
 #include "panel/MenuLists.h"
 #include "panel/MenuTree.h"
@@ -66,6 +67,8 @@ void QBScreen::enterSelectionMode(int mode) {
     closeValueTable();
     selectionMode_ = mode;
     hideLists();
+    if (msgcount_ > 1) msgcount_ = 1;  // an open message goes with the old view
+    showPresetTabs(mode);
     // The part line gives the lists the whole height while they are open.
     bar2_->setHidden(mode != kMainDisplay);
     if (mode == kMainDisplay) {
@@ -78,6 +81,18 @@ void QBScreen::enterSelectionMode(int mode) {
     if (auto title = selectionModeTitle(mode, currentPart(engine()), engine().globals.SSongMode != 0))
         toptitle_->setText(*title);
     switch (mode) {
+    case kPartWaveMode:
+        loadSamplesFolderList();
+        showCurrentOsc(true);
+        break;
+    case kPartPresetMode:
+        loadPresetsFolderList();
+        showCurrentPartPreset();
+        break;
+    case kPatternMode:
+        loadPatternFolderList();
+        showCurrentPattern(false, false);
+        break;
     case kMenuMode:
         loadMenuFolderList();
         showCurrentMainMenu();
@@ -110,7 +125,9 @@ void QBScreen::loadMenuItemList(int folderRow) {
     const plist::Array& tree = appMenuTree();
     const int menu = menuIndexForFolderRow(folderRow, songMode);
     toptitle_->setText(menuTitle(tree, menu, songMode, currentPart(engine())));
-    loadRows(*itemTable_, menuItemRows(tree, menu, engine(), {.tempoFromHost = false}), tableFontSize_);
+    const std::optional<plist::Dictionary> song = songMode ? Songs().song(engine().currentSong) : std::nullopt;
+    const MenuListContext context{.tempoFromHost = false, .currentSong = song ? &*song : nullptr};
+    loadRows(*itemTable_, menuItemRows(tree, menu, engine(), context), tableFontSize_);
 }
 
 void QBScreen::showCurrentMainMenu() {
@@ -142,14 +159,17 @@ void QBScreen::selectRow(TAVTable& table, int row) {
 }
 
 void QBScreen::selectFolder(int row) {
-    if (selectionMode_ != kMenuMode || row < 0 || row >= folderTable_->cellCount()) return;
-    closeValueTable();
+    if (selectionMode_ == kMainDisplay || row < 0 || row >= folderTable_->cellCount()) return;
     menuIdle_ = kMenuIdleFrames;
+    if (selectionMode_ != kMenuMode) return selectBrowserFolder(row);
+    closeValueTable();
     curMenuFolder_ = row;
-    curMenuItem_ = 0;
     selectRow(*folderTable_, row);
     loadMenuItemList(row);
-    itemTable_->setSelectedIndex(0);
+    // A menu reopens on the row it was left on.
+    const int kept = size_t(row) < menuCursors_.size() ? menuCursors_[size_t(row)] : 0;
+    curMenuItem_ = kept >= 0 && kept < itemTable_->cellCount() ? kept : 0;
+    itemTable_->setSelectedIndex(curMenuItem_);
     itemTable_->centerSelection(false);
 }
 
@@ -158,6 +178,7 @@ void QBScreen::selectItem(int row) {
     if (selectionMode_ == kMenuMode && valueTable_) {
         if (row < 0 || row >= valueTable_->cellCount()) return;
         selectRow(*valueTable_, row);
+        if (valueTableParameter_ == kSongGlobalTempo) return changeSongGlobalTempoTo(row == 1);
         changeParameter(valueTableParameter_, float(int64_t(valueTable_->tagOfCell(row))));
         reloadMenuKeepingRow();
         return;
@@ -165,9 +186,14 @@ void QBScreen::selectItem(int row) {
     if (selectionMode_ == kMenuMode) {
         if (row < 0 || row >= itemTable_->cellCount()) return;
         curMenuItem_ = row;
+        if (curMenuFolder_ >= 0 && size_t(curMenuFolder_) < menuCursors_.size())
+            menuCursors_[size_t(curMenuFolder_)] = row;
         selectRow(*itemTable_, row);
         return;
     }
+    if (selectionMode_ == kPartWaveMode) return selectWaveItem(row);
+    if (selectionMode_ == kPartPresetMode) return selectPresetItem(row);
+    if (selectionMode_ == kPatternMode) return selectPatternItem(row);
     if (selectionMode_ >= kFilterMode && selectionMode_ <= kInsertEffectMode) {
         if (row < 0 || row >= singleTable_->cellCount()) return;
         selectRow(*singleTable_, row);

@@ -5,12 +5,17 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "engine/core/global_settings.h"
 #include "engine/core/QBParameters.h"
+#include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
 #include "panel/KnobSteps.h"
+#include "panel/MenuLists.h"
+#include "panel/MenuNumbers.h"
 #include "panel/ScreenParameterEffects.h"
 #include "panel/ScreenStyle.h"
 #include "panel/SelectionRows.h"
+#include "panel/StepEdits.h"
 #include "panel/ValueNames.h"
 
 // Values and their editing: the data knob, the UP, DOWN, ENTER and EXIT
@@ -20,9 +25,7 @@ namespace tonvaro {
 
 namespace {
 
-// Menu items with this bit are actions, not values.
-constexpr int64_t kActionBit = 0x8000;
-constexpr int kTempoAddress = 1038, kTempoLockAddress = 2061;
+constexpr int kTempoAddress = 1038, kTempoLockAddress = 2061, kPatternLengthAddress = 1033;
 
 int currentPart(const QBDSP& engine) {
     return std::clamp(int(engine.curPart), 0, kParts - 1);
@@ -34,11 +37,6 @@ const one_parameter* rowForMenuItem(int64_t number) {
     if (number & 0x800) return (number & 0xC00) == 0x800 ? globalParameterByNumber(int32_t(number)) : nullptr;
     if (number & 0xC00) return patternParameterByNumber(int32_t(number));
     return partParameterByNumber(int32_t(number & 0x3F));
-}
-
-// The engine address of a menu item: part parameters of the current part.
-int addressOfMenuItem(int64_t number, int part) {
-    return number != 0 && !(number & 0xC00) && !(number & kActionBit) ? int(number & 0x3F) + part * 64 : int(number);
 }
 
 // The next enabled row `d` away, or -1 past either end.
@@ -89,7 +87,8 @@ void QBScreen::loadValueTableList(const NameTable& names) {
 void QBScreen::showCurrentValue() {
     if (!valueTable_) return;
     valueTable_->setSelectedIndex(-1);
-    const float value = engine().getParameter(QBParam(valueTableParameter_));
+    const float value = valueTableParameter_ == kSongGlobalTempo ? (songGlobalTempo() ? 1.0f : 0.0f)
+                                                                 : engine().getParameter(QBParam(valueTableParameter_));
     if (std::isfinite(value)) {
         for (int i = 0; i < valueTable_->cellCount(); ++i)
             if (int64_t(valueTable_->tagOfCell(i)) == int64_t(value)) valueTable_->setSelectedIndex(i);
@@ -97,7 +96,25 @@ void QBScreen::showCurrentValue() {
     valueTable_->centerSelection(false);
 }
 
+void QBScreen::stepPatternFromMainDisplay(int direction) {
+    QBDSP& dsp = engine();
+    if (dsp.globals.SPatLock != 0) {
+        showMessage("Pattern Lock!");
+        app::tavBlink(*lockicon_, 3, 0.5);
+        return;
+    }
+    smpEditor_->setHidden(true);  // a pattern change closes the sample view
+    const int32_t from = dsp.goToPattern;
+    const int32_t to = direction < 0 ? QBDSP::prevPattern(from) : QBDSP::nextPattern(from);
+    if (to != from && openPatternHandler) openPatternHandler(to);
+}
+
 void QBScreen::upButton() {
+    if (selectionMode_ == kMainDisplay) {
+        // The step editor's own keys come with the editor.
+        if (editor_->isHidden()) stepPatternFromMainDisplay(-1);
+        return;
+    }
     if (selectionMode_ == kMenuMode && !valueTable_ && itemTable_->selectedIndex() >= 0) {
         const int next = nearestEnabledRow(*itemTable_, itemTable_->selectedIndex(), -1);
         if (next >= 0) {
@@ -112,6 +129,10 @@ void QBScreen::upButton() {
 }
 
 void QBScreen::downButton() {
+    if (selectionMode_ == kMainDisplay) {
+        if (editor_->isHidden()) stepPatternFromMainDisplay(+1);
+        return;
+    }
     if (selectionMode_ == kMenuMode && !valueTable_ && itemTable_->selectedIndex() >= 0) {
         const int next = nearestEnabledRow(*itemTable_, itemTable_->selectedIndex(), +1);
         if (next >= 0) {
@@ -134,23 +155,10 @@ void QBScreen::exitButton() {
     enterSelectionMode(kMainDisplay);
 }
 
-void QBScreen::enterButton() {
-    if (selectionMode_ != kMenuMode || valueTable_) return;
-    const TAVCell* cell = itemTable_->selectedCell();
-    if (!cell || !cell->enabled()) return;
-    itemTable_->centerSelection(true);
-    const int64_t number = int64_t(itemTable_->tagOfCell(itemTable_->selectedIndex()));
-    const int part = currentPart(engine());
-    if (auto names = valuesForParameter(QBParam(number), engine().partRecord(part).partType)) {
-        valueTableParameter_ = addressOfMenuItem(number, part);
-        loadValueTableList(*names);
-        showCurrentValue();
-    }
-}
-
 void QBScreen::dataKnobValueChanged(int detents) {
     if (detents == 0) return;
     menuIdle_ = kMenuIdleFrames;
+    QBDSP& dsp = engine();
     if (turnDataKnobOutsideLists(detents)) return;
     if (selectionMode_ == kMenuMode && valueTable_) {
         const int count = valueTable_->cellCount();
@@ -161,10 +169,16 @@ void QBScreen::dataKnobValueChanged(int detents) {
         stepValueOfSelectedItem(detents);
         return;
     }
+    TAVTable* list = nullptr;
     if (selectionMode_ >= kFilterMode && selectionMode_ <= kInsertEffectMode) {
-        const int row = steppedListRow(singleTable_->selectedIndex(), detents, singleTable_->cellCount(), true);
-        if (row >= 0 && row != singleTable_->selectedIndex()) selectItem(row);
+        list = singleTable_.get();
+    } else if (selectionMode_ == kPartWaveMode || selectionMode_ == kPartPresetMode) {
+        list = selectionMode_ == kPartWaveMode ? &sampleList() : itemTable_.get();
     }
+    if (!list) return;
+    if (dsp.undoMan) dsp.undoMan->separate();
+    const int row = steppedListRow(list->selectedIndex(), detents, list->cellCount(), limitMenus);
+    if (row >= 0 && row != list->selectedIndex()) selectItem(row);
 }
 
 void QBScreen::stepValueOfSelectedItem(int detents) {
@@ -172,10 +186,14 @@ void QBScreen::stepValueOfSelectedItem(int detents) {
     const TAVCell* cell = itemTable_->selectedCell();
     if (!cell || !cell->enabled()) return;
     const int64_t number = int64_t(itemTable_->tagOfCell(row));
+    const bool songMode = engine().globals.SSongMode != 0;
+    if (songMode && number == kSongGlobalTempo)
+        return changeSongGlobalTempoTo((songGlobalTempo() ? 1 : 0) + detents > 0);
+    if (songMode && number == kSongTempo) return stepSongTempo(detents);
     if (number & kActionBit) return;
     const one_parameter* parameter = rowForMenuItem(number);
     if (!parameter) return;
-    const int address = addressOfMenuItem(number, currentPart(engine()));
+    const int address = int(menuItemAddress(int32_t(number), currentPart(engine())));
     const float current = engine().getParameter(QBParam(address));
     changeParameter(address, steppedParameterValue(*parameter, current, detents, shiftHeld_));
     reloadMenuKeepingRow();
@@ -183,6 +201,15 @@ void QBScreen::stepValueOfSelectedItem(int detents) {
 
 void QBScreen::changeParameter(int address, float value) {
     QBDSP& dsp = engine();
+    UndoMan* undo = dsp.undoMan.get();
+    if (address == kPatternLengthAddress) {
+        if (undo) undo->addUndoForEntirePattern();
+        const float current = dsp.getParameter(QBParam(address));
+        if (std::isfinite(current) && std::isfinite(value)) growPattern(dsp, int(current), int(value));
+        dsp.safeSetParameter(QBParam(address), value);
+        return;
+    }
+    if (undo) undo->addUndoForParameter(QBParam(address));
     if (address == kTempoAddress && dsp.globals.STempoLock != 0) {
         // A tempo chosen in the menu always takes effect: the lock is lifted
         // around it in the same queue, so the render thread applies all three
@@ -192,12 +219,121 @@ void QBScreen::changeParameter(int address, float value) {
         dsp.safeSetParameter(QBParam(kTempoLockAddress), 1);
         return;
     }
-    if (screenParameterEffect(address) == ScreenParameterEffect::WriteAtOnceAndRelabelPads) {
+    const int whole = std::isfinite(value) ? int(std::clamp(std::trunc(value), -2e9f, 2e9f)) : 0;
+    int32_t* field = screenGlobalField(dsp.globals, address);
+    using E = ScreenParameterEffect;
+    const E effect = screenParameterEffect(address);
+    switch (effect) {
+    case E::WriteAtOnceAndRelabelPads:
         // Written at once so the pads can be relabelled before the queue runs.
         dsp.unsafeSetParameter(QBParam(address), value, 0);
+        notifyPanel("displayKeyLabels", whole);
+        break;
+    case E::SetThroughPanelAndShowPart:
+    case E::EditKnobs:
+        dsp.safeSetParameter(QBParam(address), value);
+        if (effect == E::EditKnobs) notifyPanel("resetEditParams", 0);
+        showPartNumber();
+        return;
+    case E::PartColor:
+        dsp.safeSetParameter(QBParam(address), float(whole));
+        showPartColor();
+        return;
+    case E::RhythmBase:
+        // The triplet bases (2 and 3) fit 12 steps in a bar, the others 16.
+        for (int p = 0; p < kParts; ++p)
+            dsp.safeSetParameter(QBParam(p * 64 + 28), whole == 2 || whole == 3 ? 12 : 16);
+        break;
+    case E::PatternLock:
+        if (field) *field = whole;
+        lockicon_->setHidden(whole == 0);
+        break;
+    case E::Animation:
+        if (field) *field = whole;
+        fixPartInfoLabel();
+        chanbarLayer_->setHidden(whole != 2 && whole != 3);
+        break;
+    case E::MidiKnobMode: dsp.midiBonds = 0; break;
+    case E::FontStyle:
+    case E::KnobsStyle:
+        // Only a different style restyles the panel.
+        if (!field || *field == whole) break;
+        *field = whole;
+        notifyPanel(effect == E::FontStyle ? "changeFont" : "changeKnobsStyle", whole);
+        break;
+    case E::SkinPreset: {
+        const bool popUpOpen = valueTable_ != nullptr;
+        closeValueTable();
+        notifyPanel("changeSkinPresetTo", whole);
+        if (popUpOpen) enterButton();
+        break;
     }
-    if (int32_t* field = screenGlobalField(dsp.globals, address)) *field = int32_t(std::trunc(value));
+    case E::ScreenHue:
+        if (field) *field = whole;
+        changeHue();
+        notifyPanel("barChangeHue", whole);
+        break;
+    case E::None: break;
+    default: {
+        if (field) *field = whole;
+        static constexpr std::pair<E, const char*> kPanelCalls[] = {
+            {E::PadLabels, "displayPadLabels"},      {E::ChannelsOrder, "redrawMixer"},
+            {E::BarSelectorModel, "setBarModel"},    {E::TapOrLoop, "changeTapOrLoop"},
+            {E::SkinColor, "changeBackgroundColor"}, {E::SkinTexture, "changeBackgroundTexture"},
+            {E::PadStyle, "changePadStyle"},         {E::ButtonsStyle, "changeButtonsStyle"},
+            {E::TouchPadStyle, "touchPadSetSkin"},   {E::BarSelStyle, "setBarButtonStyle"}};
+        for (const auto& [e, name] : kPanelCalls)
+            if (e == effect) notifyPanel(name, whole);
+        break;
+    }
+    }
+    if (applyHostSetting(address, value, whole)) return;
+    if (address == kTempoLockAddress && whole == 0) {
+        dsp.safeSetParameter(QBParam(address), value);
+        // The stored tempo applies again once the lock is gone.
+        dsp.safeSetParameter(QBParam(kTempoAddress), dsp.getParameter(QBParam(kTempoAddress)));
+        return;
+    }
     dsp.safeSetParameter(QBParam(address), value);
+}
+
+bool QBScreen::applyHostSetting(int address, float value, int whole) {
+    // Settings of the audio and MIDI host: stored where the panel reads them,
+    // queued to the engine, and then handed to the front panel, which owns
+    // the audio device and the MIDI ports.
+    struct HostSetting {
+        int address;
+        int32_t global_settings::*field;
+        const char* panelCall;
+    };
+    static constexpr HostSetting kHostSettings[] = {
+        {2048, nullptr, "refreshMixer"},
+        {2053, nullptr, "setBufferSize"},
+        {2054, nullptr, "changeSampleRate"},
+        {2058, &global_settings::SVirtualMidiIn, "virtualMidiIn"},
+        {2059, &global_settings::SVirtualMidiOut, "virtualMidiOut"},
+        {2068, &global_settings::SIAAHostSync, "updateLinkState"},
+        {2069, &global_settings::SMidiClockSync, nullptr},
+        {2072, &global_settings::SUserBankSplit, nullptr},
+    };
+    QBDSP& dsp = engine();
+    for (const HostSetting& setting : kHostSettings) {
+        if (setting.address != address) continue;
+        if (setting.field) dsp.globals.*setting.field = whole;
+        dsp.safeSetParameter(QBParam(address), value);
+        if (setting.panelCall) notifyPanel(setting.panelCall, whole);
+        if (address == 2072 && selectionMode_ == kPatternMode) {
+            // The pattern folders change with the split: the open browser closes.
+            enterSelectionMode(kMainDisplay);
+            notifyPanel("enterSelectionMode", kMainDisplay);
+        }
+        return true;
+    }
+    return false;
+}
+
+void QBScreen::notifyPanel(const char* effect, int value, const std::string& text) {
+    if (panelEffectHandler) panelEffectHandler(effect, value, text);
 }
 
 }  // namespace tonvaro

@@ -12,46 +12,13 @@
 #include "panel/SelectionRows.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
-#include "tests/app/engine/AppAudioFixture.h"
+#include "tests/app/ui/screen/ScreenFixture.h"
 
 // The app's screen at its 208 x 180 size over a real engine: the menus, the
 // data knob on a value, the value pop-up, messages, and a picture of the
 // screen for looking at.
 namespace tonvaro {
 namespace {
-
-constexpr int kTempo = 1038, kScale = 1035, kTempoLock = 2061;
-
-class QBScreenTest : public test::AppAudioTest {
-protected:
-    QBScreenTest() {
-        app::loadSheets(TONVARO_BUILD_RESOURCE_DIR, 1);
-        buildScreenTables();
-        // The fixture pattern: 120 BPM in a minor scale.
-        engine().safeSetParameter(QBParam(kTempo), 120);
-        engine().safeSetParameter(QBParam(kScale), 2);
-        renderBlock();
-        screen = QBScreen::screenWithWidth(208, 180, engine());
-    }
-
-    // Opens menu `title` and selects its item whose text starts with `label`.
-    void selectMenuItem(const std::string& title, const std::string& label) {
-        screen->enterSelectionMode(kMenuMode);
-        TAVTable& folders = screen->folderTable();
-        for (int i = 0; i < folders.cellCount(); ++i)
-            if (folders.cellAtIndex(i)->string() == title) screen->selectFolder(i);
-        ASSERT_EQ(folders.cellAtIndex(folders.selectedIndex())->string(), title);
-        TAVTable& items = screen->itemTable();
-        for (int i = 0; i < items.cellCount(); ++i)
-            if (items.cellAtIndex(i)->string().starts_with(label)) screen->selectItem(i);
-        ASSERT_TRUE(items.selectedCell());
-        ASSERT_TRUE(items.selectedCell()->string().starts_with(label));
-    }
-
-    std::string selectedItemText() const { return screen->itemTable().selectedCell()->string(); }
-
-    std::shared_ptr<QBScreen> screen;
-};
 
 TEST_F(QBScreenTest, TheDataKnobStepsTheSelectedMenuValueInTheEngineAndTheRow) {
     selectMenuItem("Pattern", "Tempo");

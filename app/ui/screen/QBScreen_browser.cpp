@@ -1,0 +1,306 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/TAVCell.h"
+#include "app/ui/widgets/TAVTable.h"
+#include "engine/core/QBDSP.h"
+#include "engine/store/FirstStart.h"
+#include "engine/store/SampleCache.h"
+#include "engine/store/SongList.h"
+#include "engine/store/TAVPresetManager.h"
+#include "engine/store/UndoMan.h"
+#include "panel/ItemLists.h"
+#include "panel/SampleFolderListing.h"
+#include "panel/SelectionRows.h"
+#include "platform/files/Resources.h"
+
+// The sound, preset and pattern browsers (selection modes 1, 2 and 7): their
+// lists come from the shared screen model; the app's browser differs from
+// the plug-in's in having no host pattern slot and a divider before the
+// user's sound group.
+namespace tonvaro {
+
+namespace {
+
+int currentPart(const QBDSP& engine) { return std::clamp(int(engine.curPart), 0, kParts - 1); }
+
+std::string patternName(int32_t code) { return QBDSP::getPresetName(code); }
+
+// The row of a list whose tag is `tag`, or -1.
+int rowOfTag(const TAVTable& table, int64_t tag) {
+    for (int i = 0; i < table.cellCount(); ++i)
+        if (int64_t(table.tagOfCell(i)) == tag) return i;
+    return -1;
+}
+
+int rowOfText(const TAVTable& table, const std::string& text) {
+    for (int i = 0; i < table.cellCount(); ++i)
+        if (table.cellAtIndex(i)->string() == text) return i;
+    return -1;
+}
+
+void selectTag(TAVTable& table, int64_t tag) {
+    table.setSelectedIndex(rowOfTag(table, tag));
+    table.centerSelection(false);
+}
+
+}  // namespace
+
+int64_t QBScreen::folderTag(int row) const {
+    if (row < 0 || row >= folderTable_->cellCount()) return -1;
+    return int64_t(folderTable_->tagOfCell(row));
+}
+
+TAVTable& QBScreen::sampleList() const {
+    return itemTable_->isHidden() && !singleTable_->isHidden() ? *singleTable_ : *itemTable_;
+}
+
+// --- Sound sources (mode 1) ---
+
+void QBScreen::loadSamplesFolderList() {
+    loadRows(*folderTable_, sampleFolderRows(QBDSP::pcmSampleList, true), tableFontSize_);
+}
+
+void QBScreen::loadSamplesList(int folderRow) {
+    itemTable_->clear();
+    singleTable_->clear();
+    const int64_t tag = folderTag(folderRow);
+    const std::filesystem::path root = firststart::auFolder();
+    if (tag == kWavetableTag) {
+        loadRows(*itemTable_, wavetableRows(listSampleFolder(root, "Wave"), QBDSP::pcmSampleList), tableFontSize_);
+    } else if (tag == kUserSampleTag) {
+        const bool atRoot = currentSamplePath_.empty();
+        const RowList rows = userSampleRows(listSampleFolder(root, currentSamplePath_), atRoot);
+        if (atRoot) {
+            loadRows(*itemTable_, rows, tableFontSize_);
+            showTwoColumns();
+        } else {
+            // Inside a sub-folder the files take the whole width.
+            loadRows(*singleTable_, rows, tableFontSize_);
+            singleTable_->setSelectedIndex(0);
+            singleTable_->centerSelection(false);
+            showSingleColumn();
+        }
+    } else if (tag >= 0) {
+        const int32_t saved = engine().partRecord(currentPart(engine())).origWave;
+        loadRows(*itemTable_, soundItemRows(QBDSP::pcmSampleList, tag, saved), tableFontSize_);
+    }
+}
+
+void QBScreen::showCurrentOsc(bool entering) {
+    QBDSP& dsp = engine();
+    const one_part_param& part = dsp.partRecord(currentPart(dsp));
+    const int32_t type = part.partType;
+    if (entering) {
+        folderTable_->setSelectedIndex(-1);
+        itemTable_->setSelectedIndex(-1);
+        curSampleFolder_ = -1;
+        currentSamplePath_.clear();
+    }
+    if (type != kUserSampleTag && type != kWavetableTag) {
+        if (!entering) return selectTag(*itemTable_, type);
+        for (int row = 0; row < folderTable_->cellCount(); ++row) {
+            if (soundItemRows(QBDSP::pcmSampleList, folderTag(row), -1).indexOfTag(type) < 0) continue;
+            curSampleFolder_ = row;
+            selectTag(*folderTable_, folderTag(row));
+            loadSamplesList(row);
+            selectTag(*itemTable_, type);
+            break;
+        }
+        showTwoColumns();
+        return;
+    }
+    // A user sample or a wavetable: the folder it was loaded from, its file row.
+    std::optional<std::string> name, folder;
+    if (part.sample && dsp.sampleCache) {
+        name = dsp.sampleCache->getSampleName(part.sample);
+        folder = dsp.sampleCache->getSampleFolder(part.sample);
+    }
+    const bool builtIn = name && std::filesystem::path(*name).extension() == ".tvw";
+    const bool wavetable = type == kWavetableTag || builtIn || folder == "Wave";
+    const int64_t tag = wavetable ? kWavetableTag : kUserSampleTag;
+    if (!entering && folderTag(folderTable_->selectedIndex()) != tag) return;
+    if (entering) {
+        curSampleFolder_ = rowOfTag(*folderTable_, tag);
+        if (!wavetable && folder) currentSamplePath_ = *folder;
+        folderTable_->setSelectedIndex(curSampleFolder_);
+        folderTable_->centerSelection(false);
+        loadSamplesList(curSampleFolder_);
+        if (!currentSamplePath_.empty() && singleTable_->cellCount() == 0) {
+            // The folder is gone: show the root of the user samples instead.
+            currentSamplePath_.clear();
+            loadSamplesList(curSampleFolder_);
+        }
+    }
+    if (name) {
+        TAVTable& list = sampleList();
+        list.setSelectedIndex(rowOfText(list, builtIn ? std::filesystem::path(*name).stem().string() : *name));
+        list.centerSelection(false);
+    }
+    if (entering && currentSamplePath_.empty()) showTwoColumns();
+}
+
+void QBScreen::selectWaveItem(int row) {
+    TAVTable& list = sampleList();
+    if (row < 0 || row >= list.cellCount()) return;
+    list.setSelectedIndex(row);
+    list.centerSelection(true);
+    const TAVCell* cell = list.selectedCell();
+    const int64_t tag = int64_t(list.tagOfCell(row));
+    if (tag == kSubFolderTag || tag == kParentFolderTag) {
+        // Folders open on ENTER; a pick only moves the cursor.
+        return;
+    }
+    if (tag >= 0x10000) return;  // the import rows are commands
+    QBDSP& dsp = engine();
+    const int part = currentPart(dsp);
+    if (dsp.undoMan) dsp.undoMan->addUndoForPart(part);
+    if (tag == kWavetableTag) {
+        if (auto path = files::resourcePath("Waves/" + cell->string(), "tvw"))
+            dsp.importSample(part, path->string(), "/tVwT/" + cell->string());
+    } else if (tag == kUserSampleTag) {
+        const bool wavetables = folderTag(folderTable_->selectedIndex()) == kWavetableTag;
+        const std::string folder = wavetables ? "Wave" : currentSamplePath_;
+        const std::filesystem::path path = firststart::auFolder() / folder / cell->string();
+        dsp.importSample(part, path.string(), folder);
+    } else {
+        dsp.safeSetParameter(QBParam(part * 64 + 1), float(tag));
+    }
+    dsp.partRecord(part).presetID = 0;
+    if (&list == itemTable_.get()) folderTable_->centerSelection(true);
+    showPartNumber();
+}
+
+// --- Part presets (mode 2) ---
+
+void QBScreen::loadPresetsFolderList() {
+    loadRows(*folderTable_, presetFolderRows(QBDSP::oscPresetList), tableFontSize_);
+}
+
+void QBScreen::loadPresetsList(int64_t tag) {
+    itemTable_->clear();
+    if (selectionMode_ != kPartPresetMode) return;
+    loadRows(*itemTable_, presetItemRows(tag, QBDSP::oscPresetList, QBDSP::userPresetList), tableFontSize_);
+}
+
+void QBScreen::showCurrentPartPreset() {
+    one_part_param& part = engine().partRecord(currentPart(engine()));
+    const auto place = presetPlaceForID(part.presetID, QBDSP::oscPresetList, QBDSP::userPresetList);
+    const int folderRow = place ? rowOfTag(*folderTable_, place->folderTag) : -1;
+    if (folderRow < 0) part.presetID = 0;  // the preset is gone: the part has none now
+    folderTable_->setSelectedIndex(std::max(folderRow, 0));
+    folderTable_->centerSelection(false);
+    loadPresetsList(folderTag(folderTable_->selectedIndex()));
+    const int itemRow = folderRow >= 0 ? place->itemRow : -1;
+    itemTable_->setSelectedIndex(itemRow < itemTable_->cellCount() ? itemRow : -1);
+    itemTable_->centerSelection(false);
+    showTwoColumns();
+}
+
+void QBScreen::selectPresetItem(int row) {
+    if (row < 0 || row >= itemTable_->cellCount()) return;
+    itemTable_->setSelectedIndex(row);
+    QBDSP& dsp = engine();
+    const int part = currentPart(dsp);
+    if (dsp.undoMan) {
+        dsp.undoMan->separate();
+        dsp.undoMan->addUndoForPart(part);
+    }
+    dsp.safeAllNotesOff(part);
+    dsp.loadPartPreset(int32_t(itemTable_->tagOfCell(row)));
+    itemTable_->centerSelection(true);
+    folderTable_->centerSelection(true);
+    showPartNumber();
+}
+
+// --- Patterns and songs (mode 7) ---
+
+void QBScreen::loadPatternFolderList() {
+    loadRows(*folderTable_,
+             patternFolderRows(engine().globals.SSongMode != 0, engine().globals.SUserBankSplit, Songs().all(), false),
+             tableFontSize_);
+}
+
+void QBScreen::loadPatternItemList(int folderRow) {
+    itemTable_->clear();
+    const int64_t tag = folderTag(folderRow);
+    if (tag < 0) return;
+    if (engine().globals.SSongMode != 0) {
+        loadRows(*itemTable_, songEntryRows(Songs().all(), int32_t(std::min<int64_t>(tag, 0xFFFF)), false, patternName),
+                 tableFontSize_);
+        return;
+    }
+    const PatternSource source{patternName, "",
+                               [](int32_t bank) { return QBPatterns ? QBPatterns->patternCount(bank) : 0; }};
+    loadRows(*itemTable_, patternItemRows(tag, folderRow, engine().globals.SUserBankSplit, source), tableFontSize_);
+}
+
+void QBScreen::showCurrentPattern(bool animateFolder, bool animateItem) {
+    QBDSP& dsp = engine();
+    showAllPatternRows();
+    if (dsp.globals.SSongMode != 0) {
+        const int song = dsp.currentSong;
+        folderTable_->setSelectedIndex(song >= 0 && song < folderTable_->cellCount() ? song : -1);
+        folderTable_->centerSelection(animateFolder);
+        loadPatternItemList(folderTable_->selectedIndex());
+        const int position = dsp.currentSongPattern;
+        itemTable_->setSelectedIndex(position >= 0 && position < itemTable_->cellCount() ? position : -1);
+    } else {
+        const PatternPlace place = patternPlace(dsp.goToPattern, dsp.globals.SUserBankSplit, false);
+        curBankIndex_ = place.folderRow;
+        folderTable_->setSelectedIndex(place.folderRow < folderTable_->cellCount() ? place.folderRow : -1);
+        folderTable_->centerSelection(animateFolder);
+        loadPatternItemList(place.folderRow);
+        itemTable_->setSelectedIndex(place.itemRow < itemTable_->cellCount() ? place.itemRow : -1);
+    }
+    itemTable_->centerSelection(animateItem);
+    showTwoColumns();
+}
+
+void QBScreen::showAllPatternRows() {
+    // The pending pattern's row blinks; a row left mid-blink shows again.
+    for (int i = 0; i < itemTable_->cellCount(); ++i) itemTable_->cellAtIndex(i)->label().setHidden(false);
+}
+
+void QBScreen::selectPatternItem(int row) {
+    if (row < 0 || row >= itemTable_->cellCount()) return;
+    showAllPatternRows();
+    itemTable_->setSelectedIndex(row);
+    itemTable_->centerSelection(true);
+    folderTable_->centerSelection(true);
+    const int64_t tag = int64_t(itemTable_->tagOfCell(row));
+    if (engine().globals.SSongMode != 0 && tag == kAddSongEntryTag) return;
+    if (openPatternHandler) openPatternHandler(int32_t(tag));
+}
+
+void QBScreen::selectBrowserFolder(int row) {
+    if (row < 0 || row >= folderTable_->cellCount()) return;
+    folderTable_->setSelectedIndex(row);
+    folderTable_->centerSelection(true);
+    switch (selectionMode_) {
+    case kPartWaveMode:
+        curSampleFolder_ = row;
+        currentSamplePath_.clear();
+        loadSamplesList(row);
+        showCurrentOsc(false);
+        break;
+    case kPartPresetMode:
+        loadPresetsList(folderTag(row));
+        itemTable_->setSelectedIndex(-1);
+        break;
+    case kPatternMode: {
+        const bool songMode = engine().globals.SSongMode != 0;
+        auto& positions = patternTablePosition_;
+        if (!songMode && curBankIndex_ >= 0 && size_t(curBankIndex_) < positions.size())
+            positions[size_t(curBankIndex_)] = itemTable_->scrollOffset();
+        if (!songMode) curBankIndex_ = row;
+        loadPatternItemList(row);
+        if (!songMode && size_t(row) < positions.size()) itemTable_->gotoPosition(positions[size_t(row)]);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/TAVTable.h"
+#include "panel/MenuTree.h"
+#include "panel/SelectionRows.h"
+#include "platform/sg/Scene.h"
+#include "platform/sg/SceneRenderer.h"
+#include "tests/app/engine/AppAudioFixture.h"
+
+// The app's screen at its 208 x 180 size over a real engine with a fixture
+// pattern.
+namespace tonvaro {
+
+constexpr int kTempo = 1038, kScale = 1035, kTempoLock = 2061;
+
+class QBScreenTest : public test::AppAudioTest {
+protected:
+    QBScreenTest() {
+        app::loadSheets(TONVARO_BUILD_RESOURCE_DIR, 1);
+        buildScreenTables();
+        // The fixture pattern: 120 BPM in a minor scale.
+        engine().safeSetParameter(QBParam(kTempo), 120);
+        engine().safeSetParameter(QBParam(kScale), 2);
+        renderBlock();
+        screen = QBScreen::screenWithWidth(208, 180, engine());
+    }
+
+    // Opens menu `title` and selects its item whose text starts with `label`.
+    void selectMenuItem(const std::string& title, const std::string& label) {
+        screen->enterSelectionMode(kMenuMode);
+        TAVTable& folders = screen->folderTable();
+        for (int i = 0; i < folders.cellCount(); ++i)
+            if (folders.cellAtIndex(i)->string() == title) screen->selectFolder(i);
+        ASSERT_EQ(folders.cellAtIndex(folders.selectedIndex())->string(), title);
+        TAVTable& items = screen->itemTable();
+        for (int i = 0; i < items.cellCount(); ++i)
+            if (items.cellAtIndex(i)->string().starts_with(label)) screen->selectItem(i);
+        ASSERT_TRUE(items.selectedCell());
+        ASSERT_TRUE(items.selectedCell()->string().starts_with(label));
+    }
+
+    std::string selectedItemText() const { return screen->itemTable().selectedCell()->string(); }
+
+    // Puts the screen in a scene of panel grey and lets the lists glide to
+    // their selections.
+    void settleInScene() {
+        if (!scene) {
+            scene = std::make_shared<sg::Scene>(sg::Size{248, 220});
+            scene->setBackgroundColor(app::rgbColor(90, 90, 90));
+            screen->setPosition({124, 110});
+            scene->addChild(screen);
+        }
+        for (int i = 0; i < 60; ++i) {
+            scene->update(1.0 / 60);
+            screen->update();
+        }
+    }
+
+    // Renders the scene and writes it where the pictures are looked at.
+    sg::Image picture(const std::string& file) {
+        // No pattern change pending, so nothing is caught in a blink.
+        engine().goToPattern = int32_t(engine().patternNumber);
+        settleInScene();
+        sg::SceneRenderer renderer(scene);
+        renderer.render();
+        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_SCREEN_PICTURE_DIR) / file));
+        return renderer.image();
+    }
+
+    std::shared_ptr<QBScreen> screen;
+    std::shared_ptr<sg::Scene> scene;
+};
+
+}  // namespace tonvaro
