@@ -267,8 +267,7 @@ private:
     std::shared_ptr<sg::Node> chanbarLayer_;
     std::array<std::shared_ptr<sg::Node>, 16> chanbars_, chanbarsRMS_, chanbars2_, chanbarsPeak_;
     std::array<PeakHold, 16> chanPeak_{};
-    // The step editor, sample view and song-edit layers: in place, hidden,
-    // filled by their own views.
+    // The sound/preset tabs and the cover that slides over a sample folder.
     std::shared_ptr<sg::Node> presetButtonLayer_, presetButtonScreen_, subfolderOverlay_;
     std::shared_ptr<sg::DrawNode> presetButton_, presetButton2_, presetSaveButton_;
     int overloadHold_ = 0;
