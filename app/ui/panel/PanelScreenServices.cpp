@@ -9,9 +9,12 @@ void PanelScreenServices::showMessage(const std::string& text) {
     if (QBScreen* screen = content_.screen()) screen->showMessage(text);
 }
 
-// The app screen draws neither a step cursor nor the part's colour mark
-// yet: the engine's asks for them leave the screen as it is.
-void PanelScreenServices::setStepCursor(int) {}
-void PanelScreenServices::showPartColor() {}
+void PanelScreenServices::setStepCursor(int step) {
+    if (QBScreen* screen = content_.screen()) screen->setStepCursor(step);
+}
+
+void PanelScreenServices::showPartColor() {
+    if (QBScreen* screen = content_.screen()) screen->showPartColor();
+}
 
 }  // namespace tonvaro
