@@ -238,9 +238,6 @@ private:
     bool touchPresetTabs(sg::Point p);
     void wireRowActions();
     void cellButton(TAVTable& table, TAVCell& cell);
-    void renamePattern(int32_t code);
-    void initPattern(int32_t code);
-    void duplicatePattern(int32_t code);
     void enterInSoundBrowser();
     void emptyPattern(UndoMan* undo);
     void setPartLabel(int part, const std::string& text);
@@ -317,12 +314,13 @@ public:
     // Puts the current part's sample and oscillator edits back to their
     // neutral values for its sound type (see panel/NeutralEditParameters).
     void resetEditParams(bool resetEditKnobs);
+    // The pattern menu's operations on a user pattern (nothing in song mode
+    // or on a factory code): rename asks for the name first.
+    void renamePattern(int32_t code);
+    void initPattern(int32_t code);
+    void duplicatePattern(int32_t code);
     // Stores the current part mutes into the current song position.
     void changeSongMutes();
-    // The pattern menu's operations on user pattern `pattern` (0..255).
-    void renamePattern(int pattern, const std::string& name);
-    void initPattern(int pattern);
-    void duplicatePattern(int pattern);
 
 private:
     // The step editor, the sample view and the song-edit strip, hidden.

@@ -1,6 +1,8 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "engine/store/ChangeNotices.h"
+#include "engine/store/PatternFiles.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
@@ -125,13 +127,23 @@ void QBScreen::duplicatePattern(int32_t code) {
     }
     if (code == dsp.patternNumber) {
         // The sounding pattern, with its unsaved edits, becomes the copy.
-        if (!dsp.savePattern(slot)) return;
+        if (!dsp.savePattern(slot)) {
+            showMessage("Pattern not saved!");
+            return;
+        }
         if (dsp.undoMan) dsp.undoMan->clear();
         dsp.patternNumber = slot;
         dsp.goToPattern = slot;
         dsp.patternChanged = dsp.patternChanged + 1;
-    } else if (!QBPatterns->importPreset(slot, QBPatterns->exportPreset(code))) {
-        return;
+    } else {
+        // The copy gets its own file at once, as a saved pattern does, so
+        // that it outlives the session even when it is never opened.
+        if (!QBPatterns->importPreset(slot, QBPatterns->exportPreset(code)) ||
+            !PatternFiles::writeUserPattern(slot, QBPatterns->exportPreset(slot))) {
+            showMessage("Pattern not saved!");
+            return;
+        }
+        ChangeNotices::forThisProcess().announcePatternSaved(slot);
     }
     showMessage("Pattern duplicated");
     enterSelectionMode(kPatternMode);
