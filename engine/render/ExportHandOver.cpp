@@ -21,7 +21,7 @@ std::atomic<bool> liveBlock{false};
 
 bool beginLiveBlock() {
     liveBlock.store(true, std::memory_order_seq_cst);
-    if (!exportClaim.load(std::memory_order_seq_cst)) return true;
+    if (!exportClaim.load(std::memory_order_seq_cst) && exportingAudio == 0) return true;
     liveBlock.store(false, std::memory_order_seq_cst);
     return false;
 }
