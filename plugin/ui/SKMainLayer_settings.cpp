@@ -4,6 +4,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/store/TAVFile.h"
+#include "panel/CustomSkinSettings.h"
 #include "panel/UnitPanelSettings.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/SKMainLayer.h"
@@ -36,26 +37,6 @@ constexpr SharedSetting kSharedSettings[] = {
     {"UserBankSplit", 2072}, {"ScaleOctaves", 2055}, {"MixerOrder", 2090},
 };
 
-struct CustomSkinValue {
-    const char* key;
-    int32_t QBDSP::*field;
-    int32_t absent;
-};
-constexpr CustomSkinValue kCustomSkin[] = {
-    {"SkinB", &QBDSP::CustomSSkinB, 70},
-    {"SkinH", &QBDSP::CustomSSkinH, 215},
-    {"SkinS", &QBDSP::CustomSSkinS, 38},
-    {"SkinButtons", &QBDSP::CustomSSkinButtons, 0},
-    {"SkinKnobs", &QBDSP::CustomSSkinKnobs, 0},
-    {"SkinPads", &QBDSP::CustomSSkinPads, 0},
-    {"SkinPad", &QBDSP::CustomSSkinPad, 0},
-    {"SkinTex", &QBDSP::CustomSSkinTexture, 1},
-    {"SkinFont", &QBDSP::CustomSSkinFont, 0},
-    {"SkinScreenHue", &QBDSP::CustomSSkinScreenHue, 200},
-    {"SkinScreenSat", &QBDSP::CustomSSkinScreenSat, 50},
-    {"SkinGlow", &QBDSP::CustomSSkinGlow, 1},
-    {"SkinBarStyle", &QBDSP::CustomSSkinBarStyle, 1},
-};
 
 }  // namespace
 
@@ -101,7 +82,8 @@ void SKMainLayer::applySharedOptions() {
 
 void SKMainLayer::applyCustomSkin() {
     const plist::Dictionary& options = TAVFile::globalOptions();
-    for (const CustomSkinValue& v : kCustomSkin) qbdsp_->*v.field = integerOption(options, v.key).value_or(v.absent);
+    for (const CustomSkinSetting& v : kCustomSkinSettings)
+        qbdsp_->*v.field = integerOption(options, v.key).value_or(v.absent);
 }
 
 void SKMainLayer::saveSettings() {

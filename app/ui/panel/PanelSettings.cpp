@@ -10,6 +10,7 @@
 #include "engine/core/QBParameters.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/TAVPresetManager.h"
+#include "panel/CustomSkinSettings.h"
 #include "platform/files/Resources.h"
 #include "platform/files/UserDefaults.h"
 
@@ -36,12 +37,6 @@ struct FloatSetting {
     float global_settings::*field;
     QBParam address;
     float absent;
-};
-
-struct SkinSetting {
-    std::string_view key;
-    int32_t QBDSP::*field;
-    int32_t absent;
 };
 
 using G = global_settings;
@@ -86,23 +81,6 @@ constexpr IntSetting kMidiSettings[] = {
 };
 
 constexpr FloatSetting kClockLatency{"MidiClockSyncInLatency", &G::SMidiClockInLatency, 2070, 0.0f};
-
-// The user's own skin (preset 29).
-constexpr SkinSetting kCustomSkin[] = {
-    {"SkinB", &QBDSP::CustomSSkinB, 70},
-    {"SkinH", &QBDSP::CustomSSkinH, 215},
-    {"SkinS", &QBDSP::CustomSSkinS, 38},
-    {"SkinButtons", &QBDSP::CustomSSkinButtons, 0},
-    {"SkinKnobs", &QBDSP::CustomSSkinKnobs, 0},
-    {"SkinPads", &QBDSP::CustomSSkinPads, 0},
-    {"SkinPad", &QBDSP::CustomSSkinPad, 0},
-    {"SkinTex", &QBDSP::CustomSSkinTexture, 1},
-    {"SkinFont", &QBDSP::CustomSSkinFont, 0},
-    {"SkinScreenHue", &QBDSP::CustomSSkinScreenHue, 200},
-    {"SkinScreenSat", &QBDSP::CustomSSkinScreenSat, 50},
-    {"SkinGlow", &QBDSP::CustomSSkinGlow, 1},
-    {"SkinBarStyle", &QBDSP::CustomSSkinBarStyle, 1},
-};
 
 constexpr IntSetting kSkinPreset{"SkinPreset", &G::SSkinPreset, 2089, 0, Apply::Direct};
 constexpr IntSetting kMixerOrder{"MixerOrder", &G::SMixerOrder, 2090, 1, Apply::Direct};
@@ -296,7 +274,7 @@ PanelState PanelSettings::loadSettings(QBDSP& e, SettingsHost& host, MidiDeviceN
     for (const IntSetting& s : kMidiSettings) applyInt(e, s);
     applyFloat(e, kClockLatency);
     PanelState state = readPanelState();
-    for (const SkinSetting& s : kCustomSkin) e.*s.field = storedInt(s.key).value_or(s.absent);
+    for (const CustomSkinSetting& s : kCustomSkinSettings) e.*s.field = storedInt(s.key).value_or(s.absent);
     const int32_t preset = storedInt(kSkinPreset.key).value_or(0);
     applyValue(e, kSkinPreset, float(preset >= 0 && preset <= kLastSkinPreset ? preset : 0));
     e.globals.SMixerOrder = storedInt(kMixerOrder.key).value_or(kMixerOrder.absent) != 0 ? 1 : 0;
@@ -351,7 +329,7 @@ void PanelSettings::saveSettings(const QBDSP& e, const PanelState& state) {
     writeInt("LearnMutes", g.SLearnMutes);
     writeInt("LearnButtons", g.SLearnButtons);
     writeInt("SkinPreset", g.SSkinPreset);
-    for (const SkinSetting& s : kCustomSkin) writeInt(s.key, e.*s.field);
+    for (const CustomSkinSetting& s : kCustomSkinSettings) writeInt(s.key, e.*s.field);
     for (const IntSetting& s : kLaunchpadSettings) writeInt(s.key, g.*s.field);
     TAVFile::synchronizeOptions();
     files::UserDefaults::standard().synchronize();
