@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +47,11 @@ TEST_F(QBScreenTest, ThePatternBrowserHasNoHostSlotAndOpensOnThePendingPattern) 
         EXPECT_EQ(selectedText(screen->folderTable()), c.folder) << c.pattern;
         EXPECT_EQ(screen->itemTable().selectedIndex(), c.row) << c.pattern;
         EXPECT_EQ(int32_t(screen->itemTable().tagOfCell(c.row)), c.pattern);
+        // "U70", two blanks, then the pattern's name.
+        const char bank = c.pattern < 4096 ? 'U' : char('A' + (c.pattern >> 12) - 1);
+        char code[8];
+        std::snprintf(code, sizeof code, "%c%.2d  ", bank, int(c.pattern & 0xFFF));
+        EXPECT_EQ(screen->itemTable().cellAtIndex(c.row)->string(), code + QBDSP::getPresetName(c.pattern));
     }
 }
 
