@@ -231,5 +231,144 @@ TEST_F(PadPressTest, ChordPadsShowTheChordFileNamesAndPlayThoseChords) {
     EXPECT_EQ(pads().pad(9).playingPart, -1);
 }
 
+TEST_F(PadPressTest, KeyboardPadsPlayTheScaleAndLeaveOutKeysBeyondTheMidiRange) {
+    ASSERT_TRUE(loadChordsFile(engine()));
+    engine().unsafeSetParameter(1034, 0, 0);  // key C
+    engine().globals.SOctave = 1;
+    pads().setPadMode(padmode::kKeys);
+    EXPECT_EQ(pads().keyNoteForPad(8), 60) << "the lower-left pad plays the scale's first entry";
+    pads().tapPadBegin(8, 0.5, 0.5);
+    EXPECT_EQ(pads().pad(8).playingNote[0], 60);
+    pads().tapPadEnd(8);
+    EXPECT_EQ((*keyLabels(pads()))[8], "C 4");
+
+    engine().globals.SOctave = 3;
+    engine().unsafeSetParameter(1035, 35, 0);  // a scale of octaves: the upper row climbs past 127
+    int beyond = -1;
+    for (int pad = 0; pad < 16 && beyond < 0; ++pad)
+        if (pads().keyNoteForPad(pad) > 127) beyond = pad;
+    ASSERT_GE(beyond, 0);
+    pads().tapPadBegin(beyond, 0.5, 0.5);
+    EXPECT_EQ(pads().pad(beyond).playingPart, -1) << "no key beyond 127 is played";
+    pads().tapPadEnd(beyond);
+    EXPECT_EQ((*keyLabels(pads()))[size_t(beyond)], "---");
+
+    panel_.stepEditor = true;  // nor entered into a step
+    pads().setEditStep(5);
+    pads().tapPadBegin(beyond, 0.5, 0.5);
+    pads().tapPadEnd(beyond);
+    EXPECT_FALSE(engine().partRecord(0).notes[5].on);
+    EXPECT_EQ(engine().partRecord(0).notes[5].midinote[0], -1);
+}
+
+TEST_F(PadPressTest, NoteEntryFillsPolyphonicStepsAndTakesBackANoteEnteredTwice) {
+    one_part_param& part = engine().partRecord(0);
+    part.polyphonic = 1;
+    part.velocity = 90;
+    panel_.stepEditor = true;
+    pads().setEditStep(20);
+    const one_note& step = part.notes[20];
+    pads().inputNote(60);
+    pads().inputNote(64);
+    EXPECT_TRUE(step.on);
+    EXPECT_EQ(step.vel, 90);
+    EXPECT_EQ(step.len, 1.0);
+    EXPECT_EQ(std::vector<int>(step.midinote, step.midinote + 4), (std::vector<int>{60, 64, -1, -1}));
+    EXPECT_EQ(panel_.previews.back(), (std::pair<int, int>{20, 0}));
+    EXPECT_EQ(panel_.stepCursor, 20);
+    pads().inputNote(60);
+    pads().inputNote(64);
+    EXPECT_FALSE(step.on) << "a step without notes is switched off";
+    for (int i = 0; i < 6; ++i) pads().inputNote(40 + i);
+    EXPECT_EQ(std::vector<int>(step.midinote, step.midinote + 4), (std::vector<int>{40, 41, 42, 43}))
+        << "a full step ignores further notes";
+
+    part.polyphonic = 0;
+    pads().inputNote(72);
+    EXPECT_EQ(std::vector<int>(step.midinote, step.midinote + 4), (std::vector<int>{72, -1, -1, -1}));
+    pads().inputNote(200);
+    EXPECT_EQ(step.midinote[0], 72) << "a note outside the MIDI range is not entered";
+}
+
+TEST_F(PadPressTest, AChordEnteredTwiceIntoTheEditedStepClearsIt) {
+    ASSERT_TRUE(loadChordsFile(engine()));
+    pads().setPadMode(padmode::kChords);
+    panel_.stepEditor = true;
+    pads().setEditStep(3);
+    const one_note& step = engine().partRecord(0).notes[3];
+    const std::array<int32_t, 4> chord = pads().chordNotesForPad(10);
+    pads().tapPadBegin(10, 0.5, 0.5);
+    EXPECT_TRUE(step.on);
+    for (size_t v = 0; v < 4; ++v) EXPECT_EQ(step.midinote[v], chord[v]) << v;
+    pads().tapPadEnd(10);
+    pads().tapPadBegin(10, 0.5, 0.5);
+    pads().tapPadEnd(10);
+    EXPECT_FALSE(step.on);
+    EXPECT_EQ(step.midinote[0], -1);
+}
+
+TEST_F(PadPressTest, SlicePadsNeedAUserSampleAndSendTheSliceInTheNotesHighBits) {
+    engine().globals.SOctave = 0;
+    pads().setPadMode(padmode::kSlice);
+    pads().tapPadBegin(3, 0.5, 0.5);
+    EXPECT_EQ(panel_.messages.back(), "No sample imported!");
+    EXPECT_EQ(pads().pad(3).playingPart, -1);
+    pads().tapPadEnd(3);
+
+    engine().partRecord(0).partType = 0xFFFF;
+    pads().tapPadBegin(3, 0.5, 0.5);
+    EXPECT_EQ(pads().pad(3).playingNote[0], 1084);
+    EXPECT_EQ(pads().curSlice(), 3);
+    pads().tapPadEnd(3);
+
+    panel_.stepEditor = true;
+    pads().setEditStep(9);
+    pads().tapPadBegin(3, 0.5, 0.5);
+    const one_note& step = engine().partRecord(0).notes[9];
+    EXPECT_TRUE(step.on);
+    EXPECT_EQ(step.slice, 4);
+    EXPECT_EQ(step.midinote[0], 60);
+    pads().inputSlice(3);
+    EXPECT_FALSE(step.on) << "the same slice again clears the step";
+}
+
+TEST_F(PadPressTest, JumpPadsMarkTheirStepAndJumpAgainArmsTheResync) {
+    pads().setPadMode(padmode::kJump);
+    pads().tapPadBegin(6, 0.5, 0.5);
+    EXPECT_EQ(pads().jumpSyncMode(), 0) << "jumps only while playing";
+    pads().tapPadEnd(6);
+
+    startPlaying();
+    render(kBlock);
+    engine().patternParams.syncBeatsNow = 0;
+    pads().tapPadBegin(6, 0.5, 0.5);
+    EXPECT_EQ(engine().patternParams.jumpmask[6] & 0x80, 0x80);
+    EXPECT_EQ(pads().jumpSyncMode(), 1);
+    EXPECT_EQ(modeButtonLights(pads(), {})[5].blinkMode, 1);
+    pads().setPadMode(padmode::kJump);
+    EXPECT_EQ(pads().jumpSyncMode(), 2) << "the resync waits for the pad's release";
+    EXPECT_EQ(engine().patternParams.syncBeatsNow, 0);
+    pads().tapPadEnd(6);
+    EXPECT_EQ(pads().jumpSyncMode(), 0);
+    EXPECT_EQ(engine().patternParams.syncBeatsNow, 1);
+    EXPECT_EQ(engine().patternParams.jumpmask[6] & 0x80, 0);
+}
+
+TEST_F(PadPressTest, ModeFourOnlyRedrawsAndTriggerModeSetsTheEnginesTriggerMode) {
+    pads().setPadMode(padmode::kTrigger);
+    EXPECT_TRUE(engine().triggerMidiMode);
+    EXPECT_EQ(panel_.messages.back(), "Trigger Mode");
+    const size_t messages = panel_.messages.size();
+    pads().setPadMode(4);
+    EXPECT_EQ(pads().padMode(), padmode::kTrigger);
+    EXPECT_EQ(panel_.messages.size(), messages);
+    pads().tapPadBegin(4, 0.5, 0.5);
+    EXPECT_EQ(pads().pad(4).playingPart, 4);
+    EXPECT_EQ(engine().curPart, 4) << "one touch selects the triggered part";
+    panel_.touches = 2;
+    pads().tapPadBegin(7, 0.5, 0.5);
+    EXPECT_EQ(engine().curPart, 4) << "a second finger only plays";
+}
+
 }  // namespace
 }  // namespace tonvaro::test
