@@ -26,6 +26,11 @@ bool blinkPhase(const PadPress& pads, const PadView& view) {
 
 int pageStep(const QBDSP& e, int pad) { return pad + 16 * std::clamp(int(e.curPage), 0, 7); }
 
+void blink(ButtonLight& light, int mode) {
+    light.blinkMode = mode;
+    light.blinkMask = 1;
+}
+
 bool stepHolds(const one_note& step, int32_t note) {
     return step.on && std::find(std::begin(step.midinote), std::end(step.midinote), note) != std::end(step.midinote);
 }
@@ -88,11 +93,12 @@ std::array<ButtonLight, 8> modeButtonLights(const PadPress& pads, const PadView&
         ButtonLight& light = lights[b];
         light.value = 1;
         const bool editorBlinks = mode == kSeq || mode == kKeys || mode == kChords || mode == kSlice;
-        if (mode == kSlice && pads.sliceEditorOpen()) light.blinkMode = kFast, light.blinkMask = 1;
-        if (editorBlinks && view.stepEditorOpen) light.blinkMode = kSlow, light.blinkMask = 1;
+        if (mode == kSlice && pads.sliceEditorOpen()) blink(light, kFast);
+        if (editorBlinks && view.stepEditorOpen) blink(light, kSlow);
     }
-    if (e.solo != 0 && lights[0].blinkMode == 0) lights[0].blinkMode = kFast, lights[0].blinkMask = 1;
-    if (pads.jumpSyncMode() == 1) lights[5].blinkMode = kFast, lights[5].blinkMask = 1;
+    constexpr size_t kMuteButton = 0, kJumpButton = 5;
+    if (e.solo != 0 && lights[kMuteButton].blinkMode == 0) blink(lights[kMuteButton], kFast);
+    if (pads.jumpSyncMode() == 1) blink(lights[kJumpButton], kFast);
     return lights;
 }
 

@@ -62,7 +62,10 @@ PadPress::PadPress(QBDSP& engine, PadPanel& panel, PadLayout layout)
 
 void PadPress::setEditStep(int step) { editStep_ = std::clamp(step, 0, kStepsPerPart - 1); }
 
-uint32_t PadPress::takeSeqUndoSession() { return std::exchange(seqUndoSession_, 0); }
+void PadPress::endSeqUndoSession() {
+    const uint32_t id = std::exchange(seqUndoSession_, 0);
+    if (id != 0 && engine_.undoMan) engine_.undoMan->endSession(id);
+}
 
 int32_t PadPress::keyNoteForPad(int pad) const { return noteForPad(engine_, pad, layout_.tabletLayout); }
 
@@ -210,7 +213,7 @@ void PadPress::pressKeys(int pad, double x, double y) {
 void PadPress::pressChords(int pad, double x, double y) {
     // One chord at a time: the chords of other held pads stop first.
     for (int i = 0; i < kPadCount; ++i) {
-        if (i == pad || !pads_[size_t(i)].pressed) continue;
+        if (!pads_[size_t(i)].pressed) continue;
         tapPadEnd(i);
         panel_.setPadPressed(i, false);
     }

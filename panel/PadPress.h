@@ -54,7 +54,7 @@ public:
 
     // The touch routing ends the step toggles' undo session when the last
     // touch ends; the frame loop resets the jump state on a pattern change.
-    uint32_t takeSeqUndoSession();
+    void endSeqUndoSession();
     void resetJumpSync() { jumpSyncMode_ = 0; }
 
     int padMode() const { return padMode_; }

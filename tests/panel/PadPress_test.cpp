@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/store/UndoMan.h"
 #include "panel/ChordsFile.h"
 #include "panel/PadLights.h"
 #include "panel/TransportPlay.h"
@@ -368,6 +369,46 @@ TEST_F(PadPressTest, ModeFourOnlyRedrawsAndTriggerModeSetsTheEnginesTriggerMode)
     panel_.touches = 2;
     pads().tapPadBegin(7, 0.5, 0.5);
     EXPECT_EQ(engine().curPart, 4) << "a second finger only plays";
+}
+
+// Scale, chord set and microtonal tuning come from stored patterns and
+// parts; values outside their tables are held to them, never read past them.
+TEST_F(PadPressTest, StoredIndicesOutsideTheirTablesAreHeldToThem) {
+    ASSERT_TRUE(loadChordsFile(engine()));
+    struct Case {
+        int32_t scale, chordset, microtonal;
+    };
+    const Case cases[] = {{500, 1, 0}, {-7, 1, 0}, {0, 99, 0}, {0, -3, 0}, {3, 2, 100000}, {3, 2, -5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " / " << c.chordset << " / " << c.microtonal);
+        engine().patternParams.scale = c.scale;
+        engine().patternParams.chordset = c.chordset;
+        engine().partRecord(0).microtonal = c.microtonal;
+        for (int mode : {padmode::kKeys, padmode::kChords}) {
+            pads().restorePadMode(mode);
+            ASSERT_TRUE(keyLabels(pads()));
+            for (int pad = 0; pad < 16; ++pad) {
+                pads().tapPadBegin(pad, 0.5, 0.5);
+                for (int32_t note : pads().pad(pad).playingNote) EXPECT_LE(note, 127);
+                pads().tapPadEnd(pad);
+            }
+        }
+    }
+}
+
+TEST_F(PadPressTest, StepsToggledDuringOneTouchUndoTogether) {
+    pads().restorePadMode(padmode::kSeq);
+    tap(0);
+    pads().endSeqUndoSession();
+    tap(4);
+    tap(8);
+    pads().endSeqUndoSession();  // the last touch ended
+    const one_part_param& part = engine().partRecord(0);
+    ASSERT_TRUE(part.notes[4].on && part.notes[8].on);
+    ASSERT_TRUE(engine().undoMan->undo());
+    EXPECT_FALSE(part.notes[4].on);
+    EXPECT_FALSE(part.notes[8].on);
+    EXPECT_TRUE(part.notes[0].on) << "the earlier touch is a step of its own";
 }
 
 }  // namespace
