@@ -26,6 +26,12 @@ public:
     operator T() const noexcept { return load(); }  // NOLINT: implicit by design
     T load() const noexcept { return value_.load(std::memory_order_relaxed); }
     void store(T v) noexcept { value_.store(v, std::memory_order_relaxed); }
+    // Replaces the value with `desired` only while it still is `expected`;
+    // otherwise `expected` receives the current value. For requests that
+    // two threads both rewrite.
+    bool compareExchange(T& expected, T desired) noexcept {
+        return value_.compare_exchange_strong(expected, desired, std::memory_order_relaxed);
+    }
 
 private:
     std::atomic<T> value_;

@@ -72,8 +72,12 @@ void applySolo(QBDSP& e, int part, int32_t action) {
 // The front panel's mute or solo command, applied at the musical moment the
 // mute sync mode asks for; until then it stays pending.
 void applyMuteCommand(QBDSP& e) {
-    const auto command = uint32_t(int32_t(e.muteCommand));
-    if (command == 0 || !muteCommandDue(e)) return;
+    int32_t pending = e.muteCommand;
+    if (pending == 0 || !muteCommandDue(e)) return;
+    // Take the command before carrying it out: a tap the panel adds meanwhile
+    // then waits for the next block instead of being wiped by the clear.
+    if (!e.muteCommand.compareExchange(pending, 0)) return;
+    const auto command = uint32_t(pending);
     const uint32_t parts = command & 0xFFFF;
     const auto action = int32_t(command >> 16);
     for (int p = 0; p < kParts; ++p) {
@@ -86,7 +90,6 @@ void applyMuteCommand(QBDSP& e) {
             applySolo(e, p, action);
         }
     }
-    e.muteCommand = 0;
     e.postToPanel({PanelRequestKind::MutesHaveChanged});
     if (action != 0) e.postToPanel({PanelRequestKind::DisplayPadMode});
 }
