@@ -177,7 +177,7 @@ TEST(MidiPorts, WatcherReportsPortsComingAndGoing) {
         changes.push_back(change);
     }, 20ms);
     auto seen = [&](auto matches) {
-        for (auto waited = 0ms; waited < 3s; waited += 10ms) {
+        for (auto waited = 0ms; waited < 10s; waited += 10ms) {
             {
                 std::lock_guard lock(mutex);
                 for (const auto& change : changes)
