@@ -1,0 +1,73 @@
+#include "panel/PatternOpening.h"
+
+#include "engine/core/QBDSP.h"
+#include "engine/core/waitForRenderCycle.h"
+#include "engine/store/PatternCodes.h"
+#include "engine/store/SongList.h"
+#include "engine/store/TAVPresetManager.h"
+#include "engine/store/UndoMan.h"
+
+namespace tonvaro {
+
+namespace {
+
+using namespace patterncodes;
+
+constexpr int32_t kBankStride = TAVPresetManager::kBankStride;
+constexpr int32_t kPlaying = 1, kPaused = 2, kRecording = 4;
+constexpr int32_t kFirstSongPosition = kSongPositionBit;
+constexpr int32_t kMenus = 6, kPatternList = 7;
+
+int32_t nextPatternAfter(int32_t sounding) {
+    if (isUserSlot(sounding)) return (sounding + 1) % kUserPatterns;
+    if (sounding >= kBankStride && !isSongPosition(sounding)) return QBDSP::nextPattern(sounding);
+    return 0;
+}
+
+int32_t bankSize(int32_t bank) {
+    if (bank == 0) return kUserPatterns;
+    return QBPatterns ? QBPatterns->patternCount(bank) : 0;
+}
+
+bool storedPatternOrOwnSlot(int32_t code) {
+    return (code >= 0 && !isSongPosition(code)) || code == kOwnSlot;
+}
+
+}  // namespace
+
+int32_t patternCodeToOpen(const QBDSP& e, int32_t code) {
+    const bool songMode = e.globals.SSongMode != 0;
+    if (code == kNextPattern) return songMode ? code : nextPatternAfter(e.patternNumber);
+    if (code < 0) return code;
+    if (isSongPosition(code)) return size_t(songOf(code)) < Songs().size() ? code : kFirstSongPosition;
+    if (positionOf(code) >= bankSize(code / kBankStride)) return positionOf(code);
+    return code;
+}
+
+void openPattern(QBDSP& e, int32_t code, PatternOpenPanel& panel) {
+    code = patternCodeToOpen(e, code);
+    if ((e.playMode & kPaused) != 0) panel.transportButton(0);
+    if ((e.playMode & kRecording) != 0 && e.globals.SSongMode == 0) panel.transportButton(2);
+    e.loadDuduvaPattern(code);
+    if ((e.playMode & kPlaying) == 0) {
+        e.safeAllSoundsOff();
+        waitForRenderCycle(e);
+        e.safeZeroAllRMS();
+        waitForRenderCycle(e);
+    }
+    e.goToPattern = code;
+    panel.showPresetNameOfPattern(code);
+    if (storedPatternOrOwnSlot(code) && e.undoMan) e.undoMan->clear();
+}
+
+bool isPostedPatternCode(int32_t code) {
+    if (code >= kRestart && code <= kStopAtEnd) return true;
+    return isUserSlot(code) || (code >= kUserPatterns && isSongPosition(code));
+}
+
+bool postedOpenLeavesSelection(bool loopSet, int32_t selectionMode, bool songMode) {
+    if (loopSet || selectionMode == 0 || selectionMode == kPatternList) return false;
+    return !(selectionMode == kMenus && songMode);
+}
+
+}  // namespace tonvaro
