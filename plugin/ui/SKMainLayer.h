@@ -429,6 +429,7 @@ public:
 private:
     void pressCopy();
     void pressUndo();
+    // Lights COPY while a part or a song step waits to be pasted.
     void showCopyLight();
     void drawMasterSection();
     void dropMixerControls();
@@ -438,7 +439,13 @@ private:
     void saveToNewSlot(int32_t start, const std::string& message);
     void presentChoices(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                         std::function<void(int)> chosen);
+    void saveSong();
+    void copySongStep();
+    void pasteSongStep(int choice);
+    void pasteIntoSong(bool insert);
     std::array<MasterMeter, 2> masterMeters_{MasterMeter(40), MasterMeter(40)};
+    // One song step copied in song mode (COPY lights while it holds one).
+    std::optional<plist::Dictionary> copiedSongPattern_;
 };
 
 }  // namespace tonvaro

@@ -6,6 +6,7 @@
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
 #include "engine/store/PatternFiles.h"
+#include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/EditClipboards.h"
@@ -47,7 +48,10 @@ void SKMainLayer::writeButton() {
         saveMidiLearn();
         return;
     }
-    if (globals().SSongMode != 0) return;  // songs are saved from the song list
+    if (globals().SSongMode != 0) {
+        saveSong();
+        return;
+    }
     UndoMan& undo = *qbdsp_->undoMan;
     if (!isUserPattern(qbdsp_->patternNumber)) {
         presentChoices("Save to New?", "Save current pattern into empty User pattern slot?", {"Yes", "Cancel"},
@@ -72,6 +76,19 @@ void SKMainLayer::writeButton() {
     showPresetName();
     if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
     screen_->showMessage("Pattern saved");
+}
+
+void SKMainLayer::saveSong() {
+    const int song = qbdsp_->currentSong;
+    const auto stored = Songs().song(song);
+    if (!stored) return;
+    const auto file = stored->find("FILE");
+    if (file == stored->end() || !file->second.string()) return;
+    Songs().removeSongValue(song, "CHG");
+    qbdsp_->saveSong(*file->second.string());
+    qbdsp_->undoMan->clear();
+    screen_->showMessage("Song saved");
+    showPresetName();
 }
 
 void SKMainLayer::writeMenu() {
@@ -167,10 +184,15 @@ void SKMainLayer::pressCopy() {
         copyButton();
 }
 
-void SKMainLayer::showCopyLight() { copyButton_->setValue(editClipboards().holdsPart() ? 1 : 0); }
+void SKMainLayer::showCopyLight() {
+    copyButton_->setValue(editClipboards().holdsPart() || copiedSongPattern_ ? 1 : 0);
+}
 
 void SKMainLayer::copyButton() {
-    if (globals().SSongMode != 0) return;
+    if (globals().SSongMode != 0) {
+        copySongStep();
+        return;
+    }
     EditClipboards& clipboards = editClipboards();
     if (!clipboards.holdsPart()) {
         const int part = qbdsp_->curPart;
@@ -185,6 +207,54 @@ void SKMainLayer::copyButton() {
     }
     std::vector<std::string> titles(std::begin(kPasteMenuTitles), std::end(kPasteMenuTitles));
     presentChoices("", "", titles, [this](int button) { pasteChoice(button); });
+}
+
+void SKMainLayer::copySongStep() {
+    if (copiedSongPattern_) {
+        presentChoices("Paste", "", {"Paste", "Insert & Paste", "Cancel"}, [this](int button) { pasteSongStep(button); });
+        return;
+    }
+    copiedSongPattern_ = Songs().position(qbdsp_->currentSong, qbdsp_->currentSongPattern);
+    if (!copiedSongPattern_) return;
+    showCopyLight();
+    screen_->showMessage("Pattern Copied");
+}
+
+// Writes the copied step over the current song step, or before it.
+void SKMainLayer::pasteIntoSong(bool insert) {
+    const int song = qbdsp_->currentSong;
+    const int step = qbdsp_->currentSongPattern;
+    auto stored = Songs().song(song);
+    if (!stored) return;
+    const auto list = stored->find("LIST");
+    if (list == stored->end() || !list->second.array()) return;
+    plist::Array entries = *list->second.array();
+    if (step < 0 || step >= int(entries.size())) return;
+    UndoMan& undo = *qbdsp_->undoMan;
+    undo.separate();
+    undo.addUndoForCurrentSong();
+    if (insert)
+        entries.insert(entries.begin() + step, *copiedSongPattern_);
+    else
+        entries[size_t(step)] = *copiedSongPattern_;
+    (*stored)["LIST"] = entries;
+    (*stored)["CHG"] = true;
+    Songs().replaceSong(song, *stored);
+    qbdsp_->loadDuduvaPattern(song * 4096 + 2048 + step);
+    qbdsp_->safeSwitchPattern();
+    screen_->showMessage(insert ? "Pattern Inserted" : "Pattern Pasted");
+    if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
+}
+
+// 0 pastes over the current song step, 1 inserts before it, 2 cancels.
+void SKMainLayer::pasteSongStep(int choice) {
+    if ((choice == 0 || choice == 1) && qbdsp_->goToPattern != qbdsp_->patternNumber) {
+        screen_->showMessage("Wait for pattern change!");
+        return;
+    }
+    if (choice == 0 || choice == 1) pasteIntoSong(choice == 1);
+    copiedSongPattern_.reset();
+    showCopyLight();
 }
 
 void SKMainLayer::pasteChoice(int choice) {

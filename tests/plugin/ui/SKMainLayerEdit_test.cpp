@@ -90,6 +90,19 @@ TEST_F(EditCommands, CancelInThePasteMenuEmptiesThePartClipboardButKeepsThePatte
     EXPECT_EQ(button("COPY").value(), 0);
 }
 
+TEST_F(EditCommands, PastePatternBringsBackTheWholeCopiedPattern) {
+    shapePartTwo();
+    press(button("COPY"));
+    engine().partRecord(2).notes[4].on = false;
+    engine().partRecord(9).notes[7].on = true;
+    press(button("COPY"));
+    ASSERT_TRUE(alerts.choose("Paste Pattern"));
+    for (int cycle = 0; cycle < 4; ++cycle) renderCycle();
+    EXPECT_TRUE(engine().partRecord(2).notes[4].on);
+    EXPECT_FALSE(engine().partRecord(9).notes[7].on);
+    EXPECT_FALSE(editClipboards().pattern) << "a paste empties the clipboards";
+}
+
 TEST_F(EditCommands, PasteMixerPutsBackLevelsPansAndTheSendLevel) {
     engine().unsafeSetParameter(partParamAddress(7, 5), 0.2f, 0);
     engine().unsafeSetParameter(partParamAddress(7, 6), -0.5f, 0);
