@@ -6,6 +6,7 @@
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
 #include "engine/store/PatternFiles.h"
+#include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
@@ -375,6 +376,11 @@ void SKMainLayer::initPartSound(int part) {
         if (partParameterByNumber(number)) safeSetDefaultParameterValue(partParamAddress(part & 15, number));
     }
     one_part_param& record = qbdsp_->partRecord(part);
+    if (record.sample && qbdsp_->sampleCache) {
+        // The pool keeps the slot while a voice still plays it.
+        qbdsp_->sampleCache->releaseSample(record.sample);
+        record.sample = nullptr;
+    }
     record.presetID = 0;
     record.previousNote = -1;
 }

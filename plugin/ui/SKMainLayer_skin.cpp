@@ -129,6 +129,7 @@ void SKMainLayer::panelEffect(const std::string& name, int value) {
     else if (name == "changePadStyle") changePadStyle();
     else if (name == "changeButtonsStyle") changeButtonsStyle();
     else if (name == "changeKnobsColor") changeKnobsColor();
+    else if (name == "redrawMixer") redrawMixer();
     else if (name == "barChangeHue") barControl_->changeHue();
     else if (name == "setBarModel") barControl_->setModel(globals().SBarSelector);
     else if (name == "fixPartInfoLabel") screen_->fixPartInfoLabel();

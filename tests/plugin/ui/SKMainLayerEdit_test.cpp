@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/render/QBATM.h"
 #include "engine/store/UndoMan.h"
 #include "panel/EditClipboards.h"
 #include "plugin/ui/SKButton.h"
+#include "plugin/ui/SKScreen.h"
+#include "plugin/ui/TAVLabel.h"
 #include "tests/plugin/ui/PanelWithHostFixture.h"
 
 namespace tonvaro::test {
@@ -128,6 +132,59 @@ TEST_F(EditCommands, ClearMenuEmptiesTheCurrentBarOfTheCurrentPartAndUndoBringsI
     EXPECT_TRUE(engine().partRecord(2).notes[20].on) << "bar 1 stays";
     press(button("UNDO", kLearnUndo));
     EXPECT_TRUE(engine().partRecord(2).notes[4].on);
+}
+
+TEST_F(EditCommands, WriteSavesOnlyAChangedPatternAndRenameKeepsTwentyCharacters) {
+    const auto message = [&] { return panel->skScreen()->msgLabel().text(); };
+    engine().patternName = "Init";
+    engine().undoMan->clear();
+    panel->skScreen()->showMessage("");
+    press(button("WRITE"));
+    EXPECT_EQ(message(), "") << "an untouched empty pattern is not saved";
+
+    engine().undoMan->setDirty();
+    press(button("WRITE"));
+    EXPECT_EQ(message(), "Pattern saved");
+    EXPECT_TRUE(engine().undoMan->isFresh());
+
+    panel->rename();
+    ASSERT_TRUE(alerts.shown);
+    alerts.shown->alert()->textField()->text = "A Name Of Thirty Characters!!!";
+    engine().undoMan->setDirty();
+    ASSERT_TRUE(alerts.choose("OK"));
+    EXPECT_EQ(engine().patternName, "A Name Of Thirty Cha");
+    EXPECT_TRUE(engine().undoMan->isFresh()) << "a rename is saved at once";
+}
+
+TEST_F(EditCommands, UndoWithAnEmptyHistorySaysSo) {
+    engine().undoMan->clear();
+    press(button("UNDO", kLearnUndo));
+    EXPECT_EQ(panel->skScreen()->msgLabel().text(), "Nothing to Undo");
+    button("SHIFT").performTouch();
+    press(button("UNDO", kLearnUndo));
+    button("SHIFT").releaseTouch();
+    EXPECT_EQ(panel->skScreen()->msgLabel().text(), "Nothing to Redo");
+}
+
+TEST_F(EditCommands, InitPartSoundKeepsTheNotesWhileInitPartEmptiesEverything) {
+    const float defaultCutoff = engine().getParameter(partParamAddress(3, kCutoff));
+    struct Case {
+        const char* choice;
+        bool notesStay;
+    };
+    for (const Case c : {Case{"Init Part sound", true}, Case{"Init Part", false}}) {
+        shapePartTwo();
+        std::strcpy(engine().partRecord(2).label, "KICK");
+        panel->selectPart(2);
+        button("SHIFT").performTouch();
+        press(button("COPY"));
+        button("SHIFT").releaseTouch();
+        ASSERT_TRUE(alerts.choose(c.choice)) << c.choice;
+        EXPECT_FLOAT_EQ(engine().getParameter(partParamAddress(2, kCutoff)), defaultCutoff) << c.choice;
+        EXPECT_EQ(engine().partRecord(2).notes[4].on, c.notesStay) << c.choice;
+        EXPECT_EQ(automation(2).empty() || automation(2)[5] == 0, !c.notesStay) << c.choice;
+        EXPECT_EQ(std::string(engine().partRecord(2).label), c.notesStay ? "KICK" : "") << c.choice;
+    }
 }
 
 }  // namespace

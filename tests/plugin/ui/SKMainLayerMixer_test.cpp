@@ -118,7 +118,7 @@ TEST_F(MixerPage, RedrawingKeepsOneLiveSetOfControls) {
     };
     const auto before = counts();
     engine().globals.SMixerOrder = 1;
-    panel->redrawMixer();
+    panel->panelEffect("redrawMixer", 0);  // as the Channels Order setting asks
     panel->redrawMixer();
     EXPECT_EQ(counts(), before);
     for (const auto& b : panel->buttons()) EXPECT_TRUE(inPanel(*b)) << b->text();
