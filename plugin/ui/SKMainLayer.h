@@ -10,6 +10,7 @@
 
 #include "engine/core/QBParam.h"
 #include "engine/core/one_note.h"
+#include "panel/MasterMeter.h"
 #include "panel/PartMeter.h"
 #include "panel/RenderWatch.h"
 #include "platform/plist/Value.h"
@@ -402,6 +403,49 @@ private:
     Clock clock_;
 
     // transport, parameters and touches state
+
+    // edit commands and mixer state
+public:
+    // The mixer page: built with the panel, rebuilt whole when the channels
+    // order changes (its old controls leave the panel's control lists).
+    void drawMixer();
+    void redrawMixer();
+    void setMasterMeter(int channel, int level);
+    void unmuteAll();
+    // The edit commands of WRITE, COPY and UNDO (with SHIFT: the pattern
+    // menu, the clear menu and redo).
+    void writeButton();
+    void writeMenu();
+    void endRename(int result, std::optional<std::string> name);
+    void clearButton();
+    void clearPartNotes(int part, int bar);
+    void initPartSound(int part);
+    void copyButton();
+    void undoRedo(int direction);
+    // What a choice of the paste and clear menus does (the menus' handlers).
+    void pasteChoice(int choice);
+    void clearChoice(int choice);
+
+private:
+    void pressCopy();
+    void pressUndo();
+    // Lights COPY while a part or a song step waits to be pasted.
+    void showCopyLight();
+    void drawMasterSection();
+    void dropMixerControls();
+    void afterPartChange();
+    void patternMenuChoice(int choice);
+    void initCurrentPattern();
+    void saveToNewSlot(int32_t start, const std::string& message);
+    void presentChoices(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                        std::function<void(int)> chosen);
+    void saveSong();
+    void copySongStep();
+    void pasteSongStep(int choice);
+    void pasteIntoSong(bool insert);
+    std::array<MasterMeter, 2> masterMeters_{MasterMeter(40), MasterMeter(40)};
+    // One song step copied in song mode (COPY lights while it holds one).
+    std::optional<plist::Dictionary> copiedSongPattern_;
 };
 
 }  // namespace tonvaro

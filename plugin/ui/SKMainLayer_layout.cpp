@@ -195,6 +195,7 @@ void SKMainLayer::drawPages() {
     padbar1_ = padBar(120.25);
     drawPads();
     drawPartIndicator();
+    drawMixer();
 }
 
 void SKMainLayer::drawMenuButtons() {
@@ -292,10 +293,12 @@ void SKMainLayer::drawEditButtons() {
     writeButton_->handler = [this](SKButton&) { pressWrite(); };
     copyButton_ = printButton(*this, *this, "COPY", {260, 269});
     copyButton_->setAboveText("CLEAR");
+    copyButton_->handler = [this](SKButton&) { pressCopy(); };
     undoButton_ = printButton(*this, *this, "UNDO", {302, 269});
     undoButton_->setAboveText("REDO");
     undoButton_->litWhenPressed = true;
     undoButton_->midiLearnCode = kLearnUndo;
+    undoButton_->handler = [this](SKButton&) { pressUndo(); };
     editorButton_ = printButton(*this, *this, "EDIT", {344, 269});
     editorButton_->handler = [this](SKButton&) { pressEdit(); };
 

@@ -110,10 +110,13 @@ void SKMainLayer::pressEdit() {
     displayPadMode();
 }
 
-// WRITE: while a MIDI learn is pending it keeps what was learned. Saving and
-// the pattern menu are the edit commands' business.
+// WRITE: keeps a pending MIDI learn or saves the pattern; with SHIFT the
+// pattern menu.
 void SKMainLayer::pressWrite() {
-    if (midiLearnControl_) saveMidiLearn();
+    if (shiftHeld_ && !midiLearnControl_)
+        writeMenu();
+    else
+        writeButton();
 }
 
 void SKMainLayer::pressShift() {

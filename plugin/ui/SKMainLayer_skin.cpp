@@ -31,6 +31,10 @@ SkinTargets SKMainLayer::skinTargets() const {
     t.controlLayer = scrolllayer_ ? scrolllayer_.get() : const_cast<SKMainLayer*>(this);
     t.pageLayer0 = pagelayer_[0].get();
     for (const auto& pad : pads_) t.pads.push_back(pad.get());
+    for (const auto& strip : channel_)
+        if (strip) t.strips.push_back(strip.get());
+    t.limiter = limButton_.get();
+    t.sendEffectKnob = sendFxMasterKnob_.get();
     t.bar = barControl_.get();
     return t;
 }
@@ -125,6 +129,7 @@ void SKMainLayer::panelEffect(const std::string& name, int value) {
     else if (name == "changePadStyle") changePadStyle();
     else if (name == "changeButtonsStyle") changeButtonsStyle();
     else if (name == "changeKnobsColor") changeKnobsColor();
+    else if (name == "redrawMixer") redrawMixer();
     else if (name == "barChangeHue") barControl_->changeHue();
     else if (name == "setBarModel") barControl_->setModel(globals().SBarSelector);
     else if (name == "fixPartInfoLabel") screen_->fixPartInfoLabel();

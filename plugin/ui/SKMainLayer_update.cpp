@@ -53,6 +53,7 @@ void SKMainLayer::update() {
     if (padMode_ == kEraseMode) eraseUnderCursors();
     if (screenPage_ == 0) showPartMeter();
     if (screenPage_ == 1) updateMixer();
+    showCopyLight();
     drainRefreshRing();
     showLearnedController();
     updateControls();

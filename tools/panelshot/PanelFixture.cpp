@@ -37,7 +37,7 @@ struct PanelFixture::Host {
 };
 
 const std::vector<std::string>& PanelFixture::stateNames() {
-    static const std::vector<std::string> names = {"panel", "wide", "single", "offline"};
+    static const std::vector<std::string> names = {"panel", "wide", "single", "offline", "mixer"};
     return names;
 }
 
@@ -66,7 +66,7 @@ PanelFixture::~PanelFixture() {
 
 std::unique_ptr<PanelFixture> PanelFixture::forState(const std::string& state, double pixelScale) {
     std::unique_ptr<PanelFixture> fixture;
-    if (state == "panel" || state == "offline") {
+    if (state == "panel" || state == "offline" || state == "mixer") {
         fixture = std::make_unique<PanelFixture>(pixelScale);
     } else if (state == "wide") {
         fixture = std::make_unique<PanelFixture>(pixelScale, sg::Size{524, 262});
@@ -76,11 +76,30 @@ std::unique_ptr<PanelFixture> PanelFixture::forState(const std::string& state, d
         return nullptr;
     }
     fixture->unit().qbdsp()->safeSetTimeline(-0.004);
+    if (state == "mixer") fixture->setUpMixer();
     fixture->settle();
     if (state == "offline") {
         for (int i = 0; i < 40; ++i) fixture->advanceFrame();
     }
     return fixture;
+}
+
+// The mixer page of a mix in progress: a few parts playing at their own
+// levels and pans, one muted, one soloed, one on its own output pair.
+void PanelFixture::setUpMixer() {
+    QBDSP& engine = *unit_->qbdsp();
+    const float levels[16] = {0.8f, 0.65f, 0.7f, 0.5f, 0.9f, 0.4f, 0.6f, 0.75f,
+                              0.55f, 0.7f, 0.3f, 0.85f, 0.6f, 0.45f, 0.7f, 0.5f};
+    for (int part = 0; part < 16; ++part) {
+        engine.unsafeSetParameter(partParamAddress(part, 5), levels[part], 0);
+        engine.unsafeSetParameter(partParamAddress(part, 6), float((part % 5) - 2) * 0.25f, 0);
+        engine.unsafeSetParameter(partParamAddress(part, 23), float(part % 4) * 0.2f, 0);
+    }
+    engine.unsafeSetParameter(partParamAddress(6, 27), 1, 0);
+    engine.SBusAssign[3] = 3;
+    engine.SBusAssign[10] = 1;
+    for (int part : {0, 1, 2, 4, 5}) engine.safeMidiNoteOn(48 + part * 3, 120, 0, true, part, 0);
+    panel_->openPage(1, false);
 }
 
 // The engine stamps its renders with the wall clock; the panel's clock

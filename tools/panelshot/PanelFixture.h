@@ -21,7 +21,7 @@ class SceneRenderer;
 // rendered off-screen at a pixel scale. States: the edit page with a
 // pattern playing ("panel"), the same in a wide host view that scrolls
 // ("wide"), the single-output build ("single"), and the unit gone quiet
-// ("offline"). The engine's data root must already be a throw-away one
+// ("offline"), and the mixer page of a mix in progress ("mixer"). The engine's data root must already be a throw-away one
 // (TONVARO_HOME); the sprite sheets come from the bundle resource folder.
 class PanelFixture {
 public:
@@ -56,6 +56,7 @@ public:
     double now() const { return now_; }
 
 private:
+    void setUpMixer();
     struct Host;
     std::shared_ptr<TonvaroAudioUnit> unit_;
     std::unique_ptr<Host> host_;

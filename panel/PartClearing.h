@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tonvaro {
+
+class QBDSP;
+class UndoMan;
+
+// Empties the steps of one bar (0 to 7) of a part of the sounding pattern,
+// or all 128 steps for bar 8 or more: no notes, velocity, length, shift,
+// condition or slice; the step's roll setting stays. Each step is rewritten
+// under its busy mark, so the render thread never plays half a step.
+void clearPartNotes(QBDSP& engine, int32_t part, int32_t bar);
+
+// One undo (-1) or redo (1) through the history. The message to show when
+// there was nothing to take back or bring again, else none.
+std::optional<std::string> undoOrRedo(UndoMan& undo, int direction);
+
+}  // namespace tonvaro
