@@ -103,7 +103,6 @@ void SKMainLayer::resetPanelState() {
     jumpSyncMode_ = 0;
     touchesHeld_ = 0;
     masterPeak_ = {-1, -1};
-    masterPeakCounter_ = {0, 0};
 }
 
 void SKMainLayer::loadSheets() {

@@ -357,7 +357,6 @@ private:
     std::array<std::array<std::shared_ptr<TAVSprite>, 15>, 2> masterMeter_;
     std::shared_ptr<TAVSprite> limiterPeak_;
     std::array<int, 2> masterPeak_{-1, -1};
-    std::array<int, 2> masterPeakCounter_{0, 0};
     std::shared_ptr<SKButton> copyButton_;
     int draggingPart_ = -1, draggingPartTo_ = -1;
     uint32_t SeqUndoSessionID_ = 0, EraseUndoSessionID_ = 0, RecordUndoSessionID_ = 0;
