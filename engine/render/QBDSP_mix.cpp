@@ -12,6 +12,7 @@
 #include "engine/render/QBSFX.h"
 #include "engine/render/SilentBlock.h"
 #include "engine/render/TAVLimiter.h"
+#include "engine/render/VectorClones.h"
 
 namespace tonvaro {
 
@@ -200,7 +201,7 @@ void feedRmsRing(QBDSP& e, int p, const float* levelled, uint32_t frames) {
 // the part's RMS ring. The level, the pan, the mix, the peak and the ring
 // each take their own pass over the stretch, so that all but the running
 // sums vectorise; every value is the one a single frame-by-frame pass gives.
-float mixPartSignal(QBDSP& e, int p, Stereo32* destination, uint32_t frames, float step) {
+TONVARO_VECTOR_CLONES float mixPartSignal(QBDSP& e, int p, Stereo32* destination, uint32_t frames, float step) {
     one_part_param& part = e.partRecord(p);
     const bool haas = part.haasdelay != 0;
     const Stereo32* stereo = e.tempStereoMix;

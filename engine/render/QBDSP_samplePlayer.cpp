@@ -7,6 +7,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
+#include "engine/render/VectorClones.h"
 #include "engine/store/SampleCache.h"
 
 namespace tonvaro {
@@ -316,17 +317,20 @@ struct Player {
     // (d × f_hi + floor(d × f_lo / 2^8)) / 2^8 rounded down, with f_hi and
     // f_lo the fraction's two bytes; both products are below 2^24 and so
     // exact in float. Every value is the one the scalar reading gives.
-    static void readSteadyRun(float* out, uint32_t run, const int16_t* data, uint64_t& head, uint32_t speed,
+    TONVARO_VECTOR_CLONES static void readSteadyRun(float* out, uint32_t run, const int16_t* data, uint64_t& head, uint32_t speed,
                               float level) {
         alignas(16) uint32_t pair[kRunLimit];
         alignas(16) int32_t fraction[kRunLimit];
         // Each frame and its neighbour in one load, as one little-endian word.
         static_assert(std::endian::native == std::endian::little);
+        // The head in a local: the byte-wise loads could otherwise alias it.
+        uint64_t at = head;
         for (uint32_t k = 0; k < run; ++k) {
-            std::memcpy(&pair[k], data + (head >> 16), sizeof(uint32_t));
-            fraction[k] = int32_t(head & kFractionMask);
-            head += speed;
+            std::memcpy(&pair[k], data + (at >> 16), sizeof(uint32_t));
+            fraction[k] = int32_t(at & kFractionMask);
+            at += speed;
         }
+        head = at;
         const auto value = [&](uint32_t k) {
             const auto first = int32_t(int16_t(pair[k] & 0xFFFF));
             const auto next = int32_t(int16_t(pair[k] >> 16));

@@ -6,6 +6,7 @@
 #include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
 #include "engine/render/ShortLoopDcBatch.h"
+#include "engine/render/VectorClones.h"
 #include "engine/render/VoiceFilter.h"
 
 namespace tonvaro {
@@ -187,6 +188,18 @@ bool allFinite(const float* samples, uint32_t count) {
     uint32_t carries = 0;
     for (uint32_t s = 0; s < count; ++s) carries |= (std::bit_cast<uint32_t>(samples[s]) & kExponent) + kExponentOne;
     return (carries & 0x80000000u) == 0;
+}
+
+// The signal through its amplitude points from `from` on, then into the
+// part's row at the voice's volume: silence instead when the amplified
+// signal is not all finite (false then).
+TONVARO_VECTOR_CLONES bool amplifyAndMix(const QBDSP& e, float* buffer, const float* ampPoints, uint32_t from,
+                                         uint32_t count, float* mix, float volume) {
+    e.forEachEnvelopeSample(ampPoints, from, count, [buffer](uint32_t s, float gain) { buffer[s] *= gain; });
+    const bool finite = allFinite(buffer + from, count - from);
+    if (!finite) std::fill(buffer, buffer + count, 0.0f);
+    for (uint32_t s = 0; s < count; ++s) mix[s] += buffer[s] * volume;
+    return finite;
 }
 
 void endVoice(one_voice& voice) {
@@ -443,20 +456,14 @@ void QBDSP::renderAmp() {
 
 void QBDSP::mixVoice(one_voice& voice, float* buffer, const float* ampPoints, uint32_t count) {
     const auto from = uint32_t(std::max(voice.sampleStartOffset, 0));
-    forEachEnvelopeSample(ampPoints, from, count, [buffer](uint32_t s, float gain) { buffer[s] *= gain; });
-
-    // A voice whose signal is no longer a number (from a broken parameter
-    // value) is dropped rather than let into the part's effects and mix.
-    if (!allFinite(buffer + from, count - from)) {
-        std::fill(buffer, buffer + count, 0.0f);
+    const int part = voice.part & 15;
+    partOverMixUsed[part] = std::max(partOverMixUsed[part], count);
+    if (!amplifyAndMix(*this, buffer, ampPoints, from, count, partOverMix[part], voice.volume)) {
+        // A voice whose signal is no longer a number (from a broken parameter
+        // value) is dropped rather than let into the part's effects and mix.
         voice.ampEnv.ADSR = kGateClosed;
     }
     if (voice.ampEnv.ADSR == kGateClosed) endVoice(voice);
-    const int part = voice.part & 15;
-    float* mix = partOverMix[part];
-    partOverMixUsed[part] = std::max(partOverMixUsed[part], count);
-    const float volume = voice.volume;
-    for (uint32_t s = 0; s < count; ++s) mix[s] += buffer[s] * volume;
 }
 
 static_assert(kDeferredVoices <= dcblock::kMaxChains);
