@@ -53,9 +53,10 @@ inline constexpr int kEnvelopePoints = 512;
 inline constexpr int kOutputBusses = 8;
 inline constexpr int kRmsHistory = 16384;
 
-// A sample voice held back for its short-loop DC blocker to run beside other
-// voices' (see ShortLoopDcBatch.h): its signal before the blocker and its
-// amplitude points, mixed into its part once the blockers have run.
+// A sample voice held back so that short-loop DC blockers run side by side
+// (see ShortLoopDcBatch.h): its signal before the blocker (an empty range
+// for a voice without one) and its amplitude points, mixed into its part
+// once the blockers have run.
 struct one_deferred_voice {
     one_voice* voice = nullptr;
     uint32_t count = 0, dcFrom = 0, dcEnd = 0;
@@ -438,7 +439,7 @@ public:
     float mixLevelled[kMaxFramesPerSpan] = {};  // the part mix's scratch: a part's signal at its level
     float mixPan[kMaxFramesPerSpan] = {};       // and its pan, frame by frame
     float voicemix[kMaxOversampledFrames] = {};
-    // Short-loop sample voices waiting for their DC blockers, in voice order.
+    // Unfiltered sample voices waiting for the DC blockers, in voice order.
     one_deferred_voice deferredVoices[kDeferredVoices];
     int deferredVoiceCount = 0;
     // Set around the current voice's sources: the sample player may leave the
@@ -782,8 +783,8 @@ private:
 public:
     // Renders one sounding voice for a stretch of `frames` output frames into
     // its part's partOverMix row; ends the voice once its gate has closed.
-    // With `batching`, a short-loop sample voice may be held back until
-    // flushDeferredVoices(); voices still mix in voice order.
+    // With `batching`, an unfiltered sample voice may be held back until
+    // flushDeferredVoices(); every part still sums its voices in voice order.
     TONVARO_RT void renderVoice(one_voice& voice, uint32_t frames, bool batching = false);
     // Runs the held-back voices' DC blockers side by side and mixes them.
     TONVARO_RT void flushDeferredVoices();
