@@ -11,6 +11,10 @@ is the cost of the notes alone (start-up and loading cancel out). The engine's
 figure is BM_Voices32BankInstrument of BUILD/bench/tonvaro_bench (the same
 notes, the engine's fixed cost per block included). Prints both in ns per
 voice and output sample and their ratio (engine / FluidSynth).
+
+With --rounds N the two are measured N times, one after the other in each
+round, so that load on a shared machine hits both alike; prints every
+round's ratio and the medians.
 """
 import argparse
 import json
@@ -19,6 +23,7 @@ import resource
 import struct
 import subprocess
 import sys
+import statistics
 import tempfile
 
 RATE = 48000
@@ -101,12 +106,20 @@ def main():
     parser.add_argument("build", help="a Release build folder with bench/ and resources/")
     parser.add_argument("--block", type=int, default=512)
     parser.add_argument("--cpu", type=int, default=None, help="core to pin both to")
+    parser.add_argument("--rounds", type=int, default=1, help="interleaved measurements; the medians count")
     args = parser.parse_args()
     bank = os.path.join(args.build, "resources", "Tonvaro.sfx")
-    fluid = fluidsynth_ns_per_voice_sample(bank, args.block, args.cpu)
-    engine = engine_ns_per_voice_sample(args.build, args.block, args.cpu)
+    fluids, engines = [], []
+    for _ in range(max(args.rounds, 1)):
+        fluids.append(fluidsynth_ns_per_voice_sample(bank, args.block, args.cpu))
+        engines.append(engine_ns_per_voice_sample(args.build, args.block, args.cpu))
+        if args.rounds > 1:
+            print(f"  round: engine {engines[-1]:.2f} ns, FluidSynth {fluids[-1]:.2f} ns; "
+                  f"ratio {engines[-1] / fluids[-1]:.2f}")
+    fluid, engine = statistics.median(fluids), statistics.median(engines)
+    ratios = [e / f for e, f in zip(engines, fluids)]
     print(f"block {args.block}: engine {engine:.2f} ns, FluidSynth {fluid:.2f} ns per voice and output sample; "
-          f"ratio {engine / fluid:.2f}")
+          f"ratio {engine / fluid:.2f} (median of round ratios {statistics.median(ratios):.2f})")
     return 0
 
 

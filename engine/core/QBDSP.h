@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/DSPKernel.h"
+#include "engine/core/EnvelopeIntervals.h"
 #include "engine/core/HostBlocks.h"
 #include "engine/core/NoteStack.h"
 #include "engine/core/PanelRequest.h"
@@ -51,6 +52,18 @@ inline constexpr uint32_t kMaxOversampledFrames = 2 * kMaxFramesPerSpan;
 inline constexpr int kEnvelopePoints = 512;
 inline constexpr int kOutputBusses = 8;
 inline constexpr int kRmsHistory = 16384;
+
+// A sample voice held back so that short-loop DC blockers run side by side
+// (see ShortLoopDcBatch.h): its signal before the blocker (an empty range
+// for a voice without one) and its amplitude points, mixed into its part
+// once the blockers have run.
+struct one_deferred_voice {
+    one_voice* voice = nullptr;
+    uint32_t count = 0, dcFrom = 0, dcEnd = 0;
+    float mix[kMaxOversampledFrames] = {};
+    float ampPoints[kEnvelopePoints] = {};
+};
+inline constexpr int kDeferredVoices = 8;
 
 // Where a MIDI note-on went, so that its note-off reaches the same part and note.
 struct one_midi_note {
@@ -423,7 +436,16 @@ public:
     float partSignal[kParts][kMaxFramesPerSpan] = {};  // each part at the output rate, its insert effect applied
     float decimationDiscard[kMaxFramesPerSpan] = {};
     Stereo32 tempStereoMix[kMaxFramesPerSpan] = {};
+    float mixLevelled[kMaxFramesPerSpan] = {};  // the part mix's scratch: a part's signal at its level
+    float mixPan[kMaxFramesPerSpan] = {};       // and its pan, frame by frame
     float voicemix[kMaxOversampledFrames] = {};
+    // Unfiltered sample voices waiting for the DC blockers, in voice order.
+    one_deferred_voice deferredVoices[kDeferredVoices];
+    int deferredVoiceCount = 0;
+    // Set around the current voice's sources: the sample player may leave the
+    // short-loop DC blocker to the renderer, over samples [dcFrom, dcEnd).
+    bool sampleDcDeferrable = false, sampleDcDeferred = false;
+    uint32_t sampleDcFrom = 0, sampleDcEnd = 0;
     float osc1buf[kMaxOversampledFrames] = {};
     float osc2buf[kMaxOversampledFrames] = {};
     float syncbuf[kMaxOversampledFrames] = {};
@@ -454,6 +476,7 @@ public:
     uint32_t iEU = 8;
     Relaxed<float> EU_STEP;  // seconds per grid point; loaders read it to time background modulators
     float EU_NORM = 0;
+    mutable EnvelopeIntervals<kEnvelopePoints> envelopeIntervals;  // a cache of the grid's interval ends
     float kMaxChange = 1.0f / 20480.0f;
     float iMaxChange = 1;
 
@@ -760,7 +783,11 @@ private:
 public:
     // Renders one sounding voice for a stretch of `frames` output frames into
     // its part's partOverMix row; ends the voice once its gate has closed.
-    TONVARO_RT void renderVoice(one_voice& voice, uint32_t frames);
+    // With `batching`, an unfiltered sample voice may be held back until
+    // flushDeferredVoices(); every part still sums its voices in voice order.
+    TONVARO_RT void renderVoice(one_voice& voice, uint32_t frames, bool batching = false);
+    // Runs the held-back voices' DC blockers side by side and mixes them.
+    TONVARO_RT void flushDeferredVoices();
     // The current oscillator by its set-up's kind (kind 0 and unknown kinds: silence).
     TONVARO_RT void renderOscillator(float* buffer, uint32_t count);
     // Kinds 1, 2 and 4 read at the part's per-sample phase offset (pwmEnvHiRes).
@@ -805,17 +832,15 @@ public:
     template <typename Sample>
     TONVARO_RT void forEachEnvelopeSample(const float* points, uint32_t from, uint32_t count, Sample&& sample) const {
         const uint32_t last = iEU > 0 ? iEU - 1 : 0;
+        const bool grid = EU_NORM > 0;
+        const uint32_t* ends = grid ? envelopeIntervals.endsFor(EU_NORM, last) : nullptr;
         for (uint32_t s = from; s < count;) {
             auto k = uint32_t(EU_NORM * float(s));
             uint32_t end = count;
-            if (k >= last || !(EU_NORM > 0)) {
+            if (k >= last || !grid) {
                 k = last;
             } else {
-                // The first sample of the next interval, as envelopeAt rounds.
-                auto next = uint32_t(float(k + 1) / EU_NORM);
-                while (next > s && uint32_t(EU_NORM * float(next - 1)) > k) --next;
-                while (uint32_t(EU_NORM * float(next)) <= k) ++next;
-                end = next < count ? next : count;
+                end = ends[k] < count ? ends[k] : count;
             }
             const float base = points[k], rise = points[k + 1] - points[k], start = float(k);
             // Spans stay far below 2^31 samples: the signed conversion gives
@@ -835,7 +860,9 @@ private:
     TONVARO_RT void renderEnv();
     TONVARO_RT void renderFilterEnvelope();
     TONVARO_RT void renderAmp();
-    TONVARO_RT void applyTVA(float* buffer, uint32_t count);
+    // The voice's signal through its amplitude points into its part's row.
+    TONVARO_RT void mixVoice(one_voice& voice, float* buffer, const float* ampPoints, uint32_t count);
+    TONVARO_RT void deferVoice(one_voice& voice, uint32_t count);
     // The glide rule for this stretch: the step per point (over `points`
     // points) that moves `current` toward `target` at `rate`.
     TONVARO_RT float glideStep(float& current, float target, float rate, float points) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/VectorClones.h"
+
 namespace tonvaro {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr int kLanes = 8;
 // formed that the single-row form would not form too.
 using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
 
-void decimateGroup(const DecimationRow* rows, int count, uint32_t frames, float* discard) {
+TONVARO_VECTOR_CLONES void decimateGroup(const DecimationRow* rows, int count, uint32_t frames, float* discard) {
     const float* in[kLanes];
     float* out[kLanes];
     Lanes f{}, d{}, bp{}, lp{}, hp{};

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/QBDSP.h"
@@ -11,6 +12,7 @@
 #include "engine/render/QBSFX.h"
 #include "engine/render/SilentBlock.h"
 #include "engine/render/TAVLimiter.h"
+#include "engine/render/VectorClones.h"
 
 namespace tonvaro {
 
@@ -126,6 +128,15 @@ struct PanRamp {
     explicit PanRamp(const QBDSP& e)
         : points(e.panEnv), scale(e.EU_NORM * 2.0f), lastStart(e.iEU > 0 ? e.iEU - 1 : 0) {}
 
+    // Whether every point is the same number, so that every frame reads the
+    // same value as the first.
+    bool steady() const {
+        if (!std::isfinite(points[0]) || !std::isfinite(scale)) return false;
+        for (uint32_t point = 1; point <= lastStart + 1; ++point)
+            if (!(points[point] == points[0]) || std::signbit(points[point]) != std::signbit(points[0])) return false;
+        return true;
+    }
+
     float at(uint32_t frame) const {
         const float position = scale * float(frame);
         const auto point = std::min(uint32_t(position), lastStart);
@@ -138,47 +149,98 @@ struct PanRamp {
     uint32_t lastStart;
 };
 
-// Mixes the part's signal (or the Haas stereo signal) into the destination
-// and the send bus; returns the peak of the levelled (left) signal and feeds
-// the part's RMS ring. The running values live in locals so that the stores
-// to the busses cannot force them back through memory every frame.
-float mixPartSignal(QBDSP& e, int p, Stereo32* destination, uint32_t frames, float step) {
-    one_part_param& part = e.partRecord(p);
-    const bool haas = part.haasdelay != 0;
-    const float* signal = e.partSignal[p];
-    const Stereo32* stereo = e.tempStereoMix;
-    const float sendAmount = part.sendAmount;
-    float* send = e.sendMix;
+// The part's signal at its level, frame by frame. A level that stays
+// exactly where it is needs no running sum, and the loop vectorises: a step
+// too small to move it (a glide that never lands exactly ends up so) leaves
+// it as it is frame after frame, and so does a zero step, on any level but -0.
+float levelSignal(const float* signal, float* levelled, uint32_t frames, float gain, float step) {
+    if (gain + step == gain && !(gain == 0 && std::signbit(gain))) {
+        for (uint32_t i = 0; i < frames; ++i) levelled[i] = signal[i] * gain;
+        return gain;
+    }
+    for (uint32_t i = 0; i < frames; ++i) {
+        levelled[i] = signal[i] * gain;
+        gain += step;
+    }
+    return gain;
+}
+
+// The peak magnitude of the levelled signal, as peakWith takes it frame by
+// frame: the largest magnitude, or the first not-a-number met. Magnitudes
+// order as their bit patterns do, and bit patterns above infinity's are not
+// numbers, so an integer maximum finds both and vectorises.
+float peakOf(const float* levelled, uint32_t frames) {
+    constexpr int32_t kMagnitude = 0x7FFFFFFF, kInfinity = 0x7F800000;
+    int32_t largest = 0;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const int32_t magnitude = std::bit_cast<int32_t>(levelled[i]) & kMagnitude;
+        largest = magnitude > largest ? magnitude : largest;
+    }
+    if (largest <= kInfinity) return std::bit_cast<float>(largest);
+    float peak = 0;
+    for (uint32_t i = 0; i < frames; ++i) peak = peakWith(peak, levelled[i]);
+    return peak;
+}
+
+// The levelled signal's energy into the part's RMS ring and running sum.
+void feedRmsRing(QBDSP& e, int p, const float* levelled, uint32_t frames) {
     double* ring = e.partRmsValues[p];
     double sum = e.partRmsSums[p];
-    float gain = part.partGainCurrent;
-    float peak = 0;
     int32_t cursor = e.partRmsCursor;
-    const PanRamp panRamp(e);
     for (uint32_t i = 0; i < frames; ++i) {
-        const float pan = panRamp.at(i);
-        float sample;
-        if (haas) {
-            sample = stereo[i].left * gain;
-            destination[i].left += (1.0f - pan) * sample;
-            destination[i].right += (1.0f + pan) * stereo[i].right * gain;
-        } else {
-            sample = signal[i] * gain;
-            destination[i].left += sample * (1.0f - pan);
-            destination[i].right += sample * (1.0f + pan);
-        }
-        gain += step;
-        send[i] += sample * sendAmount;
-        peak = peakWith(peak, sample);
-        const double sq = energy(sample);
+        const double sq = energy(levelled[i]);
         sum += sq - ring[cursor];
         ring[cursor] = sq;
         cursor = (cursor + 1) & kRmsMask;
     }
-    part.partGainCurrent = gain;
     e.partRmsSums[p] = sum;
+}
+
+// Mixes the part's signal (or the Haas stereo signal) into the destination
+// and the send bus; returns the peak of the levelled (left) signal and feeds
+// the part's RMS ring. The level, the pan, the mix, the peak and the ring
+// each take their own pass over the stretch, so that all but the running
+// sums vectorise; every value is the one a single frame-by-frame pass gives.
+TONVARO_VECTOR_CLONES float mixPartSignal(QBDSP& e, int p, Stereo32* destination, uint32_t frames, float step) {
+    one_part_param& part = e.partRecord(p);
+    const bool haas = part.haasdelay != 0;
+    const Stereo32* stereo = e.tempStereoMix;
+    float* levelled = e.mixLevelled;
+    float* pan = e.mixPan;
+    const float gain = part.partGainCurrent;
+    if (haas) {
+        for (uint32_t i = 0; i < frames; ++i) e.mixLevelled[i] = stereo[i].left;
+        part.partGainCurrent = levelSignal(levelled, levelled, frames, gain, step);
+    } else {
+        part.partGainCurrent = levelSignal(e.partSignal[p], levelled, frames, gain, step);
+    }
+    const PanRamp panRamp(e);
+    if (panRamp.steady()) {
+        std::fill(pan, pan + frames, panRamp.at(0));
+    } else {
+        for (uint32_t i = 0; i < frames; ++i) pan[i] = panRamp.at(i);
+    }
+
+    if (haas) {
+        // The right channel takes the level frame by frame as the left did.
+        float rightGain = gain;
+        for (uint32_t i = 0; i < frames; ++i) {
+            destination[i].left += (1.0f - pan[i]) * levelled[i];
+            destination[i].right += (1.0f + pan[i]) * stereo[i].right * rightGain;
+            rightGain += step;
+        }
+    } else {
+        for (uint32_t i = 0; i < frames; ++i) {
+            destination[i].left += levelled[i] * (1.0f - pan[i]);
+            destination[i].right += levelled[i] * (1.0f + pan[i]);
+        }
+    }
+    const float sendAmount = part.sendAmount;
+    float* send = e.sendMix;
+    for (uint32_t i = 0; i < frames; ++i) send[i] += levelled[i] * sendAmount;
+    feedRmsRing(e, p, levelled, frames);
     e.partRmsSilentRun[p] = 0;
-    return peak;
+    return peakOf(levelled, frames);
 }
 
 // What mixing a silent signal leaves behind: the level's glide and the RMS

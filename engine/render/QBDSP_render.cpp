@@ -231,7 +231,8 @@ void QBDSP::getSynthBlock(uint32_t bufferOffset, uint32_t frames, int64_t time, 
     }
     // Each sounding voice adds 2 × frames samples to its part's partOverMix row.
     for (one_voice& voice : tavVoice)
-        if (voice.on) renderVoice(voice, frames);
+        if (voice.on) renderVoice(voice, frames, true);
+    flushDeferredVoices();
 
     mixParts(bufferOffset, frames);
     partRmsCursor = (partRmsCursor + int32_t(frames)) & (kRmsHistory - 1);

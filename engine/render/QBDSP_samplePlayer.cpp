@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/QBDSP.h"
 #include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
+#include "engine/render/VectorClones.h"
 #include "engine/store/SampleCache.h"
 
 namespace tonvaro {
@@ -314,21 +317,27 @@ struct Player {
     // (d × f_hi + floor(d × f_lo / 2^8)) / 2^8 rounded down, with f_hi and
     // f_lo the fraction's two bytes; both products are below 2^24 and so
     // exact in float. Every value is the one the scalar reading gives.
-    static void readSteadyRun(float* out, uint32_t run, const int16_t* data, uint64_t& head, uint32_t speed,
+    TONVARO_VECTOR_CLONES static void readSteadyRun(float* out, uint32_t run, const int16_t* data, uint64_t& head, uint32_t speed,
                               float level) {
-        alignas(16) int32_t first[kRunLimit], rise[kRunLimit], fraction[kRunLimit];
+        alignas(16) uint32_t pair[kRunLimit];
+        alignas(16) int32_t fraction[kRunLimit];
+        // Each frame and its neighbour in one load, as one little-endian word.
+        static_assert(std::endian::native == std::endian::little);
+        // The head in a local: the byte-wise loads could otherwise alias it.
+        uint64_t at = head;
         for (uint32_t k = 0; k < run; ++k) {
-            const int16_t* at = data + (head >> 16);
-            first[k] = at[0];
-            rise[k] = at[1] - at[0];
-            fraction[k] = int32_t(head & kFractionMask);
-            head += speed;
+            std::memcpy(&pair[k], data + (at >> 16), sizeof(uint32_t));
+            fraction[k] = int32_t(at & kFractionMask);
+            at += speed;
         }
+        head = at;
         const auto value = [&](uint32_t k) {
-            const float d = float(rise[k]);
+            const auto first = int32_t(int16_t(pair[k] & 0xFFFF));
+            const auto next = int32_t(int16_t(pair[k] >> 16));
+            const float d = float(next - first);
             const auto high = int32_t(d * float(fraction[k] >> 8));
             const auto low = int32_t(d * float(fraction[k] & 0xFF));
-            return first[k] + ((high + (low >> 8)) >> 8);
+            return first + ((high + (low >> 8)) >> 8);
         };
         // An interpolated value lies within ±32768: at a level that keeps
         // that inside the output limit, the limit changes nothing.
@@ -400,6 +409,7 @@ struct Player {
     }
 
     void finish(float* buffer, uint32_t s, int64_t pos, bool playing) {
+        e.sampleDcEnd = std::max(s, e.sampleDcFrom);
         pcm.pos = int32_t(std::clamp<int64_t>(pos, frames.first, frames.end));
         if (playing) return;
         stopPlayback(pcm);
@@ -460,9 +470,15 @@ void QBDSP::renderSamplePlayer(float* buffer, uint32_t count) {
     const bool reducing = !knobs && x > 0;
     const bool shortLoop = pcm.sampleModes != 0 && pcm.loopEnd - pcm.loopStart <= kShortLoopFrames;
     if (!shortLoop) voice.DCFilter.HP = 0;
+    // The renderer may take the DC blocker over: the samples this stretch
+    // writes, [from, sampleDcEnd), are then left for it. Without a blocker
+    // the voice is deferred all the same, with nothing to block, so that
+    // voices deferred side by side need not wait for it to mix.
+    sampleDcDeferred = sampleDcDeferrable;
+    sampleDcFrom = shortLoop ? from : count;
     OutputStage stage{voice,    pcm.currentVol, (target - pcm.currentVol) / span,
                       reducing, x,              (editAt(iEU) - x) / span,
-                      kReducerHold * kSAMPLERATE / 44100.0f, shortLoop};
+                      kReducerHold * kSAMPLERATE / 44100.0f, shortLoop && !sampleDcDeferred};
     pcm.currentVol = target;
 
     Player player{*this, voice, pcm, frames, (pcm.sampleModes & 1) != 0, from, count};

@@ -5,6 +5,9 @@
 #include "engine/core/QBDSP.h"
 #include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
+#include "engine/render/ShortLoopDcBatch.h"
+#include "engine/render/VectorClones.h"
+#include "engine/render/VoiceFilter.h"
 
 namespace tonvaro {
 
@@ -185,6 +188,18 @@ bool allFinite(const float* samples, uint32_t count) {
     uint32_t carries = 0;
     for (uint32_t s = 0; s < count; ++s) carries |= (std::bit_cast<uint32_t>(samples[s]) & kExponent) + kExponentOne;
     return (carries & 0x80000000u) == 0;
+}
+
+// The signal through its amplitude points from `from` on, then into the
+// part's row at the voice's volume: silence instead when the amplified
+// signal is not all finite (false then).
+TONVARO_VECTOR_CLONES bool amplifyAndMix(const QBDSP& e, float* buffer, const float* ampPoints, uint32_t from,
+                                         uint32_t count, float* mix, float volume) {
+    e.forEachEnvelopeSample(ampPoints, from, count, [buffer](uint32_t s, float gain) { buffer[s] *= gain; });
+    const bool finite = allFinite(buffer + from, count - from);
+    if (!finite) std::fill(buffer, buffer + count, 0.0f);
+    for (uint32_t s = 0; s < count; ++s) mix[s] += buffer[s] * volume;
+    return finite;
 }
 
 void endVoice(one_voice& voice) {
@@ -439,12 +454,50 @@ void QBDSP::renderAmp() {
     }
 }
 
-void QBDSP::applyTVA(float* buffer, uint32_t count) {
-    const auto from = uint32_t(std::max(currentVoice->sampleStartOffset, 0));
-    forEachEnvelopeSample(ampEnv, from, count, [buffer](uint32_t s, float gain) { buffer[s] *= gain; });
+void QBDSP::mixVoice(one_voice& voice, float* buffer, const float* ampPoints, uint32_t count) {
+    const auto from = uint32_t(std::max(voice.sampleStartOffset, 0));
+    const int part = voice.part & 15;
+    partOverMixUsed[part] = std::max(partOverMixUsed[part], count);
+    if (!amplifyAndMix(*this, buffer, ampPoints, from, count, partOverMix[part], voice.volume)) {
+        // A voice whose signal is no longer a number (from a broken parameter
+        // value) is dropped rather than let into the part's effects and mix.
+        voice.ampEnv.ADSR = kGateClosed;
+    }
+    if (voice.ampEnv.ADSR == kGateClosed) endVoice(voice);
 }
 
-void QBDSP::renderVoice(one_voice& voice, uint32_t frames) {
+static_assert(kDeferredVoices <= dcblock::kMaxChains);
+
+void QBDSP::flushDeferredVoices() {
+    dcblock::Chain chains[kDeferredVoices];
+    for (int v = 0; v < deferredVoiceCount; ++v) {
+        one_deferred_voice& held = deferredVoices[v];
+        const one_filter_state& dc = held.voice->DCFilter;
+        chains[v] = {held.mix, held.dcFrom, held.dcEnd, dc.HP, dc.D};
+    }
+    dcblock::run(chains, deferredVoiceCount);
+    for (int v = 0; v < deferredVoiceCount; ++v) {
+        one_deferred_voice& held = deferredVoices[v];
+        held.voice->DCFilter.HP = chains[v].state;
+        mixVoice(*held.voice, held.mix, held.ampPoints, held.count);
+    }
+    deferredVoiceCount = 0;
+}
+
+// Holds the current voice back, its signal and amplitude points copied, until
+// its DC blocker can run beside others'.
+void QBDSP::deferVoice(one_voice& voice, uint32_t count) {
+    one_deferred_voice& held = deferredVoices[deferredVoiceCount++];
+    held.voice = &voice;
+    held.count = count;
+    held.dcFrom = sampleDcFrom;
+    held.dcEnd = sampleDcEnd;
+    std::copy(voicemix, voicemix + count, held.mix);
+    std::copy(ampEnv, ampEnv + iEU + 1, held.ampPoints);
+    if (deferredVoiceCount == kDeferredVoices) flushDeferredVoices();
+}
+
+void QBDSP::renderVoice(one_voice& voice, uint32_t frames, bool batching) {
     const uint32_t count = 2 * frames;
     std::fill(voicemix, voicemix + count, 0.0f);
     if (!voice.partParam) {
@@ -492,26 +545,23 @@ void QBDSP::renderVoice(one_voice& voice, uint32_t frames) {
 
     // Audio.
     for (uint32_t p = 0; p <= iEU; ++p) filterEnv[p] = filterCoefficient(kSAMPLERATE_COEFF, filterEnv[p]);
+    sampleDcDeferred = false;
     if (source == VoiceSource::Plain && currentOscSetup1->type == wave::kSuperSaw) {
         renderFilteredSuperSaw(count);
     } else {
+        // An unfiltered sample voice may leave its short-loop DC blocker to run later.
+        sampleDcDeferrable = batching && source == VoiceSource::Sample && !voicefilter::filters(*this);
         renderSources(*this, source, part, count);
+        sampleDcDeferrable = false;
         applyVoiceFilter(voicemix, count);
     }
-    applyTVA(voicemix, count);
-
-    // A voice whose signal is no longer a number (from a broken parameter
-    // value) is dropped rather than let into the part's effects and mix.
-    const auto from = uint32_t(voice.sampleStartOffset);
-    if (!allFinite(voicemix + from, count - from)) {
-        std::fill(voicemix, voicemix + count, 0.0f);
-        voice.ampEnv.ADSR = kGateClosed;
+    if (sampleDcDeferred) {
+        deferVoice(voice, count);
+        return;
     }
-    if (voice.ampEnv.ADSR == kGateClosed) endVoice(voice);
-    float* mix = partOverMix[part];
-    partOverMixUsed[part] = std::max(partOverMixUsed[part], count);
-    const float volume = voice.volume;
-    for (uint32_t s = 0; s < count; ++s) mix[s] += voicemix[s] * volume;
+    // Voices held back mix in first, so that every part sums its voices in order.
+    flushDeferredVoices();
+    mixVoice(voice, voicemix, ampEnv, count);
 }
 
 }  // namespace tonvaro

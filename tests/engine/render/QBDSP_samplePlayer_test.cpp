@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -116,6 +117,41 @@ TEST_F(SamplePlaybackTest, RegionEndFadesAndSampleEndStops) {
     ASSERT_NE(play(60), nullptr);
     render(kSampleRate);
     EXPECT_NEAR(lastSoundingFrame(), kLength, 40);
+}
+
+// Short-loop voices held back so that their DC blockers run side by side
+// mix exactly as voices rendered and mixed one by one: three parts of four
+// voices each, more than are held at once, at different pitches.
+TEST_F(SamplePlaybackTest, ShortLoopVoicesMixAsWhenRenderedOneByOne) {
+    constexpr int kPartsPlaying = 3;
+    const std::string path = writeMono16("loop.wav", sineFrames(600, 37), kSampleRate).string();
+    for (int p = 0; p < kPartsPlaying; ++p) {
+        std::string error;
+        ASSERT_TRUE(engine->importSample(p, path, std::nullopt, &error)) << error;
+        set(p * 64 + kLoopParam, 1);
+        set(p * 64 + 25, 1);  // polyphonic
+    }
+    render(64);
+    for (int p = 0; p < kPartsPlaying; ++p)
+        for (int v = 0; v < 4; ++v) ASSERT_GE(engine->internalNoteON(40 + 9 * v + p, 127, 0, p), 0);
+    render(2048);
+    QBDSP& e = *engine;
+    const uint32_t count = 2 * 512;  // the grid of the last span
+    const std::vector<one_voice> before(std::begin(e.tavVoice), std::end(e.tavVoice));
+    const auto renderParts = [&](bool batching) {
+        std::copy(before.begin(), before.end(), std::begin(e.tavVoice));
+        for (int p = 0; p < kPartsPlaying; ++p) std::fill(e.partOverMix[p], e.partOverMix[p] + count, 0.0f);
+        for (one_voice& voice : e.tavVoice)
+            if (voice.on) e.renderVoice(voice, count / 2, batching);
+        e.flushDeferredVoices();
+        std::vector<float> rows;
+        for (int p = 0; p < kPartsPlaying; ++p) rows.insert(rows.end(), e.partOverMix[p], e.partOverMix[p] + count);
+        return rows;
+    };
+    const std::vector<float> together = renderParts(true), alone = renderParts(false);
+    EXPECT_GT(std::count_if(before.begin(), before.end(), [](const one_voice& v) { return v.on; }), kDeferredVoices);
+    EXPECT_GT(*std::max_element(together.begin(), together.end()), 0.1f);
+    EXPECT_EQ(std::memcmp(together.data(), alone.data(), together.size() * sizeof(float)), 0);
 }
 
 // The player driven directly on one voice, so that its raw output and state
