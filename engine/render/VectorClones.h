@@ -7,8 +7,9 @@
 // clone may fuse a multiply and an add (AVX2 alone does not bring FMA), so
 // both give the same values as the scalar code. Under clang the loops build
 // once, for the baseline: clang may leave an inline helper that only a clone
-// calls without a definition.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// calls without a definition. Under ThreadSanitizer too: the loader runs the
+// clone choosers before the sanitizer's runtime has started, which crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define TONVARO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TONVARO_VECTOR_CLONES
