@@ -5,7 +5,9 @@
 //     sends bank select (when given) and a program change to a plug-in host
 //     on JACK, waits, starts the transport at its beginning and records; it
 //     fails unless the first sound comes within MAX_ONSET_MS of the start
-//     and a note-on arrives on MIDI_OUT no later than the sound.
+//     and a note-on arrives on MIDI_OUT no later than the sound;
+//   tonvaro-jack-probe program EVENTS_IN AUDIO_OUT MIDI_OUT PROGRAM
+//     sends only the program change and waits for the host to load it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,7 +28,8 @@ constexpr double kTakeSeconds = 1.5;
 int usage() {
     std::fprintf(stderr,
                  "usage: tonvaro-jack-probe copy-pattern A01 SLOT\n"
-                 "       tonvaro-jack-probe play EVENTS_IN AUDIO_OUT MIDI_OUT MAX_ONSET_MS [BANK_MSB BANK_LSB] PROGRAM\n");
+                 "       tonvaro-jack-probe play EVENTS_IN AUDIO_OUT MIDI_OUT MAX_ONSET_MS [BANK_MSB BANK_LSB] PROGRAM\n"
+                 "       tonvaro-jack-probe program EVENTS_IN AUDIO_OUT MIDI_OUT PROGRAM\n");
     return 2;
 }
 
@@ -90,10 +93,25 @@ int play(int argc, char** argv) {
     return 0;
 }
 
+int programChange(char** argv) {
+    int program = 0;
+    if (!number(argv[5], 0, 127, program)) return usage();
+    JackProbe probe;
+    std::string error;
+    if (!probe.open(error) || !probe.connect(argv[2], argv[3], argv[4], error)) {
+        std::fprintf(stderr, "tonvaro-jack-probe: %s\n", error.c_str());
+        return 1;
+    }
+    probe.send({{0xC0, uint8_t(program)}});
+    std::this_thread::sleep_for(std::chrono::duration<double>(kLoadSeconds));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "copy-pattern") return copyPattern(argv[2], argv[3]);
     if (argc >= 2 && std::string(argv[1]) == "play") return play(argc, argv);
+    if (argc == 6 && std::string(argv[1]) == "program") return programChange(argv);
     return usage();
 }
