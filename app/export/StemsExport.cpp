@@ -10,6 +10,7 @@
 #include "app/export/ExportFileName.h"
 #include "app/export/OfflineTransport.h"
 #include "app/export/WavFile.h"
+#include "panel/FileNames.h"
 #include "engine/store/SampleCache.h"
 #include "platform/zip/Zip.h"
 
@@ -189,7 +190,7 @@ std::string stemFilenameForPart(const QBDSP& engine, int32_t part) {
     }
     char number[8];
     std::snprintf(number, sizeof number, "%.2d", (part & 15) + 1);
-    return std::string(number) + " - " + validateExportName(name) + ".wav";
+    return std::string(number) + " - " + validateFilename(name) + ".wav";
 }
 
 StemsRender renderStems(AppEngine& engine, ExportControl& control, const StemsSettings& settings,

@@ -21,20 +21,6 @@ sg::Action blinkOnce(double half) {
     return sequence({hide(), wait(half), show(), wait(half)});
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-void replaceAll(std::string& text, char from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == from)
-            out += to;
-        else
-            out += c;
-    }
-    text = std::move(out);
-}
-
 }  // namespace
 
 std::shared_ptr<TAVLabel> tavLabel(std::string text, std::string fontName, float fontSize, sg::Point position,
@@ -104,24 +90,5 @@ sg::Color brighterColor(const sg::Color& color, float factor) {
     return {lift(color.r), lift(color.g), lift(color.b), 1};
 }
 
-std::string validateFilename(std::string_view text) {
-    std::string name(text);
-    std::erase(name, '\0');
-    replaceAll(name, '/', "_");
-    replaceAll(name, '\\', "_");
-    replaceAll(name, ':', "");
-    replaceAll(name, '>', "(");
-    replaceAll(name, '<', ")");
-    replaceAll(name, '|', "_");
-    replaceAll(name, '?', "");
-    replaceAll(name, '*', "");
-    while (name.size() >= 2 && name.front() == '.') name.erase(0, 1);
-    auto first = std::find_if_not(name.begin(), name.end(), isBlank);
-    auto last = std::find_if_not(name.rbegin(), name.rend(), isBlank).base();
-    name = first < last ? std::string(first, last) : std::string();
-    // "." and ".." name the folder itself and its parent, never a file.
-    if (name == "." || name == "..") name.clear();
-    return name;
-}
 
 }  // namespace tonvaro

@@ -39,9 +39,5 @@ void tavBlink(sg::Node& node, float time, int count);
 void HSVtoRGB(float* red, float* green, float* blue, float hue, float saturation, float value);
 // Each of red, green and blue moved toward white: 1 - (1 - c) / factor; opaque.
 sg::Color brighterColor(const sg::Color& color, float factor);
-// A typed name made fit to name a file inside a folder: no path separators
-// or characters that file pickers refuse, no leading dots, trimmed; a name
-// that would refer to the folder itself or its parent comes out empty.
-std::string validateFilename(std::string_view text);
 
 }  // namespace tonvaro

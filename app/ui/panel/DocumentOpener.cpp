@@ -7,8 +7,8 @@
 #include "app/ui/panel/PanelContent.h"
 #include "app/ui/panel/PendingPatternImport.h"
 #include "engine/store/TAVFile.h"
+#include "panel/FileNames.h"
 #include "platform/zip/Zip.h"
-#include "plugin/ui/TAVDrawing.h"
 
 namespace tonvaro {
 

@@ -20,13 +20,13 @@ TEST(ExportFileName, TypedNamesAreCleanedAndNamesOfTheFolderItselfRefused) {
         {"..x", "x", true},
         {" .hidden", ".hidden", true},
         {"../../etc/passwd", "_.._etc_passwd", true},
-        {"..", ".", false},
-        {".", ".", false},
+        {"..", "", false},
+        {".", "", false},
         {"", "", false},
         {" \t", "", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(validateExportName(c.typed), c.cleaned) << "'" << c.typed << "'";
+        EXPECT_EQ(exportEntryName(c.typed).value_or(""), c.cleaned) << "'" << c.typed << "'";
         EXPECT_EQ(exportEntryName(c.typed).has_value(), c.usable) << "'" << c.typed << "'";
     }
 }
