@@ -57,7 +57,7 @@ enum LearnCode : int32_t {
     kLearnUndo,
 };
 
-struct KnobSpec {
+struct KnobPlace {
     const char* text;
     sg::Point position;
     int32_t parameter;
@@ -65,7 +65,7 @@ struct KnobSpec {
 };
 
 // The knob columns of the edit page (rows at y 416, 364, 312).
-constexpr KnobSpec kKnobColumns[] = {
+constexpr KnobPlace kKnobColumns[] = {
     {"PITCH", {294, 416}, 4, kWhiteKnob},      {"EDIT 1", {294, 364}, 2, kWhiteKnob},
     {"EDIT 2", {294, 312}, 3, kWhiteKnob},     {"CUTOFF", {351, 416}, 12, kBlueKnob},
     {"RESO", {351, 364}, 13, kBlueKnob},       {"ENV", {351, 312}, 14, kBlueKnob},
@@ -85,12 +85,12 @@ constexpr SectionCaption kSections[] = {
     {"Oscillator", 294}, {"Filter", 351}, {"Modulator", 408}, {"Effects", 465}, {"Envelope", 522}};
 
 // The pad-mode buttons, left to right, with their pad mode and learn code.
-struct PadModeSpec {
+struct PadModeButton {
     const char* text;
     int mode;
     int32_t code;
 };
-constexpr PadModeSpec kPadModes[] = {
+constexpr PadModeButton kPadModeButtons[] = {
     {"MUTE", 0, kLearnMute},   {"ERASE", 7, kLearnErase}, {"TRIGGER", 1, kLearnTrigger}, {"SEQ", 2, kLearnSeq},
     {"KEYS", 3, kLearnKeys},   {"CHORDS", 5, kLearnChords}, {"SLICE", 8, kLearnSlice},   {"JUMP", 6, kLearnJump},
 };
@@ -226,7 +226,7 @@ void SKMainLayer::drawMenuButtons() {
 
 void SKMainLayer::drawKnobColumns() {
     sg::Node& page = *pagelayer_[0];
-    for (const KnobSpec& k : kKnobColumns) {
+    for (const KnobPlace& k : kKnobColumns) {
         auto knob = printKnob(*this, page, k.text, k.position, QBParam(k.parameter), "", "", "", k.color);
         knob->canRecord = true;
         if (k.parameter == 4) pitchKnob_ = knob;
@@ -266,14 +266,14 @@ void SKMainLayer::drawKnobColumns() {
 }
 
 void SKMainLayer::drawPadModeButtons() {
-    for (size_t k = 0; k < std::size(kPadModes); ++k) {
-        const PadModeSpec& spec = kPadModes[k];
-        auto button = printButton(*this, *this, spec.text, {176 + 42.0 * double(k), 232});
+    for (size_t k = 0; k < std::size(kPadModeButtons); ++k) {
+        const PadModeButton& mode = kPadModeButtons[k];
+        auto button = printButton(*this, *this, mode.text, {176 + 42.0 * double(k), 232});
         button->setStyle(2);
-        button->tag = spec.mode;
-        button->midiLearnCode = spec.code;
+        button->tag = mode.mode;
+        button->midiLearnCode = mode.code;
         button->handler = [this](SKButton& b) { setPadMode(b.tag); };
-        switch (spec.mode) {
+        switch (mode.mode) {
             case 0: muteButton_ = button; break;
             case 7: eraseButton_ = button; break;
             case 1: triggerButton_ = button; break;
@@ -358,7 +358,7 @@ void SKMainLayer::drawShiftAndDataKnob() {
 }
 
 void SKMainLayer::drawTransport() {
-    struct TransportSpec {
+    struct TransportButton {
         std::shared_ptr<SKButton>* field;
         const char* text;
         double x;
@@ -366,13 +366,13 @@ void SKMainLayer::drawTransport() {
         double zone;
         int32_t code;
     };
-    const TransportSpec specs[] = {
+    const TransportButton buttons[] = {
         {&recButton_, "", 27, "recicon.png", 0.7, kLearnRec},
         {&stopButton_, "", 66, "stopicon.png", 0.72, kLearnStop},
         {&playButton_, "", 105, "playicon.png", 0.72, kLearnPlay},
         {&tapButton_, "TAP", 144, nullptr, 0.7, kLearnTap},
     };
-    for (const TransportSpec& s : specs) {
+    for (const TransportButton& s : buttons) {
         auto button = printButton(*this, *this, s.text, {s.x, 270});
         button->setStyle(4);
         button->setScale(0.92);
