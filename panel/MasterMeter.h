@@ -27,7 +27,6 @@ public:
     int32_t heldPeak() const { return heldPeak_; }
 
 private:
-    void lightLevel(int32_t level);
     void showHeldPeak(int32_t level);
 
     int32_t holdFrames_;

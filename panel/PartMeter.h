@@ -28,7 +28,6 @@ public:
     int32_t indicatorPeak() const { return indicatorPeak_; }
 
 private:
-    void lightLevel(int32_t level);
     // False when the hold ran out in this call: the peak LED is not drawn.
     bool advanceHold(int32_t level);
 
