@@ -13,6 +13,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/ChordsFile.h"
 #include "panel/PatternNames.h"
+#include "panel/PatternOpening.h"
 
 namespace tonvaro {
 
@@ -22,7 +23,7 @@ constexpr double kBackgroundScale = 1.3027344;
 constexpr float kMaxFrameRate = 240, kHighTierRate = 90;
 constexpr int32_t kSongPosition = 0x800;
 constexpr int32_t kSkinPresetMask = 0x457;
-constexpr int kMenusMode = 6, kPatternsMode = 7;
+constexpr int kMenusMode = 6;
 
 struct BackgroundSprite {
     const char* frame;
@@ -164,14 +165,9 @@ void MainLayer::enterSelectionMode(int mode) {
 // Requests from other threads may only name user patterns, song positions
 // and the three special codes; a factory pattern is opened from the panel.
 void MainLayer::openPattern2(int32_t code) {
-    using namespace patterncodes;
-    const bool special = code == kStopAtEnd || code == kNextPattern || code == kRestart;
-    if (code < 0 ? !special : (code >= kUserPatterns && !isSongPosition(code))) return;
-    if (engine_.LoopStart == 0) {
-        const int mode = content_.screen() ? content_.screen()->selectionMode() : 0;
-        const bool keeps = mode == 0 || mode == kPatternsMode || (mode == kMenusMode && engine_.globals.SSongMode != 0);
-        if (!keeps) enterSelectionMode(0);
-    }
+    if (!isPostedPatternCode(code)) return;
+    const int mode = content_.screen() ? content_.screen()->selectionMode() : 0;
+    if (postedOpenLeavesSelection(engine_.LoopStart != 0, mode, engine_.globals.SSongMode != 0)) enterSelectionMode(0);
     openPattern(code);
 }
 
