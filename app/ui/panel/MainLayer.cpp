@@ -14,6 +14,7 @@
 #include "panel/ChordsFile.h"
 #include "panel/PatternNames.h"
 #include "panel/PatternOpening.h"
+#include "panel/SelectionModeRequest.h"
 
 namespace tonvaro {
 
@@ -23,7 +24,6 @@ constexpr double kBackgroundScale = 1.3027344;
 constexpr float kMaxFrameRate = 240, kHighTierRate = 90;
 constexpr int32_t kSongPosition = 0x800;
 constexpr int32_t kSkinPresetMask = 0x457;
-constexpr int kMenusMode = 6;
 
 struct BackgroundSprite {
     const char* frame;
@@ -153,13 +153,13 @@ void MainLayer::enterSelectionMode(int mode) {
     QBScreen* screen = content_.screen();
     if (!screen) return;
     screen->setMenuIdle(kMenuIdleFrames);
-    if (mode == kMenusMode && screen->selectionMode() == kMenusMode) {
+    const SelectionModeChange change = resolveSelectionMode(screen->selectionMode(), mode);
+    if (change.pressEnter) {
         screen->enterButton();
         return;
     }
-    const int next = (mode == 0 || mode == screen->selectionMode()) ? 0 : mode;
-    content_.lightSelectionMode(next);
-    screen->enterSelectionMode(next);
+    content_.lightSelectionMode(change.mode);
+    screen->enterSelectionMode(change.mode);
 }
 
 // Requests from other threads may only name user patterns, song positions
@@ -304,7 +304,7 @@ void MainLayer::followPatternChange() {
     showPresetName();
     if (QBScreen* screen = content_.screen()) {
         screen->showMFX();
-        if (screen->selectionMode() == kMenusMode && engine_.globals.SSongMode == 0) enterSelectionMode(0);
+        if (screen->selectionMode() == kMenus && engine_.globals.SSongMode == 0) enterSelectionMode(0);
     }
     PanelSettings::rememberCurrentPattern(engine_.patternNumber);
     displayPadMode();
