@@ -1,0 +1,11 @@
+#include "app/ui/panel/PanelPages.h"
+
+namespace tonvaro {
+
+void PanelPages::refreshMixer() {}
+
+void PanelPages::stopRecording() {}
+
+void PanelPages::showParameter(QBParam) {}
+
+}  // namespace tonvaro

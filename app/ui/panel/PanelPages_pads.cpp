@@ -1,0 +1,37 @@
+#include "app/ui/panel/PanelPages.h"
+
+#include "app/ui/screen/QBScreen.h"
+
+namespace tonvaro {
+
+void PanelPages::setPadMode(int) {}
+
+void PanelPages::displayPadMode() {}
+
+void PanelPages::displayCursorsAndPads() {
+    if (screen_) screen_->update();
+}
+
+bool PanelPages::sliceEditor() const { return false; }
+
+int PanelPages::curSlice() const { return 0; }
+
+int PanelPages::padMode() const { return 1; }
+
+std::shared_ptr<RKPad> PanelPages::pad(int) const { return nullptr; }
+
+int PanelPages::noteForPad(int index) const { return 60 + index; }
+
+int PanelPages::tpadmode() const { return 0; }
+
+void PanelPages::showCurrentSlice() {}
+
+void PanelPages::displayPads() {}
+
+void PanelPages::displayKeyLabels() {}
+
+int PanelPages::editStep() const { return 0; }
+
+void PanelPages::setEditStepMulti(int) {}
+
+}  // namespace tonvaro
