@@ -5,9 +5,13 @@
 
 namespace tonvaro {
 
-void PanelPages::selectPart(int part) {
-    if (screen_) screen_->partlabel().setText("Part " + std::to_string(part + 1));
-}
+void PanelPages::selectPart(int part) { selectPartWithPads(part); }
+
+void PanelPages::updateEditLabels() {}
+
+QBTouchPad* PanelPages::touchPad() const { return nullptr; }
+
+QBBar* PanelPages::barControl() const { return nullptr; }
 
 void PanelPages::openPage(int page) { screenPage_ = page; }
 

@@ -4,13 +4,15 @@ namespace tonvaro {
 
 void PanelPages::updateControlWithParameter(QBParam) {}
 
+void PanelPages::readControls() {}
+
+void PanelPages::cancelMidiLearn() {}
+
 void PanelPages::specialMidiControl(int32_t, int32_t, int32_t) {}
 
 bool PanelPages::midiLearnArmed() const { return false; }
 
 void PanelPages::setMidiLearnControl(std::shared_ptr<AppControl>) {}
-
-void PanelPages::setTurnLearnOff(bool) {}
 
 void PanelPages::sendMidiControlChange(int32_t, int32_t, int32_t) {}
 

@@ -1,5 +1,6 @@
 #include "app/ui/panel/PanelPages.h"
 
+#include "app/AppEngine.h"
 #include "app/ui/screen/QBScreen.h"
 
 namespace tonvaro {
@@ -18,7 +19,7 @@ int PanelPages::curSlice() const { return 0; }
 
 int PanelPages::padMode() const { return 1; }
 
-std::shared_ptr<RKPad> PanelPages::pad(int) const { return nullptr; }
+std::shared_ptr<RKPad> PanelPages::pad(int index) const { return pads_[size_t(index & 15)]; }
 
 int PanelPages::noteForPad(int index) const { return 60 + index; }
 
@@ -33,5 +34,20 @@ void PanelPages::displayKeyLabels() {}
 int PanelPages::editStep() const { return 0; }
 
 void PanelPages::setEditStepMulti(int) {}
+
+void PanelPages::selectPartWithPads(int part) {
+    engine_.curPart = part;
+    if (screen_) screen_->partlabel().setText("Part " + std::to_string(part + 1));
+}
+
+}  // namespace tonvaro
+
+namespace tonvaro {
+
+void PanelPages::displayTpadMode() {}
+
+void PanelPages::displayPadLabels() {}
+
+void PanelPages::endPadUndoSessions() {}
 
 }  // namespace tonvaro

@@ -12,10 +12,6 @@ void PanelPages::touchEnded(const sg::Touch&) {}
 
 void PanelPages::releaseTouches() { touchesHeld_ = 0; }
 
-void PanelPages::startDraggingPart(int) {}
-
-void PanelPages::partDragToPosition(sg::Point) {}
-
-void PanelPages::endDraggingPart() {}
+bool PanelPages::buttonHeld(PadButton) const { return false; }
 
 }  // namespace tonvaro

@@ -29,4 +29,18 @@ std::shared_ptr<RKButton> PanelPages::recButton() const { return nullptr; }
 
 void PanelPages::showPresetName() {}
 
+void PanelPages::writeButton() {}
+
+void PanelPages::writeMenu() {}
+
+void PanelPages::copyButton() {}
+
+void PanelPages::clearButton() {}
+
+void PanelPages::songButton() {}
+
+void PanelPages::loopButtonPressed() {}
+
+void PanelPages::loopButtonReleased() {}
+
 }  // namespace tonvaro
