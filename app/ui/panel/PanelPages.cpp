@@ -33,6 +33,12 @@ void PanelPages::setFrameCount(int count) {
 
 int PanelPages::frameCountShift() const { return panel_ ? panel_->frameCountShift() : 0; }
 
+void PanelPages::setPanelEffect(const std::string& name, PanelEffect effect) { panelEffects_[name] = std::move(effect); }
+
+void PanelPages::performPanelEffect(const std::string& name, int value, const std::string& text) {
+    if (auto found = panelEffects_.find(name); found != panelEffects_.end() && found->second) found->second(value, text);
+}
+
 void PanelPages::showMessage(const std::string& text) {
     if (screen_) screen_->showMessage(text);
 }

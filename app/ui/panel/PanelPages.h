@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +80,12 @@ public:
     // The touch pad and the bar selector, or null before build().
     QBTouchPad* touchPad() const;
     QBBar* barControl() const;
+    // What the screen asks the panel to do by name (its panelEffectHandler):
+    // the value and, for names the user typed, the text. Effects the pages
+    // do not perform themselves are looked up among those set here.
+    using PanelEffect = std::function<void(int value, const std::string& text)>;
+    void setPanelEffect(const std::string& name, PanelEffect effect);
+    void performPanelEffect(const std::string& name, int value, const std::string& text);
 
     // ---- transport, songs, pattern commands (app28b)
     // PanelContent
@@ -101,6 +109,13 @@ public:
     void songButton();
     void loopButtonPressed();
     void loopButtonReleased();
+    // What the screen's song and pattern menus ask of the panel.
+    void addNewSong(const std::string& name);
+    void cloneSong();
+    void deleteSong(int song, bool withPatterns);
+    void songFuncMenu(int song, int position);
+    void rename();
+    void savePartPreset();
 
     // ---- pads (pads)
     // PanelContent
@@ -180,6 +195,7 @@ private:
     bool stepEditor_ = false;
     bool shiftLock_ = false;
     int editCursor_ = 0;
+    std::map<std::string, PanelEffect> panelEffects_;
 
     // ---- transport, songs, pattern commands (app28b)
 
