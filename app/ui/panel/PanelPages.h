@@ -137,6 +137,9 @@ public:
     // Makes `part` current through the shared part selection (pads, knobs,
     // screen); the panel's selectPart() runs it.
     void selectPartWithPads(int part);
+    // A pad pressed at (x, y) inside it (0..1 each), and released.
+    void tapPadBegin(int pad, double x, double y);
+    void tapPadEnd(int pad);
     void displayTpadMode();
     void displayPadLabels();
     // The step-entry and erase undo sessions end with the gesture's last touch.

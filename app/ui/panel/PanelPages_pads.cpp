@@ -44,6 +44,10 @@ void PanelPages::selectPartWithPads(int part) {
 
 namespace tonvaro {
 
+void PanelPages::tapPadBegin(int, double, double) {}
+
+void PanelPages::tapPadEnd(int) {}
+
 void PanelPages::displayTpadMode() {}
 
 void PanelPages::displayPadLabels() {}
