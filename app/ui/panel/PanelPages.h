@@ -129,6 +129,8 @@ public:
     std::shared_ptr<RKPad> pad(int index) const override;
     int noteForPad(int index) const override;
     int tpadmode() const override;
+    // The touch-pad mode buttons change the mode bits.
+    void setTpadmode(int bits);
     void showCurrentSlice() override;
     void displayPads() override;
     void displayKeyLabels() override;

@@ -25,6 +25,8 @@ int PanelPages::noteForPad(int index) const { return 60 + index; }
 
 int PanelPages::tpadmode() const { return 0; }
 
+void PanelPages::setTpadmode(int) {}
+
 void PanelPages::showCurrentSlice() {}
 
 void PanelPages::displayPads() {}
