@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ui/panel/PanelContent.h"
+#include "app/ui/panel/PanelGeometry.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
+#include "app/ui/widgets/WidgetDevice.h"
 #include "panel/PadPanel.h"
 #include "platform/sg/Node.h"
 
@@ -17,6 +20,7 @@ namespace tonvaro {
 
 class AppEngine;
 class QBBar;
+class QBChannel;
 class QBFader;
 class QBTouchPad;
 class RKKnob;
@@ -49,11 +53,15 @@ public:
     void lightSelectionMode(int mode) override;
     void blowSpeaker(float amplitude) override;
     void showPartMeter(const std::array<float, 10>& opacities) override;
+    void updateControls() override;
+    // SONG lit, WRITE's and COPY's upper captions, the edit lines and the
+    // song-mode labels follow the Song Mode setting.
+    void enterSongMode() override;
 
     // AppWidgetPanel
     QBDSP* engine() const override;
     bool shiftHeld() const override;
-    bool stepEditor() const override { return stepEditor_; }
+    bool stepEditor() const override;
     int frameCount() const override;
     void setFrameCount(int count) override;
     int frameCountShift() const override;
@@ -86,6 +94,26 @@ public:
     using PanelEffect = std::function<void(int value, const std::string& text)>;
     void setPanelEffect(const std::string& name, PanelEffect effect);
     void performPanelEffect(const std::string& name, int value, const std::string& text);
+
+    // The menu column's handlers; the screen presses them too.
+    void enterButton();
+    void exitButton();
+    void upButton();
+    void downButton();
+    bool shiftLocked() const { return shiftLock_; }
+    void cancelShiftLock();
+
+    // Control factories: each adds the control to `parent` and to its list.
+    // A knob or fader bound to a part or pattern parameter takes that
+    // parameter's range and kind; the marks label the knob's positions 0,
+    // 0.5 and 1.
+    using KnobMarks = std::array<std::optional<std::string>, 3>;
+    std::shared_ptr<RKButton> printButton(sg::Node& parent, const std::string& text, sg::Point position);
+    std::shared_ptr<RKKnob> printKnob(sg::Node& parent, const std::string& text, int32_t parameter,
+                                      const KnobMarks& marks, const sg::Color& color, sg::Point position);
+    std::shared_ptr<QBFader> printFader(sg::Node& parent, const std::string& text, int32_t parameter,
+                                        sg::Point position);
+    const PanelGeometry& geometry() const { return geometry_; }
 
     // ---- transport, songs, pattern commands (app28b)
     // PanelContent
@@ -171,7 +199,41 @@ public:
 
 private:
     // ---- pages, layout, touches (app28a)
+    WidgetDevice widgetDevice() const;
+    void addScreen();
+    void wireScreen();
+    void drawPages();
+    void drawSeparatorsAndTitles(sg::Node& edit);
+    void drawMenuColumn(sg::Node& edit);
+    void drawEditKnobs(sg::Node& edit);
+    void drawTypeButtons(sg::Node& edit);
+    void drawPageButtons();
+    void drawPadModeButtons();
+    void drawEditButtons();
+    void drawTouchPad(sg::Node& edit);
+    void drawShiftAndDataKnob(sg::Node& edit);
+    void drawTransport();
+    void drawPartButtons();
+    void drawBarAndPads();
+    void drawPartMeter(sg::Node& edit);
+    void pressWave();
+    void pressKeysOrChords(int mode);
+    void pressTouchPadMode(int button);
+    void pressEdit();
+    void pressShift();
+    void releaseShift();
+    void lockShift();
+    void pressPart(int direction);
+    void turnDataKnob(int detents);
+    int selectionMode() const;
+    void showPage(int page);
+    std::vector<QBChannel*> mixerStrips() const;
+    bool inHomeIndicatorZone(const sg::Touch& touch) const;
+    void cancelPendingPattern();
+    void setShift(bool held);
+
     AppEngine& engine_;
+    PanelGeometry geometry_{};
     MainLayer* panel_ = nullptr;
     std::shared_ptr<QBScreen> screen_;
     // 0 the edit page with the screen, 1 the mixer, 2 empty.
@@ -197,9 +259,7 @@ private:
     int touchesHeld_ = 0;
     bool ignoreTouch_ = false;
     bool turnLearnOff_ = false;
-    bool stepEditor_ = false;
     bool shiftLock_ = false;
-    int editCursor_ = 0;
     std::map<std::string, PanelEffect> panelEffects_;
 
     // ---- transport, songs, pattern commands (app28b)
