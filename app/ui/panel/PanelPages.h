@@ -114,6 +114,10 @@ public:
     std::shared_ptr<QBFader> printFader(sg::Node& parent, const std::string& text, int32_t parameter,
                                         sg::Point position);
     const PanelGeometry& geometry() const { return geometry_; }
+    // The control lists, in creation order.
+    const std::vector<std::shared_ptr<RKButton>>& buttons() const { return buttons_; }
+    const std::vector<std::shared_ptr<RKKnob>>& knobs() const { return knobs_; }
+    const std::vector<std::shared_ptr<QBFader>>& faders() const { return faders_; }
 
     // ---- transport, songs, pattern commands (app28b)
     // PanelContent

@@ -263,6 +263,10 @@ void PanelPages::changeTapOrLoop() {
     loopButtonIcon_->setHidden(!loop);
 }
 
-void PanelPages::changeSkinPresetTo(int) {}
+// The skin presets' panel colours are not applied yet; the screen takes its
+// colours (text, bars, SHIFT's bar tint) from the hue settings.
+void PanelPages::changeSkinPresetTo(int) {
+    if (screen_) screen_->changeHue();
+}
 
 }  // namespace tonvaro
