@@ -7,6 +7,8 @@
 #include "app/ui/widgets/QBBar.h"
 #include "app/ui/widgets/QBTouchPad.h"
 #include "app/ui/widgets/RKButton.h"
+#include "app/ui/widgets/RKPad.h"
+#include "panel/EraseUnderCursors.h"
 
 namespace tonvaro {
 
@@ -41,9 +43,20 @@ WidgetDevice PanelPages::widgetDevice() const {
 }
 
 void PanelPages::updateControls() {
+    eraseUnderHeldPads();
     for (const auto& button : buttons_) button->update();
     if (touchPad_) touchPad_->update();
     if (panel_ && shiftLock_ && screen_) screen_->setBarHighlight(((frameCount() >> frameCountShift()) & 16) != 0);
+}
+
+// In ERASE mode a held pad clears its part's step under the play cursor,
+// frame by frame.
+void PanelPages::eraseUnderHeldPads() {
+    constexpr int kEraseMode = 7;
+    if (padMode() != kEraseMode) return;
+    std::array<bool, 16> held{};
+    for (size_t i = 0; i < held.size(); ++i) held[i] = pads_[i] && pads_[i]->pressed();
+    eraseUnderCursors(engine_, held, eraseUndoSession_);
 }
 
 QBDSP* PanelPages::engine() const { return &engine_; }

@@ -235,6 +235,7 @@ private:
     bool inHomeIndicatorZone(const sg::Touch& touch) const;
     void cancelPendingPattern();
     void setShift(bool held);
+    void eraseUnderHeldPads();
 
     AppEngine& engine_;
     PanelGeometry geometry_{};
@@ -264,6 +265,8 @@ private:
     bool ignoreTouch_ = false;
     bool turnLearnOff_ = false;
     bool shiftLock_ = false;
+    // The undo session erase mode adds the cleared steps to while pads are held.
+    uint32_t eraseUndoSession_ = 0;
     std::map<std::string, PanelEffect> panelEffects_;
 
     // ---- transport, songs, pattern commands (app28b)

@@ -14,6 +14,8 @@
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/RKPad.h"
+#include "engine/store/UndoMan.h"
+#include "panel/StepEntrySessions.h"
 #include "platform/sg/Touch.h"
 
 namespace tonvaro {
@@ -114,7 +116,11 @@ void PanelPages::touchEnded(const sg::Touch& touch) {
     const int held = touchesHeld_;
     touchesHeld_ = std::max(0, held - 1);
     // Every step toggled or erased during one gesture undoes as one step.
-    if (held < 2) endPadUndoSessions();
+    if (held < 2) {
+        endPadUndoSessions();
+        uint32_t noStepEntry = 0;
+        closeStepEntrySessions(engine_.undoMan.get(), noStepEntry, eraseUndoSession_);
+    }
     endOnAll(buttons_, touch);
     endOnAll(knobs_, touch);
     if (touchPad_) touchPad_->touchEnded(touch);
