@@ -415,6 +415,7 @@ void PanelPages::drawTransport() {
         x += geometry_.transportStep;
     }
     auto loop = app::tavSprite(tapButton_.get(), "loopicon.png", {0, 0}, {0.5, 0.5});
+    loop->setName("loopicon");
     loop->setZPosition(2);
     loopButtonIcon_ = loop;
     recButton_->handler = [this](RKButton&) { transportButton(2); };
