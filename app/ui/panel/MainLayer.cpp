@@ -24,6 +24,10 @@ constexpr double kBackgroundScale = 1.3027344;
 constexpr float kMaxFrameRate = 240, kHighTierRate = 90;
 constexpr int32_t kSongPosition = 0x800;
 constexpr int32_t kSkinPresetMask = 0x457;
+// Where the title frame centres its word mark, in frame points: the title is
+// placed so that the mark stands over the screen, clear of the edit page's
+// section titles.
+constexpr double kTitleMarkCentre = 153;
 
 struct BackgroundSprite {
     const char* frame;
@@ -100,7 +104,10 @@ void MainLayer::addBackground() {
         auto sprite = app::tavSprite(this, b.frame, at, b.anchor);
         const double scaleY = tablet ? b.tabletScaleY : small ? b.phone480ScaleY : b.phoneScaleY;
         sprite->setScale(kBackgroundScale, kBackgroundScale * scaleY);
-        if (std::string_view(b.frame) == "vqtitle.png") continue;
+        if (std::string_view(b.frame) == "vqtitle.png") {
+            sprite->setPosition({device_.screenCentre().x - kTitleMarkCentre * kBackgroundScale, at.y});
+            continue;
+        }
         double widen = 1;
         if (device_.isNotchedIPhone) widen = 1.2173913;
         else if (device_.isWideIPad) widen = (device_.viewSize.width / device_.uiScale) / 667;

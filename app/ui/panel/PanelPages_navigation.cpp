@@ -12,6 +12,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/PartSelection.h"
 #include "panel/SelectionModeRequest.h"
+#include "panel/SkinPresetApply.h"
 #include "panel/TouchPadModeBits.h"
 #include "panel/controls/BlinkPhase.h"
 #include "platform/time/HostTime.h"
@@ -263,9 +264,10 @@ void PanelPages::changeTapOrLoop() {
     loopButtonIcon_->setHidden(!loop);
 }
 
-// The skin presets' panel colours are not applied yet; the screen takes its
-// colours (text, bars, SHIFT's bar tint) from the hue settings.
-void PanelPages::changeSkinPresetTo(int) {
+// The preset's settings become the skin; of the panel only the screen
+// follows them yet (its text, bars and SHIFT's bar tint).
+void PanelPages::changeSkinPresetTo(int preset) {
+    copySkinPreset(engine_, preset);
     if (screen_) screen_->changeHue();
 }
 
