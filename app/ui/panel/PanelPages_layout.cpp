@@ -17,6 +17,7 @@
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/RKPad.h"
 #include "engine/core/QBParameters.h"
+#include "panel/LearnedPanelFunction.h"
 #include "panel/PitchKnobShape.h"
 #include "platform/sg/DrawNode.h"
 
@@ -27,35 +28,6 @@ namespace {
 const sg::Color kWhiteKnob = app::rgbColor(253, 253, 253);
 const sg::Color kBlueKnob = app::rgbColor(80, 203, 255);
 const sg::Color kCaptionWhite = app::rgbColor(225, 225, 225);
-
-// The front panel's MIDI-learn codes.
-enum LearnCode : int32_t {
-    kLearnStop = 0x8000,
-    kLearnPlay,
-    kLearnRec,
-    kLearnTap,
-    kLearnEnter,
-    kLearnExit,
-    kLearnUp,
-    kLearnDown,
-    kLearnPartLeft,
-    kLearnPartRight,
-    kLearnShift,
-    kLearnMute,
-    kLearnErase,
-    kLearnTrigger,
-    kLearnSeq,
-    kLearnKeys,
-    kLearnChords,
-    kLearnSlice,
-    kLearnJump,
-    kLearnDataKnob,
-    kLearnWave,
-    kLearnFilterType,
-    kLearnModType,
-    kLearnEffectType,
-    kLearnUndo,
-};
 
 using Column = double PanelGeometry::Columns::*;
 using Row = double PanelGeometry::Rows::*;
@@ -201,7 +173,7 @@ void PanelPages::drawMenuColumn(sg::Node& edit) {
     const double top = geometry_.menuTop, step = geometry_.menuStep;
     enterButton_ = printButton(edit, "ENTER", {28, top});
     enterButton_->setStyle(0);
-    enterButton_->midiLearnCode = kLearnEnter;
+    enterButton_->midiLearnCode = learncode::kEnter;
     enterButton_->handler = [this](RKButton&) { enterButton(); };
     exitButton_ = printButton(edit, "EXIT", {28, top - step});
     exitButton_->setAboveText("MENU");
@@ -209,7 +181,7 @@ void PanelPages::drawMenuColumn(sg::Node& edit) {
     exitButton_->aboveLabel().setAlpha(0.75);
     exitButton_->aboveLabel().setAnchorPoint({0.5, 0.43});
     exitButton_->litWhenPressed = true;
-    exitButton_->midiLearnCode = kLearnExit;
+    exitButton_->midiLearnCode = learncode::kExit;
     exitButton_->handler = [this](RKButton&) { exitButton(); };
     menuUpButton_ = printButton(edit, "", {28, top - 2 * step});
     menuDownButton_ = printButton(edit, "", {28, top - 3 * step});
@@ -219,9 +191,9 @@ void PanelPages::drawMenuColumn(sg::Node& edit) {
         arrow->setFlipY(button == menuDownButton_.get());
         arrow->setZPosition(2);
     }
-    menuUpButton_->midiLearnCode = kLearnUp;
+    menuUpButton_->midiLearnCode = learncode::kMenuUp;
     menuUpButton_->handler = [this](RKButton&) { upButton(); };
-    menuDownButton_->midiLearnCode = kLearnDown;
+    menuDownButton_->midiLearnCode = learncode::kMenuDown;
     menuDownButton_->handler = [this](RKButton&) { downButton(); };
 }
 
@@ -247,10 +219,10 @@ void PanelPages::drawTypeButtons(sg::Node& edit) {
         double x;
         int32_t code;
         int mode;
-    } types[] = {{&waveTypeButton_, "WAVE", c.oscillator, kLearnWave, 1},
-                 {&filterTypeButton_, "TYPE", c.filter, kLearnFilterType, 3},
-                 {&modTypeButton_, "TYPE", c.modulator, kLearnModType, 4},
-                 {&ifxTypeButton_, "TYPE", c.effects, kLearnEffectType, 5}};
+    } types[] = {{&waveTypeButton_, "WAVE", c.oscillator, learncode::kWaveType, 1},
+                 {&filterTypeButton_, "TYPE", c.filter, learncode::kFilterType, 3},
+                 {&modTypeButton_, "TYPE", c.modulator, learncode::kModType, 4},
+                 {&ifxTypeButton_, "TYPE", c.effects, learncode::kInsertType, 5}};
     for (const auto& t : types) {
         auto button = printButton(edit, t.text, {t.x, typeRow});
         button->setStyle(2);
@@ -296,14 +268,14 @@ void PanelPages::drawPageButtons() {
 
 void PanelPages::drawPadModeButtons() {
     static const PadModeButton kModes[] = {
-        {"MUTE", 0, kLearnMute, &PanelPages::muteButton_},
-        {"ERASE", 7, kLearnErase, &PanelPages::eraseButton_},
-        {"TRIGGER", 1, kLearnTrigger, &PanelPages::triggerButton_},
-        {"SEQ", 2, kLearnSeq, &PanelPages::seqButton_},
-        {"KEYS", 3, kLearnKeys, &PanelPages::keyboButton_},
-        {"CHORDS", 5, kLearnChords, &PanelPages::chordsButton_},
-        {"SLICE", 8, kLearnSlice, &PanelPages::sliceButton_},
-        {"JUMP", 6, kLearnJump, &PanelPages::jumpButton_},
+        {"MUTE", 0, learncode::kMutePads, &PanelPages::muteButton_},
+        {"ERASE", 7, learncode::kErasePads, &PanelPages::eraseButton_},
+        {"TRIGGER", 1, learncode::kTriggerPads, &PanelPages::triggerButton_},
+        {"SEQ", 2, learncode::kSeqPads, &PanelPages::seqButton_},
+        {"KEYS", 3, learncode::kKeysPads, &PanelPages::keyboButton_},
+        {"CHORDS", 5, learncode::kChordsPads, &PanelPages::chordsButton_},
+        {"SLICE", 8, learncode::kSlicePads, &PanelPages::sliceButton_},
+        {"JUMP", 6, learncode::kJumpPads, &PanelPages::jumpButton_},
     };
     for (size_t k = 0; k < std::size(kModes); ++k) {
         const PadModeButton& m = kModes[k];
@@ -333,7 +305,7 @@ void PanelPages::drawEditButtons() {
     undoButton_ = printButton(*panel_, "UNDO", {x + 2 * e, y});
     undoButton_->setAboveText("REDO");
     undoButton_->litWhenPressed = true;
-    undoButton_->midiLearnCode = kLearnUndo;
+    undoButton_->midiLearnCode = learncode::kUndo;
     undoButton_->handler = [this](RKButton&) { undoRedo(shiftHeld() ? 1 : -1); };
     editorButton_ = printButton(*panel_, "EDIT", {x + 3 * e, y});
     editorButton_->handler = [this](RKButton&) { pressEdit(); };
@@ -377,7 +349,7 @@ void PanelPages::drawShiftAndDataKnob(sg::Node& edit) {
     shiftButton_->setStyle(0);
     shiftButton_->litWhenPressed = true;
     shiftButton_->touchZone = {1.1, 1.3};
-    shiftButton_->midiLearnCode = kLearnShift;
+    shiftButton_->midiLearnCode = learncode::kShift;
     shiftButton_->handler = [this](RKButton&) { pressShift(); };
     shiftButton_->upHandler = [this](RKButton&) { releaseShift(); };
     shiftButton_->swipeHandler = [this](RKButton&) { lockShift(); };
@@ -385,7 +357,7 @@ void PanelPages::drawShiftAndDataKnob(sg::Node& edit) {
     valuejog_ = printKnob(edit, "", 0, {}, kWhiteKnob, geometry_.dataKnob);
     valuejog_->setSize(0.96f);
     valuejog_->setEndless(true);
-    valuejog_->midiLearnCode = kLearnDataKnob;
+    valuejog_->midiLearnCode = learncode::kDataKnob;
     valuejog_->handler = [this](int32_t detents) { turnDataKnob(detents); };
 }
 
@@ -396,10 +368,10 @@ void PanelPages::drawTransport() {
         const char* icon;
         double zone;
         int32_t code;
-    } transport[] = {{&recButton_, "", "recicon.png", 0.7, kLearnRec},
-                     {&stopButton_, "", "stopicon.png", 0.72, kLearnStop},
-                     {&playButton_, "", "playicon.png", 0.72, kLearnPlay},
-                     {&tapButton_, "TAP", nullptr, 0.7, kLearnTap}};
+    } transport[] = {{&recButton_, "", "recicon.png", 0.7, learncode::kRecord},
+                     {&stopButton_, "", "stopicon.png", 0.72, learncode::kStop},
+                     {&playButton_, "", "playicon.png", 0.72, learncode::kPlay},
+                     {&tapButton_, "TAP", nullptr, 0.7, learncode::kTap}};
     double x = 28;
     for (const auto& s : transport) {
         auto button = printButton(*panel_, s.text, {x, geometry_.transportY});
@@ -440,7 +412,7 @@ void PanelPages::drawPartButtons() {
         auto arrow = app::tavSprite(button.get(), "leftarrow.png", {right ? 8.0 : -8.0, 0}, {right ? 0.0 : 1.0, 0.5});
         arrow->setFlipX(right);
         arrow->setZPosition(2);
-        button->midiLearnCode = right ? kLearnPartRight : kLearnPartLeft;
+        button->midiLearnCode = right ? learncode::kPartRight : learncode::kPartLeft;
         button->handler = [this, direction](RKButton&) { pressPart(direction); };
         (right ? partRightButton_ : partLeftButton_) = button;
     }
