@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/AppEngine.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/RKKnob.h"
@@ -48,6 +50,18 @@ TEST_F(PanelPagesPagesTest, ThePageStaysWhileAutomationRecordsOrASecondFingerIsD
     lift(7, pad);
     tap(button("MIXER"));
     expectPage(1);
+}
+
+// A learned controller reaches its control by the code: each of the 25
+// front-panel codes is carried by exactly one control.
+TEST_F(PanelPagesPagesTest, EveryFrontPanelLearnCodeHasOneControl) {
+    std::map<int32_t, int> carriers;
+    for (const auto& b : pages().buttons())
+        if (b->midiLearnCode) carriers[b->midiLearnCode] += 1;
+    for (const auto& k : pages().knobs())
+        if (k->midiLearnCode) carriers[k->midiLearnCode] += 1;
+    for (int32_t code = 0x8000; code <= 0x8018; ++code) EXPECT_EQ(carriers[code], 1) << std::hex << code;
+    EXPECT_EQ(carriers.size(), 25u) << "no other codes";
 }
 
 TEST_F(PanelPagesPagesTest, TheMixerPageClosesTheStepEditor) {
