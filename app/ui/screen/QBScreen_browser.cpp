@@ -14,6 +14,8 @@
 #include "panel/SampleFolderListing.h"
 #include "panel/SelectionRows.h"
 #include "platform/files/Resources.h"
+#include "platform/sg/Actions.h"
+#include "platform/sg/Timing.h"
 
 // The sound, preset and pattern browsers (selection modes 1, 2 and 7): their
 // lists come from the shared screen model; the app's browser differs from
@@ -141,6 +143,28 @@ void QBScreen::showCurrentOsc(bool entering) {
     if (entering && currentSamplePath_.empty()) showTwoColumns();
 }
 
+void QBScreen::closeSamplesFolder() {
+    if (currentSamplePath_.empty()) return;
+    // The cover hides the parent's list while it loads, then slides away.
+    subfolderOverlay_->removeAllActions();
+    subfolderOverlay_->setHidden(false);
+    subfolderOverlay_->setAlpha(1);
+    subfolderOverlay_->setPosition({0, -8.5});
+    const size_t slash = currentSamplePath_.rfind('/');
+    const std::string left = slash == std::string::npos ? currentSamplePath_ : currentSamplePath_.substr(slash + 1);
+    currentSamplePath_ = slash == std::string::npos ? std::string() : currentSamplePath_.substr(0, slash);
+    loadSamplesList(curSampleFolder_);
+    TAVTable& list = sampleList();
+    const int row = rowOfText(list, left);
+    if (row >= 0 && list.tagOfCell(row) == uint64_t(kSubFolderTag)) {
+        list.setSelectedIndex(row);
+        list.centerSelection(false);
+    }
+    subfolderOverlay_->run(sg::actions::sequence(
+        {sg::actions::moveTo({w_, -8.5}, 0.3).withTiming(sg::timing::exponentialOut), sg::actions::fadeOut(0),
+         sg::actions::hide()}));
+}
+
 void QBScreen::selectWaveItem(int row) {
     TAVTable& list = sampleList();
     if (row < 0 || row >= list.cellCount()) return;
@@ -227,7 +251,8 @@ void QBScreen::loadPatternItemList(int folderRow) {
     const int64_t tag = folderTag(folderRow);
     if (tag < 0) return;
     if (engine().globals.SSongMode != 0) {
-        loadRows(*itemTable_, songEntryRows(Songs().all(), int32_t(std::min<int64_t>(tag, 0xFFFF)), false, patternName),
+        loadRows(*itemTable_,
+                 songEntryRows(Songs().all(), int32_t(std::min<int64_t>(tag, 0xFFFF)), songEditorOpen_, patternName),
                  tableFontSize_);
         return;
     }
@@ -258,20 +283,50 @@ void QBScreen::showCurrentPattern(bool animateFolder, bool animateItem) {
     showTwoColumns();
 }
 
+void QBScreen::followSteppedPattern(int32_t code) {
+    if (selectionMode_ != kPatternMode || code < 0) return;
+    showAllPatternRows();
+    const bool songPosition = engine().globals.SSongMode != 0 || (code & 0x800) != 0;
+    int folderRow = 0, itemRow = 0;
+    if (songPosition) {
+        folderRow = code >> 12;
+        itemRow = code & 0x7FF;
+    } else {
+        const PatternPlace place = patternPlace(code, engine().globals.SUserBankSplit, false);
+        folderRow = place.folderRow;
+        itemRow = place.itemRow;
+    }
+    if (folderRow >= folderTable_->cellCount()) return;
+    if (folderTable_->selectedIndex() != folderRow) {
+        selectRow(*folderTable_, folderRow);
+        if (!songPosition) curBankIndex_ = folderRow;
+        loadPatternItemList(folderRow);
+    }
+    if (itemRow < itemTable_->cellCount()) selectRow(*itemTable_, itemRow);
+}
+
 void QBScreen::showAllPatternRows() {
     // The pending pattern's row blinks; a row left mid-blink shows again.
     for (int i = 0; i < itemTable_->cellCount(); ++i) itemTable_->cellAtIndex(i)->label().setHidden(false);
 }
 
 void QBScreen::selectPatternItem(int row) {
+    const bool songMode = engine().globals.SSongMode != 0;
+    if (songMode && chooseSongPattern(row)) return;
     if (row < 0 || row >= itemTable_->cellCount()) return;
     showAllPatternRows();
+    const int64_t tag = int64_t(itemTable_->tagOfCell(row));
+    if (songMode && tag == kAddSongEntryTag) return showAddPatternTable(0);
+    if (songEditorOpen_ && SEButtonCurrent_ == 1) setSEButtonCurrent(0);
     itemTable_->setSelectedIndex(row);
     itemTable_->centerSelection(true);
     folderTable_->centerSelection(true);
-    const int64_t tag = int64_t(itemTable_->tagOfCell(row));
-    if (engine().globals.SSongMode != 0 && tag == kAddSongEntryTag) return;
-    if (openPatternHandler) openPatternHandler(int32_t(tag));
+    if (!songMode) {
+        if (openPatternHandler) openPatternHandler(int32_t(tag));
+        return;
+    }
+    updateSongEditLayer();
+    openSongRow(int32_t(tag));
 }
 
 void QBScreen::selectBrowserFolder(int row) {

@@ -48,6 +48,7 @@ void QBScreen::ask(ScreenQuestion question) {
 
 void QBScreen::enterButton() {
     if (valueTable_) {
+        if (valueTableParameter_ == kSongPatternChooser) return addChosenPatternToSong();
         // The value was applied while the pop-up was scrolled.
         exitButton();
         return;
@@ -90,9 +91,7 @@ void QBScreen::enterInSoundBrowser() {
              sg::actions::call([this] { loadSamplesList(curSampleFolder_); }), sg::actions::fadeOut(0.1),
              sg::actions::hide()}));
     } else if (tag == kParentFolderTag && !subfolderOverlay_->hasActions()) {
-        const size_t slash = currentSamplePath_.rfind('/');
-        currentSamplePath_ = slash == std::string::npos ? std::string() : currentSamplePath_.substr(0, slash);
-        loadSamplesList(curSampleFolder_);
+        closeSamplesFolder();
     } else if (tag >= kOpenSampleTag && tag <= kImportWavetableTag) {
         notifyPanel("showDocumentPicker", int(tag));
     }

@@ -79,6 +79,7 @@ void QBScreen::stepPattern(int detents) {
     QBDSP& dsp = engine();
     if (dsp.globals.SPatLock != 0) {
         showMessage("Pattern Lock!");
+        app::tavBlink(*lockicon_, 3, 0.5);
         return;
     }
     if (sampleEditorOpen_) hideSampleEditor();
@@ -91,7 +92,7 @@ void QBScreen::stepPattern(int detents) {
         const int position = std::clamp((goTo & 0x7FF) + detents, 0, count - 1);
         const int32_t code = (goTo & ~0xFFF) + 2048 + position;
         if (code != goTo) openPatternCode(dsp, code);
-        if (selectionMode_ == kPatternMode && song == dsp.currentSong) selectRow(*itemTable_, position);
+        followSteppedPattern(code);
         return;
     }
     // A factory bank without patterns is passed over, never divided by.
@@ -100,6 +101,7 @@ void QBScreen::stepPattern(int detents) {
         [](int32_t bank) { return QBPatterns ? QBPatterns->patternCount(bank) : (bank == 0 ? 256 : 0); },
         /*withHostSlot=*/false);
     openPatternCode(dsp, code);
+    followSteppedPattern(code);
 }
 
 void QBScreen::editSongPosition(int detents) {

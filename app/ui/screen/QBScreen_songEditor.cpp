@@ -81,13 +81,10 @@ const std::string& QBScreen::SEButtonValue(int button) const {
 }
 
 void QBScreen::reloadSongPositions() {
-    const QBDSP& dsp = engine();
-    const RowList rows = songEntryRows(Songs().all(), dsp.currentSong, songEditorOpen_,
-                                       [](int32_t code) { return QBDSP::getPresetName(code); });
-    loadRows(*itemTable_, rows, tableFontSize_);
-    if (dsp.currentSongPattern >= 0 && dsp.currentSongPattern < itemTable_->cellCount())
-        itemTable_->setSelectedIndex(dsp.currentSongPattern);
-    itemTable_->centerSelection(false);
+    // The songs in the folder column with the current one selected, its
+    // positions beside them.
+    if (engine().globals.SSongMode != 0 && selectionMode_ == kPatternMode) loadPatternFolderList();
+    showCurrentPattern(false, false);
 }
 
 void QBScreen::showSongEditor(bool open) {
@@ -96,7 +93,6 @@ void QBScreen::showSongEditor(bool open) {
         if (sampleEditorOpen_) hideSampleEditor();
         if (stepEditorOpen_) hideEditor();
         if (selectionMode_ != kPatternMode) enterSelectionMode(kPatternMode);
-        showTwoColumns();
         songEditLayer_->setHidden(false);
         songEditorOpen_ = true;
         reloadSongPositions();

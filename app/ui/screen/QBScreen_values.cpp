@@ -70,6 +70,7 @@ void QBScreen::showValueTable(int valueCount) {
     table.setScissorsEnabled(true);
     table.setZPosition(20);
     table.selectHandler = [this](int row) { selectItem(row); };
+    table.twiceSelectHandler = [this](int) { enterButton(); };
     clip_->addChild(valueTable_);
 }
 
@@ -159,6 +160,11 @@ void QBScreen::dataKnobValueChanged(int detents) {
     if (detents == 0) return;
     menuIdle_ = kMenuIdleFrames;
     QBDSP& dsp = engine();
+    // The song view's pattern chooser scrolls under the knob.
+    if (valueTable_ && valueTableParameter_ == kSongPatternChooser) {
+        chooseSongPattern(std::clamp(valueTable_->selectedIndex() + detents, 0, valueTable_->cellCount() - 1));
+        return;
+    }
     if (turnDataKnobOutsideLists(detents)) return;
     if (selectionMode_ == kMenuMode && valueTable_) {
         const int count = valueTable_->cellCount();

@@ -17,30 +17,7 @@ namespace {
 
 class ScreenCommandsTest : public QBScreenTest {
 protected:
-    ScreenCommandsTest() {
-        screen->askHandler = [this](ScreenQuestion question) { questions.push_back(std::move(question)); };
-    }
-
-    // Answers the last question with a button and, for a text entry, a text.
-    void answer(int button, std::optional<std::string> text = std::nullopt) {
-        ASSERT_FALSE(questions.empty());
-        ScreenQuestion question = std::move(questions.back());
-        questions.pop_back();
-        question.answer(button, std::move(text));
-    }
-
-    // A touch at a point given in the screen's own coordinates.
-    sg::Touch touchAt(sg::Point p, uint64_t id = 1, sg::TouchPhase phase = sg::TouchPhase::Began) {
-        const sg::Point inScene = screen->convertToScene(p);
-        return sg::Touch(id, phase, inScene, inScene, 0);
-    }
-
-    void tap(sg::Point p) {
-        ASSERT_TRUE(screen->touchBegan(touchAt(p)));
-        screen->touchEnded(touchAt(p, 1, sg::TouchPhase::Ended));
-    }
-
-    std::vector<ScreenQuestion> questions;
+    ScreenCommandsTest() { recordQuestions(); }
 };
 
 TEST_F(ScreenCommandsTest, TransposingWrapsAtTheEndsLeavesEmptySlotsAndIsOneUndoStep) {
