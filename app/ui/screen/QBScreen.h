@@ -129,6 +129,9 @@ public:
     void loadPatternFolderList();
     void loadPatternItemList(int folderRow);
     void showCurrentPattern(bool animateFolder, bool animateItem);
+    // After a pattern change (the front panel calls it): the pattern
+    // browser's lists follow the pattern or song position that plays.
+    void updatePatternCursor();
     void showCurrentOsc(bool entering);
     void showCurrentPartPreset();
     // Opens a pattern picked in the pattern browser (or a song position in

@@ -286,7 +286,10 @@ void QBScreen::showCurrentPattern(bool animateFolder, bool animateItem) {
 void QBScreen::followSteppedPattern(int32_t code) {
     if (selectionMode_ != kPatternMode || code < 0) return;
     showAllPatternRows();
-    const bool songPosition = engine().globals.SSongMode != 0 || (code & 0x800) != 0;
+    // The folder column lists songs only in song mode.
+    const bool songMode = engine().globals.SSongMode != 0;
+    const bool songPosition = (code & 0x800) != 0;
+    if (songMode != songPosition) return;
     int folderRow = 0, itemRow = 0;
     if (songPosition) {
         folderRow = code >> 12;
@@ -299,10 +302,43 @@ void QBScreen::followSteppedPattern(int32_t code) {
     if (folderRow >= folderTable_->cellCount()) return;
     if (folderTable_->selectedIndex() != folderRow) {
         selectRow(*folderTable_, folderRow);
-        if (!songPosition) curBankIndex_ = folderRow;
+        if (!songMode) curBankIndex_ = folderRow;
         loadPatternItemList(folderRow);
     }
     if (itemRow < itemTable_->cellCount()) selectRow(*itemTable_, itemRow);
+}
+
+void QBScreen::updatePatternCursor() {
+    if (selectionMode_ != kPatternMode) return;
+    QBDSP& dsp = engine();
+    if (dsp.globals.SSongMode == 0) {
+        if (dsp.goToPattern < 0) return;
+        const PatternPlace place = patternPlace(dsp.goToPattern, dsp.globals.SUserBankSplit, false);
+        if (place.folderRow >= folderTable_->cellCount()) return;
+        if (folderTable_->selectedIndex() != place.folderRow) {
+            folderTable_->setSelectedIndex(place.folderRow);
+            folderTable_->centerSelection(false);
+            curBankIndex_ = place.folderRow;
+            loadPatternItemList(place.folderRow);
+        }
+        if (itemTable_->selectedIndex() != place.itemRow && place.itemRow < itemTable_->cellCount())
+            selectRow(*itemTable_, place.itemRow);
+        return;
+    }
+    // A position that starts playing ends its editing by the knob.
+    if (songEditorOpen_ && SEButtonCurrent_ != 0 && (dsp.playMode & 1)) setSEButtonCurrent(0);
+    const int song = dsp.currentSong;
+    if (song >= 0 && song < folderTable_->cellCount() && folderTable_->selectedIndex() != song) {
+        folderTable_->setSelectedIndex(song);
+        folderTable_->centerSelection(false);
+        loadPatternItemList(song);
+    }
+    const int position = dsp.currentSongPattern;
+    if (position >= 0 && position < itemTable_->cellCount() && itemTable_->selectedIndex() != position &&
+        int64_t(itemTable_->tagOfCell(position)) != kAddSongEntryTag)
+        selectRow(*itemTable_, position);
+    updateSongEditLayer();
+    itemTable_->hideCellButtons();
 }
 
 void QBScreen::showAllPatternRows() {

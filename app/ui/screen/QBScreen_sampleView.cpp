@@ -85,6 +85,7 @@ void QBScreen::showSampleEditor() {
         toptitle_->setText(wtview_ ? "Wavetable View" : part.editKnobsMode == 1 ? "Edit Sample Loop" : "Sample View");
     smpEditor_->setHidden(false);
     sampleEditorOpen_ = true;
+    showSampleButtons();
     if (wtview_) {
         drawWavetable();
     } else {

@@ -119,6 +119,7 @@ void QBScreen::clearSongAutomation(int song) {
     Songs().setSongValue(song, "CHG", plist::Value(true));
     dsp.patternNumber = -1;
     if (openPatternHandler) openPatternHandler(song * 4096 + 2048 + std::max(0, int(dsp.currentSongPattern)));
+    dsp.safeSwitchPattern();
     showMessage("Automation Cleared");
 }
 

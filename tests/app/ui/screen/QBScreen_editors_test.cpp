@@ -370,6 +370,9 @@ TEST_F(QBScreenEditorsTest, TheSampleViewDrawsOnlyFromTheFramesASampleHolds) {
     sample.data = frames.data();
     sample.length = int32_t(frames.size());
     sample.loaded = 1;
+    engine().safeSetParameter(QBParam(engine().curPart * 64 + 1), 0xFFFF);
+    engine().safeSetParameter(QBParam(engine().curPart * 64 + 37), 1);
+    renderBlock();
     p.partType = 0xFFFF;
     p.sample = &sample;
     screen->showSampleEditor();
@@ -399,6 +402,9 @@ TEST_F(QBScreenEditorsTest, TheSampleViewDrawsOnlyFromTheFramesASampleHolds) {
     screen->showSampleEditor();
     EXPECT_FALSE(screen->sampleEditorOpen());
     EXPECT_TRUE(screen->sampleLayer().isHidden());
+    engine().safeSetParameter(QBParam(engine().curPart * 64 + 1), float(savedType));
+    engine().safeSetParameter(QBParam(engine().curPart * 64 + 37), 0);
+    renderBlock();
     p.partType = savedType;
     p.sample = savedSample;
 }
@@ -413,11 +419,17 @@ TEST_F(QBScreenEditorsTest, PicturesOfTheEditors) {
     screen->hideEditor();
 
     QBPatterns->setNumberForKey(7, "XPLN", 2, 2);
-    Songs().assign({Dictionary{{"LIST", Array{position(7, 4), position(3, 1)}}}});
     engine().globals.SSongMode = 1;
+    Songs().assign({Dictionary{{"NAME", "Verse"}, {"LIST", Array{position(7, 4), position(3, 1)}}},
+                    Dictionary{{"NAME", "Chorus"}, {"LIST", Array{position(4, 2)}}}});
+    engine().currentSong = 0;
+    engine().currentSongPattern = 1;
     screen->showSongEditor(true);
     screen->setSEButtonCurrent(2);
     writePicture("screen-song-editor.png");
+    screen->selectItem(2);  // "Add..."
+    screen->selectItem(7);
+    writePicture("screen-song-chooser.png");
 }
 
 }  // namespace

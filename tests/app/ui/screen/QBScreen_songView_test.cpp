@@ -176,5 +176,33 @@ TEST_F(SongViewTest, TheKnobTakesTheBrowserToTheOpenedPatternOrPosition) {
     EXPECT_EQ(screen->itemTable().cellCount(), 2);
 }
 
+TEST_F(SongViewTest, AfterAPatternChangeTheBrowserFollowsWhatPlays) {
+    engine().goToPattern = 3;
+    screen->enterSelectionMode(kPatternMode);
+    engine().goToPattern = 2 * 4096 + 4;
+    screen->updatePatternCursor();
+    EXPECT_EQ(screen->folderTable().selectedCell()->string(), "Bank B");
+    EXPECT_EQ(screen->itemTable().selectedIndex(), 4);
+
+    // In song mode the playing position is selected and its editing by the
+    // knob ends; "Add..." is never the playing row.
+    Songs().assign({song("Verse", {1, 2}), song("Chorus", {3, 4, 5})});
+    enterSongMode(0);
+    screen->showSongEditor(true);
+    screen->setSEButtonCurrent(2);
+    engine().currentSong = 1;
+    engine().currentSongPattern = 2;
+    engine().playMode = 1;
+    screen->updatePatternCursor();
+    engine().playMode = 0;
+    EXPECT_EQ(screen->folderTable().selectedIndex(), 1);
+    EXPECT_EQ(screen->itemTable().selectedIndex(), 2);
+    EXPECT_EQ(screen->SEButtonCurrent(), 0);
+    EXPECT_EQ(screen->SEPatternLabel().text().substr(0, 7), "3. U05:");
+    engine().currentSongPattern = 3;  // the "Add..." row's index
+    screen->updatePatternCursor();
+    EXPECT_EQ(screen->itemTable().selectedIndex(), 2);
+}
+
 }  // namespace
 }  // namespace tonvaro
