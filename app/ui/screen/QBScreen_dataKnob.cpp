@@ -70,6 +70,8 @@ void QBScreen::editSteps(int detents) {
         if (extra > 0 && !step.on) continue;
         if (firstEdited) edit.start = editCursor_ == 8 ? step.stroke : step.cond;
         if (!editStepField(step, edit)) break;
+        // A note turned on the first step sounds.
+        if (editCursor_ <= 4 && firstEdited) panel_->previewNote(first, 0);
         firstEdited = false;
     }
     setStepCursor(first);

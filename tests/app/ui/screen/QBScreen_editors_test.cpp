@@ -21,6 +21,7 @@
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/app/ui/screen/ScreenFixture.h"
 #include "tests/engine/render/PanelEngine.h"
 
 // The app screen's step editor, song editor, sample view, pattern stepping
@@ -133,8 +134,12 @@ TEST_F(QBScreenEditorsTest, TheKnobMovesTheStepCursorAndEditsTheNoteUnderIt) {
     EXPECT_EQ(screen->toptitle().text(), "Step: 1 - 2");
     // Voice 1 on the empty step: a note appears, the step switches on with
     // the part's default velocity and its marker is drawn white (selected).
+    RecordingScreenPanel panel;
+    screen->setPanelHooks(&panel);
     screen->setEditCursor(1);
     screen->dataKnobValueChanged(+1);
+    screen->setPanelHooks(nullptr);
+    EXPECT_EQ(panel.previews, (std::vector<std::pair<int, int>>{{1, 0}})) << "the new note sounds";
     const one_note& step = part().notes[1];
     EXPECT_TRUE(step.on);
     EXPECT_EQ(step.midinote[0], 0);
