@@ -362,6 +362,14 @@ private:
     void editSteps(int detents);
     void editSongPosition(int detents);
     void stepPattern(int detents);
+    // The step cursor `detents` steps on, over the steps the pattern plays.
+    void moveStepCursor(int detents);
+    // Opens a pattern the knob stepped to, through the panel when there is one.
+    void openStepped(int32_t code);
+    // UP (-1) and DOWN (+1).
+    void arrowButton(int d);
+    void moveInStepEditor(int d);
+    void arrowInPatternBrowser(int d);
     // The current song's positions in the item list, its current position
     // selected.
     void reloadSongPositions();

@@ -341,6 +341,22 @@ void QBScreen::updatePatternCursor() {
     itemTable_->hideCellButtons();
 }
 
+void QBScreen::arrowInPatternBrowser(int d) {
+    // With a song position's value chosen the arrows turn it like the knob:
+    // UP moves the position up the song and lowers the bars.
+    if (engine().globals.SSongMode != 0 && songEditorOpen_ && SEButtonCurrent_ != 0 && !valueTable_)
+        return dataKnobValueChanged(SEButtonCurrent_ == 1 ? d : -d);
+    if (valueTable_) {
+        chooseSongPattern(std::clamp(valueTable_->selectedIndex() + d, 0, valueTable_->cellCount() - 1));
+        return;
+    }
+    const int count = itemTable_->cellCount();
+    const int selected = itemTable_->selectedIndex();
+    if (selected < 0 || count == 0) return showCurrentPattern(true, true);
+    showAllPatternRows();
+    selectItem((selected + d + count) % count);
+}
+
 void QBScreen::showAllPatternRows() {
     // The pending pattern's row blinks; a row left mid-blink shows again.
     for (int i = 0; i < itemTable_->cellCount(); ++i) itemTable_->cellAtIndex(i)->label().setHidden(false);
@@ -386,8 +402,17 @@ void QBScreen::selectBrowserFolder(int row) {
         if (!songMode && curBankIndex_ >= 0 && size_t(curBankIndex_) < positions.size())
             positions[size_t(curBankIndex_)] = itemTable_->scrollOffset();
         if (!songMode) curBankIndex_ = row;
-        loadPatternItemList(row);
-        if (!songMode && size_t(row) < positions.size()) itemTable_->gotoPosition(positions[size_t(row)]);
+        // Another song's or bank's rows; the playing one's come back on it.
+        const int32_t goTo = engine().goToPattern;
+        if (goTo >= 0 && (goTo & 0x800) && row != (goTo >> 12)) {
+            loadPatternItemList(row);
+        } else if (goTo >= 0 && !(goTo & 0x800) &&
+                   row != patternPlace(goTo, engine().globals.SUserBankSplit, false).folderRow) {
+            loadPatternItemList(row);
+            if (size_t(row) < positions.size()) itemTable_->gotoPosition(positions[size_t(row)]);
+        } else {
+            showCurrentPattern(true, false);
+        }
         break;
     }
     default: break;

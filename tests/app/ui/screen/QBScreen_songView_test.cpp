@@ -52,7 +52,11 @@ protected:
         Songs().assign({});
         recordQuestions();
         screen->setPanelHooks(&panel);
-        screen->openPatternHandler = [this](int32_t code) { opened.push_back(code); };
+        // The panel opens what it is given: the pattern becomes the pending one.
+        screen->openPatternHandler = [this](int32_t code) {
+            opened.push_back(code);
+            engine().goToPattern = code;
+        };
     }
     ~SongViewTest() override {
         screen->setPanelHooks(nullptr);
@@ -202,6 +206,41 @@ TEST_F(SongViewTest, AfterAPatternChangeTheBrowserFollowsWhatPlays) {
     engine().currentSongPattern = 3;  // the "Add..." row's index
     screen->updatePatternCursor();
     EXPECT_EQ(screen->itemTable().selectedIndex(), 2);
+}
+
+TEST_F(SongViewTest, UpAndDownWalkTheRowsOrTurnTheSongPositionsChosenValue) {
+    engine().globals.SUserBankSplit = 0;
+    engine().goToPattern = 0;
+    screen->enterSelectionMode(kPatternMode);
+    screen->upButton();  // from the first row round to the last
+    EXPECT_EQ(opened.back(), 255);
+    screen->downButton();
+    EXPECT_EQ(opened.back(), 0);
+    // Another bank lists its own rows; back on the playing pattern's folder
+    // its row is selected again.
+    screen->selectFolder(1);
+    EXPECT_EQ(screen->itemTable().selectedIndex(), -1);
+    screen->selectFolder(0);
+    EXPECT_EQ(screen->itemTable().selectedIndex(), 0);
+
+    Songs().assign({song("Verse", {1, 2, 3})});
+    enterSongMode(0);
+    engine().currentSongPattern = 1;
+    screen->showSongEditor(true);
+    screen->itemTable().setSelectedIndex(1);
+    struct Case {
+        int field;
+        bool up;
+        int end;
+        std::vector<int32_t> order;
+    };
+    // UP lengthens the bars and moves the position up the song.
+    for (const Case& c : {Case{2, true, 2, {1, 2, 3}}, Case{2, false, 1, {1, 2, 3}}, Case{1, true, 1, {2, 1, 3}}}) {
+        screen->setSEButtonCurrent(c.field);
+        c.up ? screen->upButton() : screen->downButton();
+        EXPECT_EQ(songPatterns(0), c.order) << c.field << c.up;
+        EXPECT_EQ(songs::readPosition(*Songs().position(0, c.field == 1 ? 0 : 1)).endBar, c.end) << c.field << c.up;
+    }
 }
 
 }  // namespace

@@ -211,6 +211,22 @@ TEST_F(ViewTouchesTest, TouchesOnTheStepEditorMoveSelectAndPreview) {
     EXPECT_EQ(panel.previews, (std::vector<std::pair<int, int>>{{5, 2}}));
 }
 
+TEST_F(ViewTouchesTest, UpAndDownInTheStepEditorMoveTheEditedValueOrTheStep) {
+    engine().curPage = 0;
+    screen->showEditor();
+    screen->setStepCursor(3);
+    screen->downButton();
+    EXPECT_EQ(screen->editStep(), 4);
+    screen->setEditCursor(9);
+    screen->downButton();  // round from the condition to voice 1
+    EXPECT_EQ(screen->editCursor(), 1);
+    EXPECT_EQ(panel.previews, (std::vector<std::pair<int, int>>{{4, 1}}));
+    screen->upButton();
+    EXPECT_EQ(screen->editCursor(), 9);
+    EXPECT_EQ(screen->toptitle().text(), "Edit Step: Condition");
+    EXPECT_EQ(screen->editStep(), 4);
+}
+
 TEST_F(ViewTouchesTest, TheStepEditorsCursorFollowsThePartAndItsSelectionBlinks) {
     one_note& chord = part().notes[4];
     chord = one_note{};
