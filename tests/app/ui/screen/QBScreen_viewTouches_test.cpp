@@ -127,6 +127,7 @@ TEST_F(ViewTouchesTest, TheSliceEditorShowsItsSliceAndTheSlicePadsOnlySlices) {
     // From the middle to the right end, clamped there.
     EXPECT_NEAR(range.position().x, 0.4995 * 208, 0.01);
     EXPECT_NEAR(range.position().x + range.contentSize().width, 208, 0.1);
+    picture("screen-slice-range.png");
 
     // The slice pads without the slice editor show no range, even with the
     // edit knobs on the sample's range.
