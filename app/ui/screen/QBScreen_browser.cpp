@@ -5,6 +5,7 @@
 #include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "engine/core/waitForRenderCycle.h"
 #include "engine/store/FirstStart.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
@@ -180,6 +181,7 @@ void QBScreen::selectWaveItem(int row) {
     QBDSP& dsp = engine();
     const int part = currentPart(dsp);
     if (dsp.undoMan) dsp.undoMan->addUndoForPart(part);
+    const float typeBefore = dsp.getParameter(partParamAddress(part, 1));
     if (tag == kWavetableTag) {
         if (auto path = files::resourcePath("Waves/" + cell->string(), "tvw"))
             dsp.importSample(part, path->string(), "/tVwT/" + cell->string());
@@ -191,6 +193,9 @@ void QBScreen::selectWaveItem(int row) {
     } else {
         dsp.safeSetParameter(QBParam(part * 64 + 1), float(tag));
     }
+    // A new kind of sound starts from neutral sample and oscillator edits.
+    resetEditParams(dsp.getParameter(partParamAddress(part, 1)) != typeBefore);
+    notifyPanel("updateEditLabels", 0);
     dsp.partRecord(part).presetID = 0;
     if (&list == itemTable_.get()) folderTable_->centerSelection(true);
     showPartNumber();
@@ -232,7 +237,10 @@ void QBScreen::selectPresetItem(int row) {
         dsp.undoMan->addUndoForPart(part);
     }
     dsp.safeAllNotesOff(part);
+    waitForRenderCycle(dsp);  // the part falls silent before its sound changes
     dsp.loadPartPreset(int32_t(itemTable_->tagOfCell(row)));
+    notifyPanel("refreshAllControls", 0);
+    notifyPanel("updateEditLabels", 0);
     itemTable_->centerSelection(true);
     folderTable_->centerSelection(true);
     showPartNumber();
