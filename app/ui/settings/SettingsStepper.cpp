@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/QBParameters.h"
+#include "app/ui/settings/AppSettingRows.h"
 
 namespace tonvaro {
 
@@ -28,7 +28,7 @@ float SettingsStepper::stepSize(int32_t number, bool up) {
 
 float SettingsStepper::stepped(int32_t number, float value, bool up) {
     const float next = value + stepSize(number, up);
-    const one_parameter* row = parameterByNumber(number);
+    const one_parameter* row = settingRow(number);
     return row ? std::clamp(next, row->min, row->max) : next;
 }
 

@@ -1,6 +1,6 @@
 #include "app/ui/settings/SettingsTable.h"
 
-#include "engine/core/QBParameters.h"
+#include "app/ui/settings/AppSettingRows.h"
 
 namespace tonvaro {
 namespace {
@@ -158,7 +158,7 @@ std::vector<SettingsRow> settingsRows(int tab, const SettingsContext& context) {
 SettingsEditKind settingsEditKind(int32_t number) {
     if (number >= 0x8000) return SettingsEditKind::Action;
     if (number == kMidiInDeviceItem || number == kMidiOutDeviceItem) return SettingsEditKind::List;
-    const one_parameter* row = parameterByNumber(number);
+    const one_parameter* row = settingRow(number);
     if (row == nullptr) return SettingsEditKind::List;
     switch (row->displayKind) {
         case kDisplaySwitch: return SettingsEditKind::Toggle;

@@ -4,7 +4,7 @@
 
 #include "app/ui/settings/SettingsTable.h"
 #include "panel/ScreenText.h"
-#include "panel/ValueNames.h"
+#include "app/ui/settings/AppSettingRows.h"
 
 namespace tonvaro {
 namespace {
@@ -26,8 +26,8 @@ std::size_t bytesOfCharacters(std::string_view text, std::size_t characters) {
     return text.size();
 }
 
-std::optional<std::string> valueName(int32_t number, float value) {
-    const auto names = valuesForParameter(number, 0);
+std::optional<std::string> valueName(int32_t number, float value, const SettingsValues& values) {
+    const auto names = values.names ? values.names(number) : settingValueNames(number);
     if (!names) return std::nullopt;
     const std::string* name = nameForValue(*names, static_cast<int32_t>(value));
     return name ? std::optional<std::string>(*name) : std::nullopt;
@@ -47,7 +47,7 @@ std::optional<std::string> settingsValueText(int32_t number, const SettingsValue
         case 2054: return screenText("%d Hz", static_cast<int>(v));
         case 2065:
             if (static_cast<int>(value(2063)) != 1) return std::string("All");
-            return valueName(number, v);
+            return valueName(number, v, values);
         case 2070: {
             const double ms = v * 1000.0;
             if (std::fabs(ms) < 0.0001) return std::string("0.0 ms");
@@ -62,12 +62,12 @@ std::optional<std::string> settingsValueText(int32_t number, const SettingsValue
         case 2084: return screenText("%d%%", static_cast<int>(v));
         case 2088:
             if (static_cast<int>(value(2094)) != 1) return std::string("Black");
-            return valueName(number, v);
+            return valueName(number, v, values);
         case kMidiInDeviceItem: return shortDeviceName(values.midiInDevice);
         case kMidiOutDeviceItem: return shortDeviceName(values.midiOutDevice);
         case kLinkItem:
             return std::string(values.followingHost || !values.linkEnabled ? "Disabled" : "Enabled");
-        default: return valueName(number, v);
+        default: return valueName(number, v, values);
     }
 }
 

@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "panel/NameTables.h"
+
 namespace tonvaro {
 
 // What the settings page's value texts are read from.
 struct SettingsValues {
     // The current value of a global setting (the engine's getParameter).
     std::function<float(int32_t)> value;
+    // The names of a list setting's values; the shared value names when empty.
+    std::function<std::optional<NameTable>(int32_t)> names;
     std::string midiInDevice;
     std::string midiOutDevice;
     bool linkEnabled = false;
