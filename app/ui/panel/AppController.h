@@ -15,6 +15,7 @@ class DocumentOpener;
 class InPanelAlertPresenter;
 class MainLayer;
 class TAVAudio;
+class TAVMidi;
 namespace sg {
 class Scene;
 }
@@ -30,6 +31,10 @@ public:
     // Alerts go to `alertPresenter` instead.
     AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter);
     ~AppController() override;
+
+    // The MIDI host the stored settings connect; set before the start scene.
+    void setMidiHost(TAVMidi* midi) { midi_ = midi; }
+    TAVMidi* midiHost() const { return midi_; }
 
     // The first scene, holding the front panel (built by the first call).
     std::shared_ptr<sg::Scene> startScene();
@@ -63,11 +68,12 @@ public:
     void setBufferSize(int setting) override;
     void connectMidiSource(const std::string& name) override;
     void connectMidiDestination(const std::string& name) override;
-    void connectVirtualInputPort() override {}
-    void connectVirtualOutputPort() override {}
+    void connectVirtualInputPort() override;
+    void connectVirtualOutputPort() override;
 
 private:
     TAVAudio& host_;
+    TAVMidi* midi_ = nullptr;
     DeviceClass device_;
     std::unique_ptr<InPanelAlertPresenter> panelAlerts_;
     std::unique_ptr<AppAlerts> alerts_;

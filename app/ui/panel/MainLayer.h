@@ -68,6 +68,7 @@ public:
     float smoothedFrameRate() const { return smoothedFrameRate_; }
     PanelState& state() { return state_; }
     const MidiDeviceNames& midiDevices() const { return midi_; }
+    MidiDeviceNames& midiDevices() { return midi_; }
     const DeviceClass& device() const { return device_; }
     AppEngine& engine() { return engine_; }
 
