@@ -19,7 +19,10 @@ constexpr const char* kNoDevice = "No Device";
 }  // namespace
 
 AppSettingsPageHost::AppSettingsPageHost(TAVAudio& audio, AppController& app, MainLayer& panel, QBScreen& screen)
-    : audio_(audio), app_(app), panel_(panel), screen_(screen) {}
+    : audio_(audio), app_(app), panel_(panel), screen_(screen) {
+    actions_.engine = &audio.engine();
+    actions_.alerts = &app.alerts();
+}
 
 // Settings the engine's table has no row for live in their field alone.
 float AppSettingsPageHost::value(int32_t number) const {
@@ -103,10 +106,12 @@ void AppSettingsPageHost::setLaunchpadConnected(bool connected) {
 }
 
 bool AppSettingsPageHost::linkEnabled() const { return audio_.linkRef().isEnabled(); }
+void AppSettingsPageHost::setLinkEnabled(bool on) { audio_.linkRef().enable(on); }
+bool AppSettingsPageHost::linkStartStopSync() const { return audio_.linkRef().isStartStopSyncEnabled(); }
+void AppSettingsPageHost::setLinkStartStopSync(bool on) { audio_.linkRef().enableStartStopSync(on); }
+std::size_t AppSettingsPageHost::linkPeers() const { return audio_.linkRef().numPeers(); }
 
 int AppSettingsPageHost::runningSampleRate() const { return static_cast<int>(audio_.sampleRate()); }
-
-bool AppSettingsPageHost::runAction(int32_t code, sg::Point anchor) { return actions_ ? actions_(code, anchor) : false; }
 
 void AppSettingsPageHost::setPanelDarkened(bool darkened) {
     if (darken_) darken_(darkened);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/panel/SettingsActions.h"
 #include "app/ui/settings/SettingsPageHost.h"
 
 namespace tonvaro {
@@ -20,9 +21,8 @@ class AppSettingsPageHost : public SettingsPageHost {
 public:
     AppSettingsPageHost(TAVAudio& audio, AppController& app, MainLayer& panel, QBScreen& screen);
 
-    // Carries out an action item; returns true when the page should close.
-    using ActionHandler = std::function<bool(int32_t code, sg::Point anchor)>;
-    void setActionHandler(ActionHandler handler) { actions_ = std::move(handler); }
+    // What the action items call on.
+    SettingsActionServices& actionServices() { return actions_; }
     // Darkens or lightens the panel behind the page.
     void setDarkeningHandler(std::function<void(bool)> handler) { darken_ = std::move(handler); }
 
@@ -38,9 +38,13 @@ public:
     bool connectMidiIn(const std::string& name) override;
     bool connectMidiOut(const std::string& name) override;
     void setLaunchpadConnected(bool connected) override;
-    bool linkEnabled() const override;
     int runningSampleRate() const override;
-    bool runAction(int32_t code, sg::Point anchor) override;
+    void runAction(int32_t code) override { runSettingsAction(code, actions_); }
+    bool linkEnabled() const override;
+    void setLinkEnabled(bool on) override;
+    bool linkStartStopSync() const override;
+    void setLinkStartStopSync(bool on) override;
+    std::size_t linkPeers() const override;
     void setPanelDarkened(bool darkened) override;
     void releasePanelTouches() override {}
 
@@ -51,7 +55,7 @@ private:
     AppController& app_;
     MainLayer& panel_;
     QBScreen& screen_;
-    ActionHandler actions_;
+    SettingsActionServices actions_;
     std::function<void(bool)> darken_;
 };
 

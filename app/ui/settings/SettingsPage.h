@@ -16,6 +16,7 @@
 
 namespace tonvaro {
 
+class LinkSettingsView;
 class TAVScrollView;
 class TAVTable;
 
@@ -65,6 +66,8 @@ public:
     const std::vector<ItemView>& items() const { return items_; }
     // The open value list and the number it edits (0 when none is open).
     TAVTable* valueTable() const { return valueTable_.get(); }
+    // The Link settings view while it is open.
+    LinkSettingsView* linkView() const { return linkView_.get(); }
     int32_t valueTableParameter() const { return valueTableParameter_; }
     // The centre of an item's button (or label) in scene coordinates.
     std::optional<sg::Point> itemCentreInScene(int32_t number) const;
@@ -97,6 +100,7 @@ private:
     void toggle(ItemView& view);
     void stepHeldButton();
 
+    void showLinkSettings(ItemView& view);
     void openValueList(ItemView& view);
     void showValueTable(int rows);
     void loadValueTableList(const NameTable& names);
@@ -127,6 +131,8 @@ private:
     double currentTapX_ = 0;     // -0.5 at the button's left edge to 0.5 at its right
     SettingsStepper stepper_;
     std::shared_ptr<TAVTable> valueTable_;
+    std::shared_ptr<LinkSettingsView> linkView_;
+    int linkRefreshCountdown_ = 0;
     int32_t valueTableParameter_ = 0;
     int sampleRateTimer_ = 0;
     bool touched_ = false;

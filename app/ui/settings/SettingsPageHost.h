@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/settings/LinkSettingsView.h"
 #include "app/ui/settings/SettingsTable.h"
 #include "panel/NameTables.h"
 #include "platform/sg/Geometry.h"
@@ -13,8 +14,9 @@ namespace tonvaro {
 
 // What the settings page reads and changes outside itself: the engine's
 // global settings, the screen's value names and side effects, the MIDI
-// devices, the panel behind the page and the actions' dialogs. Main thread.
-class SettingsPageHost {
+// devices, the panel behind the page, the actions' dialogs and the Link
+// session. Main thread.
+class SettingsPageHost : public LinkControls {
 public:
     virtual ~SettingsPageHost() = default;
 
@@ -39,14 +41,12 @@ public:
     virtual bool connectMidiOut(const std::string& name) = 0;
     virtual void setLaunchpadConnected(bool connected) = 0;
 
-    virtual bool linkEnabled() const = 0;
     // The sample rate the audio device really runs at.
     virtual int runningSampleRate() const = 0;
 
-    // An action item (0x8000 and above) was tapped; `anchor` is its row in
-    // scene coordinates, for a view opened next to it. Returns true when the
-    // page should close (MIDI learn arms a control on the panel).
-    virtual bool runAction(int32_t code, sg::Point anchor) = 0;
+    // An action item (0x8000 and above but the Link item, whose view the page
+    // opens itself) was tapped.
+    virtual void runAction(int32_t code) = 0;
 
     // The panel behind the page: darkened while it shows; its touches
     // released when the page takes over.

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "app/ui/settings/LinkSettingsView.h"
 #include "app/ui/settings/SettingsPage.h"
 #include "app/ui/widgets/TAVScrollView.h"
 #include "app/ui/widgets/TAVTable.h"
@@ -51,6 +52,10 @@ bool SettingsPage::touchBegan(const sg::Touch& touch) {
     if (sliding_) return true;
     if (isHidden()) return false;
     const sg::Point at = touch.locationInScene();
+    if (linkView_) {
+        linkView_->touchBegan(at);
+        return true;
+    }
     if (!backRect_.contains(convertFromScene(at))) return false;
     if (touched_) return true;
     touched_ = true;
@@ -160,9 +165,11 @@ void SettingsPage::buttonAction(ItemView& view) {
     const int32_t number = view.item->number;
     if (view.item->isAction()) {
         currentButton_ = 0;
-        const sg::Rect frame = view.button->frame();
-        const sg::Point anchor = scrollView_->scrolllayer().convertToScene({frame.midX(), frame.midY()});
-        if (host_.runAction(number, anchor)) hide();
+        if (number == kLinkItem) {
+            if (!host_.context().followingHost) showLinkSettings(view);
+        } else {
+            host_.runAction(number);
+        }
         return;
     }
     switch (settingsEditKind(number)) {
@@ -183,7 +190,24 @@ void SettingsPage::toggle(ItemView& view) {
     host_.changeParameter(number, next);
 }
 
+void SettingsPage::showLinkSettings(ItemView& view) {
+    if (linkView_) return;
+    scrollPosition_ = scrollView_->scrollPosition();
+    host_.releasePanelTouches();
+    linkView_ = std::make_shared<LinkSettingsView>(host_, [this] {
+        linkView_.reset();
+        loadMenuItems();
+    });
+    const sg::Point row = convertPoint({0, view.button->position().y}, scrollView_->scrolllayer());
+    linkView_->setPosition({6 - w_ / 2, row.y});
+    addChild(linkView_);
+}
+
 void SettingsPage::update() {
+    if (linkView_ && --linkRefreshCountdown_ <= 0) {
+        linkRefreshCountdown_ = 30;  // peers come and go
+        linkView_->refresh();
+    }
     const bool held = touched_ && currentIsStepper_ && currentButton_ != 0 && !valueTable_;
     if (stepper_.frame(held)) stepHeldButton();
     if (sampleRateTimer_ > 0 && --sampleRateTimer_ == 0) {

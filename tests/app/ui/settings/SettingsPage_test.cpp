@@ -10,6 +10,7 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "app/ui/settings/AppSettingRows.h"
+#include "app/ui/settings/LinkSettingsView.h"
 #include "platform/sg/ManualClock.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
@@ -51,12 +52,13 @@ public:
     }
     bool connectMidiOut(const std::string&) override { return true; }
     void setLaunchpadConnected(bool connected) override { launchpad = connected; }
-    bool linkEnabled() const override { return false; }
+    bool linkEnabled() const override { return link; }
+    void setLinkEnabled(bool on) override { link = on; }
+    bool linkStartStopSync() const override { return sync; }
+    void setLinkStartStopSync(bool on) override { sync = on; }
+    std::size_t linkPeers() const override { return 2; }
     int runningSampleRate() const override { return runningRate; }
-    bool runAction(int32_t code, sg::Point) override {
-        actions.push_back(code);
-        return false;
-    }
+    void runAction(int32_t code) override { actions.push_back(code); }
     void setPanelDarkened(bool on) override { darkened = on; }
     void releasePanelTouches() override {}
 
@@ -66,7 +68,7 @@ public:
     std::vector<int32_t> actions;
     std::string midiIn = "No Device";
     int runningRate = 44100;
-    bool launchpad = true, darkened = false;
+    bool launchpad = true, darkened = false, link = false, sync = false;
 };
 
 class SettingsPageTest : public ::testing::Test {
@@ -226,6 +228,29 @@ TEST_F(SettingsPageTest, ActionsGoToTheHostAndTheOpenTabsIconClosesIt) {
     EXPECT_EQ(host.actions, std::vector<int32_t>{0x8104});
     page->selectMenu(4);
     EXPECT_EQ(page->currentMenu(), -1);
+}
+
+TEST_F(SettingsPageTest, TheLinkItemOpensItsOwnViewWhichSwitchesLink) {
+    openTab(1);
+    const auto item = page->items();
+    tap(itemPoint(kLinkItem));
+    ASSERT_NE(page->linkView(), nullptr);
+    EXPECT_TRUE(host.actions.empty());
+    LinkSettingsView& view = *page->linkView();
+    // The first row under the title switches Link on.
+    tap(view.convertToScene({-LinkSettingsView::kWidth / 2, LinkSettingsView::kHeight / 2 - 54}));
+    EXPECT_TRUE(host.link);
+    tap(view.convertToScene({-LinkSettingsView::kWidth / 2, LinkSettingsView::kHeight / 2 - 90}));
+    EXPECT_TRUE(host.sync);
+    sg::SceneRenderer renderer(scene);
+    renderer.render();
+    EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_SETTINGS_PICTURE_DIR) / "settings-link.png"));
+    tap({10, 10});  // outside closes it
+    EXPECT_EQ(page->linkView(), nullptr);
+    ASSERT_TRUE(page->itemCentreInScene(kLinkItem));
+    const auto& rows = page->items();
+    const auto link = std::find_if(rows.begin(), rows.end(), [](const auto& v) { return v.item->number == kLinkItem; });
+    EXPECT_EQ(link->valueText->text(), "Enabled");
 }
 
 TEST_F(SettingsPageTest, PictureOfTheGeneralAndColorTabs) {
