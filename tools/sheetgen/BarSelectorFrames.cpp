@@ -86,7 +86,7 @@ void drawDigit(const Canvas& canvas, int digit) {
         const auto& s = segments[i];
         segmentPath(cr, s[0], s[1], s[2], s[3], thickness);
         bool lit = (kDigitSegments[digit] >> i) & 1;
-        setSource(cr, grey(1, lit ? 1 : 0.09));
+        setSource(cr, grey(1, lit ? 1 : 0.06));
         cairo_fill(cr);
     }
 }

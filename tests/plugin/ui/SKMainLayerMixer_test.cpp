@@ -52,6 +52,12 @@ TEST_F(MixerPage, FaderAndPanOfStripThreeReachTheEngineAndNoOtherPart) {
     EXPECT_NE(value(3, kPartPan), 0.0f);
     EXPECT_EQ(value(4, kPartLevel), levelOfPartFour);
     EXPECT_EQ(value(4, kPartPan), 0.0f);
+    // Through the host's parameters, which the host records.
+    for (int number : {kPartLevel, kPartPan}) {
+        const unit::UnitParameter* published = unit().parameterTree()->parameterWithAddress(partParamAddress(3, number));
+        ASSERT_NE(published, nullptr) << number;
+        EXPECT_EQ(published->value(), value(3, number)) << number;
+    }
 }
 
 TEST_F(MixerPage, ARecordedFaderGestureBlinksRecOnlyWhileTheFingerIsDown) {
