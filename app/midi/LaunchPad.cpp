@@ -144,6 +144,8 @@ void LaunchPad::connected() {
 void LaunchPad::disconnected() {
     connected_ = false;
     confirmed_ = false;
+    if (panel_ && shownCursor_ != -1) panel_->setLaunchpadCursor(-1);
+    shownCursor_ = -1;
 }
 
 void LaunchPad::enterDawSessionMode() {

@@ -7,6 +7,7 @@
 #include "app/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "app/midi/LaunchPadPanel.h"
+#include "engine/store/UndoMan.h"
 #include "platform/time/HostTime.h"
 
 namespace tonvaro {
@@ -37,12 +38,16 @@ void LaunchPad::update() {
         lastPart_ = engine_.curPart;
         frameCount_ = 0;
     }
+    followCursorInBackground();
+    xorParts_ = engine_.globals.SMixerOrder != 0 ? 8 : 0;
     const bool saverEnabled = engine_.globals.SLPScreenSaver != 0;
     if (screenSaver_.frame(engine_.transportRunning(), saverEnabled, hosttime::absoluteTime(), stateNew_)) {
         sendChangedLeds();
         return;
     }
+    followOnPanel();
     if (mode_ == kPadsPage && layout_ == 0) liveErase();
+    stateNew_[19] = 0;  // lit only on the patterns page
     if (!shift_) {
         stateNew_[20] = engine_.transportRunning() ? 21 : 1;
         stateNew_[10] = engine_.playMode == 5 ? 5 : 1;
@@ -100,7 +105,7 @@ void LaunchPad::displayMixerPage() {
     drawMeters();
     const bool mute = mode_ == kMutePage;
     for (int n = 0; n < 8; ++n) {
-        const int part = channelX_ + n;
+        const int part = mixerPart(n);
         const bool lit = mute ? engine_.partRecord(part).muted != 0 : (engine_.solo & (1u << part)) != 0;
         stateNew_[size_t(101 + n)] = lit ? (mute ? 13 : 5) : 0;
     }
@@ -194,13 +199,15 @@ void LaunchPad::displaySelector() {
         }
         stateNew_[size_t(101 + b)] = uint16_t(value);
     }
+    // A jump waits for 108 (or the JUMP button) to resynchronise.
+    if (jumpSyncMode() == 1) stateNew_[108] = blinkOn(frameCount_, 2) ? 5 : 0;
 }
 
 void LaunchPad::drawMeters() {
     const int half = std::clamp(int(engine_.partPeakValid), 0, 1);
     const int meters = engine_.globals.SMeters;
     for (int column = 0; column < 8; ++column) {
-        const int part = channelX_ + column;
+        const int part = mixerPart(column);
         const float peak = engine_.partPeaks[half][part];
         // The render thread keeps the sums; a frame reads whatever is there.
         const double sum = std::atomic_ref<double>(engine_.partRmsSums[part]).load(std::memory_order_relaxed);
@@ -241,8 +248,11 @@ void LaunchPad::liveErase() {
                 step = 0;
                 page = (page + 1) % std::max(1, int(engine_.patternParams.patternLength));
             }
-            one_note& note = part.notes[std::clamp(page, 0, kStepsPerPart / 16 - 1) * 16 + step];
+            const int slot = std::clamp(page, 0, kStepsPerPart / 16 - 1) * 16 + step;
+            one_note& note = part.notes[slot];
+            beginUndoSession(eraseUndoSession_);
             if (!note.on) continue;
+            if (engine_.undoMan) engine_.undoMan->addUndoForNote(slot, i);
             markStepBusy(note, true);
             note.on = false;
             note.vel = 0;
@@ -251,6 +261,32 @@ void LaunchPad::liveErase() {
             markStepBusy(note, false);
         }
     }
+}
+
+void LaunchPad::followCursorInBackground() {
+    // A shown front panel follows the playing bar itself.
+    if (engine_.globals.SFollowCursor == 0 || (panel_ && !panel_->inBackground())) {
+        followedPage_ = -1;
+        return;
+    }
+    const int page = int(engine_.partRecord(engine_.curPart).cursor_page);
+    if (page == followedPage_) return;
+    followedPage_ = page;
+    engine_.curPage = page;
+}
+
+void LaunchPad::followOnPanel() {
+    if (!panel_) return;
+    // The front panel shows its mixer with the faders and the mute and solo pages.
+    const bool mixer = layout_ == 1 || mode_ == kMutePage || mode_ == kSoloPage;
+    if (mixer != mixerShown_) {
+        mixerShown_ = mixer;
+        panel_->openMixerPage(mixer);
+    }
+    const int cursor = mode_ >= kMutePage && mode_ <= kSendPage ? channelX_ : -1;
+    if (cursor == shownCursor_) return;
+    shownCursor_ = cursor;
+    panel_->setLaunchpadCursor(cursor);
 }
 
 void LaunchPad::sendChangedLeds() {
