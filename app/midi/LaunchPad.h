@@ -71,7 +71,8 @@ public:
     // 32-47 sends of parts 1-16.
     void faderActivity(int controller, int value);
 
-    // One frame: the LEDs wanted now, then those that changed.
+    // One frame: the LEDs wanted now, then those that changed. Until the
+    // device answers the inquiry, only the inquiry now and then.
     void update();
     void blackAllPads() { stateNew_.fill(0); }
     void setPad(int control, int ledValue);
@@ -114,6 +115,8 @@ private:
     };
 
     void send(std::initializer_list<uint8_t> bytes);
+    // A frame while the device has not answered who it is.
+    void askAgain();
     void sysex(const uint8_t* body, size_t length);
     void showHint(const std::string& text);
     void showMessage(const std::string& text);
@@ -237,7 +240,7 @@ private:
     int mode_ = kPadsPage, layout_ = 0, selectorMode_ = kPadModeSelector, channelX_ = 0;
     int frameCount_ = 0, arrowsHeld_ = 0, ownPadMode_ = kTrigger, lastPart_ = -1, lastPadMode_ = kNone,
         pageBeforeColors_ = kPadsPage, patternBank_ = 0, patternBankPage_ = 0;
-    int ownJumpSyncMode_ = 0, xorParts_ = 0, followedPage_ = -1, shownCursor_ = -1;
+    int unansweredFrames_ = 0, ownJumpSyncMode_ = 0, xorParts_ = 0, followedPage_ = -1, shownCursor_ = -1;
     uint32_t seqUndoSession_ = 0, eraseUndoSession_ = 0;
     bool recordingMfx_ = false, mixerShown_ = false;
     std::array<int, 4> blockMode_ = {kTrigger, kNone, kNone, kNone};

@@ -32,7 +32,8 @@ int LaunchPad::meterCount(float level) {
 }
 
 void LaunchPad::update() {
-    if (!connected_ || !confirmed_) return;
+    if (!connected_) return;
+    if (!confirmed_) return askAgain();
     ++frameCount_;
     if (engine_.curPart != lastPart_) {
         lastPart_ = engine_.curPart;
@@ -120,10 +121,11 @@ void LaunchPad::displayMixerPage() {
 }
 
 int LaunchPad::seqLed(int index) const {
-    const one_part_param& part = engine_.partRecord(engine_.curPart);
+    const int current = engine_.curPart;
+    const one_part_param& part = engine_.partRecord(current);
     const int page = engine_.curPage;
-    const bool playingHere = engine_.transportRunning() && int(part.cursor_page) == page &&
-                             int(part.cursor) % 16 == index;
+    const bool playingHere = engine_.transportRunning() && engine_.playingBar(current) == page &&
+                             int(engine_.playingStep(current)) % 16 == index;
     if (playingHere) return lpPartColor(part.color, 0);
     const int slot = std::clamp(page, 0, kStepsPerPart / 16 - 1) * 16 + index;
     return part.notes[slot].on ? lpPartColor(part.color, 1) : 0;
@@ -178,8 +180,7 @@ void LaunchPad::displaySelector() {
         stateNew_[size_t(part < 8 ? 101 + part : part - 7)] = 4 | kFlashing;
         return;
     }
-    const one_part_param& current = engine_.partRecord(engine_.curPart);
-    const int playingPage = int(current.cursor_page);
+    const int playingPage = engine_.playingBar(engine_.curPart);
     for (int b = 0; b < 8; ++b) {
         int value = 0;
         if (selectorMode_ == kPadModeSelector) {
@@ -241,9 +242,9 @@ void LaunchPad::liveErase() {
             // The step under the playing cursor, rounded to the nearest; past
             // the part's last step it is the next bar's first.
             double whole = 0;
-            const double fraction = std::modf(part.cursor, &whole);
+            const double fraction = std::modf(engine_.playingStep(i), &whole);
             int step = int(whole) % 16 + (fraction > 0.5 ? 1 : 0);
-            int page = int(part.cursor_page);
+            int page = engine_.playingBar(i);
             if (step >= part.lastStep) {
                 step = 0;
                 page = (page + 1) % std::max(1, int(engine_.patternParams.patternLength));
@@ -269,7 +270,7 @@ void LaunchPad::followCursorInBackground() {
         followedPage_ = -1;
         return;
     }
-    const int page = int(engine_.partRecord(engine_.curPart).cursor_page);
+    const int page = engine_.playingBar(engine_.curPart);
     if (page == followedPage_) return;
     followedPage_ = page;
     engine_.curPage = page;

@@ -4,8 +4,9 @@ namespace tonvaro {
 
 // What the user interface asks about the voices: pad lights, the polyphony
 // meter, the wavetable and sample cursors. Read from the main thread without
-// locks; a stale answer only shows one frame late. The pads' questions read
-// what the render thread published at the end of a span.
+// locks; a stale answer only shows one frame late. The pads' questions and
+// the parts' play positions read what the render thread published at the
+// end of a span.
 
 namespace {
 
@@ -49,7 +50,7 @@ int32_t QBDSP::voicesBusy() const {
     return count;
 }
 
-void QBDSP::publishSoundingVoices() {
+void QBDSP::publishPlayState() {
     uint32_t parts = 0;
     for (int i = 0; i < kVoices; ++i) {
         const one_voice& voice = tavVoice[i];
@@ -58,6 +59,17 @@ void QBDSP::publishSoundingVoices() {
         if (on) parts |= 1u << voice.part;
     }
     soundingParts = uint16_t(parts);
+    for (int p = 0; p < kParts; ++p) {
+        const one_part_param& part = partRecord(p);
+        publishedCursor[p] = part.cursor;
+        publishedCursorPage[p] = int32_t(part.cursor_page);
+    }
+}
+
+double QBDSP::playingStep(int32_t part) const { return part >= 0 && part < kParts ? publishedCursor[part].load() : 0; }
+
+int32_t QBDSP::playingBar(int32_t part) const {
+    return part >= 0 && part < kParts ? publishedCursorPage[part].load() : 0;
 }
 
 bool QBDSP::isPartSounds(int32_t part) const {

@@ -142,6 +142,11 @@ TEST_F(LaunchPadProtocolTest, ADeviceThatNeverAnswersRunsNoFramesAndIsNotLeftOut
     pad.update();
     pad.exitDawSessionMode();
     EXPECT_TRUE(sent.empty());
+    // Unanswered, it is only asked again, once a second.
+    for (int frame = 1; frame < 30; ++frame) pad.update();
+    const Bytes inquiry(std::begin(LaunchpadEmulator::kInquiry), std::end(LaunchpadEmulator::kInquiry));
+    EXPECT_EQ(sent, std::vector<Bytes>{inquiry});
+    sent.clear();
     EXPECT_FALSE(pad.isConfirmed());
     // Another maker's answer does not confirm it.
     Bytes other(std::begin(LaunchpadEmulator::kAnswer), std::end(LaunchpadEmulator::kAnswer));
@@ -273,6 +278,7 @@ TEST_F(LaunchPadPagesTest, HeldErasePadsClearTheStepUnderThePlayingCursor) {
         part.lastStep = c.lastStep;
         part.cursor = c.cursor;
         part.cursor_page = 0;
+        engine().publishPlayState();
         press(25);  // block 0, pad index 4 (LED 10 + 11 + 4)
         pad.update();
         pad.pressed(25, 0);
@@ -688,6 +694,7 @@ TEST_F(LaunchPadPagesTest, HeldSeqAndErasePadsEachMakeOneUndoStep) {
     press(26);  // block 0, pad index 5
     for (double cursor : {3.0, 4.0}) {
         erased.cursor = cursor;
+        engine().publishPlayState();
         pad.update();
     }
     pad.pressed(26, 0);
@@ -760,6 +767,7 @@ TEST_F(LaunchPadPagesTest, FollowsThePlayingBarOnlyWhileThePanelIsInTheBackgroun
     engine().curPart = 1;
     one_part_param& part = engine().partRecord(1);
     part.cursor_page = 3;
+    engine().publishPlayState();
     pad.update();
     EXPECT_EQ(int(engine().curPage), 0) << "a shown panel follows by itself";
     panel.background = true;
@@ -769,10 +777,12 @@ TEST_F(LaunchPadPagesTest, FollowsThePlayingBarOnlyWhileThePanelIsInTheBackgroun
     pad.update();
     EXPECT_EQ(int(engine().curPage), 1) << "only a change of the playing bar moves the shown one";
     part.cursor_page = 4;
+    engine().publishPlayState();
     pad.update();
     EXPECT_EQ(int(engine().curPage), 4);
     engine().globals.SFollowCursor = 0;
     part.cursor_page = 5;
+    engine().publishPlayState();
     pad.update();
     EXPECT_EQ(int(engine().curPage), 4);
 }
