@@ -54,7 +54,7 @@ TEST_F(TAVMidiThreadsTest, InputRenderAndWatcherAgainstTheMainThread) {
         mainThread.drain();
         std::this_thread::sleep_for(10ms);
     }
-    ASSERT_TRUE(midiHost.launchpad().isConfirmed()) << midiHost.launchpad().isConnected() << " " << launchpad.count();
+    ASSERT_TRUE(midiHost.launchpad().isConfirmed()) << "the emulated Launchpad answered";
 
     std::atomic<bool> running{true};
     std::thread device([&] {
