@@ -83,7 +83,6 @@ public:
     int patternBank() const { return patternBank_; }
     int patternBankPage() const { return patternBankPage_; }
     int selectorMode() const { return selectorMode_; }
-    int channelX() const { return channelX_; }
     // The jump state the driver shares with the front panel's pads.
     int jumpSyncMode() const;
     bool recordingMfx() const { return recordingMfx_; }
