@@ -20,6 +20,9 @@ constexpr uint8_t kInquiryAnswer[] = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x00, 0x20, 
 constexpr uint8_t kProMk3 = 0x23;
 constexpr uint8_t kSessionMode = 0x10, kSelectLayout = 0x00, kNoteDrumrackMode = 0x0F;
 constexpr int kForceResend = 127;  // a value no LED takes, so every LED is sent again
+// An inquiry sent while the connection was still being made is lost: it is
+// asked again once a second until the device answers.
+constexpr int kInquiryRepeatFrames = 30;
 
 constexpr const char* kSettingsKey = "LP_Settings";
 constexpr const char* kBlockKeys[4] = {"b0", "b1", "b2", "b3"};
@@ -129,6 +132,7 @@ void LaunchPad::connected() {
     if (!connected_ || !confirmed_) {
         connected_ = true;
         confirmed_ = false;
+        unansweredFrames_ = 0;
         if (midiOut_) midiOut_(kInquiry, sizeof kInquiry);
         state_.fill(kForceResend);
         blackAllPads();
@@ -141,9 +145,15 @@ void LaunchPad::connected() {
     update();
 }
 
+void LaunchPad::askAgain() {
+    if (++unansweredFrames_ % kInquiryRepeatFrames == 0 && midiOut_) midiOut_(kInquiry, sizeof kInquiry);
+}
+
 void LaunchPad::disconnected() {
     connected_ = false;
     confirmed_ = false;
+    if (panel_ && shownCursor_ != -1) panel_->setLaunchpadCursor(-1);
+    shownCursor_ = -1;
 }
 
 void LaunchPad::enterDawSessionMode() {

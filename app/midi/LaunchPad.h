@@ -71,7 +71,8 @@ public:
     // 32-47 sends of parts 1-16.
     void faderActivity(int controller, int value);
 
-    // One frame: the LEDs wanted now, then those that changed.
+    // One frame: the LEDs wanted now, then those that changed. Until the
+    // device answers the inquiry, only the inquiry now and then.
     void update();
     void blackAllPads() { stateNew_.fill(0); }
     void setPad(int control, int ledValue);
@@ -82,6 +83,9 @@ public:
     int patternBank() const { return patternBank_; }
     int patternBankPage() const { return patternBankPage_; }
     int selectorMode() const { return selectorMode_; }
+    // The jump state the driver shares with the front panel's pads.
+    int jumpSyncMode() const;
+    bool recordingMfx() const { return recordingMfx_; }
     uint16_t led(int control) const { return state_[control & 127]; }
     const LaunchPadScreenSaver& screenSaver() const { return screenSaver_; }
 
@@ -110,6 +114,8 @@ private:
     };
 
     void send(std::initializer_list<uint8_t> bytes);
+    // A frame while the device has not answered who it is.
+    void askAgain();
     void sysex(const uint8_t* body, size_t length);
     void showHint(const std::string& text);
     void showMessage(const std::string& text);
@@ -140,6 +146,16 @@ private:
     void pressChords(int pad, int block, int index, int velocity);
     void pressJump(int pad, int index, int velocity);
     void pressSlice(int pad, int index, int velocity);
+    void setJumpSyncMode(int mode);
+    // 108 while pads wait for a jump: resynchronise now, or at the release
+    // of the last held JUMP pad.
+    void jumpResync();
+    void endJump(int pad, int block, int index);
+    bool anyPadHeldInBlocksOf(int mode) const;
+    // Undo sessions that group SEQ toggles and live erase while their pads
+    // are held.
+    void beginUndoSession(uint32_t& session);
+    void endUndoSession(uint32_t& session);
     void playNotes(int pad, int part, std::initializer_list<int> notes, int velocity);
     int padVelocity(int value) const;
     int triggerNote(int part) const;
@@ -153,6 +169,10 @@ private:
     void displayFaderPage();
     // Patterns page (LaunchPad_patterns.cpp).
     void openPatternsPage();
+    bool songPage() const;
+    void pressSongPosition(int index);
+    void displaySongPositions();
+    bool patternChanged() const;
     void pressedInPatternsPage(int control);
     void pressPattern(int pad, int velocity);
     void pressPatternColor(int pad);
@@ -179,6 +199,9 @@ private:
     void toggleMfxHold();
     void pressXy(int pad);
     void releaseXy(int pad);
+    void beginXyRecording();
+    void stopXyRecording();
+    void bypassXyAutomation(bool bypass);
     void displayXy();
     int mfxButtonLed() const;
     int mfxHoldLed() const;
@@ -195,6 +218,13 @@ private:
     void drawMeters();
     void setLevelMeter(int count, int column);
     void liveErase();
+    // Frame work for the front panel: the playing bar while it is not shown;
+    // its mixer page and the marker of the strips the mixer pages show.
+    void followCursorInBackground();
+    void followOnPanel();
+    // The part a mixer page shows in column 0-7: parts 9-16 come first when
+    // the mixer's order puts them first.
+    int mixerPart(int column) const { return (channelX_ + column) ^ xorParts_; }
     void sendChangedLeds();
 
     // The block (0-3) and pad index (0-15) of a grid pad; false off the grid.
@@ -209,6 +239,9 @@ private:
     int mode_ = kPadsPage, layout_ = 0, selectorMode_ = kPadModeSelector, channelX_ = 0;
     int frameCount_ = 0, arrowsHeld_ = 0, ownPadMode_ = kTrigger, lastPart_ = -1, lastPadMode_ = kNone,
         pageBeforeColors_ = kPadsPage, patternBank_ = 0, patternBankPage_ = 0;
+    int unansweredFrames_ = 0, ownJumpSyncMode_ = 0, xorParts_ = 0, followedPage_ = -1, shownCursor_ = -1;
+    uint32_t seqUndoSession_ = 0, eraseUndoSession_ = 0;
+    bool recordingMfx_ = false, mixerShown_ = false;
     std::array<int, 4> blockMode_ = {kTrigger, kNone, kNone, kNone};
     std::array<uint16_t, kControls> state_{}, stateNew_{};
     std::array<PadNotes, kPads> padsMidiData_{};

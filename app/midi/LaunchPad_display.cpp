@@ -7,6 +7,7 @@
 #include "app/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "app/midi/LaunchPadPanel.h"
+#include "engine/store/UndoMan.h"
 #include "platform/time/HostTime.h"
 
 namespace tonvaro {
@@ -31,18 +32,23 @@ int LaunchPad::meterCount(float level) {
 }
 
 void LaunchPad::update() {
-    if (!connected_ || !confirmed_) return;
+    if (!connected_) return;
+    if (!confirmed_) return askAgain();
     ++frameCount_;
     if (engine_.curPart != lastPart_) {
         lastPart_ = engine_.curPart;
         frameCount_ = 0;
     }
+    followCursorInBackground();
+    xorParts_ = engine_.globals.SMixerOrder != 0 ? 8 : 0;
     const bool saverEnabled = engine_.globals.SLPScreenSaver != 0;
     if (screenSaver_.frame(engine_.transportRunning(), saverEnabled, hosttime::absoluteTime(), stateNew_)) {
         sendChangedLeds();
         return;
     }
+    followOnPanel();
     if (mode_ == kPadsPage && layout_ == 0) liveErase();
+    stateNew_[19] = 0;  // lit only on the patterns page
     if (!shift_) {
         stateNew_[20] = engine_.transportRunning() ? 21 : 1;
         stateNew_[10] = engine_.playMode == 5 ? 5 : 1;
@@ -100,7 +106,7 @@ void LaunchPad::displayMixerPage() {
     drawMeters();
     const bool mute = mode_ == kMutePage;
     for (int n = 0; n < 8; ++n) {
-        const int part = channelX_ + n;
+        const int part = mixerPart(n);
         const bool lit = mute ? engine_.partRecord(part).muted != 0 : (engine_.solo & (1u << part)) != 0;
         stateNew_[size_t(101 + n)] = lit ? (mute ? 13 : 5) : 0;
     }
@@ -115,10 +121,11 @@ void LaunchPad::displayMixerPage() {
 }
 
 int LaunchPad::seqLed(int index) const {
-    const one_part_param& part = engine_.partRecord(engine_.curPart);
+    const int current = engine_.curPart;
+    const one_part_param& part = engine_.partRecord(current);
     const int page = engine_.curPage;
-    const bool playingHere = engine_.transportRunning() && int(part.cursor_page) == page &&
-                             int(part.cursor) % 16 == index;
+    const bool playingHere = engine_.transportRunning() && engine_.playingBar(current) == page &&
+                             int(engine_.playingStep(current)) % 16 == index;
     if (playingHere) return lpPartColor(part.color, 0);
     const int slot = std::clamp(page, 0, kStepsPerPart / 16 - 1) * 16 + index;
     return part.notes[slot].on ? lpPartColor(part.color, 1) : 0;
@@ -173,8 +180,7 @@ void LaunchPad::displaySelector() {
         stateNew_[size_t(part < 8 ? 101 + part : part - 7)] = 4 | kFlashing;
         return;
     }
-    const one_part_param& current = engine_.partRecord(engine_.curPart);
-    const int playingPage = int(current.cursor_page);
+    const int playingPage = engine_.playingBar(engine_.curPart);
     for (int b = 0; b < 8; ++b) {
         int value = 0;
         if (selectorMode_ == kPadModeSelector) {
@@ -194,13 +200,15 @@ void LaunchPad::displaySelector() {
         }
         stateNew_[size_t(101 + b)] = uint16_t(value);
     }
+    // A jump waits for 108 (or the JUMP button) to resynchronise.
+    if (jumpSyncMode() == 1) stateNew_[108] = blinkOn(frameCount_, 2) ? 5 : 0;
 }
 
 void LaunchPad::drawMeters() {
     const int half = std::clamp(int(engine_.partPeakValid), 0, 1);
     const int meters = engine_.globals.SMeters;
     for (int column = 0; column < 8; ++column) {
-        const int part = channelX_ + column;
+        const int part = mixerPart(column);
         const float peak = engine_.partPeaks[half][part];
         // The render thread keeps the sums; a frame reads whatever is there.
         const double sum = std::atomic_ref<double>(engine_.partRmsSums[part]).load(std::memory_order_relaxed);
@@ -234,15 +242,18 @@ void LaunchPad::liveErase() {
             // The step under the playing cursor, rounded to the nearest; past
             // the part's last step it is the next bar's first.
             double whole = 0;
-            const double fraction = std::modf(part.cursor, &whole);
+            const double fraction = std::modf(engine_.playingStep(i), &whole);
             int step = int(whole) % 16 + (fraction > 0.5 ? 1 : 0);
-            int page = int(part.cursor_page);
+            int page = engine_.playingBar(i);
             if (step >= part.lastStep) {
                 step = 0;
                 page = (page + 1) % std::max(1, int(engine_.patternParams.patternLength));
             }
-            one_note& note = part.notes[std::clamp(page, 0, kStepsPerPart / 16 - 1) * 16 + step];
+            const int slot = std::clamp(page, 0, kStepsPerPart / 16 - 1) * 16 + step;
+            one_note& note = part.notes[slot];
+            beginUndoSession(eraseUndoSession_);
             if (!note.on) continue;
+            if (engine_.undoMan) engine_.undoMan->addUndoForNote(slot, i);
             markStepBusy(note, true);
             note.on = false;
             note.vel = 0;
@@ -251,6 +262,32 @@ void LaunchPad::liveErase() {
             markStepBusy(note, false);
         }
     }
+}
+
+void LaunchPad::followCursorInBackground() {
+    // A shown front panel follows the playing bar itself.
+    if (engine_.globals.SFollowCursor == 0 || (panel_ && !panel_->inBackground())) {
+        followedPage_ = -1;
+        return;
+    }
+    const int page = engine_.playingBar(engine_.curPart);
+    if (page == followedPage_) return;
+    followedPage_ = page;
+    engine_.curPage = page;
+}
+
+void LaunchPad::followOnPanel() {
+    if (!panel_) return;
+    // The front panel shows its mixer with the faders and the mute and solo pages.
+    const bool mixer = layout_ == 1 || mode_ == kMutePage || mode_ == kSoloPage;
+    if (mixer != mixerShown_) {
+        mixerShown_ = mixer;
+        panel_->openMixerPage(mixer);
+    }
+    const int cursor = mode_ >= kMutePage && mode_ <= kSendPage ? channelX_ : -1;
+    if (cursor == shownCursor_) return;
+    shownCursor_ = cursor;
+    panel_->setLaunchpadCursor(cursor);
 }
 
 void LaunchPad::sendChangedLeds() {

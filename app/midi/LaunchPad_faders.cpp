@@ -38,7 +38,7 @@ void LaunchPad::setupFaderBank() {
     sysex(bank, sizeof bank);
     uint8_t setup[3 + 8 * 4] = {kFaderSetup, uint8_t(page), uint8_t(page == kPanFaders ? 1 : 0)};
     for (int fader = 0; fader < 8; ++fader) {
-        const int part = channelX_ + fader;
+        const int part = mixerPart(fader);
         uint8_t* group = setup + 3 + 4 * fader;
         group[0] = uint8_t(fader);
         group[1] = uint8_t(page == kPanFaders ? 1 : 0);  // pan faders are bipolar
@@ -52,7 +52,7 @@ void LaunchPad::setupFaderBank() {
 void LaunchPad::sendFaderValues() {
     const int page = pageOf(mode_);
     for (int fader = 0; fader < 8; ++fader) {
-        const int part = channelX_ + fader;
+        const int part = mixerPart(fader);
         const float value = engine_.getParameter(QBParam(part << 6 | kPageParameter[page]));
         const float scaled = page == kPanFaders ? (value + 1.0f) * 64.0f : value * 127.0f;
         send({kFaderValue, uint8_t(part + 16 * page), uint8_t(std::clamp(int(scaled), 0, 127))});

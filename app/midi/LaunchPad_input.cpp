@@ -9,6 +9,7 @@
 #include "app/midi/LaunchPadPanel.h"
 #include "app/midi/MidiInputParser.h"
 #include "engine/core/QBParameters.h"
+#include "engine/store/UndoMan.h"
 #include "platform/time/HostTime.h"
 
 namespace tonvaro {
@@ -128,6 +129,7 @@ void LaunchPad::giveBlockModeToPanel(int mode) {
 void LaunchPad::pressedInPadsPage(int control) {
     // With Shift held only the arrows (octave), undo, redo and 40 act.
     if (shift_ && control != 91 && control != 92) return pressedWithShift(control);
+    if (control == 108 && jumpSyncMode() != 0) return jumpResync();
     if (control >= 101 && control <= 108) {
         if (selectorMode_ == kPadModeSelector) return setPadMode(control);
         const int bar = control - 101;
@@ -200,7 +202,7 @@ void LaunchPad::editSteps(Edit edit) {
 void LaunchPad::pressedOnMixerPage(int control) {
     if (mode_ == kPartColorPage || mode_ == kPatternColorPage) return;
     if (control >= 101 && control <= 108 && (mode_ == kMutePage || mode_ == kSoloPage)) {
-        const int part = channelX_ + control - 101;
+        const int part = mixerPart(control - 101);
         if (mode_ == kMutePage) {
             const int muted = engine_.partRecord(part).muted;
             engine_.safeSetParameter(QBParam(part << 6 | kMuteParameter), muted != 0 ? 0.0f : 1.0f);
@@ -212,6 +214,7 @@ void LaunchPad::pressedOnMixerPage(int control) {
                 for (int other = 0; other < 16; ++other)
                     if (!(solo & (1u << other))) engine_.safeAllNotesOff(other);
         }
+        if (panel_) panel_->refreshMixer();
         return;
     }
     const bool panPage = mode_ == kPanPage;
@@ -342,6 +345,10 @@ void LaunchPad::pressTrigger(int pad, int index, int velocity) {
 
 void LaunchPad::pressSeq(int index) {
     one_note& step = shownStep(index);
+    if (engine_.undoMan) {
+        beginUndoSession(seqUndoSession_);
+        engine_.undoMan->addUndoForNote(int(&step - engine_.partRecord(engine_.curPart).notes), engine_.curPart);
+    }
     markStepBusy(step, true);
     step.on = !step.on;
     if (step.on && step.midinote[0] < 0 && step.midinote[1] < 0 && step.midinote[2] < 0 && step.midinote[3] < 0) {
@@ -389,6 +396,50 @@ void LaunchPad::pressJump(int pad, int index, int velocity) {
     engine_.patternParams.jumpmask[index] = uint8_t(engine_.patternParams.jumpmask[index] | kJumpMark);
     padsMidiData_[size_t(pad)].part = -1;
     jumping_[size_t(pad)] = true;
+    setJumpSyncMode(1);
+}
+
+int LaunchPad::jumpSyncMode() const { return panel_ ? panel_->jumpSyncMode() : ownJumpSyncMode_; }
+
+void LaunchPad::setJumpSyncMode(int mode) {
+    ownJumpSyncMode_ = mode;
+    if (panel_) panel_->setJumpSyncMode(mode);
+}
+
+void LaunchPad::jumpResync() {
+    if (anyPadHeldInBlocksOf(kJump)) {
+        setJumpSyncMode(2);
+    } else {
+        setJumpSyncMode(0);
+        engine_.patternParams.syncBeatsNow = 1;
+    }
+    showHint("Jump Resync");
+}
+
+void LaunchPad::endJump(int pad, int block, int index) {
+    engine_.patternParams.jumpmask[index] = uint8_t(engine_.patternParams.jumpmask[index] & ~kJumpMark);
+    jumping_[size_t(pad)] = false;
+    if (jumpSyncMode() != 2) return;
+    for (int i = 0; i < 16; ++i)
+        if (jumping_[size_t(padOfBlock(block, i))]) return;
+    // The last marked pad of the block let go: the armed jump happens now.
+    engine_.patternParams.syncBeatsNow = 1;
+    setJumpSyncMode(0);
+}
+
+bool LaunchPad::anyPadHeldInBlocksOf(int mode) const {
+    for (int block = 0; block < 4; ++block)
+        if (blockMode_[size_t(block)] == mode && howManyPressedPadsInBlock(block) > 0) return true;
+    return false;
+}
+
+void LaunchPad::beginUndoSession(uint32_t& session) {
+    if (const uint32_t id = engine_.undoMan ? engine_.undoMan->beginSession() : 0) session = id;
+}
+
+void LaunchPad::endUndoSession(uint32_t& session) {
+    if (engine_.undoMan && session != 0) engine_.undoMan->endSession(session);
+    session = 0;
 }
 
 void LaunchPad::pressSlice(int pad, int index, int velocity) {
@@ -412,10 +463,9 @@ void LaunchPad::released(int pad) {
     int block = 0, index = 0;
     padInBlock(pad, block, index);
     arpReleased(pad, block);
-    if (jumping_[size_t(pad)]) {
-        engine_.patternParams.jumpmask[index] = uint8_t(engine_.patternParams.jumpmask[index] & ~kJumpMark);
-        jumping_[size_t(pad)] = false;
-    }
+    if (jumping_[size_t(pad)]) endJump(pad, block, index);
+    if (!anyPadHeldInBlocksOf(kSeq)) endUndoSession(seqUndoSession_);
+    if (!anyPadHeldInBlocksOf(kErase)) endUndoSession(eraseUndoSession_);
     if (held.part < 0) return;
     for (int& note : held.note) {
         if (note >= 0) engine_.safeMidiNoteOff(note, kPadReleaseVelocity, 0, true, held.part, 0);

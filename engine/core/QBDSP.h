@@ -260,9 +260,16 @@ public:
     TONVARO_RT void endRecordingNote(int32_t key, int32_t offset, int32_t part);
     // Status for the user interface (read without locks from the main thread).
     int32_t voicesBusy() const;
+    // Which parts, notes and slices sound for the pads, and where each part
+    // plays: read from what the render thread published at the end of its
+    // last span, never from the voice and part records it is writing.
     bool isPartSounds(int32_t part) const;
     bool isNoteSounds(int32_t key, int32_t part) const;
     bool isSliceSounds(int32_t slice, int32_t part) const;  // slice 1-16; 0 is never sounding
+    double playingStep(int32_t part) const;                 // the part's cursor: step within its bar
+    int32_t playingBar(int32_t part) const;                 // the part's cursor_page
+    // Publishes what the questions above read.
+    TONVARO_RT void publishPlayState();
     bool isSampleSounds(const one_cached_sample* sample) const;
     float getPartWavepos(int32_t part) const;              // -1 when none
     float getSamplePlayCursorForPart(int32_t part) const;  // 0..1, -1 when none
@@ -392,6 +399,13 @@ public:
 
     // Voices
     one_voice tavVoice[kVoices] = {};
+    // Published by publishPlayState: a bit per sounding part; per voice
+    // record its part + 1 and note ((part + 1) << 24 | note) while it
+    // sounds, else 0; each part's cursor and cursor_page.
+    Relaxed<uint16_t> soundingParts{0};
+    Relaxed<int32_t> soundingNotes[kVoices];
+    Relaxed<double> publishedCursor[kParts];
+    Relaxed<int32_t> publishedCursorPage[kParts];
 
     // Parts
     one_part_param _partParams[2][kParts] = {};

@@ -233,6 +233,7 @@ void QBDSP::getSynthBlock(uint32_t bufferOffset, uint32_t frames, int64_t time, 
     for (one_voice& voice : tavVoice)
         if (voice.on) renderVoice(voice, frames, true);
     flushDeferredVoices();
+    publishPlayState();
 
     mixParts(bufferOffset, frames);
     partRmsCursor = (partRmsCursor + int32_t(frames)) & (kRmsHistory - 1);

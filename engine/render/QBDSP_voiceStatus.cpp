@@ -4,7 +4,9 @@ namespace tonvaro {
 
 // What the user interface asks about the voices: pad lights, the polyphony
 // meter, the wavetable and sample cursors. Read from the main thread without
-// locks; a stale answer only shows one frame late.
+// locks; a stale answer only shows one frame late. The pads' questions and
+// the parts' play positions read what the render thread published at the
+// end of a span.
 
 namespace {
 
@@ -17,10 +19,18 @@ bool sounds(const one_voice& voice) {
     return (stage & 3) != 0;
 }
 
+constexpr int kPartShift = 24;
+constexpr int32_t kNoteMask = (1 << kPartShift) - 1;
+
+int32_t soundingKey(int32_t part, int32_t note) { return (part + 1) << kPartShift | (note & kNoteMask); }
+
+// Any published voice of the part whose note passes `matches`.
 template <typename Matches>
 bool anySounds(const QBDSP& engine, int32_t part, Matches matches) {
-    for (const one_voice& voice : engine.tavVoice)
-        if (voice.part == part && sounds(voice) && matches(voice)) return true;
+    for (const auto& published : engine.soundingNotes) {
+        const int32_t key = published;
+        if ((key >> kPartShift) == part + 1 && matches(key & kNoteMask)) return true;
+    }
     return false;
 }
 
@@ -40,17 +50,40 @@ int32_t QBDSP::voicesBusy() const {
     return count;
 }
 
+void QBDSP::publishPlayState() {
+    uint32_t parts = 0;
+    for (int i = 0; i < kVoices; ++i) {
+        const one_voice& voice = tavVoice[i];
+        const bool on = sounds(voice) && voice.part >= 0 && voice.part < kParts;
+        soundingNotes[i] = on ? soundingKey(voice.part, voice.note) : 0;
+        if (on) parts |= 1u << voice.part;
+    }
+    soundingParts = uint16_t(parts);
+    for (int p = 0; p < kParts; ++p) {
+        const one_part_param& part = partRecord(p);
+        publishedCursor[p] = part.cursor;
+        publishedCursorPage[p] = int32_t(part.cursor_page);
+    }
+}
+
+double QBDSP::playingStep(int32_t part) const { return part >= 0 && part < kParts ? publishedCursor[part].load() : 0; }
+
+int32_t QBDSP::playingBar(int32_t part) const {
+    return part >= 0 && part < kParts ? publishedCursorPage[part].load() : 0;
+}
+
 bool QBDSP::isPartSounds(int32_t part) const {
-    return anySounds(*this, part, [](const one_voice&) { return true; });
+    return part >= 0 && part < kParts && (soundingParts.load() >> part & 1) != 0;
 }
 
 bool QBDSP::isNoteSounds(int32_t key, int32_t part) const {
-    return anySounds(*this, part, [key](const one_voice& voice) { return voice.note == key; });
+    if (key < 0 || key > kNoteMask) return false;
+    return anySounds(*this, part, [key](int32_t note) { return note == key; });
 }
 
 bool QBDSP::isSliceSounds(int32_t slice, int32_t part) const {
     if (slice == 0) return false;
-    return anySounds(*this, part, [slice](const one_voice& voice) { return (voice.note >> 8) == slice; });
+    return anySounds(*this, part, [slice](int32_t note) { return (note >> 8) == slice; });
 }
 
 bool QBDSP::isSampleSounds(const one_cached_sample* sample) const {

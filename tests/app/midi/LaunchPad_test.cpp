@@ -12,7 +12,10 @@
 
 #include "app/midi/LaunchPadPanel.h"
 #include "app/midi/TAVMidi.h"
+#include "engine/store/PatternCodes.h"
+#include "engine/store/SongList.h"
 #include "engine/store/TAVFile.h"
+#include "engine/store/UndoMan.h"
 #include "platform/files/Resources.h"
 #include "engine/core/QMessage.h"
 #include "platform/time/HostTime.h"
@@ -139,6 +142,11 @@ TEST_F(LaunchPadProtocolTest, ADeviceThatNeverAnswersRunsNoFramesAndIsNotLeftOut
     pad.update();
     pad.exitDawSessionMode();
     EXPECT_TRUE(sent.empty());
+    // Unanswered, it is only asked again, once a second.
+    for (int frame = 1; frame < 30; ++frame) pad.update();
+    const Bytes inquiry(std::begin(LaunchpadEmulator::kInquiry), std::end(LaunchpadEmulator::kInquiry));
+    EXPECT_EQ(sent, std::vector<Bytes>{inquiry});
+    sent.clear();
     EXPECT_FALSE(pad.isConfirmed());
     // Another maker's answer does not confirm it.
     Bytes other(std::begin(LaunchpadEmulator::kAnswer), std::end(LaunchpadEmulator::kAnswer));
@@ -191,7 +199,18 @@ struct FakePanel : LaunchPadPanel {
     void addUndoForPart(int part) override { undoParts.push_back(part); }
     void clearPart(int part) override { cleared.push_back(part); }
     void undoRedo(bool redo) override { undos.push_back(redo); }
-    int mode = LaunchPad::kTrigger, selected = -1;
+    void writeButton() override { ++writes; }
+    void showPresetName() override {}
+    int jumpSyncMode() const override { return jumpSync; }
+    void setJumpSyncMode(int m) override { jumpSync = m; }
+    void showRecordingAutomation(bool recording) override { recordBlinks.push_back(recording); }
+    void openMixerPage(bool open) override { mixerOpen = open; }
+    void refreshMixer() override { ++mixerRefreshes; }
+    void setLaunchpadCursor(int firstStrip) override { cursor = firstStrip; }
+    bool inBackground() const override { return background; }
+    int mode = LaunchPad::kTrigger, selected = -1, writes = 0, jumpSync = 0, mixerRefreshes = 0, cursor = -1;
+    bool mixerOpen = false, background = false;
+    std::vector<bool> recordBlinks;
     std::vector<int32_t> opened;
     std::vector<int> undoParts, cleared;
     std::vector<bool> undos;
@@ -206,6 +225,8 @@ protected:
     void SetUp() override {
         LaunchPadProtocolTest::SetUp();
         pad.setPanel(&panel);
+        // The mixer pages start at part 1 unless a test puts parts 9-16 first.
+        engine().globals.SMixerOrder = 0;
         pad.connected();
         answerInquiry();
         takeQueuedMessages(engine());
@@ -257,6 +278,7 @@ TEST_F(LaunchPadPagesTest, HeldErasePadsClearTheStepUnderThePlayingCursor) {
         part.lastStep = c.lastStep;
         part.cursor = c.cursor;
         part.cursor_page = 0;
+        engine().publishPlayState();
         press(25);  // block 0, pad index 4 (LED 10 + 11 + 4)
         pad.update();
         pad.pressed(25, 0);
@@ -536,6 +558,233 @@ TEST_F(LaunchPadPagesTest, TransportButtonsWorkOnEveryPage) {
     EXPECT_EQ(sent[0], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x0F, 0x01, 0xF7})) << "note and drum-rack mode";
     tap(93);
     EXPECT_EQ(pad.page(), LaunchPad::kPadsPage);
+}
+
+TEST_F(LaunchPadPagesTest, SongModeShowsAndOpensTheSongsPositionsAnd19SavesTheSong) {
+    using plist::Array, plist::Dictionary;
+    Songs().assign({Dictionary{}, Dictionary{{"LIST", Array{Dictionary{}, Dictionary{}, Dictionary{}}}}});
+    engine().globals.SSongMode = 1;
+    engine().globals.SLPHints = 1;
+    engine().currentSong = 1;
+    engine().patternNumber = patterncodes::songPositionCode(1, 1);
+    engine().goToPattern = patterncodes::songPositionCode(1, 2);
+    tap(89);
+    ASSERT_EQ(pad.page(), LaunchPad::kPatternsPage);
+    EXPECT_EQ(panel.messages.back(), "Song Patterns");
+    pad.update();
+    EXPECT_EQ(pad.led(81), 49) << "position 1 exists";
+    EXPECT_EQ(pad.led(82), 3) << "position 2 plays";
+    EXPECT_EQ(pad.led(84), 0) << "the song has three positions";
+    EXPECT_EQ(pad.led(89), 49);
+    EXPECT_EQ(pad.led(70), 0);
+    EXPECT_EQ(pad.led(19), 0) << "nothing to save";
+    // The pending position blinks with frame bit 2.
+    bool pendingLit = false, pendingDark = false;
+    for (int i = 0; i < 8; ++i) {
+        pad.update();
+        (pad.led(83) == 3 ? pendingLit : pendingDark) = true;
+    }
+    EXPECT_TRUE(pendingLit && pendingDark);
+
+    tap(83, 100);
+    tap(84, 100);  // past the song's end
+    tap(81, 5);    // too soft
+    EXPECT_EQ(panel.opened, (std::vector<int32_t>{patterncodes::songPositionCode(1, 2)}));
+    tap(70);
+    EXPECT_EQ(pad.patternBank(), 0) << "a song has no banks";
+
+    tap(19);
+    EXPECT_EQ(panel.writes, 0) << "19 saves only while lit";
+    Songs().setSongValue(1, "CHG", plist::Value(true));
+    pad.update();
+    EXPECT_EQ(pad.led(19), 2);
+    tap(19);
+    EXPECT_EQ(panel.writes, 1);
+    tap(89);
+    pad.update();
+    EXPECT_EQ(pad.led(19), 0) << "19 is dark off the patterns page";
+    Songs().assign({});
+}
+
+TEST_F(LaunchPadPagesTest, Button19SavesAChangedUserPattern) {
+    engine().patternNumber = 7;
+    engine().undoMan->clear();
+    tap(89);
+    pad.update();
+    EXPECT_EQ(pad.led(19), 0);
+    engine().undoMan->addUndoForNote(0, 0);
+    pad.update();
+    EXPECT_EQ(pad.led(19), 2) << "unsaved changes";
+    tap(19);
+    EXPECT_EQ(panel.writes, 1);
+    engine().patternNumber = 1 << 12 | 3;
+    pad.update();
+    EXPECT_EQ(pad.led(19), 0) << "a factory pattern is not saved over";
+}
+
+TEST_F(LaunchPadPagesTest, JumpPadsShareTheJumpStateAnd108Resynchronises) {
+    engine().globals.SLPHints = 1;
+    engine().playMode = 1;
+    pad.setBlockMode(1, LaunchPad::kJump);
+    auto& jumpmask = engine().patternParams.jumpmask;
+    // Block 1's pad of index 3 is LED 30 + 11 + 3.
+    press(44, 100);
+    EXPECT_EQ(jumpmask[3] & 0x80, 0x80);
+    EXPECT_EQ(panel.jumpSync, 1) << "the panel's JUMP button blinks";
+    bool lit = false, dark = false;
+    for (int i = 0; i < 8; ++i) {
+        pad.update();
+        (pad.led(108) == 5 ? lit : dark) = true;
+    }
+    EXPECT_TRUE(lit && dark) << "108 blinks while the jump waits";
+
+    // 108 with the pad held: the jump happens when it is let go.
+    engine().patternParams.syncBeatsNow = 0;
+    tap(108);
+    EXPECT_EQ(panel.jumpSync, 2);
+    EXPECT_EQ(int(engine().patternParams.syncBeatsNow), 0);
+    EXPECT_EQ(pad.blockMode(0), LaunchPad::kTrigger) << "108 resynchronised instead of choosing JUMP";
+    pad.pressed(44, 0);
+    EXPECT_EQ(jumpmask[3] & 0x80, 0);
+    EXPECT_EQ(int(engine().patternParams.syncBeatsNow), 1);
+    EXPECT_EQ(panel.jumpSync, 0);
+
+    // 108 after the pads were let go: now.
+    engine().patternParams.syncBeatsNow = 0;
+    tap(44, 100);
+    tap(108);
+    EXPECT_EQ(int(engine().patternParams.syncBeatsNow), 1);
+    EXPECT_EQ(panel.jumpSync, 0);
+    EXPECT_EQ(panel.messages.back(), "Jump Resync");
+    tap(44, 10);
+    EXPECT_EQ(panel.jumpSync, 0) << "too soft";
+}
+
+TEST_F(LaunchPadPagesTest, HeldSeqAndErasePadsEachMakeOneUndoStep) {
+    engine().curPart = 2;
+    engine().curPage = 0;
+    one_part_param& part = engine().partRecord(2);
+    UndoMan& undo = *engine().undoMan;
+    undo.clear();
+    pad.setBlockMode(1, LaunchPad::kSeq);
+    // Two SEQ pads held together toggle two steps in one session.
+    press(41);
+    press(42);
+    pad.pressed(41, 0);
+    pad.pressed(42, 0);
+    ASSERT_TRUE(part.notes[0].on && part.notes[1].on);
+    tap(43);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_FALSE(part.notes[2].on) << "a later press is a step of its own";
+    EXPECT_TRUE(part.notes[0].on);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_FALSE(part.notes[0].on);
+    EXPECT_FALSE(part.notes[1].on);
+
+    // Live erase: the steps a held ERASE pad clears come back together.
+    pad.setBlockMode(1, LaunchPad::kNone);
+    pad.setBlockMode(0, LaunchPad::kErase);
+    one_part_param& erased = engine().partRecord(5);
+    for (int i : {3, 4}) {
+        erased.notes[i].on = true;
+        erased.notes[i].midinote[0] = 40;
+    }
+    erased.lastStep = 16;
+    erased.cursor_page = 0;
+    press(26);  // block 0, pad index 5
+    for (double cursor : {3.0, 4.0}) {
+        erased.cursor = cursor;
+        engine().publishPlayState();
+        pad.update();
+    }
+    pad.pressed(26, 0);
+    EXPECT_FALSE(erased.notes[3].on || erased.notes[4].on);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_TRUE(erased.notes[3].on && erased.notes[4].on);
+    EXPECT_EQ(erased.notes[4].midinote[0], 40);
+}
+
+TEST_F(LaunchPadPagesTest, XyPadRecordsAutomationWhileTheTransportRecords) {
+    tap(39);
+    engine().playMode = 5;
+    engine().undoMan->clear();
+    press(68);
+    EXPECT_TRUE(pad.recordingMfx());
+    EXPECT_EQ(int(engine().recordingAutomation), 1);
+    EXPECT_FALSE(engine().undoMan->isFresh()) << "an undo step before recording";
+    EXPECT_EQ(panel.recordBlinks, std::vector<bool>{true});
+    press(51);
+    pad.pressed(68, 0);
+    EXPECT_TRUE(pad.recordingMfx()) << "until the last pad is let go";
+    pad.pressed(51, 0);
+    EXPECT_FALSE(pad.recordingMfx());
+    EXPECT_EQ(int(engine().recordingAutomation), 0);
+    EXPECT_EQ(panel.recordBlinks, (std::vector<bool>{true, false}));
+
+    // Another control already records: the pad does not take over.
+    engine().recordingAutomation = 1;
+    tap(68);
+    EXPECT_EQ(panel.recordBlinks.size(), 2u);
+    EXPECT_EQ(int(engine().recordingAutomation), 1);
+}
+
+TEST_F(LaunchPadPagesTest, MixerPagesFollowOnThePanelAndTheMixerOrder) {
+    tap(2);
+    pad.update();
+    EXPECT_TRUE(panel.mixerOpen);
+    EXPECT_EQ(panel.cursor, 0);
+    tap(92);
+    pad.update();
+    EXPECT_EQ(panel.cursor, 1) << "the marker follows the shown parts";
+    tap(101);
+    EXPECT_EQ(panel.mixerRefreshes, 1);
+    tap(2);
+    pad.update();
+    EXPECT_FALSE(panel.mixerOpen);
+    EXPECT_EQ(panel.cursor, -1);
+
+    // Parts 9-16 first: column 0 of the mute page and fader 0 are part 9.
+    engine().globals.SMixerOrder = 1;
+    tap(2);
+    pad.update();
+    tap(91);
+    takeQueuedMessages(engine());
+    tap(101);
+    const auto queued = takeQueuedMessages(engine());
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].i[0], 8 << 6 | 27);
+    sent.clear();
+    tap(4);
+    const auto setup = std::find_if(sent.begin(), sent.end(), [](const Bytes& m) { return m.size() == 42; });
+    ASSERT_NE(setup, sent.end());
+    EXPECT_EQ((*setup)[11], 8) << "fader 0's controller is part 9's level";
+    pad.disconnected();
+    EXPECT_EQ(panel.cursor, -1);
+}
+
+TEST_F(LaunchPadPagesTest, FollowsThePlayingBarOnlyWhileThePanelIsInTheBackground) {
+    engine().globals.SFollowCursor = 1;
+    engine().curPart = 1;
+    one_part_param& part = engine().partRecord(1);
+    part.cursor_page = 3;
+    engine().publishPlayState();
+    pad.update();
+    EXPECT_EQ(int(engine().curPage), 0) << "a shown panel follows by itself";
+    panel.background = true;
+    pad.update();
+    EXPECT_EQ(int(engine().curPage), 3);
+    engine().curPage = 1;
+    pad.update();
+    EXPECT_EQ(int(engine().curPage), 1) << "only a change of the playing bar moves the shown one";
+    part.cursor_page = 4;
+    engine().publishPlayState();
+    pad.update();
+    EXPECT_EQ(int(engine().curPage), 4);
+    engine().globals.SFollowCursor = 0;
+    part.cursor_page = 5;
+    engine().publishPlayState();
+    pad.update();
+    EXPECT_EQ(int(engine().curPage), 4);
 }
 
 TEST(LaunchPadMeters, LevelSteps) {

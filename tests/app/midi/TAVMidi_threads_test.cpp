@@ -16,9 +16,11 @@
 #include "tests/support/LaunchpadEmulator.h"
 
 // The MIDI host's threads against the main thread: a device's input and the
-// Launchpad's on the MIDI system's threads, the render thread sending notes
-// and clock, the port watcher seeing devices come and go, and the main
-// thread connecting and disconnecting all the while; ThreadSanitizer watches.
+// Launchpad's on the MIDI system's threads, the audio host rendering the
+// notes they play and sending its own notes and clock, the Launchpad's frames
+// reading which parts sound, the port watcher seeing devices come and go,
+// and the main thread connecting and disconnecting all the while;
+// ThreadSanitizer watches.
 namespace tonvaro::test {
 namespace {
 
@@ -47,6 +49,12 @@ TEST_F(TAVMidiThreadsTest, InputRenderAndWatcherAgainstTheMainThread) {
     midiHost.connectLaunchPadDestination();
     LaunchpadEmulator launchpad(midi::MidiApi::Jack);
     ASSERT_TRUE(launchpad.ok());
+    // Its frames run once it has answered the inquiry.
+    for (int i = 0; i < 500 && !midiHost.launchpad().isConfirmed(); ++i) {
+        mainThread.drain();
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(midiHost.launchpad().isConfirmed()) << "the emulated Launchpad answered";
 
     std::atomic<bool> running{true};
     std::thread device([&] {
@@ -58,17 +66,17 @@ TEST_F(TAVMidiThreadsTest, InputRenderAndWatcherAgainstTheMainThread) {
             std::this_thread::sleep_for(2ms);
         }
     });
-    // The render thread's side of the host: the engine's notes and the
-    // timeline's spans for the clock.
+    // The render thread: the audio host renders what the pads and keys
+    // play and sends the pads' notes. The transport stays stopped: the
+    // sequencer's cursors that the Launchpad's frames show are not shared
+    // fields yet.
     std::thread render([&] {
         uint64_t at = hosttime::now();
-        double beat = 0;
-        const uint8_t note[] = {0x91, 64, 90};
+        float left[kBlock], right[kBlock];
+        float* channels[2] = {left, right};
         while (running.load()) {
-            midiHost.send(note, 3, at);
-            midiHost.timelineSpan(beat, beat + 0.0107, true, at, at + blockTicks());
+            host.render({channels, kBlock, at});
             at += blockTicks();
-            beat += 0.0107;
             std::this_thread::sleep_for(2ms);
         }
     });

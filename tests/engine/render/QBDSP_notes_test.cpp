@@ -369,6 +369,7 @@ TEST(VoiceStatus, WhatThePadsSee) {
         e->partRecord(6).ampEG = c.ampEG;
         voice.adsrEnv.ADSR = c.adsrStage;
         voice.ampEnv.ADSR = c.gateStage;
+        e->publishPlayState();
         EXPECT_EQ(e->isPartSounds(6), c.sounds);
         EXPECT_EQ(e->isNoteSounds(60 | 3 << 8, 6), c.sounds);
         EXPECT_EQ(e->isSliceSounds(3, 6), c.sounds);
