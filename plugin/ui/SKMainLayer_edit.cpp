@@ -5,13 +5,13 @@
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
-#include "engine/store/PatternFiles.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/EditClipboards.h"
 #include "panel/PartClearing.h"
+#include "panel/PatternCommands.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKMainLayer.h"
@@ -27,7 +27,6 @@ constexpr int kSongList = 7;
 constexpr int kMenus = 6;
 constexpr int kAllBars = 8;
 constexpr int32_t kHostSlot = -1000;
-constexpr int32_t kScratchSlot = -1;
 constexpr int32_t kClipboardSlot = -3;
 constexpr std::size_t kMaxNameLength = 20;
 
@@ -53,7 +52,6 @@ void SKMainLayer::writeButton() {
         saveSong();
         return;
     }
-    UndoMan& undo = *qbdsp_->undoMan;
     if (!isUserPattern(qbdsp_->patternNumber)) {
         presentChoices("Save to New?", "Save current pattern into empty User pattern slot?", {"Yes", "Cancel"},
                        [this](int button) {
@@ -62,13 +60,11 @@ void SKMainLayer::writeButton() {
         if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
         return;
     }
-    // An untouched empty pattern is not worth a save.
-    if (undo.isFresh() && qbdsp_->patternName == "Init") return;
-    if (!qbdsp_->saveCurrentPattern()) {
-        screen_->showMessage("Pattern not saved!");
-        return;
+    switch (writeUserPattern(*qbdsp_)) {
+        case WriteResult::Untouched: return;
+        case WriteResult::Failed: screen_->showMessage("Pattern not saved!"); return;
+        case WriteResult::Saved: break;
     }
-    undo.clear();
     if (selectionMode_ == 1 || (selectionMode_ >= 3 && selectionMode_ <= 5)) {
         const int mode = selectionMode_;
         enterSelectionMode(mode);  // leaves the mode
@@ -80,14 +76,7 @@ void SKMainLayer::writeButton() {
 }
 
 void SKMainLayer::saveSong() {
-    const int song = qbdsp_->currentSong;
-    const auto stored = Songs().song(song);
-    if (!stored) return;
-    const auto file = stored->find("FILE");
-    if (file == stored->end() || !file->second.string()) return;
-    Songs().removeSongValue(song, "CHG");
-    qbdsp_->saveSong(*file->second.string());
-    qbdsp_->undoMan->clear();
+    if (!saveCurrentSong(*qbdsp_)) return;
     screen_->showMessage("Song saved");
     showPresetName();
 }
@@ -109,51 +98,17 @@ void SKMainLayer::patternMenuChoice(int choice) {
             if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
             break;
         }
-        case 3: {
-            const int32_t code = qbdsp_->patternNumber;
-            qbdsp_->loadDuduvaPattern(code);
-            qbdsp_->patternNumber = -1;
-            qbdsp_->goToPattern = code;  // the render thread switches the stored version in
-            qbdsp_->undoMan->clear();
-            break;
-        }
+        case 3: revertToSaved(*qbdsp_); break;
         default: break;
     }
 }
 
-void SKMainLayer::initCurrentPattern() {
-    const auto initial = PatternFiles::initialPattern();
-    if (!initial || !QBPatterns) {
-        screen_->showMessage("Pattern Init failed!");
-        return;
-    }
-    if (qbdsp_->playMode & 1) qbdsp_->stopPlay();
-    UndoMan& undo = *qbdsp_->undoMan;
-    undo.separate();
-    undo.addUndoForEntirePattern();
-    QBPatterns->importPreset(kScratchSlot, *initial);
-    qbdsp_->loadDuduvaPattern(kScratchSlot);
-    qbdsp_->safeSwitchPattern();
-    screen_->showMessage("Pattern Init OK");
-}
+void SKMainLayer::initCurrentPattern() { screen_->showMessage(tonvaro::initCurrentPattern(*qbdsp_)); }
 
 // Saves the pattern into the first free user slot from `start` (wrapping)
 // and makes that slot the current pattern.
 void SKMainLayer::saveToNewSlot(int32_t start, const std::string& message) {
-    const int32_t slot = QBPatterns ? QBPatterns->getEmptyUserPreset(start) : -1;
-    if (slot < 0) {
-        screen_->showMessage("No free user patterns!");
-        return;
-    }
-    if (!qbdsp_->savePattern(slot)) {
-        screen_->showMessage("Pattern not saved!");
-        return;
-    }
-    qbdsp_->undoMan->clear();
-    qbdsp_->patternNumber = slot;
-    qbdsp_->goToPattern = slot;
-    qbdsp_->patternChanged = qbdsp_->patternChanged + 1;
-    screen_->showMessage(message);
+    screen_->showMessage(tonvaro::saveToNewSlot(*qbdsp_, start, message));
 }
 
 void SKMainLayer::rename() {
@@ -223,26 +178,7 @@ void SKMainLayer::copySongStep() {
 
 // Writes the copied step over the current song step, or before it.
 void SKMainLayer::pasteIntoSong(bool insert) {
-    const int song = qbdsp_->currentSong;
-    const int step = qbdsp_->currentSongPattern;
-    auto stored = Songs().song(song);
-    if (!stored) return;
-    const auto list = stored->find("LIST");
-    if (list == stored->end() || !list->second.array()) return;
-    plist::Array entries = *list->second.array();
-    if (step < 0 || step >= int(entries.size())) return;
-    UndoMan& undo = *qbdsp_->undoMan;
-    undo.separate();
-    undo.addUndoForCurrentSong();
-    if (insert)
-        entries.insert(entries.begin() + step, *copiedSongPattern_);
-    else
-        entries[size_t(step)] = *copiedSongPattern_;
-    (*stored)["LIST"] = entries;
-    (*stored)["CHG"] = true;
-    Songs().replaceSong(song, *stored);
-    qbdsp_->loadDuduvaPattern(song * 4096 + 2048 + step);
-    qbdsp_->safeSwitchPattern();
+    if (!pasteIntoCurrentSong(*qbdsp_, *copiedSongPattern_, insert)) return;
     screen_->showMessage(insert ? "Pattern Inserted" : "Pattern Pasted");
     if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
 }

@@ -44,6 +44,11 @@ TEST_F(PatternOpening, CodesToOpen) {
         {0, 3 * 4096 + 0x801, 0x800, true},  // no such song
         {0, -1000, -1000, false},
         {0, -100, -100, false},
+        {0, -3, -3, false},               // a scratch slot of the store
+        {0, 300, -999, false},            // no bank holds an index this high
+        {0, 4096 + 300, -999, false},
+        {0, -50, -999, false},
+        {0, 0x7FFFF7FF, -999, false},
     };
     for (const auto& c : cases) {
         engine().patternNumber = c.sounding;
@@ -78,6 +83,16 @@ TEST_F(PatternOpening, OpeningWhileStoppedQueuesThePatternAndStartsAFreshHistory
     EXPECT_TRUE(engine().undoMan->isFresh());
     renderOnce();
     EXPECT_EQ(engine().patternNumber, 5);
+}
+
+TEST_F(PatternOpening, ACodeThatOpensNothingLeavesEverythingAsItWas) {
+    engine().playMode = 3;
+    engine().goToPattern = engine().patternNumber;
+    const int32_t queued = engine().goToPattern;
+    openPattern(engine(), 4096 + 700, panel_);
+    EXPECT_TRUE(panel_.calls.empty());
+    EXPECT_EQ(engine().goToPattern, queued);
+    EXPECT_EQ(engine().playMode, 3);
 }
 
 TEST_F(PatternOpening, APausedTransportStopsAndARecordingEndsFirst) {

@@ -2,17 +2,22 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ui/panel/PanelContent.h"
+#include "app/ui/panel/TapTempo.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "panel/PadPanel.h"
+#include "platform/plist/Value.h"
 #include "platform/sg/Node.h"
 
 namespace tonvaro {
 
+class AppAlerts;
 class AppEngine;
 class QBBar;
 class QBFader;
@@ -101,6 +106,31 @@ public:
     void songButton();
     void loopButtonPressed();
     void loopButtonReleased();
+    // The app's alerts (menus and questions of these commands); none shows
+    // nothing.
+    void setAlerts(AppAlerts* alerts) { alerts_ = alerts; }
+    // REC off, PLAY lit steady (MIDI clock started playback).
+    void lightUpThePlay();
+    // The screen's sync icon by who leads the tempo: 1 Link, 3 MIDI clock, 0
+    // the app itself.
+    void updateLinkState();
+    // Opens a pattern or song position (-101 the next one) into the
+    // background bank; codes out of range fall back as the shared rule says.
+    void openPattern(int32_t code);
+    void showPresetNameOfPattern(int32_t code);
+    void rename();
+    // 1 with a name renames the pattern; -1 cancels.
+    void endRename(int result, std::optional<std::string> name);
+    // The song-position menu (song mode) of position `position` of song `song`.
+    void songFuncMenu(int song, int position);
+    // Songs (their positions hold user patterns).
+    void addNewSong(const std::string& name);
+    void addToSong();
+    void duplicatePattern();
+    void addPattern(int32_t pattern, int song, int position, bool insert);
+    void removePosition(int position, int song);
+    void deleteSong(int song, bool withPatterns);
+    void cloneSong();
 
     // ---- pads (pads)
     // PanelContent
@@ -182,6 +212,29 @@ private:
     int editCursor_ = 0;
 
     // ---- transport, songs, pattern commands (app28b)
+    class TransportWidgets;
+    class OpeningPanel;
+    void pressStop();
+    void tapTempo();
+    void patternMenuChoice(int choice);
+    void initCurrentPattern();
+    void saveToNewSlot(int32_t start, const std::string& message);
+    void revertToSaved();
+    void saveCurrentSong();
+    void pasteChoice(int choice);
+    void copySongPosition();
+    void pasteSongPosition(int choice);
+    void showCopyLight();
+    void songMenuChoice(int song, int position, int choice);
+    void deletePosition(int song, int position);
+    void openSongPosition(int song, int position);
+    void refreshPatternList();
+    void present(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                 std::function<void(int)> chosen);
+    AppAlerts* alerts_ = nullptr;
+    uint32_t recordUndoSessionID_ = 0;
+    TapTempo tapTempo_;
+    std::optional<plist::Dictionary> copiedSongPattern_;
 
     // ---- pads (pads)
 

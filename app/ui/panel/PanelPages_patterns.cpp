@@ -1,0 +1,289 @@
+// The pattern commands of the app's panel: opening patterns and song
+// positions, their labels, WRITE and the pattern menu, renaming, and COPY
+// with its paste menus through the shared clipboards.
+#include "app/AppEngine.h"
+#include "app/ui/panel/AlertPresenter.h"
+#include "app/ui/panel/MainLayer.h"
+#include "app/ui/panel/PanelPages.h"
+#include "app/ui/panel/TAVRater.h"
+#include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/RKButton.h"
+#include "engine/core/waitForRenderCycle.h"
+#include "engine/store/PatternCodes.h"
+#include "engine/store/SongList.h"
+#include "engine/store/TAVPresetManager.h"
+#include "engine/store/UndoMan.h"
+#include "panel/EditClipboards.h"
+#include "panel/PatternCommands.h"
+#include "panel/PatternNames.h"
+#include "panel/PatternOpening.h"
+
+namespace tonvaro {
+
+namespace {
+
+constexpr int kPlay = 1;
+constexpr int kMenus = 6, kSongList = 7;
+constexpr int kMixerPage = 1;
+constexpr int32_t kClipboardSlot = -3;
+// The song-mode menu of the pattern commands.
+constexpr int kSongPatternMenu = 0x8400;
+constexpr int32_t kBankBits = 0xF000;
+
+// Browsing modes whose lists show saved patterns.
+bool listsPatterns(int mode) { return mode == 1 || (mode >= 3 && mode <= 5); }
+
+}  // namespace
+
+class PanelPages::OpeningPanel : public PatternOpenPanel {
+public:
+    explicit OpeningPanel(PanelPages& pages) : p_(pages) {}
+    void transportButton(int action) override { p_.transportButton(action); }
+    void showPresetNameOfPattern(int32_t code) override { p_.showPresetNameOfPattern(code); }
+
+private:
+    PanelPages& p_;
+};
+
+void PanelPages::openPattern(int32_t code) {
+    OpeningPanel opening(*this);
+    tonvaro::openPattern(engine_, code, opening);
+}
+
+void PanelPages::showPresetNameOfPattern(int32_t code) {
+    if (!screen_) return;
+    const PatternLabels labels = labelsOfPattern(engine_, code);
+    if (labels.pattern) screen_->setPatternLabel(*labels.pattern);
+    if (labels.song) screen_->setSongLabel(*labels.song);
+}
+
+void PanelPages::showPresetName() {
+    if (!screen_) return;
+    const PatternLabels labels = labelsOfSoundingPattern(engine_);
+    if (labels.pattern) screen_->setPatternLabel(*labels.pattern);
+    if (labels.song) screen_->setSongLabel(*labels.song);
+}
+
+void PanelPages::present(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                         std::function<void(int)> chosen) {
+    if (!alerts_) return;
+    alerts_->alert(title, message, buttons,
+                   [chosen = std::move(chosen)](int button, std::optional<std::string>) { chosen(button); });
+}
+
+void PanelPages::refreshPatternList() {
+    if (screen_ && screen_->selectionMode() == kSongList) screen_->enterSelectionMode(kSongList);
+}
+
+// ----- WRITE and the pattern menu -----
+
+void PanelPages::writeButton() {
+    // WRITE while a control waits for a controller stores the learned map.
+    if (midiLearnArmed()) return;
+    if (engine_.globals.SSongMode != 0) {
+        saveCurrentSong();
+        return;
+    }
+    if ((engine_.patternNumber & kBankBits) != 0) {
+        present("Save to New?", "Save current pattern into empty User pattern slot?", {"Yes", "Cancel"},
+                [this](int button) {
+                    if (button == 0) saveToNewSlot(0, "Pattern saved");
+                });
+        refreshPatternList();
+        return;
+    }
+    switch (writeUserPattern(engine_)) {
+        case WriteResult::Untouched: return;
+        case WriteResult::Failed: showMessage("Pattern not saved!"); return;
+        case WriteResult::Saved: break;
+    }
+    if (screen_ && listsPatterns(screen_->selectionMode())) {
+        const int mode = screen_->selectionMode();
+        screen_->enterSelectionMode(0);
+        screen_->enterSelectionMode(mode);
+    }
+    showPresetName();
+    TAVRater::significantEvent(0.5);
+    if ((engine_.playMode & 1) == 0) TAVRater::rate();
+    refreshPatternList();
+    showMessage("Pattern saved");
+}
+
+void PanelPages::saveCurrentSong() {
+    if (!tonvaro::saveCurrentSong(engine_)) return;
+    showMessage("Song saved");
+    showPresetName();
+}
+
+void PanelPages::saveToNewSlot(int32_t start, const std::string& message) {
+    showMessage(tonvaro::saveToNewSlot(engine_, start, message));
+    refreshPatternList();
+}
+
+void PanelPages::writeMenu() {
+    if (engine_.globals.SSongMode != 0) {
+        if (!screen_) return;
+        screen_->showSongEditor(false);
+        screen_->openMenuForParameter(kSongPatternMenu);
+        return;
+    }
+    TAVRater::significantEvent(3);
+    present("Pattern Menu", "",
+            {"Rename Pattern", "Init Pattern", "Save to New", "Revert to saved", "Add to Song", "Cancel"},
+            [this](int button) { patternMenuChoice(button); });
+}
+
+void PanelPages::patternMenuChoice(int choice) {
+    switch (choice) {
+        case 0: rename(); break;
+        case 1: initCurrentPattern(); break;
+        case 2: {
+            const int32_t code = engine_.patternNumber;
+            saveToNewSlot(patterncodes::isUserSlot(code) ? (code + 1) % patterncodes::kUserPatterns : 0,
+                          "Pattern saved OK");
+            break;
+        }
+        case 3: revertToSaved(); break;
+        case 4: addToSong(); break;
+        default: break;
+    }
+}
+
+void PanelPages::initCurrentPattern() { showMessage(tonvaro::initCurrentPattern(engine_)); }
+
+void PanelPages::revertToSaved() { tonvaro::revertToSaved(engine_); }
+
+void PanelPages::rename() {
+    if (panel_) panel_->setShiftHeld(false);
+    if (shiftButton_) shiftButton_->setValue(0);
+    if (!alerts_) return;
+    alerts_->inputText("Rename Pattern", "", engine_.patternName, "OK", "Cancel",
+                       [this](int button, std::optional<std::string> text) {
+                           endRename(button == 1 ? 1 : -1, std::move(text));
+                       });
+}
+
+void PanelPages::endRename(int result, std::optional<std::string> name) {
+    if (result == 1 && name) {
+        engine_.renamePattern(engine_.patternNumber, *name);
+        TAVRater::significantEvent(5);
+    }
+    showPresetName();
+    if (!screen_) return;
+    const int mode = screen_->selectionMode();
+    if (mode == kSongList) {
+        screen_->enterSelectionMode(kSongList);
+    } else if (mode != 0) {
+        screen_->enterSelectionMode(0);
+        if (panel_) panel_->enterSelectionMode(kMenus);
+    }
+}
+
+// ----- COPY and paste -----
+
+void PanelPages::showCopyLight() {
+    if (copyButton_) copyButton_->setValue(editClipboards().holdsPart() || copiedSongPattern_ ? 1 : 0);
+}
+
+void PanelPages::copyButton() {
+    if (engine_.globals.SSongMode != 0) {
+        copySongPosition();
+        return;
+    }
+    EditClipboards& clipboards = editClipboards();
+    if (clipboards.holdsPart()) {
+        std::vector<std::string> titles(std::begin(kPasteMenuTitles), std::end(kPasteMenuTitles));
+        present("", "", titles, [this](int button) { pasteChoice(button); });
+        return;
+    }
+    const int part = engine_.curPart;
+    clipboards.part = engine_.copyPart(part);
+    clipboards.mixer = copyMixer(engine_);
+    clipboards.fullBar = engine_.copyBar(engine_.curPage);
+    clipboards.pattern.reset();
+    if (QBPatterns && engine_.savePattern(kClipboardSlot)) clipboards.pattern = QBPatterns->exportPreset(kClipboardSlot);
+    showCopyLight();
+    showMessage("Part & Pattern Copied");
+}
+
+void PanelPages::copySongPosition() {
+    if (copiedSongPattern_) {
+        present("Paste", "", {"Paste", "Insert & Paste", "Cancel"}, [this](int button) { pasteSongPosition(button); });
+        return;
+    }
+    copiedSongPattern_ = Songs().position(engine_.currentSong, engine_.currentSongPattern);
+    if (!copiedSongPattern_) return;
+    showCopyLight();
+    showMessage("Pattern Copied");
+}
+
+// 0 pastes over the current position, 1 inserts before it, 2 cancels.
+void PanelPages::pasteSongPosition(int choice) {
+    const bool pastes = choice == 0 || choice == 1;
+    if (pastes && engine_.goToPattern != engine_.patternNumber) {
+        showMessage("Wait for pattern change!");
+        return;
+    }
+    if (pastes && pasteIntoCurrentSong(engine_, *copiedSongPattern_, choice == 1)) {
+        showPresetName();
+        showMessage(choice == 1 ? "Pattern Inserted" : "Pattern Pasted");
+        refreshPatternList();
+    }
+    copiedSongPattern_.reset();
+    showCopyLight();
+}
+
+void PanelPages::pasteChoice(int choice) {
+    EditClipboards& clipboards = editClipboards();
+    const auto what = PasteChoice(choice);
+    if (choice < 0 || what >= PasteChoice::Cancel) {
+        clipboards.emptyOnCancel();
+        showCopyLight();
+        return;
+    }
+    UndoMan& undo = *engine_.undoMan;
+    const int part = engine_.curPart;
+    if (const auto mode = partPasteMode(what); mode && clipboards.part) {
+        undo.separate();
+        undo.addUndoForPart(part);
+        engine_.pastePart(*clipboards.part, part, *mode);
+        showMessage("Part Pasted");
+    } else if (what == PasteChoice::WholeBar && clipboards.fullBar) {
+        undo.separate();
+        undo.addUndoForEntirePattern();
+        engine_.pasteBar(*clipboards.fullBar, engine_.curPage);
+        showMessage("Bar Pasted");
+    } else if (what == PasteChoice::Pattern && clipboards.pattern && QBPatterns) {
+        if (engine_.goToPattern != engine_.patternNumber) {
+            showMessage("Wait for pattern change!");
+            return;
+        }
+        undo.separate();
+        undo.addUndoForEntirePattern();
+        QBPatterns->importPreset(kClipboardSlot, *clipboards.pattern);
+        engine_.loadDuduvaPattern(kClipboardSlot);
+        const bool playing = engine_.playMode & 1;
+        if (playing) engine_.stopPlay();
+        engine_.safeSwitchPattern();
+        if (playing) {
+            waitForRenderCycle(engine_);
+            transportButton(kPlay);
+        }
+        showMessage("Pattern Pasted");
+    } else if (what == PasteChoice::Mixer && clipboards.mixer) {
+        undo.separate();
+        undo.addUndoAllParts();
+        for (const auto& [address, value] : mixerSettings(*clipboards.mixer)) engine_.safeSetParameter(address, value);
+        if (screenPage_ == kMixerPage) refreshMixer();
+        showMessage("Mixer Pasted");
+    } else {
+        return;
+    }
+    readControls();
+    if (screen_ && screen_->selectionMode() != 0) screen_->enterSelectionMode(screen_->selectionMode());
+    clipboards.emptyAfterPaste();
+    showCopyLight();
+    if (stepEditor_ && screen_) screen_->showPartNumber();
+}
+
+}  // namespace tonvaro

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppEngine.h"
+#include "app/SongFolder.h"
+#include "engine/store/PatternFiles.h"
+#include "engine/store/SongList.h"
+#include "engine/store/TAVPresetManager.h"
+#include "engine/store/UndoMan.h"
+#include "tests/app/ui/panel/PanelCommandsFixture.h"
+
+// WRITE, the pattern menu and the song list edits of the app panel on a
+// real engine: what reaches the user pattern files and the song files.
+namespace tonvaro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PanelPagesSongs : public PanelCommandsTest {
+protected:
+    // The patterns ("#") of a song's positions, as the list holds them or as
+    // its file on disk does.
+    static std::vector<int64_t> patternsOf(const std::optional<plist::Dictionary>& song) {
+        std::vector<int64_t> patterns;
+        if (!song) return patterns;
+        for (int p = 0; p < songs::positionCount(*song); ++p)
+            patterns.push_back(songs::readPosition(*songs::position(*song, p)).pattern);
+        return patterns;
+    }
+    static std::string fileOf(int song) { return *Songs().song(song)->at("FILE").string(); }
+    std::vector<int64_t> inMemory(int song = 0) { return patternsOf(Songs().song(song)); }
+    std::vector<int64_t> onDisk(int song = 0) { return patternsOf(SongFolder::readSong(fileOf(song))); }
+    static bool changed(int song = 0) { return Songs().song(song)->contains("CHG"); }
+
+    void enterSongMode() {
+        engine().globals.SSongMode = 1;
+        openAndRender(0x800);
+        ASSERT_EQ(engine().patternNumber, 0x800);
+    }
+};
+
+TEST_F(PanelPagesSongs, WriteSavesAnEditedUserPatternToItsFile) {
+    openAndRender(5);
+    const fs::path file = *PatternFiles::userPatternPath(5);
+    fs::remove(file);
+    // An untouched empty pattern is not saved.
+    pages->writeButton();
+    EXPECT_FALSE(fs::exists(file));
+
+    engine().undoMan->setDirty();
+    engine().patternName = "Written";
+    pages->writeButton();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(*PatternFiles::readUserPattern(5)->at("XNAM").string(), "Written");
+    EXPECT_TRUE(engine().undoMan->isFresh());
+}
+
+TEST_F(PanelPagesSongs, WriteOnAFactoryPatternSavesToTheFirstFreeUserSlot) {
+    ASSERT_GE(engine().patternNumber, 4096);
+    const int32_t slot = QBPatterns->getEmptyUserPreset(0);
+    ASSERT_GE(slot, 0);
+    pages->writeButton();
+    ASSERT_NE(lastAlert(), nullptr);
+    EXPECT_EQ(lastAlert()->title(), "Save to New?");
+    ASSERT_TRUE(answer("Yes"));
+    EXPECT_EQ(engine().patternNumber, slot);
+    EXPECT_EQ(engine().goToPattern, slot);
+    EXPECT_TRUE(fs::exists(*PatternFiles::userPatternPath(slot)));
+}
+
+// Add to Song saves at once; Duplicate and Delete Position mark the song
+// changed until WRITE saves its file.
+TEST_F(PanelPagesSongs, SongEditsChangeTheSongAndWriteSavesItsFile) {
+    ASSERT_EQ(Songs().size(), 1u);
+    openAndRender(3);
+    pages->addToSong();
+    EXPECT_EQ(inMemory(), std::vector<int64_t>{3});
+    EXPECT_EQ(onDisk(), std::vector<int64_t>{3});
+
+    enterSongMode();
+    pages->duplicatePattern();
+    EXPECT_EQ(inMemory(), (std::vector<int64_t>{3, 3}));
+    EXPECT_TRUE(changed());
+    renderUntilSwitched();
+    EXPECT_EQ(engine().patternNumber, 0x801);
+
+    pages->addPattern(7, 0, -1, false);
+    EXPECT_EQ(inMemory(), (std::vector<int64_t>{3, 3, 7}));
+
+    // Deleting the position before the one playing keeps it playing under
+    // its lower index.
+    pages->songFuncMenu(0, 0);
+    ASSERT_TRUE(answer("Delete Pattern"));
+    EXPECT_EQ(inMemory(), (std::vector<int64_t>{3, 7}));
+    EXPECT_EQ(engine().patternNumber, engine().goToPattern);
+    EXPECT_EQ(onDisk(), std::vector<int64_t>{3});
+
+    pages->writeButton();
+    EXPECT_EQ(onDisk(), (std::vector<int64_t>{3, 7}));
+    EXPECT_FALSE(changed());
+}
+
+TEST_F(PanelPagesSongs, AddToSongTakesOnlyUserPatternsAndItsMutes) {
+    ASSERT_GE(engine().patternNumber, 4096);
+    pages->addToSong();
+    EXPECT_TRUE(inMemory().empty());
+
+    openAndRender(9);
+    engine().safeSetParameter(QBParam(2 * 64 + 27), 1);
+    engine().safeSetParameter(QBParam(11 * 64 + 27), 1);
+    renderBlock();
+    pages->addToSong();
+    const auto entry = Songs().position(0, 0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(songs::readPosition(*entry).mutes, 0x0804);
+}
+
+// A song's file name comes from stored data: deleting the song removes its
+// file from the songs folder and never a file elsewhere.
+TEST_F(PanelPagesSongs, DeletingASongRemovesOnlyItsOwnFile) {
+    engine().globals.SSongMode = 1;
+    const fs::path outside = SongFolder::folder().parent_path() / "victim.plist";
+    std::ofstream(outside) << "keep";
+    pages->addNewSong("Second");
+    ASSERT_EQ(Songs().size(), 2u);
+    const fs::path second = *SongFolder::songPath(fileOf(1));
+    ASSERT_TRUE(fs::exists(second));
+    Songs().setSongValue(0, "FILE", std::string("../victim.plist"));
+
+    pages->deleteSong(1, false);
+    EXPECT_FALSE(fs::exists(second));
+    pages->deleteSong(0, false);
+    EXPECT_TRUE(fs::exists(outside));
+    ASSERT_EQ(Songs().size(), 1u);
+    EXPECT_EQ(*Songs().song(0)->at("NAME").string(), "New Song");
+}
+
+}  // namespace
+}  // namespace tonvaro::test
