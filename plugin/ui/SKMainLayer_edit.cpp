@@ -308,17 +308,7 @@ void SKMainLayer::clearChoice(int choice) {
 void SKMainLayer::clearPartNotes(int part, int bar) { tonvaro::clearPartNotes(*qbdsp_, part, bar); }
 
 void SKMainLayer::initPartSound(int part) {
-    for (int32_t number = 0; number < 64; ++number) {
-        if (partParameterByNumber(number)) safeSetDefaultParameterValue(partParamAddress(part & 15, number));
-    }
-    one_part_param& record = qbdsp_->partRecord(part);
-    if (record.sample && qbdsp_->sampleCache) {
-        // The pool keeps the slot while a voice still plays it.
-        qbdsp_->sampleCache->releaseSample(record.sample);
-        record.sample = nullptr;
-    }
-    record.presetID = 0;
-    record.previousNote = -1;
+    tonvaro::initPartSound(*qbdsp_, part, [this](int32_t address) { safeSetDefaultParameterValue(QBParam(address)); });
 }
 
 // ----- UNDO -----

@@ -222,6 +222,7 @@ private:
     void revertToSaved();
     void saveCurrentSong();
     void pasteChoice(int choice);
+    void clearChoice(int choice);
     void copySongPosition();
     void pasteSongPosition(int choice);
     void showCopyLight();

@@ -1,6 +1,8 @@
 // The pattern commands of the app's panel: opening patterns and song
 // positions, their labels, WRITE and the pattern menu, renaming, and COPY
 // with its paste menus through the shared clipboards.
+#include <algorithm>
+
 #include "app/AppEngine.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
@@ -13,7 +15,9 @@
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
+#include "engine/render/QBATM.h"
 #include "panel/EditClipboards.h"
+#include "panel/PartClearing.h"
 #include "panel/PatternCommands.h"
 #include "panel/PatternNames.h"
 #include "panel/PatternOpening.h"
@@ -26,6 +30,7 @@ constexpr int kPlay = 1;
 constexpr int kMenus = 6, kSongList = 7;
 constexpr int kMixerPage = 1;
 constexpr int32_t kClipboardSlot = -3;
+constexpr int kAllBars = 8;
 // The song-mode menu of the pattern commands.
 constexpr int kSongPatternMenu = 0x8400;
 constexpr int32_t kBankBits = 0xF000;
@@ -283,6 +288,63 @@ void PanelPages::pasteChoice(int choice) {
     if (screen_ && screen_->selectionMode() != 0) screen_->enterSelectionMode(screen_->selectionMode());
     clipboards.emptyAfterPaste();
     showCopyLight();
+    if (stepEditor_ && screen_) screen_->showPartNumber();
+}
+
+// ----- CLEAR -----
+
+void PanelPages::clearButton() {
+    TAVRater::significantEvent(3);
+    if (engine_.globals.SSongMode != 0) {
+        songFuncMenu(engine_.currentSong, engine_.currentSongPattern);
+        return;
+    }
+    std::vector<std::string> titles(std::begin(kClearMenuTitles), std::end(kClearMenuTitles));
+    present("", "", titles, [this](int button) { clearChoice(button); });
+}
+
+void PanelPages::clearChoice(int choice) {
+    const auto what = ClearChoice(choice);
+    if (choice < 0 || what >= ClearChoice::Cancel) return;
+    UndoMan& undo = *engine_.undoMan;
+    const int part = engine_.curPart;
+    one_part_param& record = engine_.partRecord(part);
+    undo.separate();
+    if (what == ClearChoice::Automation)
+        undo.addUndoForAutomator(part);
+    else
+        undo.addUndoForPart(part);
+    switch (what) {
+        case ClearChoice::CurrentBar:
+            clearPartNotes(engine_, part, engine_.curPage);
+            showMessage("Part bar cleared");
+            break;
+        case ClearChoice::AllBars:
+            clearPartNotes(engine_, part, kAllBars);
+            showMessage("Part notes cleared");
+            break;
+        case ClearChoice::Automation:
+            if (record.automator) record.automator->clear();
+            showMessage("Part automation cleared");
+            readControls();
+            break;
+        case ClearChoice::InitPart:
+        case ClearChoice::InitPartSound:
+            initPartSound(engine_, part, [this](int32_t address) { engine_.safeSetDefaultParameterValue(QBParam(address)); });
+            if (what == ClearChoice::InitPart) {
+                clearPartNotes(engine_, part, kAllBars);
+                if (record.automator) record.automator->clear();
+                std::fill(std::begin(record.label), std::end(record.label), '\0');
+                displayPadLabels();
+            }
+            showMessage(what == ClearChoice::InitPart ? "Part inited" : "Part sound inited");
+            readControls();
+            if (screen_ && screen_->selectionMode() != 0) screen_->enterSelectionMode(screen_->selectionMode());
+            selectPart(part);
+            engine_.midiBonds = 0;
+            break;
+        case ClearChoice::Cancel: break;
+    }
     if (stepEditor_ && screen_) screen_->showPartNumber();
 }
 
