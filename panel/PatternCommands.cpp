@@ -15,6 +15,24 @@ constexpr int32_t kScratchSlot = -1;
 
 }  // namespace
 
+std::vector<std::string> patternMenuTitles(bool addToSong) {
+    std::vector<std::string> titles{"Rename Pattern", "Init Pattern", "Save to New", "Revert to saved"};
+    if (addToSong) titles.emplace_back("Add to Song");
+    titles.emplace_back("Cancel");
+    return titles;
+}
+
+PatternMenuChoice patternMenuChoice(int button, bool addToSong) {
+    const int count = int(patternMenuTitles(addToSong).size());
+    if (button < 0 || button >= count - 1) return PatternMenuChoice::Cancel;
+    if (!addToSong && button >= int(PatternMenuChoice::AddToSong)) return PatternMenuChoice::Cancel;
+    return PatternMenuChoice(button);
+}
+
+int32_t saveToNewStart(int32_t current) {
+    return patterncodes::isUserSlot(current) ? (current + 1) % patterncodes::kUserPatterns : 0;
+}
+
 WriteResult writeUserPattern(QBDSP& e) {
     if (e.undoMan && e.undoMan->isFresh() && e.patternName == "Init") return WriteResult::Untouched;
     if (!e.saveCurrentPattern()) return WriteResult::Failed;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/plist/Value.h"
 
@@ -12,6 +13,16 @@ class QBDSP;
 // The pattern and song commands of WRITE, the pattern menu and the song
 // paste, on the engine and the stores; each panel offers them in its own
 // alerts and shows the message they give.
+
+// The pattern menu of SHIFT+WRITE, in the order it offers its choices; the
+// app also offers Add to Song (the plug-in has no songs).
+enum class PatternMenuChoice { Rename, Init, SaveToNew, Revert, AddToSong, Cancel };
+std::vector<std::string> patternMenuTitles(bool addToSong);
+// The choice a pressed button (0 the first) stands for.
+PatternMenuChoice patternMenuChoice(int button, bool addToSong);
+// Where "Save to New" starts looking for a free slot: after the current user
+// pattern, else at slot 0.
+int32_t saveToNewStart(int32_t currentPattern);
 
 enum class WriteResult { Saved, Untouched, Failed };
 // WRITE on a user pattern: saved (the undo history then starts afresh),

@@ -29,6 +29,11 @@ int32_t bankSize(int32_t bank) {
     return QBPatterns ? QBPatterns->patternCount(bank) : 0;
 }
 
+bool namesSlotOrCommand(int32_t negativeCode) {
+    return isScratchSlot(negativeCode) || negativeCode == kOwnSlot ||
+           (negativeCode >= kRestart && negativeCode <= kStopAtEnd);
+}
+
 bool storedPatternOrOwnSlot(int32_t code) {
     return (code >= 0 && !isSongPosition(code)) || code == kOwnSlot;
 }
@@ -52,7 +57,7 @@ int32_t storedPatternToOpen(int32_t code) {
 int32_t patternCodeToOpen(const QBDSP& e, int32_t code) {
     const bool songMode = e.globals.SSongMode != 0;
     if (code == kNextPattern) return songMode ? code : nextPatternAfter(e.patternNumber);
-    if (code < 0) return isScratchSlot(code) || code == kOwnSlot || code >= kRestart ? code : kNothing;
+    if (code < 0) return namesSlotOrCommand(code) ? code : kNothing;
     if (isSongPosition(code)) return songPositionToOpen(code);
     return storedPatternToOpen(code);
 }

@@ -83,22 +83,18 @@ void SKMainLayer::saveSong() {
 
 void SKMainLayer::writeMenu() {
     if (globals().SSongMode != 0) return;
-    presentChoices("Pattern Menu", "",
-                   {"Rename Pattern", "Init Pattern", "Save to New", "Revert to saved", "Cancel"},
-                   [this](int button) { patternMenuChoice(button); });
+    presentChoices("Pattern Menu", "", patternMenuTitles(false), [this](int button) { patternMenuChoice(button); });
 }
 
-void SKMainLayer::patternMenuChoice(int choice) {
-    switch (choice) {
-        case 0: rename(); break;
-        case 1: initCurrentPattern(); break;
-        case 2: {
-            const int32_t code = qbdsp_->patternNumber;
-            saveToNewSlot(code >= 0 && code <= 254 ? code + 1 : 0, "Pattern saved OK");
+void SKMainLayer::patternMenuChoice(int button) {
+    switch (tonvaro::patternMenuChoice(button, false)) {
+        case PatternMenuChoice::Rename: rename(); break;
+        case PatternMenuChoice::Init: initCurrentPattern(); break;
+        case PatternMenuChoice::SaveToNew:
+            saveToNewSlot(saveToNewStart(qbdsp_->patternNumber), "Pattern saved OK");
             if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
             break;
-        }
-        case 3: revertToSaved(*qbdsp_); break;
+        case PatternMenuChoice::Revert: revertToSaved(*qbdsp_); break;
         default: break;
     }
 }

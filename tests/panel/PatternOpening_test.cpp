@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PatternOpening.h"
 #include "tests/panel/HostedUnitFixture.h"
@@ -41,7 +42,8 @@ TEST_F(PatternOpening, CodesToOpen) {
         {0, 5 * 4096 + 1, 1, false},      // a bank that holds nothing
         {0, 4096 + 2, 4096 + 2, false},
         {0, 17, 17, false},
-        {0, 3 * 4096 + 0x801, 0x800, true},  // no such song
+        {0, 3 * 4096 + 0x801, 0x800, true},  // no such song: the first song's first position
+        {0, 0x801, -999, true},              // past the song's one position
         {0, -1000, -1000, false},
         {0, -100, -100, false},
         {0, -3, -3, false},               // a scratch slot of the store
@@ -50,11 +52,14 @@ TEST_F(PatternOpening, CodesToOpen) {
         {0, -50, -999, false},
         {0, 0x7FFFF7FF, -999, false},
     };
+    // One song of one position (the song list is process-wide).
+    Songs().assign(plist::Array{plist::Dictionary{{"LIST", plist::Array{plist::Dictionary{{"#", int64_t(0)}}}}}});
     for (const auto& c : cases) {
         engine().patternNumber = c.sounding;
         engine().globals.SSongMode = c.songMode ? 1 : 0;
         EXPECT_EQ(patternCodeToOpen(engine(), c.code), c.opened) << c.sounding << " " << c.code;
     }
+    Songs().assign({});
 }
 
 TEST(PatternOpeningRules, PostedCodes) {

@@ -133,24 +133,17 @@ void PanelPages::writeMenu() {
         return;
     }
     TAVRater::significantEvent(3);
-    present("Pattern Menu", "",
-            {"Rename Pattern", "Init Pattern", "Save to New", "Revert to saved", "Add to Song", "Cancel"},
-            [this](int button) { patternMenuChoice(button); });
+    present("Pattern Menu", "", patternMenuTitles(true), [this](int button) { patternMenuChoice(button); });
 }
 
-void PanelPages::patternMenuChoice(int choice) {
-    switch (choice) {
-        case 0: rename(); break;
-        case 1: initCurrentPattern(); break;
-        case 2: {
-            const int32_t code = engine_.patternNumber;
-            saveToNewSlot(patterncodes::isUserSlot(code) ? (code + 1) % patterncodes::kUserPatterns : 0,
-                          "Pattern saved OK");
-            break;
-        }
-        case 3: revertToSaved(); break;
-        case 4: addToSong(); break;
-        default: break;
+void PanelPages::patternMenuChoice(int button) {
+    switch (tonvaro::patternMenuChoice(button, true)) {
+        case PatternMenuChoice::Rename: rename(); break;
+        case PatternMenuChoice::Init: initCurrentPattern(); break;
+        case PatternMenuChoice::SaveToNew: saveToNewSlot(saveToNewStart(engine_.patternNumber), "Pattern saved OK"); break;
+        case PatternMenuChoice::Revert: revertToSaved(); break;
+        case PatternMenuChoice::AddToSong: addToSong(); break;
+        case PatternMenuChoice::Cancel: break;
     }
 }
 
