@@ -2,6 +2,7 @@
 // positions, their labels, WRITE and the pattern menu, renaming, and COPY
 // with its paste menus through the shared clipboards.
 #include <algorithm>
+#include <cstring>
 
 #include "app/AppEngine.h"
 #include "app/ui/panel/AlertPresenter.h"
@@ -10,6 +11,8 @@
 #include "app/ui/panel/TAVRater.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/RKButton.h"
+#include "app/ui/widgets/TAVCell.h"
+#include "app/ui/widgets/TAVTable.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
@@ -177,6 +180,66 @@ void PanelPages::endRename(int result, std::optional<std::string> name) {
     }
 }
 
+// ----- part presets -----
+
+namespace {
+
+constexpr int kPresetList = 2;
+constexpr int32_t kAppendPreset = 0xFFFF;
+
+// The user preset of that name (the first, in list order), if any.
+std::optional<int32_t> userPresetNamed(const std::string& name) {
+    const plist::Array* presets = QBDSP::userPresetList.array();
+    if (!presets) return std::nullopt;
+    for (size_t i = 0; i < presets->size(); ++i) {
+        const plist::Dictionary* preset = (*presets)[i].dictionary();
+        const auto found = preset ? preset->find("NAME") : plist::Dictionary::const_iterator{};
+        if (preset && found != preset->end() && found->second.string() && *found->second.string() == name)
+            return int32_t(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void PanelPages::savePartPreset() {
+    if (!alerts_) return;
+    const one_part_param& part = engine_.partRecord(engine_.curPart);
+    std::string name(part.label, strnlen(part.label, sizeof part.label));
+    if (screen_ && screen_->selectionMode() == kPresetList)
+        if (const TAVCell* cell = screen_->itemTable().selectedCell()) name = cell->string();
+    alerts_->inputText("Save part preset", "Enter preset name:", name, "Save", "Cancel",
+                       [this](int button, std::optional<std::string> text) {
+                           if (button != 1) return;
+                           const std::string typed = text.value_or("");
+                           if (typed.empty()) {
+                               savePartPreset();
+                               return;
+                           }
+                           const std::optional<int32_t> existing = userPresetNamed(typed);
+                           if (!existing) {
+                               savePartPresetAs(typed, kAppendPreset);
+                               return;
+                           }
+                           present("Overwrite?", "Part preset with specified name already exists. Overwrite it?",
+                                   {"Overwrite", "Cancel"}, [this, typed, slot = *existing](int choice) {
+                                       if (choice == 0) savePartPresetAs(typed, slot);
+                                   });
+                       });
+}
+
+void PanelPages::savePartPresetAs(const std::string& name, int32_t slot) {
+    engine_.currentPartPresetName = name;
+    const std::optional<uint64_t> id = engine_.savePartPreset(slot);
+    if (!id) {
+        showMessage("Preset not saved!");
+        return;
+    }
+    engine_.partRecord(engine_.curPart).presetID = *id;
+    if (screen_ && screen_->selectionMode() == kPresetList) screen_->enterSelectionMode(kPresetList);
+    showMessage("Preset saved");
+}
+
 // ----- COPY and paste -----
 
 void PanelPages::showCopyLight() {
@@ -281,7 +344,7 @@ void PanelPages::pasteChoice(int choice) {
     if (screen_ && screen_->selectionMode() != 0) screen_->enterSelectionMode(screen_->selectionMode());
     clipboards.emptyAfterPaste();
     showCopyLight();
-    if (stepEditor_ && screen_) screen_->showPartNumber();
+    if (stepEditor() && screen_) screen_->showPartNumber();
 }
 
 // ----- CLEAR -----
@@ -338,7 +401,7 @@ void PanelPages::clearChoice(int choice) {
             break;
         case ClearChoice::Cancel: break;
     }
-    if (stepEditor_ && screen_) screen_->showPartNumber();
+    if (stepEditor() && screen_) screen_->showPartNumber();
 }
 
 }  // namespace tonvaro

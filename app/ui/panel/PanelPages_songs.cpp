@@ -364,7 +364,6 @@ void PanelPages::songButton() {
         screen_->hideSampleEditor();
         screen_->showSongEditor(false);
     }
-    stepEditor_ = false;
     engine_.globals.SSongMode = songMode(engine_) ? 0 : 1;
     if (panel_) panel_->enterSelectionMode(0);
     const int32_t position = songPositionCode(engine_.currentSong, engine_.currentSongPattern);
@@ -380,6 +379,7 @@ void PanelPages::songButton() {
     editClipboards().emptyOnCancel();
     copiedSongPattern_.reset();
     showCopyLight();
+    enterSongMode();
 }
 
 }  // namespace tonvaro
