@@ -1,42 +1,22 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "app/ui/panel/AlertPresenter.h"
-#include "app/ui/panel/AppController.h"
-#include "app/ui/panel/MainLayer.h"
-#include "app/ui/panel/PanelPages.h"
-#include "app/ui/panel/PendingPatternImport.h"
-#include "platform/sg/Scene.h"
+#include "app/AppEngine.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/MainThreadQueue.h"
-#include "tests/app/engine/AppAudioFixture.h"
+#include "tests/app/ui/panel/PanelPagesFixture.h"
 
 namespace tonvaro::test {
 
-// The app's full panel pages on a real engine, headless, with the alerts
-// they show kept for the test to answer.
-class PanelCommandsTest : public AppAudioTest {
+// The panel pages' commands on a real engine, headless: the alerts they
+// show are answered by the test, patterns are switched in by rendering.
+class PanelCommandsTest : public PanelPagesTest {
 protected:
-    struct KeptAlerts : AlertPresenter {
-        std::vector<std::shared_ptr<ui::AlertController>> shown;
-        void present(std::shared_ptr<ui::AlertController> alert) override { shown.push_back(std::move(alert)); }
-    };
-
     PanelCommandsTest() {
-        resetDetectedDeviceForTesting();
-        PendingPatternImport::shared() = {};
         // The song list is process-wide: each test starts from this root's.
         engine().loadSongs();
-        app = std::make_unique<AppController>(host, DeviceLayout::Tablet, alerts);
-        scene = app->startScene();
-        pages = app->pages();
-        pages->setAlerts(&app->alerts());
-        renderBlock();
+        pages().setAlerts(&app->alerts());
     }
     // Alerts left open would keep their process-wide slots from later tests.
     ~PanelCommandsTest() override {
@@ -63,15 +43,10 @@ protected:
         renderBlock();
     }
     void openAndRender(int32_t code) {
-        pages->openPattern(code);
+        pages().openPattern(code);
         engine().safeSwitchPattern();
         renderUntilSwitched();
     }
-
-    KeptAlerts alerts;
-    std::unique_ptr<AppController> app;
-    std::shared_ptr<sg::Scene> scene;
-    PanelPages* pages = nullptr;
 };
 
 }  // namespace tonvaro::test

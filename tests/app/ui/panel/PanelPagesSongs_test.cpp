@@ -9,6 +9,7 @@
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
+#include "panel/EditClipboards.h"
 #include "tests/app/ui/panel/PanelCommandsFixture.h"
 
 // WRITE, the pattern menu and the song list edits of the app panel on a
@@ -46,12 +47,12 @@ TEST_F(PanelPagesSongs, WriteSavesAnEditedUserPatternToItsFile) {
     const fs::path file = *PatternFiles::userPatternPath(5);
     fs::remove(file);
     // An untouched empty pattern is not saved.
-    pages->writeButton();
+    pages().writeButton();
     EXPECT_FALSE(fs::exists(file));
 
     engine().undoMan->setDirty();
     engine().patternName = "Written";
-    pages->writeButton();
+    pages().writeButton();
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(*PatternFiles::readUserPattern(5)->at("XNAM").string(), "Written");
     EXPECT_TRUE(engine().undoMan->isFresh());
@@ -61,7 +62,7 @@ TEST_F(PanelPagesSongs, WriteOnAFactoryPatternSavesToTheFirstFreeUserSlot) {
     ASSERT_GE(engine().patternNumber, 4096);
     const int32_t slot = QBPatterns->getEmptyUserPreset(0);
     ASSERT_GE(slot, 0);
-    pages->writeButton();
+    pages().writeButton();
     ASSERT_NE(lastAlert(), nullptr);
     EXPECT_EQ(lastAlert()->title(), "Save to New?");
     ASSERT_TRUE(answer("Yes"));
@@ -75,46 +76,72 @@ TEST_F(PanelPagesSongs, WriteOnAFactoryPatternSavesToTheFirstFreeUserSlot) {
 TEST_F(PanelPagesSongs, SongEditsChangeTheSongAndWriteSavesItsFile) {
     ASSERT_EQ(Songs().size(), 1u);
     openAndRender(3);
-    pages->addToSong();
+    pages().addToSong();
     EXPECT_EQ(inMemory(), std::vector<int64_t>{3});
     EXPECT_EQ(onDisk(), std::vector<int64_t>{3});
 
     enterSongMode();
-    pages->duplicatePattern();
+    pages().duplicatePattern();
     EXPECT_EQ(inMemory(), (std::vector<int64_t>{3, 3}));
     EXPECT_TRUE(changed());
     renderUntilSwitched();
     EXPECT_EQ(engine().patternNumber, 0x801);
 
-    pages->addPattern(7, 0, -1, false);
+    pages().addPattern(7, 0, -1, false);
     EXPECT_EQ(inMemory(), (std::vector<int64_t>{3, 3, 7}));
 
     // Deleting the position before the one playing keeps it playing under
     // its lower index.
-    pages->songFuncMenu(0, 0);
+    pages().songFuncMenu(0, 0);
     ASSERT_TRUE(answer("Delete Pattern"));
     EXPECT_EQ(inMemory(), (std::vector<int64_t>{3, 7}));
     EXPECT_EQ(engine().patternNumber, engine().goToPattern);
     EXPECT_EQ(onDisk(), std::vector<int64_t>{3});
 
-    pages->writeButton();
+    pages().writeButton();
     EXPECT_EQ(onDisk(), (std::vector<int64_t>{3, 7}));
     EXPECT_FALSE(changed());
 }
 
 TEST_F(PanelPagesSongs, AddToSongTakesOnlyUserPatternsAndItsMutes) {
     ASSERT_GE(engine().patternNumber, 4096);
-    pages->addToSong();
+    pages().addToSong();
     EXPECT_TRUE(inMemory().empty());
 
     openAndRender(9);
     engine().safeSetParameter(QBParam(2 * 64 + 27), 1);
     engine().safeSetParameter(QBParam(11 * 64 + 27), 1);
     renderBlock();
-    pages->addToSong();
+    pages().addToSong();
     const auto entry = Songs().position(0, 0);
     ASSERT_TRUE(entry);
     EXPECT_EQ(songs::readPosition(*entry).mutes, 0x0804);
+}
+
+// One copy pastes once: COPY copies, COPY again offers the paste menu, and
+// after a paste COPY copies afresh.
+TEST_F(PanelPagesSongs, CopyPastesOnceThenCopiesAfresh) {
+    editClipboards() = {};
+    openAndRender(4);
+    engine().partRecord(1).notes[0].on = true;
+    engine().partRecord(2).notes[0].on = false;
+    pages().selectPart(1);
+    tap(button("COPY"));
+    EXPECT_EQ(button("COPY").value(), 1);
+    const std::size_t shown = alerts.shown.size();
+
+    pages().selectPart(2);
+    tap(button("COPY"));
+    lastAlert();
+    ASSERT_EQ(alerts.shown.size(), shown + 1);
+    ASSERT_TRUE(answer("Paste Part Notes: all bars"));
+    EXPECT_TRUE(engine().partRecord(2).notes[0].on);
+    EXPECT_EQ(button("COPY").value(), 0);
+
+    tap(button("COPY"));
+    lastAlert();
+    EXPECT_EQ(alerts.shown.size(), shown + 1);
+    EXPECT_EQ(button("COPY").value(), 1);
 }
 
 // A song's file name comes from stored data: deleting the song removes its
@@ -123,15 +150,15 @@ TEST_F(PanelPagesSongs, DeletingASongRemovesOnlyItsOwnFile) {
     engine().globals.SSongMode = 1;
     const fs::path outside = SongFolder::folder().parent_path() / "victim.plist";
     std::ofstream(outside) << "keep";
-    pages->addNewSong("Second");
+    pages().addNewSong("Second");
     ASSERT_EQ(Songs().size(), 2u);
     const fs::path second = *SongFolder::songPath(fileOf(1));
     ASSERT_TRUE(fs::exists(second));
     Songs().setSongValue(0, "FILE", std::string("../victim.plist"));
 
-    pages->deleteSong(1, false);
+    pages().deleteSong(1, false);
     EXPECT_FALSE(fs::exists(second));
-    pages->deleteSong(0, false);
+    pages().deleteSong(0, false);
     EXPECT_TRUE(fs::exists(outside));
     ASSERT_EQ(Songs().size(), 1u);
     EXPECT_EQ(*Songs().song(0)->at("NAME").string(), "New Song");

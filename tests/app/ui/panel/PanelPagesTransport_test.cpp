@@ -29,16 +29,21 @@ protected:
     }
 };
 
+// REC and PLAY touched on the panel.
 TEST_F(PanelPagesTransport, ArmedRecordThenPlayCountsInOneBarWithMetronome2) {
     engine().globals.SMetronome = 2;
     ASSERT_EQ(engine().patternParams.beatsPerBar, 4);
-    pages->transportButton(kRecord);
+    tap(button("recicon"));
     EXPECT_EQ(engine().playMode, 4);
-    pages->transportButton(kPlay);
+    EXPECT_EQ(button("recicon").value(), 3);
+    EXPECT_NE(button("playicon").blinkMode(), 0);
+    tap(button("playicon"));
     EXPECT_EQ(engine().patternParams.metronomePrecount, 5);
 
     renderBlock();
     EXPECT_EQ(engine().playMode, 5);
+    EXPECT_EQ(button("playicon").value(), 2);
+    EXPECT_EQ(button("playicon").blinkMode(), 0);
     // The Link session was asked for the same beat, so the block starts there.
     EXPECT_NEAR(engine().timelineBeatCursor - beatsPerBlock(), -4.004, 1e-4);
     EXPECT_EQ(engine().barsPlayed, -1);
@@ -46,7 +51,7 @@ TEST_F(PanelPagesTransport, ArmedRecordThenPlayCountsInOneBarWithMetronome2) {
 
 TEST_F(PanelPagesTransport, PlayWithoutRecordingStartsAtTheBarWithoutCountIn) {
     engine().globals.SMetronome = 3;
-    pages->transportButton(kPlay);
+    pages().transportButton(kPlay);
     EXPECT_EQ(engine().patternParams.metronomePrecount, 0);
     renderBlock();
     EXPECT_NEAR(engine().timelineBeatCursor - beatsPerBlock(), -0.004, 1e-4);
@@ -60,8 +65,8 @@ TEST_F(PanelPagesTransport, NotesRecordedInOnePassAreUndoneAsOneStep) {
     engine().globals.SMetronome = 0;
     constexpr int kPart = 3;
     const int before = stepsOn(kPart);
-    pages->transportButton(kRecord);
-    pages->transportButton(kPlay);
+    pages().transportButton(kRecord);
+    pages().transportButton(kPlay);
     for (int i = 0; i < 10; ++i) renderBlock();
     for (int note = 0; note < 3; ++note) {
         engine().safeMidiNoteOn(60, 127, 0, false, kPart, 0);
@@ -69,7 +74,7 @@ TEST_F(PanelPagesTransport, NotesRecordedInOnePassAreUndoneAsOneStep) {
         engine().safeMidiNoteOff(60, 0, 0, false, kPart, 0);
         for (int i = 0; i < 20; ++i) renderBlock();
     }
-    pages->transportButton(kStop);
+    pages().transportButton(kStop);
     renderBlock();
     ASSERT_GE(stepsOn(kPart), before + 2);
 
@@ -83,7 +88,7 @@ TEST_F(PanelPagesTransport, StopEndsFollowingMidiClock) {
     engine().midiClock.handleMidiClock(0xFA, now);
     ASSERT_NE(engine().midiClock.clockState(), 0);
     midiClockDetected.store(true);
-    pages->transportButton(kStop);
+    pages().transportButton(kStop);
     EXPECT_FALSE(midiClockDetected.load());
     EXPECT_EQ(engine().midiClock.clockState(), 0);
 }
