@@ -4,12 +4,12 @@
 // are offered in alerts, which only a panel shown by a unit can present.
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
-#include "engine/render/QBATM.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/EditClipboards.h"
+#include "panel/EditCommands.h"
 #include "panel/PartClearing.h"
 #include "panel/PatternCommands.h"
 #include "plugin/TonvaroAudioUnit.h"
@@ -25,12 +25,43 @@ constexpr int kMixerPage = 1;
 constexpr int kRecordingBit = 4;
 constexpr int kSongList = 7;
 constexpr int kMenus = 6;
-constexpr int kAllBars = 8;
 constexpr int32_t kHostSlot = -1000;
 constexpr int32_t kClipboardSlot = -3;
 constexpr std::size_t kMaxNameLength = 20;
 
 bool isUserPattern(int32_t code) { return (code >= 0 && code <= 4095) || code == kHostSlot; }
+
+// The panel as the shared clear and paste commands meet it: parameters go
+// through the unit, so that the host sees them.
+class PluginEditPanel : public EditCommandPanel {
+public:
+    explicit PluginEditPanel(SKMainLayer& panel) : p_(panel) {}
+    void showMessage(const std::string& text) override {
+        if (p_.skScreen()) p_.skScreen()->showMessage(text);
+    }
+    void setParameter(QBParam address, float value) override { p_.safeSetParameter(address, value); }
+    void setDefaultParameter(QBParam address) override { p_.safeSetDefaultParameterValue(address); }
+    void refreshControls() override {
+        p_.refreshAllControls();
+        if (p_.audioUnit()) p_.audioUnit()->updateAllParameters();
+    }
+    void partChanged() override {
+        refreshControls();
+        if (p_.selectionMode() != 0 && p_.skScreen()) p_.skScreen()->enterSelectionMode(p_.selectionMode());
+    }
+    void partPasted() override {
+        if (p_.stepEditor() && p_.skScreen()) p_.skScreen()->refreshAutomation();
+    }
+    void mixerPasted() override {
+        if (p_.screenPage() == kMixerPage) p_.refreshMixer();
+    }
+    void playAgain() override { p_.transportButton(1); }
+    void displayPadLabels() override { p_.displayPadLabels(); }
+    void selectPart(int part) override { p_.selectPart(part); }
+
+private:
+    SKMainLayer& p_;
+};
 
 }  // namespace
 
@@ -191,63 +222,10 @@ void SKMainLayer::pasteSongStep(int choice) {
 }
 
 void SKMainLayer::pasteChoice(int choice) {
-    EditClipboards& clipboards = editClipboards();
-    const auto what = PasteChoice(choice);
-    if (what == PasteChoice::Cancel || choice < 0 || choice > int(PasteChoice::Cancel)) {
-        clipboards.emptyOnCancel();
-        showCopyLight();
-        return;
-    }
-    UndoMan& undo = *qbdsp_->undoMan;
-    const int part = qbdsp_->curPart;
-    if (const auto mode = partPasteMode(what); mode && clipboards.part) {
-        undo.separate();
-        undo.addUndoForPart(part);
-        qbdsp_->pastePart(*clipboards.part, part, *mode);
-        screen_->showMessage("Part Pasted");
-        if (stepEditor_) screen_->refreshAutomation();
-    } else if (what == PasteChoice::WholeBar && clipboards.fullBar) {
-        undo.separate();
-        undo.addUndoForEntirePattern();
-        qbdsp_->pasteBar(*clipboards.fullBar, qbdsp_->curPage);
-        screen_->showMessage("Bar Pasted");
-    } else if (what == PasteChoice::Pattern && clipboards.pattern && QBPatterns) {
-        if (qbdsp_->goToPattern != qbdsp_->patternNumber) {
-            screen_->showMessage("Wait for pattern change!");
-            return;
-        }
-        undo.separate();
-        undo.addUndoForEntirePattern();
-        QBPatterns->importPreset(kClipboardSlot, *clipboards.pattern);
-        qbdsp_->loadDuduvaPattern(kClipboardSlot);
-        const bool playing = qbdsp_->playMode & 1;
-        if (playing) qbdsp_->stopPlay();
-        qbdsp_->safeSwitchPattern();
-        if (playing) {
-            waitForRenderCycle();
-            transportButton(1);
-        }
-        screen_->showMessage("Pattern Pasted");
-    } else if (what == PasteChoice::Mixer && clipboards.mixer) {
-        undo.separate();
-        undo.addUndoAllParts();
-        for (const auto& [address, value] : mixerSettings(*clipboards.mixer)) safeSetParameter(address, value);
-        if (screenPage_ == kMixerPage) refreshMixer();
-        screen_->showMessage("Mixer Pasted");
-    } else {
-        return;
-    }
-    afterPartChange();
-    clipboards.emptyAfterPaste();
+    PluginEditPanel panel(*this);
+    if (pasteFromClipboards(*qbdsp_, choice, panel) == PasteOutcome::Refused) return;
     showCopyLight();
     if (stepEditor_) screen_->showPartNumber();
-}
-
-// The panel and the host follow a part that changed under them.
-void SKMainLayer::afterPartChange() {
-    refreshAllControls();
-    if (audioUnit_) audioUnit_->updateAllParameters();
-    if (selectionMode_ != 0) screen_->enterSelectionMode(selectionMode_);
 }
 
 void SKMainLayer::clearButton() {
@@ -257,47 +235,8 @@ void SKMainLayer::clearButton() {
 }
 
 void SKMainLayer::clearChoice(int choice) {
-    const auto what = ClearChoice(choice);
-    if (choice < 0 || what >= ClearChoice::Cancel) return;
-    UndoMan& undo = *qbdsp_->undoMan;
-    const int part = qbdsp_->curPart;
-    one_part_param& record = qbdsp_->partRecord(part);
-    undo.separate();
-    if (what == ClearChoice::Automation)
-        undo.addUndoForAutomator(part);
-    else
-        undo.addUndoForPart(part);
-    switch (what) {
-        case ClearChoice::CurrentBar:
-            clearPartNotes(part, qbdsp_->curPage);
-            screen_->showMessage("Part bar cleared");
-            break;
-        case ClearChoice::AllBars:
-            clearPartNotes(part, kAllBars);
-            screen_->showMessage("Part notes cleared");
-            break;
-        case ClearChoice::Automation:
-            if (record.automator) record.automator->clear();
-            screen_->showMessage("Part automation cleared");
-            refreshAllControls();
-            if (audioUnit_) audioUnit_->updateAllParameters();
-            break;
-        case ClearChoice::InitPart:
-        case ClearChoice::InitPartSound:
-            initPartSound(part);
-            if (what == ClearChoice::InitPart) {
-                clearPartNotes(part, kAllBars);
-                if (record.automator) record.automator->clear();
-                std::fill(std::begin(record.label), std::end(record.label), '\0');
-                displayPadLabels();
-            }
-            screen_->showMessage(what == ClearChoice::InitPart ? "Part inited" : "Part sound inited");
-            afterPartChange();
-            selectPart(part);
-            qbdsp_->midiBonds = 0;
-            break;
-        case ClearChoice::Cancel: break;
-    }
+    PluginEditPanel panel(*this);
+    clearCurrentPart(*qbdsp_, choice, panel);
     if (stepEditor_) screen_->showPartNumber();
 }
 

@@ -296,6 +296,7 @@ private:
     // ---- transport, songs, pattern commands (app28b)
     class TransportWidgets;
     class OpeningPanel;
+    class EditPanel;
     void pressStop();
     void tapTempo();
     void patternMenuChoice(int choice);

@@ -1,7 +1,7 @@
 // The pattern commands of the app's panel: opening patterns and song
 // positions, their labels, WRITE and the pattern menu, renaming, and COPY
 // with its paste menus through the shared clipboards.
-#include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "app/AppEngine.h"
@@ -13,14 +13,12 @@
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
-#include "engine/core/waitForRenderCycle.h"
 #include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
-#include "engine/render/QBATM.h"
 #include "panel/EditClipboards.h"
-#include "panel/PartClearing.h"
+#include "panel/EditCommands.h"
 #include "panel/PatternCommands.h"
 #include "panel/PatternNames.h"
 #include "panel/PatternOpening.h"
@@ -33,7 +31,6 @@ constexpr int kPlay = 1;
 constexpr int kMenus = 6, kSongList = 7;
 constexpr int kMixerPage = 1;
 constexpr int32_t kClipboardSlot = -3;
-constexpr int kAllBars = 8;
 // The song-mode menu of the pattern commands.
 constexpr int kSongPatternMenu = 0x8400;
 constexpr int32_t kBankBits = 0xF000;
@@ -42,6 +39,29 @@ constexpr int32_t kBankBits = 0xF000;
 bool listsPatterns(int mode) { return mode == 1 || (mode >= 3 && mode <= 5); }
 
 }  // namespace
+
+// The pages as the shared clear and paste commands meet them.
+class PanelPages::EditPanel : public EditCommandPanel {
+public:
+    explicit EditPanel(PanelPages& pages) : p_(pages) {}
+    void showMessage(const std::string& text) override { p_.showMessage(text); }
+    void setParameter(QBParam address, float value) override { p_.engine_.safeSetParameter(address, value); }
+    void setDefaultParameter(QBParam address) override { p_.engine_.safeSetDefaultParameterValue(address); }
+    void refreshControls() override { p_.readControls(); }
+    void partChanged() override {
+        p_.readControls();
+        if (p_.screen_ && p_.screen_->selectionMode() != 0) p_.screen_->enterSelectionMode(p_.screen_->selectionMode());
+    }
+    void mixerPasted() override {
+        if (p_.screenPage_ == kMixerPage) p_.refreshMixer();
+    }
+    void playAgain() override { p_.transportButton(kPlay); }
+    void displayPadLabels() override { p_.displayPadLabels(); }
+    void selectPart(int part) override { p_.selectPart(part); }
+
+private:
+    PanelPages& p_;
+};
 
 class PanelPages::OpeningPanel : public PatternOpenPanel {
 public:
@@ -295,54 +315,8 @@ void PanelPages::pasteSongPosition(int choice) {
 }
 
 void PanelPages::pasteChoice(int choice) {
-    EditClipboards& clipboards = editClipboards();
-    const auto what = PasteChoice(choice);
-    if (choice < 0 || what >= PasteChoice::Cancel) {
-        clipboards.emptyOnCancel();
-        showCopyLight();
-        return;
-    }
-    UndoMan& undo = *engine_.undoMan;
-    const int part = engine_.curPart;
-    if (const auto mode = partPasteMode(what); mode && clipboards.part) {
-        undo.separate();
-        undo.addUndoForPart(part);
-        engine_.pastePart(*clipboards.part, part, *mode);
-        showMessage("Part Pasted");
-    } else if (what == PasteChoice::WholeBar && clipboards.fullBar) {
-        undo.separate();
-        undo.addUndoForEntirePattern();
-        engine_.pasteBar(*clipboards.fullBar, engine_.curPage);
-        showMessage("Bar Pasted");
-    } else if (what == PasteChoice::Pattern && clipboards.pattern && QBPatterns) {
-        if (engine_.goToPattern != engine_.patternNumber) {
-            showMessage("Wait for pattern change!");
-            return;
-        }
-        undo.separate();
-        undo.addUndoForEntirePattern();
-        QBPatterns->importPreset(kClipboardSlot, *clipboards.pattern);
-        engine_.loadDuduvaPattern(kClipboardSlot);
-        const bool playing = engine_.playMode & 1;
-        if (playing) engine_.stopPlay();
-        engine_.safeSwitchPattern();
-        if (playing) {
-            waitForRenderCycle(engine_);
-            transportButton(kPlay);
-        }
-        showMessage("Pattern Pasted");
-    } else if (what == PasteChoice::Mixer && clipboards.mixer) {
-        undo.separate();
-        undo.addUndoAllParts();
-        for (const auto& [address, value] : mixerSettings(*clipboards.mixer)) engine_.safeSetParameter(address, value);
-        if (screenPage_ == kMixerPage) refreshMixer();
-        showMessage("Mixer Pasted");
-    } else {
-        return;
-    }
-    readControls();
-    if (screen_ && screen_->selectionMode() != 0) screen_->enterSelectionMode(screen_->selectionMode());
-    clipboards.emptyAfterPaste();
+    EditPanel panel(*this);
+    if (pasteFromClipboards(engine_, choice, panel) == PasteOutcome::Refused) return;
     showCopyLight();
     if (stepEditor() && screen_) screen_->showPartNumber();
 }
@@ -360,47 +334,8 @@ void PanelPages::clearButton() {
 }
 
 void PanelPages::clearChoice(int choice) {
-    const auto what = ClearChoice(choice);
-    if (choice < 0 || what >= ClearChoice::Cancel) return;
-    UndoMan& undo = *engine_.undoMan;
-    const int part = engine_.curPart;
-    one_part_param& record = engine_.partRecord(part);
-    undo.separate();
-    if (what == ClearChoice::Automation)
-        undo.addUndoForAutomator(part);
-    else
-        undo.addUndoForPart(part);
-    switch (what) {
-        case ClearChoice::CurrentBar:
-            clearPartNotes(engine_, part, engine_.curPage);
-            showMessage("Part bar cleared");
-            break;
-        case ClearChoice::AllBars:
-            clearPartNotes(engine_, part, kAllBars);
-            showMessage("Part notes cleared");
-            break;
-        case ClearChoice::Automation:
-            if (record.automator) record.automator->clear();
-            showMessage("Part automation cleared");
-            readControls();
-            break;
-        case ClearChoice::InitPart:
-        case ClearChoice::InitPartSound:
-            initPartSound(engine_, part, [this](int32_t address) { engine_.safeSetDefaultParameterValue(QBParam(address)); });
-            if (what == ClearChoice::InitPart) {
-                clearPartNotes(engine_, part, kAllBars);
-                if (record.automator) record.automator->clear();
-                std::fill(std::begin(record.label), std::end(record.label), '\0');
-                displayPadLabels();
-            }
-            showMessage(what == ClearChoice::InitPart ? "Part inited" : "Part sound inited");
-            readControls();
-            if (screen_ && screen_->selectionMode() != 0) screen_->enterSelectionMode(screen_->selectionMode());
-            selectPart(part);
-            engine_.midiBonds = 0;
-            break;
-        case ClearChoice::Cancel: break;
-    }
+    EditPanel panel(*this);
+    clearCurrentPart(engine_, choice, panel);
     if (stepEditor() && screen_) screen_->showPartNumber();
 }
 
