@@ -147,8 +147,6 @@ public:
     // The app's alerts (menus and questions of these commands); none shows
     // nothing.
     void setAlerts(AppAlerts* alerts) { alerts_ = alerts; }
-    // REC off, PLAY lit steady (MIDI clock started playback).
-    void lightUpThePlay();
     // The screen's sync icon by who leads the tempo: 1 Link, 3 MIDI clock, 0
     // the app itself.
     void updateLinkState();

@@ -94,14 +94,14 @@ void PanelPages::transportButton(int action) {
 }
 
 // STOP also ends following MIDI clock: the follower waits for the next
-// start, and the app's own tempo leads again.
+// start, and the app's own tempo (or Link) leads again.
 void PanelPages::pressStop() {
     TransportWidgets widgets(*this);
     tonvaro::pressStop(engine_, recordUndoSessionID_, widgets);
     if (!midiClockDetected.load(std::memory_order_relaxed)) return;
     midiClockDetected.store(false, std::memory_order_relaxed);
     engine_.midiClock.reset();
-    if (screen_) screen_->showSyncIcon(kNoSync);
+    updateLinkState();
 }
 
 // The tapped tempo becomes the pattern's, also under Tempo Lock, which is
@@ -130,11 +130,6 @@ void PanelPages::updateTransportButtons() {
         playButton_->setValue(0);
         playButton_->setBlinkMode(1);
     }
-}
-
-void PanelPages::lightUpThePlay() {
-    setSteady(recButton_.get(), 0);
-    setSteady(playButton_.get(), 2);
 }
 
 void PanelPages::updateLinkState() {

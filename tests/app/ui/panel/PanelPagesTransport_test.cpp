@@ -113,7 +113,9 @@ TEST(TapTempo, TapsGiveTheTempoOfTheirMeanInterval) {
         std::optional<float> tempo;
         for (double t : c.taps) tempo = taps.tap(t);
         ASSERT_EQ(tempo.has_value(), c.last.has_value()) << c.what;
-        if (tempo) EXPECT_NEAR(*tempo, *c.last, 1e-3) << c.what;
+        if (tempo) {
+            EXPECT_NEAR(*tempo, *c.last, 1e-3) << c.what;
+        }
     }
 }
 
