@@ -118,6 +118,48 @@ TEST_F(PanelPagesSongs, AddToSongTakesOnlyUserPatternsAndItsMutes) {
     EXPECT_EQ(songs::readPosition(*entry).mutes, 0x0804);
 }
 
+// The clone takes the unsaved edits and is saved; the song it was cloned
+// from goes back to its file.
+TEST_F(PanelPagesSongs, CloningKeepsTheEditsInTheCloneAndRevertsTheOriginal) {
+    openAndRender(3);
+    pages().addToSong();
+    enterSongMode();
+    pages().addPattern(8, 0, -1, false);
+    ASSERT_TRUE(changed());
+
+    pages().cloneSong();
+    ASSERT_NE(lastAlert(), nullptr);
+    ASSERT_NE(lastAlert()->textField(), nullptr);
+    lastAlert()->textField()->text = "Copy";
+    ASSERT_TRUE(answer("OK"));
+    ASSERT_EQ(Songs().size(), 2u);
+    EXPECT_EQ(inMemory(0), std::vector<int64_t>{3});
+    EXPECT_EQ(*Songs().song(1)->at("NAME").string(), "Copy");
+    EXPECT_EQ(onDisk(1), (std::vector<int64_t>{3, 8}));
+    EXPECT_NE(fileOf(0), fileOf(1));
+    renderUntilSwitched();
+    EXPECT_EQ(engine().patternNumber, 4096 + 0x800);
+}
+
+// Deleting the current song when it is the last makes the one before it
+// current and opens its first position.
+TEST_F(PanelPagesSongs, DeletingTheLastCurrentSongOpensTheOneBefore) {
+    openAndRender(3);
+    pages().addToSong();
+    engine().globals.SSongMode = 1;
+    pages().addNewSong("Second");
+    pages().addPattern(6, 1, -1, false);
+    openAndRender(4096 + 0x800);
+    ASSERT_EQ(engine().currentSong, 1);
+
+    pages().deleteSong(1, false);
+    ASSERT_EQ(Songs().size(), 1u);
+    EXPECT_EQ(engine().currentSong, 0);
+    EXPECT_EQ(engine().goToPattern, 0x800);
+    renderUntilSwitched();
+    EXPECT_EQ(engine().patternNumber, 0x800);
+}
+
 // One copy pastes once: COPY copies, COPY again offers the paste menu, and
 // after a paste COPY copies afresh.
 TEST_F(PanelPagesSongs, CopyPastesOnceThenCopiesAfresh) {
