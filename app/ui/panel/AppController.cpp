@@ -36,9 +36,15 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter
 }
 
 // The panel may outlive its controller in a scene still held elsewhere; the
-// engine must not reach it once its content is gone.
+// engine and the screen must not reach the controller or the panel once
+// they are gone.
 AppController::~AppController() {
     if (host_.engine().getMainlayer() == panel_.get()) host_.engine().setMainlayer(nullptr);
+    if (QBScreen* screen = content_ ? content_->screen() : nullptr) {
+        screen->cpuLoadSource = nullptr;
+        screen->askHandler = nullptr;
+        screen->openPatternHandler = nullptr;
+    }
 }
 
 std::shared_ptr<sg::Scene> AppController::startScene() {

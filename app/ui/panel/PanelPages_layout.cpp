@@ -189,6 +189,7 @@ void PanelPages::drawMenuColumn(sg::Node& edit) {
         button->litWhenPressed = true;
         auto arrow = app::tavSprite(button, "uparrow.png", {0, 0}, {0.5, 0.5});
         arrow->setFlipY(button == menuDownButton_.get());
+        arrow->setName(button == menuDownButton_.get() ? "downarrow" : "uparrow");
         arrow->setZPosition(2);
     }
     menuUpButton_->midiLearnCode = learncode::kMenuUp;

@@ -3,6 +3,7 @@
 #include "app/AppEngine.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/RKKnob.h"
+#include "app/ui/widgets/TAVTable.h"
 #include "tests/app/ui/panel/PanelPagesFixture.h"
 
 // The menu column, EDIT, WAVE, the 4th transport button and the data knob,
@@ -23,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(PanelPagesNavigationTest, EnterOpensTheMenusUnlessShiftIsHeld) {
+TEST_F(PanelPagesNavigationTest, EnterOpensTheMenusUnlessShiftIsHeldAndTheArrowsMoveThroughThem) {
     const sg::Point shift = centreOf(button("SHIFT"));
     press(2, shift);
     tap(button("ENTER"));
@@ -33,6 +34,11 @@ TEST_F(PanelPagesNavigationTest, EnterOpensTheMenusUnlessShiftIsHeld) {
     tap(button("ENTER"));
     EXPECT_EQ(mode(), 6);
     EXPECT_EQ(button("ENTER").value(), 1) << "ENTER blinks while the menus show";
+    const int row = screen().itemTable().selectedIndex();
+    tap(button("downarrow"));
+    EXPECT_GT(screen().itemTable().selectedIndex(), row);
+    tap(button("uparrow"));
+    EXPECT_EQ(screen().itemTable().selectedIndex(), row);
     tap(button("EXIT"));
     EXPECT_EQ(mode(), 0);
     EXPECT_EQ(button("ENTER").value(), 0);

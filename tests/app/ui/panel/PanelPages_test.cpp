@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/AppEngine.h"
 #include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/RKPad.h"
 #include "platform/sg/SceneRenderer.h"
 #include "platform/ui/AlertController.h"
@@ -47,6 +50,18 @@ TEST_F(PanelPagesPagesTest, ThePageStaysWhileAutomationRecordsOrASecondFingerIsD
     lift(7, pad);
     tap(button("MIXER"));
     expectPage(1);
+}
+
+// A learned controller reaches its control by the code: each of the 25
+// front-panel codes is carried by exactly one control.
+TEST_F(PanelPagesPagesTest, EveryFrontPanelLearnCodeHasOneControl) {
+    std::map<int32_t, int> carriers;
+    for (const auto& b : pages().buttons())
+        if (b->midiLearnCode) carriers[b->midiLearnCode] += 1;
+    for (const auto& k : pages().knobs())
+        if (k->midiLearnCode) carriers[k->midiLearnCode] += 1;
+    for (int32_t code = 0x8000; code <= 0x8018; ++code) EXPECT_EQ(carriers[code], 1) << std::hex << code;
+    EXPECT_EQ(carriers.size(), 25u) << "no other codes";
 }
 
 TEST_F(PanelPagesPagesTest, TheMixerPageClosesTheStepEditor) {
@@ -234,6 +249,58 @@ TEST_F(PanelPagesHooksTest, TheScreenShowsTheAudioLoad) {
     EXPECT_GE(load, 0);
     EXPECT_LE(load, 1);
 }
+
+}  // namespace
+}  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+// Every layout: the edit page's and the panel's buttons and knobs lie in the
+// view and no two of them cover each other; the pads stand in the view.
+class PanelPagesLayoutTest : public test::PanelPagesTest, public ::testing::WithParamInterface<DeviceLayout> {
+protected:
+    PanelPagesLayoutTest() : PanelPagesTest(GetParam()) {}
+
+    // A node's content box in scene points.
+    static sg::Rect sceneBox(const sg::Node& node) {
+        const sg::Rect box = node.contentRect();
+        const sg::Point a = node.convertToScene(box.origin);
+        const sg::Point b = node.convertToScene({box.origin.x + box.size.width, box.origin.y + box.size.height});
+        return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+    }
+};
+
+std::string layoutName(const ::testing::TestParamInfo<DeviceLayout>& info) {
+    switch (info.param) {
+        case DeviceLayout::Tablet: return "Tablet";
+        case DeviceLayout::WideTablet: return "WideTablet";
+        case DeviceLayout::Phone: return "Phone";
+        case DeviceLayout::NotchedPhone: return "NotchedPhone";
+    }
+    return "Other";
+}
+
+TEST_P(PanelPagesLayoutTest, ControlsLieInTheViewWithoutCoveringEachOther) {
+    std::vector<std::pair<std::string, sg::Rect>> boxes;
+    for (const auto& b : pages().buttons()) boxes.emplace_back("button " + b->text(), sceneBox(b->face()));
+    for (const auto& k : pages().knobs()) boxes.emplace_back("knob " + k->text(), sceneBox(k->knob()));
+    const sg::Rect view{{0, 0}, scene->size()};
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(view.contains(centreOf(*pages().pad(i)))) << "pad " << i;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const sg::Rect& box = boxes[i].second;
+        EXPECT_TRUE(view.contains(box.origin) &&
+                    view.contains({box.origin.x + box.size.width, box.origin.y + box.size.height}))
+            << boxes[i].first;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(box.intersects(boxes[j].second)) << boxes[i].first << " and " << boxes[j].first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, PanelPagesLayoutTest,
+                         ::testing::Values(DeviceLayout::Tablet, DeviceLayout::WideTablet, DeviceLayout::Phone,
+                                           DeviceLayout::NotchedPhone),
+                         layoutName);
 
 }  // namespace
 }  // namespace tonvaro
