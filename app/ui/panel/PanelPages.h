@@ -20,7 +20,6 @@
 
 namespace tonvaro {
 
-class AppAlerts;
 class AppEngine;
 class QBBar;
 class QBChannel;
@@ -144,9 +143,6 @@ public:
     void songButton();
     void loopButtonPressed();
     void loopButtonReleased();
-    // The app's alerts (menus and questions of these commands); none shows
-    // nothing.
-    void setAlerts(AppAlerts* alerts) { alerts_ = alerts; }
     // The screen's sync icon by who leads the tempo: 1 Link, 3 MIDI clock, 0
     // the app itself.
     void updateLinkState();
@@ -314,7 +310,9 @@ private:
     void refreshPatternList();
     void present(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                  std::function<void(int)> chosen);
-    AppAlerts* alerts_ = nullptr;
+    // A question with a text field (`text` to start with); Cancel answers 0.
+    void askText(const std::string& title, const std::string& message, const std::string& text,
+                 const std::string& ok, std::function<void(int, std::optional<std::string>)> answer);
     uint32_t recordUndoSessionID_ = 0;
     TapTempo tapTempo_;
     std::optional<plist::Dictionary> copiedSongPattern_;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "app/AppEngine.h"
-#include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/panel/TAVRater.h"
@@ -92,11 +91,18 @@ void PanelPages::showPresetName() {
     if (labels.song) screen_->setSongLabel(*labels.song);
 }
 
+// The questions go to the app's alerts through the screen's question hook.
 void PanelPages::present(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                          std::function<void(int)> chosen) {
-    if (!alerts_) return;
-    alerts_->alert(title, message, buttons,
-                   [chosen = std::move(chosen)](int button, std::optional<std::string>) { chosen(button); });
+    if (!screen_ || !screen_->askHandler) return;
+    screen_->askHandler({title, message, std::move(buttons), std::nullopt,
+                         [chosen = std::move(chosen)](int button, std::optional<std::string>) { chosen(button); }});
+}
+
+void PanelPages::askText(const std::string& title, const std::string& message, const std::string& text,
+                         const std::string& ok, std::function<void(int, std::optional<std::string>)> answer) {
+    if (!screen_ || !screen_->askHandler) return;
+    screen_->askHandler({title, message, {ok, "Cancel"}, text, std::move(answer)});
 }
 
 void PanelPages::refreshPatternList() {
@@ -177,8 +183,7 @@ void PanelPages::revertToSaved() { tonvaro::revertToSaved(engine_); }
 void PanelPages::rename() {
     if (panel_) panel_->setShiftHeld(false);
     if (shiftButton_) shiftButton_->setValue(0);
-    if (!alerts_) return;
-    alerts_->inputText("Rename Pattern", "", engine_.patternName, "OK", "Cancel",
+    askText("Rename Pattern", "", engine_.patternName, "OK",
                        [this](int button, std::optional<std::string> text) {
                            endRename(button == 1 ? 1 : -1, std::move(text));
                        });
@@ -223,12 +228,11 @@ std::optional<int32_t> userPresetNamed(const std::string& name) {
 }  // namespace
 
 void PanelPages::savePartPreset() {
-    if (!alerts_) return;
     const one_part_param& part = engine_.partRecord(engine_.curPart);
     std::string name(part.label, strnlen(part.label, sizeof part.label));
     if (screen_ && screen_->selectionMode() == kPresetList)
         if (const TAVCell* cell = screen_->itemTable().selectedCell()) name = cell->string();
-    alerts_->inputText("Save part preset", "Enter preset name:", name, "Save", "Cancel",
+    askText("Save part preset", "Enter preset name:", name, "Save",
                        [this](int button, std::optional<std::string> text) {
                            if (button != 1) return;
                            const std::string typed = text.value_or("");

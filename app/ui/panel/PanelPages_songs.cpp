@@ -5,7 +5,6 @@
 
 #include "app/AppEngine.h"
 #include "app/SongFolder.h"
-#include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/panel/TAVRater.h"
@@ -206,11 +205,11 @@ void PanelPages::deleteSong(int song, bool withPatterns) {
 }
 
 void PanelPages::cloneSong() {
-    if (!songMode(engine_) || !validSong(engine_.currentSong) || !alerts_) return;
+    if (!songMode(engine_) || !validSong(engine_.currentSong)) return;
     const auto current = Songs().song(engine_.currentSong);
     const auto name = current ? current->find("NAME") : plist::Dictionary::const_iterator{};
     const std::string defaultName = current && name != current->end() && name->second.string() ? *name->second.string() : "";
-    alerts_->inputText("Clone Song", "Enter new song name:", defaultName, "OK", "Cancel",
+    askText("Clone Song", "Enter new song name:", defaultName, "OK",
                        [this](int button, std::optional<std::string> text) {
                            if (button != 1) return;
                            auto copy = Songs().song(engine_.currentSong);

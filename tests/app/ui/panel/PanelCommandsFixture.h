@@ -16,7 +16,6 @@ protected:
     PanelCommandsTest() {
         // The song list is process-wide: each test starts from this root's.
         engine().loadSongs();
-        pages().setAlerts(&app->alerts());
     }
     // Alerts left open would keep their process-wide slots from later tests.
     ~PanelCommandsTest() override {
