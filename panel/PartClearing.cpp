@@ -1,6 +1,8 @@
 #include "panel/PartClearing.h"
 
 #include "engine/core/QBDSP.h"
+#include "engine/core/QBParameters.h"
+#include "engine/store/SampleCache.h"
 #include "engine/store/UndoMan.h"
 #include "panel/StepEdits.h"
 
@@ -16,6 +18,19 @@ void clearPartNotes(QBDSP& engine, int32_t part, int32_t bar) {
         cleared.stroke = target.stroke;
         writeStep(target, cleared);
     }
+}
+
+void initPartSound(QBDSP& e, int32_t part, const std::function<void(int32_t address)>& setDefault) {
+    for (int32_t number = 0; number < 64; ++number)
+        if (partParameterByNumber(number)) setDefault(partParamAddress(part & 15, number));
+    one_part_param& record = e.partRecord(part);
+    if (record.sample && e.sampleCache) {
+        // The pool keeps the slot while a voice still plays it.
+        e.sampleCache->releaseSample(record.sample);
+        record.sample = nullptr;
+    }
+    record.presetID = 0;
+    record.previousNote = -1;
 }
 
 std::optional<std::string> undoOrRedo(UndoMan& undo, int direction) {

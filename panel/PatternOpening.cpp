@@ -29,8 +29,27 @@ int32_t bankSize(int32_t bank) {
     return QBPatterns ? QBPatterns->patternCount(bank) : 0;
 }
 
+bool namesSlotOrCommand(int32_t negativeCode) {
+    return isScratchSlot(negativeCode) || negativeCode == kOwnSlot ||
+           (negativeCode >= kRestart && negativeCode <= kStopAtEnd);
+}
+
 bool storedPatternOrOwnSlot(int32_t code) {
     return (code >= 0 && !isSongPosition(code)) || code == kOwnSlot;
+}
+
+// A position past the end of its song's list opens nothing.
+int32_t songPositionToOpen(int32_t code) {
+    if (size_t(songOf(code)) >= Songs().size()) code = kFirstSongPosition;
+    const std::optional<int> positions = Songs().positionCount(songOf(code));
+    return positions && positionOf(code) >= *positions ? kNothing : code;
+}
+
+// A factory index past its bank opens the user pattern of that index, when
+// there is one.
+int32_t storedPatternToOpen(int32_t code) {
+    if (positionOf(code) < bankSize(code / kBankStride)) return code;
+    return isUserSlot(positionOf(code)) ? positionOf(code) : kNothing;
 }
 
 }  // namespace
@@ -38,14 +57,14 @@ bool storedPatternOrOwnSlot(int32_t code) {
 int32_t patternCodeToOpen(const QBDSP& e, int32_t code) {
     const bool songMode = e.globals.SSongMode != 0;
     if (code == kNextPattern) return songMode ? code : nextPatternAfter(e.patternNumber);
-    if (code < 0) return code;
-    if (isSongPosition(code)) return size_t(songOf(code)) < Songs().size() ? code : kFirstSongPosition;
-    if (positionOf(code) >= bankSize(code / kBankStride)) return positionOf(code);
-    return code;
+    if (code < 0) return namesSlotOrCommand(code) ? code : kNothing;
+    if (isSongPosition(code)) return songPositionToOpen(code);
+    return storedPatternToOpen(code);
 }
 
 void openPattern(QBDSP& e, int32_t code, PatternOpenPanel& panel) {
     code = patternCodeToOpen(e, code);
+    if (code == kNothing) return;
     if ((e.playMode & kPaused) != 0) panel.transportButton(0);
     if ((e.playMode & kRecording) != 0 && e.globals.SSongMode == 0) panel.transportButton(2);
     e.loadDuduvaPattern(code);

@@ -20,10 +20,13 @@ public:
 // factory patterns go on in their banks, anything else starts at user
 // pattern 0); a factory code past its bank's end opens the user pattern of
 // the same index; a song position of a song that does not exist opens the
-// first song's first position. Other codes stay as they are.
+// first song's first position. Nothing (-999) for what cannot be opened: an
+// index past every bank, a position past its song's end, a negative code
+// that names no slot or command. Other codes stay as they are.
 int32_t patternCodeToOpen(const QBDSP& engine, int32_t code);
 
-// Opens a pattern into the engine's background bank, where the render
+// Opens a pattern into the engine's background bank (nothing happens for a
+// code that opens nothing), where the render
 // thread switches it in at the pattern boundary. A paused transport stops
 // and a recording (outside song mode) ends first; while stopped, the old
 // sound is cut and the meters cleared before the new pattern is queued.

@@ -4,14 +4,14 @@
 // are offered in alerts, which only a panel shown by a unit can present.
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
-#include "engine/render/QBATM.h"
-#include "engine/store/PatternFiles.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/EditClipboards.h"
+#include "panel/EditCommands.h"
 #include "panel/PartClearing.h"
+#include "panel/PatternCommands.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKMainLayer.h"
@@ -25,13 +25,43 @@ constexpr int kMixerPage = 1;
 constexpr int kRecordingBit = 4;
 constexpr int kSongList = 7;
 constexpr int kMenus = 6;
-constexpr int kAllBars = 8;
 constexpr int32_t kHostSlot = -1000;
-constexpr int32_t kScratchSlot = -1;
 constexpr int32_t kClipboardSlot = -3;
 constexpr std::size_t kMaxNameLength = 20;
 
 bool isUserPattern(int32_t code) { return (code >= 0 && code <= 4095) || code == kHostSlot; }
+
+// The panel as the shared clear and paste commands meet it: parameters go
+// through the unit, so that the host sees them.
+class PluginEditPanel : public EditCommandPanel {
+public:
+    explicit PluginEditPanel(SKMainLayer& panel) : p_(panel) {}
+    void showMessage(const std::string& text) override {
+        if (p_.skScreen()) p_.skScreen()->showMessage(text);
+    }
+    void setParameter(QBParam address, float value) override { p_.safeSetParameter(address, value); }
+    void setDefaultParameter(QBParam address) override { p_.safeSetDefaultParameterValue(address); }
+    void refreshControls() override {
+        p_.refreshAllControls();
+        if (p_.audioUnit()) p_.audioUnit()->updateAllParameters();
+    }
+    void partChanged() override {
+        refreshControls();
+        if (p_.selectionMode() != 0 && p_.skScreen()) p_.skScreen()->enterSelectionMode(p_.selectionMode());
+    }
+    void partPasted() override {
+        if (p_.stepEditor() && p_.skScreen()) p_.skScreen()->refreshAutomation();
+    }
+    void mixerPasted() override {
+        if (p_.screenPage() == kMixerPage) p_.refreshMixer();
+    }
+    void playAgain() override { p_.transportButton(1); }
+    void displayPadLabels() override { p_.displayPadLabels(); }
+    void selectPart(int part) override { p_.selectPart(part); }
+
+private:
+    SKMainLayer& p_;
+};
 
 }  // namespace
 
@@ -53,7 +83,6 @@ void SKMainLayer::writeButton() {
         saveSong();
         return;
     }
-    UndoMan& undo = *qbdsp_->undoMan;
     if (!isUserPattern(qbdsp_->patternNumber)) {
         presentChoices("Save to New?", "Save current pattern into empty User pattern slot?", {"Yes", "Cancel"},
                        [this](int button) {
@@ -62,13 +91,11 @@ void SKMainLayer::writeButton() {
         if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
         return;
     }
-    // An untouched empty pattern is not worth a save.
-    if (undo.isFresh() && qbdsp_->patternName == "Init") return;
-    if (!qbdsp_->saveCurrentPattern()) {
-        screen_->showMessage("Pattern not saved!");
-        return;
+    switch (writeUserPattern(*qbdsp_)) {
+        case WriteResult::Untouched: return;
+        case WriteResult::Failed: screen_->showMessage("Pattern not saved!"); return;
+        case WriteResult::Saved: break;
     }
-    undo.clear();
     if (selectionMode_ == 1 || (selectionMode_ >= 3 && selectionMode_ <= 5)) {
         const int mode = selectionMode_;
         enterSelectionMode(mode);  // leaves the mode
@@ -80,80 +107,35 @@ void SKMainLayer::writeButton() {
 }
 
 void SKMainLayer::saveSong() {
-    const int song = qbdsp_->currentSong;
-    const auto stored = Songs().song(song);
-    if (!stored) return;
-    const auto file = stored->find("FILE");
-    if (file == stored->end() || !file->second.string()) return;
-    Songs().removeSongValue(song, "CHG");
-    qbdsp_->saveSong(*file->second.string());
-    qbdsp_->undoMan->clear();
+    if (!saveCurrentSong(*qbdsp_)) return;
     screen_->showMessage("Song saved");
     showPresetName();
 }
 
 void SKMainLayer::writeMenu() {
     if (globals().SSongMode != 0) return;
-    presentChoices("Pattern Menu", "",
-                   {"Rename Pattern", "Init Pattern", "Save to New", "Revert to saved", "Cancel"},
-                   [this](int button) { patternMenuChoice(button); });
+    presentChoices("Pattern Menu", "", patternMenuTitles(false), [this](int button) { patternMenuChoice(button); });
 }
 
-void SKMainLayer::patternMenuChoice(int choice) {
-    switch (choice) {
-        case 0: rename(); break;
-        case 1: initCurrentPattern(); break;
-        case 2: {
-            const int32_t code = qbdsp_->patternNumber;
-            saveToNewSlot(code >= 0 && code <= 254 ? code + 1 : 0, "Pattern saved OK");
+void SKMainLayer::patternMenuChoice(int button) {
+    switch (tonvaro::patternMenuChoice(button, false)) {
+        case PatternMenuChoice::Rename: rename(); break;
+        case PatternMenuChoice::Init: initCurrentPattern(); break;
+        case PatternMenuChoice::SaveToNew:
+            saveToNewSlot(saveToNewStart(qbdsp_->patternNumber), "Pattern saved OK");
             if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
             break;
-        }
-        case 3: {
-            const int32_t code = qbdsp_->patternNumber;
-            qbdsp_->loadDuduvaPattern(code);
-            qbdsp_->patternNumber = -1;
-            qbdsp_->goToPattern = code;  // the render thread switches the stored version in
-            qbdsp_->undoMan->clear();
-            break;
-        }
+        case PatternMenuChoice::Revert: revertToSaved(*qbdsp_); break;
         default: break;
     }
 }
 
-void SKMainLayer::initCurrentPattern() {
-    const auto initial = PatternFiles::initialPattern();
-    if (!initial || !QBPatterns) {
-        screen_->showMessage("Pattern Init failed!");
-        return;
-    }
-    if (qbdsp_->playMode & 1) qbdsp_->stopPlay();
-    UndoMan& undo = *qbdsp_->undoMan;
-    undo.separate();
-    undo.addUndoForEntirePattern();
-    QBPatterns->importPreset(kScratchSlot, *initial);
-    qbdsp_->loadDuduvaPattern(kScratchSlot);
-    qbdsp_->safeSwitchPattern();
-    screen_->showMessage("Pattern Init OK");
-}
+void SKMainLayer::initCurrentPattern() { screen_->showMessage(tonvaro::initCurrentPattern(*qbdsp_)); }
 
 // Saves the pattern into the first free user slot from `start` (wrapping)
 // and makes that slot the current pattern.
 void SKMainLayer::saveToNewSlot(int32_t start, const std::string& message) {
-    const int32_t slot = QBPatterns ? QBPatterns->getEmptyUserPreset(start) : -1;
-    if (slot < 0) {
-        screen_->showMessage("No free user patterns!");
-        return;
-    }
-    if (!qbdsp_->savePattern(slot)) {
-        screen_->showMessage("Pattern not saved!");
-        return;
-    }
-    qbdsp_->undoMan->clear();
-    qbdsp_->patternNumber = slot;
-    qbdsp_->goToPattern = slot;
-    qbdsp_->patternChanged = qbdsp_->patternChanged + 1;
-    screen_->showMessage(message);
+    screen_->showMessage(tonvaro::saveToNewSlot(*qbdsp_, start, message));
 }
 
 void SKMainLayer::rename() {
@@ -223,26 +205,7 @@ void SKMainLayer::copySongStep() {
 
 // Writes the copied step over the current song step, or before it.
 void SKMainLayer::pasteIntoSong(bool insert) {
-    const int song = qbdsp_->currentSong;
-    const int step = qbdsp_->currentSongPattern;
-    auto stored = Songs().song(song);
-    if (!stored) return;
-    const auto list = stored->find("LIST");
-    if (list == stored->end() || !list->second.array()) return;
-    plist::Array entries = *list->second.array();
-    if (step < 0 || step >= int(entries.size())) return;
-    UndoMan& undo = *qbdsp_->undoMan;
-    undo.separate();
-    undo.addUndoForCurrentSong();
-    if (insert)
-        entries.insert(entries.begin() + step, *copiedSongPattern_);
-    else
-        entries[size_t(step)] = *copiedSongPattern_;
-    (*stored)["LIST"] = entries;
-    (*stored)["CHG"] = true;
-    Songs().replaceSong(song, *stored);
-    qbdsp_->loadDuduvaPattern(song * 4096 + 2048 + step);
-    qbdsp_->safeSwitchPattern();
+    if (!pasteIntoCurrentSong(*qbdsp_, *copiedSongPattern_, insert)) return;
     screen_->showMessage(insert ? "Pattern Inserted" : "Pattern Pasted");
     if (selectionMode_ == kSongList) screen_->enterSelectionMode(kSongList);
 }
@@ -259,63 +222,10 @@ void SKMainLayer::pasteSongStep(int choice) {
 }
 
 void SKMainLayer::pasteChoice(int choice) {
-    EditClipboards& clipboards = editClipboards();
-    const auto what = PasteChoice(choice);
-    if (what == PasteChoice::Cancel || choice < 0 || choice > int(PasteChoice::Cancel)) {
-        clipboards.emptyOnCancel();
-        showCopyLight();
-        return;
-    }
-    UndoMan& undo = *qbdsp_->undoMan;
-    const int part = qbdsp_->curPart;
-    if (const auto mode = partPasteMode(what); mode && clipboards.part) {
-        undo.separate();
-        undo.addUndoForPart(part);
-        qbdsp_->pastePart(*clipboards.part, part, *mode);
-        screen_->showMessage("Part Pasted");
-        if (stepEditor_) screen_->refreshAutomation();
-    } else if (what == PasteChoice::WholeBar && clipboards.fullBar) {
-        undo.separate();
-        undo.addUndoForEntirePattern();
-        qbdsp_->pasteBar(*clipboards.fullBar, qbdsp_->curPage);
-        screen_->showMessage("Bar Pasted");
-    } else if (what == PasteChoice::Pattern && clipboards.pattern && QBPatterns) {
-        if (qbdsp_->goToPattern != qbdsp_->patternNumber) {
-            screen_->showMessage("Wait for pattern change!");
-            return;
-        }
-        undo.separate();
-        undo.addUndoForEntirePattern();
-        QBPatterns->importPreset(kClipboardSlot, *clipboards.pattern);
-        qbdsp_->loadDuduvaPattern(kClipboardSlot);
-        const bool playing = qbdsp_->playMode & 1;
-        if (playing) qbdsp_->stopPlay();
-        qbdsp_->safeSwitchPattern();
-        if (playing) {
-            waitForRenderCycle();
-            transportButton(1);
-        }
-        screen_->showMessage("Pattern Pasted");
-    } else if (what == PasteChoice::Mixer && clipboards.mixer) {
-        undo.separate();
-        undo.addUndoAllParts();
-        for (const auto& [address, value] : mixerSettings(*clipboards.mixer)) safeSetParameter(address, value);
-        if (screenPage_ == kMixerPage) refreshMixer();
-        screen_->showMessage("Mixer Pasted");
-    } else {
-        return;
-    }
-    afterPartChange();
-    clipboards.emptyAfterPaste();
+    PluginEditPanel panel(*this);
+    if (pasteFromClipboards(*qbdsp_, choice, panel) == PasteOutcome::Refused) return;
     showCopyLight();
     if (stepEditor_) screen_->showPartNumber();
-}
-
-// The panel and the host follow a part that changed under them.
-void SKMainLayer::afterPartChange() {
-    refreshAllControls();
-    if (audioUnit_) audioUnit_->updateAllParameters();
-    if (selectionMode_ != 0) screen_->enterSelectionMode(selectionMode_);
 }
 
 void SKMainLayer::clearButton() {
@@ -325,64 +235,15 @@ void SKMainLayer::clearButton() {
 }
 
 void SKMainLayer::clearChoice(int choice) {
-    const auto what = ClearChoice(choice);
-    if (choice < 0 || what >= ClearChoice::Cancel) return;
-    UndoMan& undo = *qbdsp_->undoMan;
-    const int part = qbdsp_->curPart;
-    one_part_param& record = qbdsp_->partRecord(part);
-    undo.separate();
-    if (what == ClearChoice::Automation)
-        undo.addUndoForAutomator(part);
-    else
-        undo.addUndoForPart(part);
-    switch (what) {
-        case ClearChoice::CurrentBar:
-            clearPartNotes(part, qbdsp_->curPage);
-            screen_->showMessage("Part bar cleared");
-            break;
-        case ClearChoice::AllBars:
-            clearPartNotes(part, kAllBars);
-            screen_->showMessage("Part notes cleared");
-            break;
-        case ClearChoice::Automation:
-            if (record.automator) record.automator->clear();
-            screen_->showMessage("Part automation cleared");
-            refreshAllControls();
-            if (audioUnit_) audioUnit_->updateAllParameters();
-            break;
-        case ClearChoice::InitPart:
-        case ClearChoice::InitPartSound:
-            initPartSound(part);
-            if (what == ClearChoice::InitPart) {
-                clearPartNotes(part, kAllBars);
-                if (record.automator) record.automator->clear();
-                std::fill(std::begin(record.label), std::end(record.label), '\0');
-                displayPadLabels();
-            }
-            screen_->showMessage(what == ClearChoice::InitPart ? "Part inited" : "Part sound inited");
-            afterPartChange();
-            selectPart(part);
-            qbdsp_->midiBonds = 0;
-            break;
-        case ClearChoice::Cancel: break;
-    }
+    PluginEditPanel panel(*this);
+    clearCurrentPart(*qbdsp_, choice, panel);
     if (stepEditor_) screen_->showPartNumber();
 }
 
 void SKMainLayer::clearPartNotes(int part, int bar) { tonvaro::clearPartNotes(*qbdsp_, part, bar); }
 
 void SKMainLayer::initPartSound(int part) {
-    for (int32_t number = 0; number < 64; ++number) {
-        if (partParameterByNumber(number)) safeSetDefaultParameterValue(partParamAddress(part & 15, number));
-    }
-    one_part_param& record = qbdsp_->partRecord(part);
-    if (record.sample && qbdsp_->sampleCache) {
-        // The pool keeps the slot while a voice still plays it.
-        qbdsp_->sampleCache->releaseSample(record.sample);
-        record.sample = nullptr;
-    }
-    record.presetID = 0;
-    record.previousNote = -1;
+    tonvaro::initPartSound(*qbdsp_, part, [this](int32_t address) { safeSetDefaultParameterValue(QBParam(address)); });
 }
 
 // ----- UNDO -----

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PatternOpening.h"
 #include "tests/panel/HostedUnitFixture.h"
@@ -41,15 +42,24 @@ TEST_F(PatternOpening, CodesToOpen) {
         {0, 5 * 4096 + 1, 1, false},      // a bank that holds nothing
         {0, 4096 + 2, 4096 + 2, false},
         {0, 17, 17, false},
-        {0, 3 * 4096 + 0x801, 0x800, true},  // no such song
+        {0, 3 * 4096 + 0x801, 0x800, true},  // no such song: the first song's first position
+        {0, 0x801, -999, true},              // past the song's one position
         {0, -1000, -1000, false},
         {0, -100, -100, false},
+        {0, -3, -3, false},               // a scratch slot of the store
+        {0, 300, -999, false},            // no bank holds an index this high
+        {0, 4096 + 300, -999, false},
+        {0, -50, -999, false},
+        {0, 0x7FFFF7FF, -999, false},
     };
+    // One song of one position (the song list is process-wide).
+    Songs().assign(plist::Array{plist::Dictionary{{"LIST", plist::Array{plist::Dictionary{{"#", int64_t(0)}}}}}});
     for (const auto& c : cases) {
         engine().patternNumber = c.sounding;
         engine().globals.SSongMode = c.songMode ? 1 : 0;
         EXPECT_EQ(patternCodeToOpen(engine(), c.code), c.opened) << c.sounding << " " << c.code;
     }
+    Songs().assign({});
 }
 
 TEST(PatternOpeningRules, PostedCodes) {
@@ -78,6 +88,16 @@ TEST_F(PatternOpening, OpeningWhileStoppedQueuesThePatternAndStartsAFreshHistory
     EXPECT_TRUE(engine().undoMan->isFresh());
     renderOnce();
     EXPECT_EQ(engine().patternNumber, 5);
+}
+
+TEST_F(PatternOpening, ACodeThatOpensNothingLeavesEverythingAsItWas) {
+    engine().playMode = 3;
+    engine().goToPattern = engine().patternNumber;
+    const int32_t queued = engine().goToPattern;
+    openPattern(engine(), 4096 + 700, panel_);
+    EXPECT_TRUE(panel_.calls.empty());
+    EXPECT_EQ(engine().goToPattern, queued);
+    EXPECT_EQ(engine().playMode, 3);
 }
 
 TEST_F(PatternOpening, APausedTransportStopsAndARecordingEndsFirst) {

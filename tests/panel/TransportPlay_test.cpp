@@ -15,7 +15,12 @@ public:
     void lightPlay() override { calls.push_back("lightPlay"); }
     void removeLatch() override { calls.push_back("removeLatch"); }
     void pressRecord() override { calls.push_back("pressRecord"); }
+    bool countsIn() const override { return countIn; }
+    bool restartsWhenPaused() const override { return restarts; }
+    void requestBeat(double beat) override { beats.push_back(beat); }
     std::vector<std::string> calls;
+    std::vector<double> beats;
+    bool countIn = false, restarts = false;
 };
 
 // PLAY on a unit in a test host that renders without a host transport.
@@ -77,6 +82,61 @@ TEST_F(TransportPlay, PauseDuringARecordingCountInEndsTheRecording) {
     pressPlay(engine(), false, panel_);
     EXPECT_EQ(engine().playMode, 7);
     EXPECT_EQ(panel_.calls.back(), "pressRecord");
+}
+
+// A recording started with PLAY counts in by the Metronome setting when the
+// panel counts in: the clock starts that many beats early and the bars
+// played count back over it.
+TEST_F(TransportPlay, ARecordingCountsInByTheMetronomeSetting) {
+    const struct {
+        int32_t metronome;
+        bool panelCountsIn, recording;
+        int32_t precount;
+        double beat;
+    } cases[] = {
+        {2, true, true, 5, -4.004}, {3, true, true, 9, -8.004}, {1, true, true, 0, -0.004},
+        {2, false, true, 0, -0.004}, {2, true, false, 0, -0.004},
+    };
+    for (const auto& c : cases) {
+        engine().globals.SMetronome = c.metronome;
+        engine().patternParams.beatsPerBar = 4;
+        engine().playMode = c.recording ? 4 : 0;
+        panel_.countIn = c.panelCountsIn;
+        panel_.beats.clear();
+        pressPlay(engine(), false, panel_);
+        EXPECT_EQ(engine().patternParams.metronomePrecount, c.precount) << c.metronome;
+        ASSERT_EQ(panel_.beats.size(), 1u);
+        EXPECT_DOUBLE_EQ(panel_.beats[0], c.beat) << c.metronome;
+        renderOnce();
+        EXPECT_EQ(engine().barsPlayed, -c.precount / 4) << c.metronome;
+        engine().playMode = 0;
+        engine().patternParams.metronomePrecount = 0;
+        renderOnce();
+    }
+}
+
+// Paused, PLAY resumes where the transport stands and asks the shared
+// timeline for that beat, unless the panel restarts from the top.
+TEST_F(TransportPlay, PausedPlayResumesAtItsBeatOrRestarts) {
+    pressPlay(engine(), false, panel_);
+    for (int i = 0; i < 50; ++i) renderOnce();
+    pressPlay(engine(), false, panel_);
+    renderOnce();
+    const double standing = engine().master_step_counter / 4.0 + double(engine().master_page_counter) * 4;
+    ASSERT_GT(standing, 1.0);
+    panel_.beats.clear();
+    pressPlay(engine(), false, panel_);
+    ASSERT_EQ(panel_.beats.size(), 1u);
+    EXPECT_DOUBLE_EQ(panel_.beats[0], standing);
+
+    pressPlay(engine(), false, panel_);
+    panel_.restarts = true;
+    panel_.beats.clear();
+    pressPlay(engine(), false, panel_);
+    EXPECT_EQ(panel_.beats, std::vector<double>{-0.004});
+    renderOnce();
+    EXPECT_EQ(engine().playMode, 1);
+    EXPECT_EQ(engine().master_page_counter, 0u);
 }
 
 TEST(TransportLights, FollowThePlayMode) {

@@ -4,16 +4,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ui/panel/PanelContent.h"
 #include "app/ui/panel/PanelGeometry.h"
+#include "app/ui/panel/TapTempo.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "app/ui/widgets/WidgetDevice.h"
 #include "panel/PadPanel.h"
+#include "platform/plist/Value.h"
 #include "platform/sg/Node.h"
 
 namespace tonvaro {
@@ -141,12 +143,28 @@ public:
     void songButton();
     void loopButtonPressed();
     void loopButtonReleased();
-    // What the screen's song and pattern menus ask of the panel.
-    void addNewSong(const std::string& name);
-    void cloneSong();
-    void deleteSong(int song, bool withPatterns);
-    void songFuncMenu(int song, int position);
+    // The screen's sync icon by who leads the tempo: 1 Link, 3 MIDI clock, 0
+    // the app itself.
+    void updateLinkState();
+    // Opens a pattern or song position (-101 the next one) into the
+    // background bank; codes out of range fall back as the shared rule says.
+    void openPattern(int32_t code);
+    void showPresetNameOfPattern(int32_t code);
     void rename();
+    // 1 with a name renames the pattern; -1 cancels.
+    void endRename(int result, std::optional<std::string> name);
+    // What the screen's song and pattern menus ask of the panel.
+    // The song-position menu (song mode) of position `position` of song `song`.
+    void songFuncMenu(int song, int position);
+    // Songs (their positions hold user patterns).
+    void addNewSong(const std::string& name);
+    void addToSong();
+    void duplicatePattern();
+    void addPattern(int32_t pattern, int song, int position, bool insert);
+    void removePosition(int position, int song);
+    void deleteSong(int song, bool withPatterns);
+    void cloneSong();
+    // Saves the current part's sound as a user part preset, asking its name.
     void savePartPreset();
 
     // ---- pads (pads)
@@ -270,6 +288,34 @@ private:
     std::map<std::string, PanelEffect> panelEffects_;
 
     // ---- transport, songs, pattern commands (app28b)
+    class TransportWidgets;
+    class OpeningPanel;
+    class EditPanel;
+    void pressStop();
+    void tapTempo();
+    void patternMenuChoice(int choice);
+    void initCurrentPattern();
+    void saveToNewSlot(int32_t start, const std::string& message);
+    void revertToSaved();
+    void saveCurrentSong();
+    void pasteChoice(int choice);
+    void clearChoice(int choice);
+    void savePartPresetAs(const std::string& name, int32_t slot);
+    void copySongPosition();
+    void pasteSongPosition(int choice);
+    void showCopyLight();
+    void songMenuChoice(int song, int position, int choice);
+    void deletePosition(int song, int position);
+    void openSongPosition(int song, int position);
+    void refreshPatternList();
+    void present(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                 std::function<void(int)> chosen);
+    // A question with a text field (`text` to start with); Cancel answers 0.
+    void askText(const std::string& title, const std::string& message, const std::string& text,
+                 const std::string& ok, std::function<void(int, std::optional<std::string>)> answer);
+    uint32_t recordUndoSessionID_ = 0;
+    TapTempo tapTempo_;
+    std::optional<plist::Dictionary> copiedSongPattern_;
 
     // ---- pads (pads)
 
