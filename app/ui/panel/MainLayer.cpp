@@ -152,6 +152,7 @@ void MainLayer::applyStoredSkin() {
 }
 
 void MainLayer::openPattern(int32_t code) {
+    if (content_.openPattern(code)) return;
     engine_.loadDuduvaPattern(code);
     engine_.safeSwitchPattern();
     showPresetName();

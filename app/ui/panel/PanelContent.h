@@ -25,6 +25,9 @@ public:
     virtual void selectPart(int part) = 0;
     virtual void openPage(int page) = 0;
     virtual void changeSkinPresetTo(int preset) = 0;
+    // Opens a pattern or song position by the panel's rules; false when this
+    // content has none and the spine opens it plainly.
+    virtual bool openPattern(int32_t /*code*/) { return false; }
 
     // Per frame: the cursors and pads; a parameter the engine changed.
     virtual void displayCursorsAndPads() = 0;

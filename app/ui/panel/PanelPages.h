@@ -148,7 +148,7 @@ public:
     void updateLinkState();
     // Opens a pattern or song position (-101 the next one) into the
     // background bank; codes out of range fall back as the shared rule says.
-    void openPattern(int32_t code);
+    bool openPattern(int32_t code) override;
     void showPresetNameOfPattern(int32_t code);
     void rename();
     // 1 with a name renames the pattern; -1 cancels.

@@ -72,9 +72,10 @@ private:
     PanelPages& p_;
 };
 
-void PanelPages::openPattern(int32_t code) {
+bool PanelPages::openPattern(int32_t code) {
     OpeningPanel opening(*this);
     tonvaro::openPattern(engine_, code, opening);
+    return true;
 }
 
 void PanelPages::showPresetNameOfPattern(int32_t code) {
