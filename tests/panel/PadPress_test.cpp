@@ -12,13 +12,13 @@
 #include "panel/TransportPlay.h"
 #include "tests/panel/RecordingPadPanel.h"
 #include "tests/plugin/unit/UnitFixture.h"
+#include "tests/support/Onsets.h"
 
 namespace tonvaro::test {
 namespace {
 
 constexpr double kRate = 48000;
 constexpr uint32_t kBlock = 256;
-constexpr float kAudible = 1e-3f;
 
 class SilentTransportPanel : public TransportPlayPanel {
 public:
@@ -76,18 +76,6 @@ protected:
     TestHost* host_ = nullptr;
     std::unique_ptr<PadPress> pads_;
 };
-
-// The frames where sound starts after at least `gap` frames of silence.
-std::vector<int64_t> onsets(const std::vector<float>& audio, int64_t gap) {
-    std::vector<int64_t> found;
-    int64_t lastSound = -gap - 1;
-    for (int64_t f = 0; f < int64_t(audio.size()); ++f) {
-        if (std::abs(audio[size_t(f)]) <= kAudible) continue;
-        if (f - lastSound > gap) found.push_back(f);
-        lastSound = f;
-    }
-    return found;
-}
 
 TEST_F(PadPressTest, SeqPadsWriteStepsThatSoundOnTheirSixteenths) {
     engine().patternParams.tempo = 120;
