@@ -2,7 +2,8 @@
 //   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable, menus, filters
 //   tonvaro-panelshot --all FOLDER [SCALE]     every state, as FOLDER/screen-STATE.png
 //   and the in-panel dialogs: alert, alert4, textalert, picker (FOLDER/dialog-STATE.png),
-//   and the whole panel: panel, wide, single, offline, mixer (FOLDER/panel-STATE.png, at scale 2 unless given)
+//   and the whole panel: panel, wide, single, offline, mixer and the pad modes pads-trigger … pads-slice
+//   (FOLDER/panel-STATE.png, at scale 2 unless given)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
