@@ -489,6 +489,7 @@ public:
 private:
     // Hands a new pad's touches to the pad logic.
     void connectPad(SKPad& pad);
+    void recordPadNotes();
     PadView padView() const;
     std::unique_ptr<PadPress> padPress_;
 };

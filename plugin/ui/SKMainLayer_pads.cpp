@@ -30,11 +30,26 @@ void SKMainLayer::connectPad(SKPad& pad) {
 }
 
 void SKMainLayer::tapPadBegin(int pad, double x, double y) {
-    if (qbdsp_) padPress().tapPadBegin(pad, x, y);
+    if (!qbdsp_) return;
+    padPress().tapPadBegin(pad, x, y);
+    recordPadNotes();
 }
 
 void SKMainLayer::tapPadEnd(int pad) {
-    if (qbdsp_) padPress().tapPadEnd(pad);
+    if (!qbdsp_) return;
+    padPress().tapPadEnd(pad);
+    recordPadNotes();
+}
+
+// The pads keep what they play for the touch pad, whose arpeggio takes a
+// held chord pad's notes; a touch may also have released other pads.
+void SKMainLayer::recordPadNotes() {
+    for (size_t i = 0; i < pads_.size(); ++i) {
+        const PadState& state = padPress().pad(int(i));
+        pads_[i]->playingNote = state.playingNote;
+        pads_[i]->playingPart = state.playingPart;
+        pads_[i]->jumping = state.jumping;
+    }
 }
 
 void SKMainLayer::inputNote(int32_t note) {

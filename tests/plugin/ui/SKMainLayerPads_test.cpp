@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "plugin/ui/SKPad.h"
+#include "engine/render/QBARP.h"
 #include "plugin/ui/SKScreen.h"
+#include "plugin/ui/SKTouchPad.h"
 #include "plugin/ui/TAVLabel.h"
 #include "tests/plugin/ui/PanelOnUnitFixture.h"
 #include "tests/support/Onsets.h"
@@ -145,6 +147,25 @@ TEST_F(SKMainLayerPads, ChordPadsShowTheChordFileNamesAndPlayThoseChords) {
     }
     chooseMode("SEQ");
     EXPECT_FALSE(pad(9).keylabel().visible()) << "key labels leave with the chords";
+}
+
+TEST_F(SKMainLayerPads, TheTouchPadArpeggiatesTheHeldChordPadsNotes) {
+    chooseMode("CHORDS");
+    touch(*buttonWithText("ARPEG"));
+    const std::array<int32_t, 4> chord = panel->padPress().chordNotesForPad(9);
+    const uint64_t held = press(pad(9));
+    SKTouchPad* touchPad = nullptr;
+    for (const auto& child : panel->children())
+        if (auto* t = dynamic_cast<SKTouchPad*>(child.get())) touchPad = t;
+    ASSERT_NE(touchPad, nullptr);
+    const uint64_t arpeggio = press(*touchPad);
+    const QBARP& arp = *engine().Arpeggiator;
+    std::vector<int32_t> expected;
+    for (int32_t note : chord)
+        if (note >= 0) expected.push_back(note);
+    EXPECT_EQ(std::vector<int32_t>(arp.heldNotes, arp.heldNotes + arp.heldCount), expected);
+    lift(arpeggio);
+    lift(held);
 }
 
 // What lights in each mode after one touch: the mode's button alone, and the
