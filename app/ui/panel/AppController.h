@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/ui/panel/DeviceClass.h"
 #include "app/ui/panel/SettingsHost.h"
@@ -10,13 +12,17 @@ namespace tonvaro {
 
 class AlertPresenter;
 class AppAlerts;
-class BasicPanelContent;
+class AppEngine;
 class DocumentOpener;
 class InPanelAlertPresenter;
 class MainLayer;
+class PanelContent;
+class PanelPages;
 class TAVAudio;
+struct ScreenQuestion;
 namespace sg {
 class Scene;
+class Touch;
 }
 
 // The app's start-up and life cycle over its audio host: the device class,
@@ -34,7 +40,13 @@ public:
     // The first scene, holding the front panel (built by the first call).
     std::shared_ptr<sg::Scene> startScene();
     MainLayer* panel() { return panel_.get(); }
-    BasicPanelContent* content() { return content_.get(); }
+    // The panel's content: the full pages, unless a factory set before the
+    // start scene made another.
+    PanelContent* content() { return content_.get(); }
+    // The full pages, or null when another content was made.
+    PanelPages* pages();
+    using ContentFactory = std::function<std::shared_ptr<PanelContent>(AppEngine&)>;
+    void setContentFactory(ContentFactory factory) { contentFactory_ = std::move(factory); }
     const DeviceClass& device() const { return device_; }
 
     // A file handed to the app from outside (command line, dropped on the
@@ -67,11 +79,16 @@ public:
     void connectVirtualOutputPort() override {}
 
 private:
+    void routeTouch(const sg::Touch& touch);
+    void wireScreen();
+    void ask(ScreenQuestion question);
+
     TAVAudio& host_;
     DeviceClass device_;
     std::unique_ptr<InPanelAlertPresenter> panelAlerts_;
     std::unique_ptr<AppAlerts> alerts_;
-    std::unique_ptr<BasicPanelContent> content_;
+    ContentFactory contentFactory_;
+    std::shared_ptr<PanelContent> content_;
     std::unique_ptr<DocumentOpener> documents_;
     std::shared_ptr<MainLayer> panel_;
     std::shared_ptr<sg::Scene> scene_;

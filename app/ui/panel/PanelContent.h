@@ -31,6 +31,11 @@ public:
     virtual void updateControlWithParameter(QBParam address) = 0;
     // Another pattern became current: every control re-read.
     virtual void patternChanged() = 0;
+    // Per frame, before the engine's changes are read: blinking lights and
+    // the touch pad's motion.
+    virtual void updateControls() {}
+    // The buttons' captions follow the Song Mode setting.
+    virtual void enterSongMode() {}
 
     // What the pages' buttons and lights do when the engine asks: the
     // transport (0 stop, 1 play/pause, 2 record, 3 tap), the PLAY and REC
@@ -41,6 +46,8 @@ public:
     virtual void changeTapOrLoop() = 0;
     virtual void displayPadMode() = 0;
     virtual void refreshMixer() = 0;
+    // Per frame while the mixer page is shown: meters and strips.
+    virtual void updateMixer() = 0;
     virtual void specialMidiControl(int32_t command, int32_t value, int32_t kind) = 0;
     virtual void stopRecording() = 0;
     // The 4th transport button's light (TAP or loop), 0 off or 1 lit.
