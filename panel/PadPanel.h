@@ -23,8 +23,9 @@ public:
     virtual void setJumpSyncMode(int mode) = 0;
     virtual int curSlice() const = 0;
     virtual void setCurSlice(int slice) = 0;
-    virtual int editStep() const = 0;  // 0..127, the step the step editor edits
-    virtual void setEditStep(int step) = 0;
+    // 0..127, the step the step editor edits: setStepCursor moves it while
+    // no further steps are selected with it.
+    virtual int editStep() const = 0;
     virtual void setEditStepMulti(int count) = 0;
     virtual bool sliceEditor() const = 0;
     virtual void setSliceEditor(bool open) = 0;

@@ -148,7 +148,6 @@ void PadPress::pressSeq(int pad) {
     const bool editor = panel_.stepEditor();
     if (editor && !panel_.shiftHeld()) {
         panel_.setEditStepMulti(0);
-        panel_.setEditStep(step);
         panel_.setStepCursor(step);
         if (target.on) {
             PadState& p = pads_[size_t(pad)];

@@ -16,8 +16,6 @@ struct PadLayout {
     // Tablet pads: the lower row plays the first eight keyboard and chord
     // entries; a phone's pads play the entry of their own index.
     bool tabletLayout = true;
-    // Blinks follow bit 3 of (frame counter >> frameCountShift).
-    int frameCountShift = 0;
 };
 
 // One pad's touch state: the notes its touch started and the part they play.

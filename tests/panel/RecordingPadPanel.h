@@ -22,7 +22,6 @@ public:
     int curSlice() const override { return slice; }
     void setCurSlice(int value) override { slice = value; }
     int editStep() const override { return step; }
-    void setEditStep(int value) override { step = value; }
     void setEditStepMulti(int count) override { stepMulti = count; }
     bool sliceEditor() const override { return sliceEditorOpen; }
     void setSliceEditor(bool open) override { sliceEditorOpen = open; }
@@ -37,7 +36,8 @@ public:
     bool stepEditor() const override { return stepEditorOpen; }
     bool sampleEditor() const override { return false; }
     void showMessage(const std::string& text) override { messages.push_back(text); }
-    void setStepCursor(int value) override { stepCursor = value; }
+    // As the screens do: the cursor moves the edited step.
+    void setStepCursor(int value) override { stepCursor = step = value; }
     void hideStepEditor() override { stepEditorOpen = false; }
     void previewNote(int value, int slot) override { previews.emplace_back(value, slot); }
 

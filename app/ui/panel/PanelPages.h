@@ -13,7 +13,9 @@
 #include "app/ui/panel/PanelGeometry.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "app/ui/widgets/WidgetDevice.h"
+#include "panel/PadLights.h"
 #include "panel/PadPanel.h"
+#include "panel/PadPress.h"
 #include "platform/sg/Node.h"
 
 namespace tonvaro {
@@ -178,6 +180,9 @@ public:
     void displayPadLabels();
     // The step-entry and erase undo sessions end with the gesture's last touch.
     void endPadUndoSessions();
+    // The pads' logic over this panel and its engine (after build()).
+    PadPress& padPress();
+    void displayCursors();
 
     // ---- mixer, MIDI learn, parameter display, undo (app28c)
     // PanelContent
@@ -272,6 +277,18 @@ private:
     // ---- transport, songs, pattern commands (app28b)
 
     // ---- pads (pads)
+    // The pad logic's view of the panel (PadPanel), kept apart from the
+    // widgets' view of it.
+    class PadSide;
+    PadView padView() const;
+    bool tabletPads() const;
+    // The pads keep the notes they play for the touch pad's arpeggio.
+    void recordPadNotes();
+    std::shared_ptr<PadSide> padSide_;  // shared: its type is complete only in the pads file
+    std::unique_ptr<PadPress> padPress_;
+    int jumpSyncMode_ = 0, curSlice_ = 0;
+    bool sliceEditor_ = false;
+    uint32_t seqUndoSession_ = 0;
 
     // ---- mixer, MIDI learn, parameter display, undo (app28c)
 };
