@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <string>
 
 #include "app/ui/screen/QBScreen.h"
 #include "engine/store/UndoMan.h"
+#include "platform/sg/SceneRenderer.h"
 #include "app/ui/widgets/RKPad.h"
 #include "tests/app/ui/panel/PanelPagesFixture.h"
 
@@ -73,6 +76,30 @@ TEST_F(PanelPagesPads, SeqPadsToggleStepsOfTheShownBarAndTwoFingersUndoAsOne) {
     ASSERT_TRUE(engine().undoMan->undo());
     EXPECT_FALSE(part.notes[2].on) << "both steps of the gesture undo together";
     EXPECT_FALSE(part.notes[9].on);
+}
+
+// The pads in the note-playing and the mute mode, drawn to PNG for looking
+// at: key names on every pad, the held chord lit, a muted part dark.
+TEST_F(PanelPagesPads, PadModesArePictured) {
+    const struct {
+        const char* button;
+        int held;
+        const char* file;
+    } shots[] = {{"CHORDS", 9, "pads-chords.png"}, {"KEYS", 10, "pads-keys.png"}, {"MUTE", -1, "pads-mute.png"}};
+    engine().unsafeSetParameter(partParamAddress(6, 27), 1, 0);  // part 6 muted
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.button);
+        tap(button(shot.button));
+        if (shot.held >= 0) press(3, centreOf(pad(shot.held).face()));
+        renderBlock();
+        frames(30);
+        EXPECT_FALSE(pad(shot.button == std::string("MUTE") ? 6 : 0).padON());
+        if (shot.held >= 0) EXPECT_TRUE(pad(shot.held).padON());
+        sg::SceneRenderer renderer(scene);
+        renderer.render();
+        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_PANEL_PICTURE_DIR) / shot.file));
+        if (shot.held >= 0) lift(3, centreOf(pad(shot.held).face()));
+    }
 }
 
 // A phone's pads play their own keyboard entries; a tablet's lower row
