@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/QBDSP.h"
+#include "panel/PadWidgets.h"
 #include "panel/UnitPanelSettings.h"
 #include "plugin/ui/SKBar.h"
 #include "plugin/ui/SKButton.h"
@@ -93,32 +94,18 @@ void SKMainLayer::displayPadMode() {
 
 void SKMainLayer::displayPads() {
     if (!qbdsp_) return;
-    const std::array<PadFace, kPadCount> faces = padFaces(padPress(), padView());
-    for (size_t i = 0; i < faces.size(); ++i) {
-        pads_[i]->setPadColor(faces[i].color);
-        pads_[i]->setPadON(faces[i].lit);
-    }
+    showPadFaces(pads_, padFaces(padPress(), padView()));
 }
 
 void SKMainLayer::displayCursors() {
     if (!qbdsp_) return;
-    const std::array<bool, kPadCount> lit = padCursors(padPress(), padView());
-    for (size_t i = 0; i < lit.size(); ++i) pads_[i]->setSmallON(lit[i]);
+    showPadCursors(pads_, padCursors(padPress(), padView()));
     barControl_->displayCursors();
 }
 
 void SKMainLayer::displayPadLabels() {
     if (!qbdsp_) return;
-    const auto labels = padLabels(padPress());
-    for (size_t i = 0; i < pads_.size(); ++i) {
-        SKPad& pad = *pads_[i];
-        if (!labels) {
-            pad.hideLabel();
-            continue;
-        }
-        if (!(*labels)[i].empty()) pad.setText((*labels)[i]);
-        pad.showLabel();
-    }
+    showPadLabels(pads_, padLabels(padPress()));
 }
 
 void SKMainLayer::displayKeyLabels() {

@@ -4,8 +4,8 @@
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "panel/PadKeyNote.h"
+#include "panel/PadWidgets.h"
 #include "panel/PartSelection.h"
-#include "panel/TouchPadModeBits.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKMainLayer.h"
@@ -23,10 +23,7 @@ void SKMainLayer::selectPart(int part) {
 }
 
 void SKMainLayer::displayTpadMode() {
-    touchButtons_[0]->setValue((tpadmode_ & kTouchPadArpeggiator) ? 1 : 0);
-    touchButtons_[1]->setValue((tpadmode_ & kTouchPadScale) ? 1 : 0);
-    touchButtons_[2]->setValue((tpadmode_ & kTouchPadMasterEffect) ? 1 : 0);
-    touchButtons_[3]->setValue(qbdsp_->getParameter(kMfxHold) != 0 ? 1 : 0);
+    showTouchPadModes(touchButtons_, tpadmode_, qbdsp_->getParameter(kMfxHold) != 0);
 }
 
 void SKMainLayer::updateEditLabels() {
@@ -45,11 +42,8 @@ void SKMainLayer::updateEditLabels() {
 void SKMainLayer::showCurrentSlice() {
     const int32_t part = qbdsp_->curPart;
     if (sliceEditor_) {
-        const one_slice& slice = qbdsp_->partRecord(part).slices[size_t(curSlice_ & 15)];
-        edit1Knob_->setNormValue(slice.start);
-        edit2Knob_->setNormValue(slice.len);
-        pitchKnob_->setPlainValue(slice.pitch);
-        screen_->toptitle().setText(sliceTitle(curSlice_));
+        showSliceOnKnobs(qbdsp_->partRecord(part), curSlice_, *pitchKnob_, *edit1Knob_, *edit2Knob_,
+                         screen_->toptitle());
         return;
     }
     for (int32_t index : {2, 3, 4}) updateControlWithParameter(partParamAddress(part, index));

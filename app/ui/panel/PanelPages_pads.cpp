@@ -18,8 +18,8 @@
 #include "app/ui/widgets/RKPad.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PadChords.h"
+#include "panel/PadWidgets.h"
 #include "panel/PartSelection.h"
-#include "panel/TouchPadModeBits.h"
 #include "panel/UnitPanelSettings.h"
 #include "panel/controls/BlinkPhase.h"
 
@@ -200,32 +200,18 @@ void PanelPages::displayPadMode() {
 
 void PanelPages::displayPads() {
     if (!pads_[0]) return;
-    const std::array<PadFace, kPadCount> faces = padFaces(padPress(), padView());
-    for (size_t i = 0; i < faces.size(); ++i) {
-        pads_[i]->setPadColor(faces[i].color);
-        pads_[i]->setPadON(faces[i].lit);
-    }
+    showPadFaces(pads_, padFaces(padPress(), padView()));
 }
 
 void PanelPages::displayCursors() {
     if (!pads_[0]) return;
-    const std::array<bool, kPadCount> lit = padCursors(padPress(), padView());
-    for (size_t i = 0; i < lit.size(); ++i) pads_[i]->setSmallON(lit[i]);
+    showPadCursors(pads_, padCursors(padPress(), padView()));
     if (barControl_) barControl_->displayCursors();
 }
 
 void PanelPages::displayPadLabels() {
     if (!pads_[0]) return;
-    const auto labels = padLabels(padPress());
-    for (size_t i = 0; i < pads_.size(); ++i) {
-        RKPad& pad = *pads_[i];
-        if (!labels) {
-            pad.hideLabel();
-            continue;
-        }
-        if (!(*labels)[i].empty()) pad.setText((*labels)[i]);
-        pad.showLabel();
-    }
+    showPadLabels(pads_, padLabels(padPress()));
 }
 
 void PanelPages::displayKeyLabels() {
@@ -237,11 +223,7 @@ void PanelPages::displayKeyLabels() {
 
 void PanelPages::displayTpadMode() {
     if (!touchButtons_[0]) return;
-    const int bits = tpadmode();
-    touchButtons_[0]->setValue((bits & kTouchPadArpeggiator) ? 1 : 0);
-    touchButtons_[1]->setValue((bits & kTouchPadScale) ? 1 : 0);
-    touchButtons_[2]->setValue((bits & kTouchPadMasterEffect) ? 1 : 0);
-    touchButtons_[3]->setValue(engine_.getParameter(kMfxHold) != 0 ? 1 : 0);
+    showTouchPadModes(touchButtons_, tpadmode(), engine_.getParameter(kMfxHold) != 0);
 }
 
 // The slice editor shows the current slice on the oscillator knobs; closed,
@@ -250,11 +232,8 @@ void PanelPages::showCurrentSlice() {
     if (!pitchKnob_) return;
     const int32_t part = engine_.curPart;
     if (sliceEditor()) {
-        const one_slice& slice = engine_.partRecord(part).slices[size_t(curSlice_ & 15)];
-        edit1Knob_->setNormValue(slice.start);
-        edit2Knob_->setNormValue(slice.len);
-        pitchKnob_->setPlainValue(slice.pitch);
-        screen_->toptitle().setText(sliceTitle(curSlice_));
+        showSliceOnKnobs(engine_.partRecord(part), curSlice_, *pitchKnob_, *edit1Knob_, *edit2Knob_,
+                         screen_->toptitle());
         return;
     }
     for (int32_t index : {2, 3, 4}) updateControlWithParameter(partParamAddress(part, index));
