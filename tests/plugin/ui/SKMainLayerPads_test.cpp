@@ -213,6 +213,20 @@ TEST_F(SKMainLayerPads, KeyboardPadsLightWhileTheirNoteSoundsAndShowTheirNames) 
     lift(finger);
 }
 
+TEST_F(SKMainLayerPads, ANewPanelForTheUnitComesBackInTheSavedPadMode) {
+    chooseMode("CHORDS");
+    panel->saveSettings();
+    unit().setMainlayer(nullptr);
+    panel = std::make_shared<SKMainLayer>();
+    panel->setScreenSize({512, 358});
+    panel->initializeWithAudioUnit(std::shared_ptr<TonvaroAudioUnit>(&unit(), [](TonvaroAudioUnit*) {}), &engine());
+    unit().setMainlayer(panel.get());
+    EXPECT_EQ(panel->padMode(), padmode::kChords);
+    EXPECT_EQ(buttonWithText("CHORDS")->value(), 1);
+    EXPECT_TRUE(pad(8).keylabel().visible());
+    EXPECT_EQ(pad(8).keylabel().text(), "C ");
+}
+
 TEST_F(SKMainLayerPads, TheSelectedPartsPadShowsItsBigLightAndTheKnobsItsSoundKind) {
     chooseMode("TRIGGER");
     engine().unsafeSetParameter(partParamAddress(5, 1), 21, 0);  // part 5: kind 21
