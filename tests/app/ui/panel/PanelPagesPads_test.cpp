@@ -78,6 +78,29 @@ TEST_F(PanelPagesPads, SeqPadsToggleStepsOfTheShownBarAndTwoFingersUndoAsOne) {
     EXPECT_FALSE(part.notes[9].on);
 }
 
+TEST_F(PanelPagesPads, MuteHeldSolosThePadsPartsAndMutePadsQueueTheirToggles) {
+    tap(button("MUTE"));
+    EXPECT_EQ(pages().padMode(), 0);
+    press(1, centreOf(button("MUTE").face()));
+    tap(pad(1).face(), 2);
+    tap(pad(2).face(), 2);
+    lift(1, centreOf(button("MUTE").face()));
+    EXPECT_EQ(engine().muteCommand, 0x20006) << "both parts toggle in the solo set";
+    renderBlock();
+    EXPECT_EQ(engine().solo, 0b110u);
+
+    tap(button("MUTE"));  // MUTE again: every soloed part leaves the solo
+    renderBlock();
+    EXPECT_EQ(engine().solo, 0u);
+    tap(pad(4).face());
+    EXPECT_EQ(engine().muteCommand, 1 << 4);
+    renderBlock();
+    EXPECT_EQ(engine().partRecord(4).muted, 1);
+    frames(1);
+    EXPECT_FALSE(pad(4).padON());
+    EXPECT_TRUE(pad(5).padON());
+}
+
 // The pads in the note-playing and the mute mode, drawn to PNG for looking
 // at: key names on every pad, the held chord lit, a muted part dark.
 TEST_F(PanelPagesPads, PadModesArePictured) {
