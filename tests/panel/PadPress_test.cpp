@@ -10,6 +10,7 @@
 #include "panel/ChordsFile.h"
 #include "panel/PadLights.h"
 #include "panel/TransportPlay.h"
+#include "tests/panel/ChordVoices.h"
 #include "tests/panel/RecordingPadPanel.h"
 #include "tests/plugin/unit/UnitFixture.h"
 #include "tests/support/Onsets.h"
@@ -211,13 +212,9 @@ TEST_F(PadPressTest, ChordPadsShowTheChordFileNamesAndPlayThoseChords) {
         const std::array<int32_t, 4> chord = pads().chordNotesForPad(pad);
         pads().tapPadBegin(pad, 0.5, 0.5);
         render(kBlock);
-        int voices = 0;
-        for (int32_t note : chord) {
-            if (note < 0) continue;
-            ++voices;
-            EXPECT_TRUE(engine().isNoteSounds(note, 0)) << note;
-        }
-        EXPECT_GE(voices, 3);
+        const ChordVoices voices = chordVoices(engine(), chord, 0);
+        EXPECT_GE(voices.notes.size(), 3u);
+        EXPECT_EQ(voices.sounding, voices.notes);
         EXPECT_EQ(pads().pad(pad).playingNote, chord);
     }
     EXPECT_EQ(pads().pad(8).playingPart, -1) << "the second chord released the first";

@@ -8,6 +8,7 @@
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/SKTouchPad.h"
 #include "plugin/ui/TAVLabel.h"
+#include "tests/panel/ChordVoices.h"
 #include "tests/plugin/ui/PanelOnUnitFixture.h"
 #include "tests/support/Onsets.h"
 
@@ -134,13 +135,9 @@ TEST_F(SKMainLayerPads, ChordPadsShowTheChordFileNamesAndPlayThoseChords) {
         const std::array<int32_t, 4> chord = panel->padPress().chordNotesForPad(p);
         const uint64_t finger = press(pad(p));
         renderOnce();
-        int voices = 0;
-        for (int32_t note : chord) {
-            if (note < 0) continue;
-            ++voices;
-            EXPECT_TRUE(engine().isNoteSounds(note, 0)) << note;
-        }
-        EXPECT_GE(voices, 3);
+        const ChordVoices voices = chordVoices(engine(), chord, 0);
+        EXPECT_GE(voices.notes.size(), 3u);
+        EXPECT_EQ(voices.sounding, voices.notes);
         panel->update();
         EXPECT_EQ(lit(), only({p})) << "the held chord pad is lit";
         lift(finger);
