@@ -451,11 +451,9 @@ private:
     // ---- pads
 public:
     // A pad's touch at (x, y) inside it (0..1 each) and its release, as the
-    // pad's handlers report them; step entry from the pads or from MIDI.
+    // pad's handlers report them.
     void tapPadBegin(int pad, double x, double y);
     void tapPadEnd(int pad);
-    void inputNote(int32_t note);
-    void inputSlice(int32_t slice);
     // The pads' logic over this panel and its engine.
     PadPress& padPress();
 

@@ -2,8 +2,6 @@
 // which reads and changes this panel through its PadPanel side; the pads'
 // faces, small lights, labels and the mode buttons are drawn from what the
 // shared lights compute.
-#include <algorithm>
-
 #include "engine/core/QBDSP.h"
 #include "panel/PadWidgets.h"
 #include "panel/UnitPanelSettings.h"
@@ -51,14 +49,6 @@ void SKMainLayer::recordPadNotes() {
         pads_[i]->playingPart = state.playingPart;
         pads_[i]->jumping = state.jumping;
     }
-}
-
-void SKMainLayer::inputNote(int32_t note) {
-    if (qbdsp_) padPress().inputNote(note);
-}
-
-void SKMainLayer::inputSlice(int32_t slice) {
-    if (qbdsp_) padPress().inputSlice(slice);
 }
 
 void SKMainLayer::setPadMode(int mode) {
