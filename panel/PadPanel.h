@@ -5,6 +5,8 @@
 
 namespace tonvaro {
 
+class PadPress;  // the shared pad logic, which works through this interface
+
 // The buttons whose hold changes what a pad touch does.
 enum class PadButton { Mute, Trigger, Seq, Keys, Chords, Jump, Erase, Slice, PartLeft, PartRight };
 

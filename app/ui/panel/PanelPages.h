@@ -13,9 +13,7 @@
 #include "app/ui/panel/PanelGeometry.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "app/ui/widgets/WidgetDevice.h"
-#include "panel/PadLights.h"
 #include "panel/PadPanel.h"
-#include "panel/PadPress.h"
 #include "platform/sg/Node.h"
 
 namespace tonvaro {
@@ -280,12 +278,12 @@ private:
     // The pad logic's view of the panel (PadPanel), kept apart from the
     // widgets' view of it.
     class PadSide;
-    PadView padView() const;
     bool tabletPads() const;
     // The pads keep the notes they play for the touch pad's arpeggio.
     void recordPadNotes();
-    std::shared_ptr<PadSide> padSide_;  // shared: its type is complete only in the pads file
-    std::unique_ptr<PadPress> padPress_;
+    // Shared: their types are complete only in the pads file.
+    std::shared_ptr<PadSide> padSide_;
+    std::shared_ptr<PadPress> padPress_;
     int jumpSyncMode_ = 0, curSlice_ = 0;
     bool sliceEditor_ = false;
     uint32_t seqUndoSession_ = 0;

@@ -18,6 +18,8 @@
 #include "app/ui/widgets/RKPad.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PadChords.h"
+#include "panel/PadLights.h"
+#include "panel/PadPress.h"
 #include "panel/PadWidgets.h"
 #include "panel/PartSelection.h"
 #include "panel/UnitPanelSettings.h"
@@ -26,8 +28,15 @@
 namespace tonvaro {
 
 namespace {
+
 constexpr int kNoMode = 4;  // choosing it only redraws
 constexpr QBParam kMfxHold = 1026;
+
+// Counts of frames are written for 60 a second.
+PadView padView(const PanelPages& pages) {
+    return {pages.stepEditor(), pages.frameCount() >> pages.frameCountShift()};
+}
+
 }  // namespace
 
 class PanelPages::PadSide : public PadPanel {
@@ -109,7 +118,7 @@ private:
 PadPress& PanelPages::padPress() {
     if (!padPress_) {
         padSide_ = std::make_shared<PadSide>(*this);
-        padPress_ = std::make_unique<PadPress>(engine_, *padSide_, PadLayout{tabletPads()});
+        padPress_ = std::make_shared<PadPress>(engine_, *padSide_, PadLayout{tabletPads()});
     }
     return *padPress_;
 }
@@ -174,8 +183,6 @@ void PanelPages::setTpadmode(int bits) {
 
 // --- Redraws -------------------------------------------------------------
 
-// Counts of frames are written for 60 a second.
-PadView PanelPages::padView() const { return {stepEditor(), frameCount() >> frameCountShift()}; }
 
 void PanelPages::displayCursorsAndPads() {
     if (screen_) screen_->update();
@@ -185,7 +192,7 @@ void PanelPages::displayCursorsAndPads() {
 
 void PanelPages::displayPadMode() {
     if (!muteButton_) return;
-    const std::array<ButtonLight, 8> lights = modeButtonLights(padPress(), padView());
+    const std::array<ButtonLight, 8> lights = modeButtonLights(padPress(), padView(*this));
     const std::array<RKButton*, 8> buttons{muteButton_.get(),  triggerButton_.get(), seqButton_.get(),
                                            keyboButton_.get(), chordsButton_.get(),  jumpButton_.get(),
                                            eraseButton_.get(), sliceButton_.get()};
@@ -200,12 +207,12 @@ void PanelPages::displayPadMode() {
 
 void PanelPages::displayPads() {
     if (!pads_[0]) return;
-    showPadFaces(pads_, padFaces(padPress(), padView()));
+    showPadFaces(pads_, padFaces(padPress(), padView(*this)));
 }
 
 void PanelPages::displayCursors() {
     if (!pads_[0]) return;
-    showPadCursors(pads_, padCursors(padPress(), padView()));
+    showPadCursors(pads_, padCursors(padPress(), padView(*this)));
     if (barControl_) barControl_->displayCursors();
 }
 
