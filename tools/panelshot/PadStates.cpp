@@ -68,9 +68,12 @@ const std::vector<std::string>& padStateNames() {
 
 bool isPadState(const std::string& state) { return find(state) != nullptr; }
 
-void setUpPadState(PanelFixture& fixture, const std::string& name) {
+std::unique_ptr<PanelFixture> padStateFixture(const std::string& name, double pixelScale) {
     const PadShot* state = find(name);
-    if (!state) return;
+    if (!state) return nullptr;
+    auto made = std::make_unique<PanelFixture>(pixelScale);
+    PanelFixture& fixture = *made;
+    fixture.settle();
     SKMainLayer& panel = fixture.panel();
     QBDSP& engine = *panel.qbdsp();
     writePattern(engine);
@@ -92,6 +95,7 @@ void setUpPadState(PanelFixture& fixture, const std::string& name) {
         fixture.renderAudio(800);
         fixture.advanceFrame();
     }
+    return made;
 }
 
 }  // namespace tonvaro

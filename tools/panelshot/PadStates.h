@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ class PanelFixture;
 // button chosen and a finger on the pad that shows what the mode does.
 const std::vector<std::string>& padStateNames();
 bool isPadState(const std::string& state);
-// Sets the state up on a settled panel fixture.
-void setUpPadState(PanelFixture& fixture, const std::string& state);
+// The panel fixture in that state, or null for another name.
+std::unique_ptr<PanelFixture> padStateFixture(const std::string& state, double pixelScale);
 
 }  // namespace tonvaro

@@ -10,7 +10,6 @@
 #include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/TAVCache.h"
-#include "tools/panelshot/PadStates.h"
 
 namespace tonvaro {
 
@@ -38,11 +37,7 @@ struct PanelFixture::Host {
 };
 
 const std::vector<std::string>& PanelFixture::stateNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> all = {"panel", "wide", "single", "offline", "mixer"};
-        all.insert(all.end(), padStateNames().begin(), padStateNames().end());
-        return all;
-    }();
+    static const std::vector<std::string> names = {"panel", "wide", "single", "offline", "mixer"};
     return names;
 }
 
@@ -71,7 +66,7 @@ PanelFixture::~PanelFixture() {
 
 std::unique_ptr<PanelFixture> PanelFixture::forState(const std::string& state, double pixelScale) {
     std::unique_ptr<PanelFixture> fixture;
-    if (state == "panel" || state == "offline" || state == "mixer" || isPadState(state)) {
+    if (state == "panel" || state == "offline" || state == "mixer") {
         fixture = std::make_unique<PanelFixture>(pixelScale);
     } else if (state == "wide") {
         fixture = std::make_unique<PanelFixture>(pixelScale, sg::Size{524, 262});
@@ -83,7 +78,6 @@ std::unique_ptr<PanelFixture> PanelFixture::forState(const std::string& state, d
     fixture->unit().qbdsp()->safeSetTimeline(-0.004);
     if (state == "mixer") fixture->setUpMixer();
     fixture->settle();
-    setUpPadState(*fixture, state);
     if (state == "offline") {
         for (int i = 0; i < 40; ++i) fixture->advanceFrame();
     }

@@ -2,8 +2,7 @@
 //   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable, menus, filters
 //   tonvaro-panelshot --all FOLDER [SCALE]     every state, as FOLDER/screen-STATE.png
 //   and the in-panel dialogs: alert, alert4, textalert, picker (FOLDER/dialog-STATE.png),
-//   and the whole panel: panel, wide, single, offline, mixer and the pad modes pads-trigger … pads-slice
-//   (FOLDER/panel-STATE.png, at scale 2 unless given)
+//   and the whole panel: panel, wide, single, offline, mixer (FOLDER/panel-STATE.png, at scale 2 unless given)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "tools/panelshot/DialogFixture.h"
+#include "tools/panelshot/PadStates.h"
 #include "tools/panelshot/PanelFixture.h"
 #include "tools/panelshot/ScreenFixture.h"
 
@@ -27,14 +27,18 @@ std::filesystem::path useScratchDataRoot() {
     return folder;
 }
 
+// The whole panel's states, and the panel in each pad mode (pads-trigger,
+// pads-seq, pads-mute, pads-keys, pads-chords, pads-jump, pads-erase,
+// pads-slice).
 bool isPanel(const std::string& state) {
     const auto& names = tonvaro::PanelFixture::stateNames();
-    return std::find(names.begin(), names.end(), state) != names.end();
+    return std::find(names.begin(), names.end(), state) != names.end() || tonvaro::isPadState(state);
 }
 
 // The whole panel, at the pixel scale of the host view (2 unless given).
 bool shootPanel(const std::string& state, const std::filesystem::path& out, double scale) {
-    auto fixture = tonvaro::PanelFixture::forState(state, scale);
+    auto fixture = tonvaro::isPadState(state) ? tonvaro::padStateFixture(state, scale)
+                                              : tonvaro::PanelFixture::forState(state, scale);
     if (!fixture || !fixture->render().writePng(out)) {
         std::fprintf(stderr, "cannot write %s\n", out.c_str());
         return false;
@@ -69,6 +73,7 @@ int usage() {
     for (const auto& name : tonvaro::ScreenFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
     for (const auto& name : tonvaro::DialogFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
     for (const auto& name : tonvaro::PanelFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
+    for (const auto& name : tonvaro::padStateNames()) std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
     return 2;
 }
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
         for (const auto& state : tonvaro::DialogFixture::stateNames())
             ok = shoot<tonvaro::DialogFixture>(state, std::filesystem::path(argv[2]) / ("dialog-" + state + ".png"), scale) && ok;
         for (const auto& state : tonvaro::PanelFixture::stateNames())
+            ok = shootPanel(state, std::filesystem::path(argv[2]) / ("panel-" + state + ".png"), argc > 3 ? scale : 2) && ok;
+        for (const auto& state : tonvaro::padStateNames())
             ok = shootPanel(state, std::filesystem::path(argv[2]) / ("panel-" + state + ".png"), argc > 3 ? scale : 2) && ok;
     } else if (isPanel(argv[1])) {
         ok = shootPanel(argv[1], argv[2], argc > 3 ? scale : 2);
