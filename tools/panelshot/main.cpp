@@ -27,15 +27,14 @@ std::filesystem::path useScratchDataRoot() {
     return folder;
 }
 
-// The whole panel's states, and the panel in each pad mode (pads-trigger,
-// pads-seq, pads-mute, pads-keys, pads-chords, pads-jump, pads-erase,
-// pads-slice).
 bool isPanel(const std::string& state) {
     const auto& names = tonvaro::PanelFixture::stateNames();
-    return std::find(names.begin(), names.end(), state) != names.end() || tonvaro::isPadState(state);
+    return std::find(names.begin(), names.end(), state) != names.end();
 }
 
-// The whole panel, at the pixel scale of the host view (2 unless given).
+// The whole panel, at the pixel scale of the host view (2 unless given); also
+// in each pad mode (pads-trigger, pads-seq, pads-mute, pads-keys,
+// pads-chords, pads-jump, pads-erase, pads-slice).
 bool shootPanel(const std::string& state, const std::filesystem::path& out, double scale) {
     auto fixture = tonvaro::isPadState(state) ? tonvaro::padStateFixture(state, scale)
                                               : tonvaro::PanelFixture::forState(state, scale);
@@ -96,7 +95,7 @@ int main(int argc, char** argv) {
             ok = shootPanel(state, std::filesystem::path(argv[2]) / ("panel-" + state + ".png"), argc > 3 ? scale : 2) && ok;
         for (const auto& state : tonvaro::padStateNames())
             ok = shootPanel(state, std::filesystem::path(argv[2]) / ("panel-" + state + ".png"), argc > 3 ? scale : 2) && ok;
-    } else if (isPanel(argv[1])) {
+    } else if (isPanel(argv[1]) || tonvaro::isPadState(argv[1])) {
         ok = shootPanel(argv[1], argv[2], argc > 3 ? scale : 2);
     } else if (isDialog(argv[1])) {
         ok = shoot<tonvaro::DialogFixture>(argv[1], argv[2], scale);
