@@ -20,8 +20,8 @@ constexpr int kEditColor = 2, kJumpColor = 9;
 constexpr int kFast = 1, kSlow = 2;
 constexpr QBParam kMicroScale = 46;
 
-bool blinkPhase(const PadPress& pads, const PadView& view) {
-    return ((view.frameCount >> pads.layout().frameCountShift) & 8) != 0;
+bool blinkPhase(const PadView& view) {
+    return (view.frameCount & 8) != 0;
 }
 
 int pageStep(const QBDSP& e, int pad) { return pad + 16 * std::clamp(int(e.curPage), 0, 7); }
@@ -53,7 +53,7 @@ std::array<PadFace, kPadCount> padFaces(const PadPress& pads, const PadView& vie
                 const uint32_t solo = e.solo;
                 face.lit = solo != 0 ? (solo >> i & 1) != 0 : e.partRecord(i).muted == 0;
                 const bool pending = (pendingMuteParts(e) >> i & 1) != 0;
-                if (e.globals.SMuteSyncMode != 0 && pending && blinkPhase(pads, view)) face.lit = !face.lit;
+                if (e.globals.SMuteSyncMode != 0 && pending && blinkPhase(view)) face.lit = !face.lit;
                 break;
             }
             case kTrigger:
@@ -108,7 +108,7 @@ std::array<bool, kPadCount> padCursors(const PadPress& pads, const PadView& view
     const int mode = pads.padMode();
     if (view.stepEditorOpen && mode == kSeq) {
         const int step = pads.editStep();
-        if (step / 16 == e.curPage) cursors[size_t(step & 15)] = !blinkPhase(pads, view);
+        if (step / 16 == e.curPage) cursors[size_t(step & 15)] = !blinkPhase(view);
         return cursors;
     }
     if (mode == kMute || mode == kErase) {
@@ -121,7 +121,7 @@ std::array<bool, kPadCount> padCursors(const PadPress& pads, const PadView& view
             cursors[size_t(int(part.cursor) & 15)] = true;
         }
     } else if (mode == kSlice && pads.sliceEditorOpen()) {
-        cursors[size_t(pads.curSlice() & 15)] = blinkPhase(pads, view);
+        cursors[size_t(pads.curSlice() & 15)] = blinkPhase(view);
     }
     return cursors;
 }

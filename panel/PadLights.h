@@ -31,6 +31,8 @@ struct ButtonLight {
 // The panel's state the lights depend on besides the pads and the engine.
 struct PadView {
     bool stepEditorOpen = false;
+    // Frames at 60 a second: pending mutes and the edited step blink with
+    // its bit 3.
     int frameCount = 0;
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tonvaro {
+
+class PadPress;  // the shared pad logic, which works through this interface
 
 // The buttons whose hold changes what a pad touch does.
 enum class PadButton { Mute, Trigger, Seq, Keys, Chords, Jump, Erase, Slice, PartLeft, PartRight };
@@ -14,6 +17,24 @@ class PadPanel {
 public:
     virtual ~PadPanel() = default;
 
+    // The panel's pad and editor state. It lives in the panel because its
+    // screen, transport and settings read and write it too.
+    virtual int padMode() const = 0;
+    virtual void storePadMode(int mode) = 0;
+    virtual int jumpSyncMode() const = 0;  // 0 none pending, 1 pads marked, 2 jump armed
+    virtual void setJumpSyncMode(int mode) = 0;
+    virtual int curSlice() const = 0;
+    virtual void setCurSlice(int slice) = 0;
+    // 0..127, the step the step editor edits: setStepCursor moves it while
+    // no further steps are selected with it.
+    virtual int editStep() const = 0;
+    virtual void setEditStepMulti(int count) = 0;
+    virtual bool sliceEditor() const = 0;
+    virtual void setSliceEditor(bool open) = 0;
+    // The undo session step toggling opened; the touch routing ends it when
+    // the last touch ends.
+    virtual void setSeqUndoSession(uint32_t id) = 0;
+
     // Controls and screen state.
     virtual bool buttonHeld(PadButton button) const = 0;
     virtual bool shiftHeld() const = 0;
@@ -21,9 +42,9 @@ public:
     virtual bool touchPadTouched() const = 0;
     virtual bool arpeggioLatched() const = 0;
     virtual int touchPadMode() const = 0;  // bit 0 arpeggiator, bit 1 scale keyboard, bit 2 master effect
-    virtual bool stepEditorOpen() const = 0;
-    virtual bool sampleViewOpen() const = 0;
-    virtual bool songEditorOpen() const { return false; }
+    virtual bool stepEditor() const = 0;
+    virtual bool sampleEditor() const = 0;
+    virtual bool songEditor() const { return false; }
     virtual bool initializing() const { return false; }
     virtual int selectionMode() const { return 0; }
 
@@ -36,7 +57,6 @@ public:
     virtual void hideSampleView() {}
     virtual void updateSampleView() {}
     virtual void setSampleViewCentre(double) {}
-    virtual void setScreenTitle(const std::string&) {}
     virtual void enterSelectionMode(int) {}
     virtual void schedulePartChange() {}
     virtual void showPartNumber() {}

@@ -60,12 +60,7 @@ bool anyJumping(const std::array<PadState, kPadCount>& pads) {
 PadPress::PadPress(QBDSP& engine, PadPanel& panel, PadLayout layout)
     : engine_(engine), panel_(panel), layout_(layout), defaultNote_(defaultStepFor(engine.curPart)) {}
 
-void PadPress::setEditStep(int step) { editStep_ = std::clamp(step, 0, kStepsPerPart - 1); }
-
-void PadPress::endSeqUndoSession() {
-    const uint32_t id = std::exchange(seqUndoSession_, 0);
-    if (id != 0 && engine_.undoMan) engine_.undoMan->endSession(id);
-}
+int PadPress::editStep() const { return std::clamp(panel_.editStep(), 0, kStepsPerPart - 1); }
 
 int32_t PadPress::keyNoteForPad(int pad) const { return noteForPad(engine_, pad, layout_.tabletLayout); }
 
@@ -96,7 +91,7 @@ void PadPress::tapPadBegin(int pad, double x, double y) {
             return;
         }
     }
-    switch (padMode_) {
+    switch (panel_.padMode()) {
         case kMute: pressMute(pad); break;
         case kTrigger: pressTrigger(pad, x, y); break;
         case kSeq: pressSeq(pad); break;
@@ -127,7 +122,7 @@ void PadPress::pressMute(int pad) {
     }
     queueMuteToggle(e, parts);
     panel_.displayPads();
-    if (e.globals.SSongMode != 0 && panel_.songEditorOpen()) {
+    if (e.globals.SSongMode != 0 && panel_.songEditor()) {
         waitForRenderCycle(e);
         panel_.changeSongMutes();
     }
@@ -150,10 +145,9 @@ void PadPress::pressSeq(int pad) {
     const int32_t part = e.curPart;
     const int step = pad + 16 * std::clamp(int(e.curPage), 0, 7);
     one_note& target = e.partRecord(part).notes[step];
-    const bool editor = panel_.stepEditorOpen();
+    const bool editor = panel_.stepEditor();
     if (editor && !panel_.shiftHeld()) {
-        editStepMulti_ = 0;
-        setEditStep(step);
+        panel_.setEditStepMulti(0);
         panel_.setStepCursor(step);
         if (target.on) {
             PadState& p = pads_[size_t(pad)];
@@ -165,7 +159,7 @@ void PadPress::pressSeq(int pad) {
         return;
     }
     if (e.undoMan) {
-        if (const uint32_t id = e.undoMan->beginSession()) seqUndoSession_ = id;
+        if (const uint32_t id = e.undoMan->beginSession()) panel_.setSeqUndoSession(id);
         e.undoMan->addUndoForNote(step, part);
     }
     one_note next = target;
@@ -184,15 +178,15 @@ void PadPress::pressSeq(int pad) {
     writeStep(target, next);
     panel_.displayPads();
     if (editor) {
-        editStepMulti_ = 0;
-        panel_.setStepCursor(editStep_);
+        panel_.setEditStepMulti(0);
+        panel_.setStepCursor(editStep());
     }
 }
 
 void PadPress::pressKeys(int pad, double x, double y) {
     const int32_t note = keyNoteForPad(pad);
     if (!isMidiNote(note)) return;  // no key outside the MIDI range is played or entered
-    if (panel_.stepEditorOpen()) {
+    if (panel_.stepEditor()) {
         inputNote(note);
         return;
     }
@@ -220,7 +214,7 @@ void PadPress::pressChords(int pad, double x, double y) {
     pads_[size_t(pad)].pressed = true;
     panel_.setPadPressed(pad, true);
     const std::array<int32_t, 4> chord = chordNotesForPad(pad);
-    if (panel_.stepEditorOpen()) {
+    if (panel_.stepEditor()) {
         enterChordsInStep(pad, chord);
         return;
     }
@@ -239,7 +233,7 @@ void PadPress::enterChordsInStep(int pad, const std::array<int32_t, 4>& chord) {
     const int32_t part = e.curPart;
     const one_part_param& record = e.partRecord(part);
     one_note& step = editedStep();
-    if (e.undoMan) e.undoMan->addUndoForNote(editStep_, part);
+    if (e.undoMan) e.undoMan->addUndoForNote(editStep(), part);
     one_note next = step;
     const bool same = step.on && std::equal(chord.begin(), chord.end(), std::begin(step.midinote));
     if (same) {
@@ -252,8 +246,8 @@ void PadPress::enterChordsInStep(int pad, const std::array<int32_t, 4>& chord) {
         writeStep(step, next);
         play(pad, chord, part, record.velocity);  // held until the pad's release
     }
-    editStepMulti_ = 0;
-    panel_.setStepCursor(editStep_);
+    panel_.setEditStepMulti(0);
+    panel_.setStepCursor(editStep());
 }
 
 void PadPress::pressJump(int pad) {
@@ -261,7 +255,7 @@ void PadPress::pressJump(int pad) {
     if ((e.playMode & 3) != 1) return;
     e.patternParams.jumpmask[pad] = uint8_t(e.patternParams.jumpmask[pad] | kJumpMark);
     pads_[size_t(pad)].jumping = true;
-    jumpSyncMode_ = 1;
+    panel_.setJumpSyncMode(1);
     panel_.displayPadMode();  // JUMP blinks while pads are marked
 }
 
@@ -273,8 +267,8 @@ void PadPress::pressSlice(int pad, double x, double y) {
         panel_.showMessage("No sample imported!");
         return;
     }
-    curSlice_ = pad;
-    if (panel_.stepEditorOpen()) {
+    panel_.setCurSlice(pad);
+    if (panel_.stepEditor()) {
         inputSlice(pad);
         return;
     }
@@ -284,7 +278,7 @@ void PadPress::pressSlice(int pad, double x, double y) {
         arp->replaceWithOneNoteAndCommit(note);
     else
         play(pad, {note, -1, -1, -1}, part, padVelocity(e, part, x, y));
-    if (sliceEditor_) {
+    if (panel_.sliceEditor()) {
         panel_.showCurrentSlice();
         panel_.setSampleViewCentre(0.999 * double(record.slices[pad].start));
         panel_.updateSampleView();
@@ -307,9 +301,9 @@ void PadPress::tapPadEnd(int pad) {
     PadState& p = pads_[size_t(pad)];
     if (p.jumping) {
         p.jumping = false;
-        if (jumpSyncMode_ == 2 && !anyJumping(pads_)) {
+        if (panel_.jumpSyncMode() == 2 && !anyJumping(pads_)) {
             e.patternParams.syncBeatsNow = 1;
-            jumpSyncMode_ = 0;
+            panel_.setJumpSyncMode(0);
         }
     }
     e.patternParams.jumpmask[pad] = uint8_t(e.patternParams.jumpmask[pad] & ~kJumpMark);
@@ -327,9 +321,10 @@ void PadPress::releaseArpeggio(int pad) {
     QBARP* arp = engine_.Arpeggiator;
     if (!arp || !panel_.touchPadTouched() || panel_.arpeggioLatched() || panel_.touchPadMode() != kArpeggiatorOnly)
         return;
-    if (padMode_ == kChords || padMode_ == kTrigger) {
+    const int mode = panel_.padMode();
+    if (mode == kChords || mode == kTrigger) {
         if (pressedPads() == 0) arp->removeAllNotesAndCommit();
-    } else if (padMode_ == kKeys) {
+    } else if (mode == kKeys) {
         arp->removeNote(keyNoteForPad(pad));
         arp->commitNewNotes();
     }
@@ -339,33 +334,33 @@ void PadPress::releaseArpeggio(int pad) {
 
 void PadPress::setPadMode(int mode) {
     QBDSP& e = engine_;
-    const int previous = padMode_;
+    const int previous = panel_.padMode();
     if (!showsKeyLabels(mode)) panel_.clearKeyLabels();
     if (mode != kSlice && previous == kSlice) {
-        sliceEditor_ = false;
+        panel_.setSliceEditor(false);
         panel_.hideSampleView();
         panel_.showCurrentSlice();
     }
-    if (mode == kSlice && previous == kSlice && !panel_.stepEditorOpen()) toggleSliceEditor();
+    if (mode == kSlice && previous == kSlice && !panel_.stepEditor()) toggleSliceEditor();
     if (mode == kMute) {
         if (previous != kMute) {
             panel_.showMessage("Mute Mode");
-            padMode_ = kMute;
+            panel_.storePadMode(kMute);
         } else if (e.solo != 0 && !panel_.initializing()) {
             queueUnsolo(e, e.solo);  // every soloed part leaves the solo set
             panel_.displayPadMode();
             panel_.showMessage("Unsolo");
         }
     }
-    if (panel_.stepEditorOpen()) {
+    if (panel_.stepEditor()) {
         const bool closes = mode == kMute || mode == kTrigger || mode == kJump || mode == kErase ||
                             (mode == previous && !panel_.shiftHeld());
         if (mode == kKeys || mode == kChords || mode == kSlice) panel_.hideAutomation();
         if (closes) panel_.hideStepEditor();
     }
     enterMode(mode, previous);
-    if (padMode_ == kJump && jumpSyncMode_ == 1) armJump();
-    e.triggerMidiMode = padMode_ == kTrigger;
+    if (panel_.padMode() == kJump && panel_.jumpSyncMode() == 1) armJump();
+    e.triggerMidiMode = panel_.padMode() == kTrigger;
     panel_.displayPadMode();
     panel_.displayPads();
     panel_.updateEditLabels();
@@ -374,23 +369,23 @@ void PadPress::setPadMode(int mode) {
 
 void PadPress::toggleSliceEditor() {
     if (engine_.partRecord(engine_.curPart).partType != kUserSample) return;
-    if (sliceEditor_) {
-        sliceEditor_ = false;
+    if (panel_.sliceEditor()) {
+        panel_.setSliceEditor(false);
         panel_.updateSampleView();
     } else if (engine_.playMode & 4) {
         panel_.updateSampleView();  // recording is armed: the editor stays closed
     } else {
-        sliceEditor_ = true;
+        panel_.setSliceEditor(true);
         panel_.showSampleView();
     }
     panel_.showCurrentSlice();
 }
 
 void PadPress::enterMode(int mode, int previous) {
-    const bool editor = panel_.stepEditorOpen();
+    const bool editor = panel_.stepEditor();
     auto enter = [&](const char* inEditor, const char* plain) {
         if (previous == mode) return;
-        padMode_ = mode;
+        panel_.storePadMode(mode);
         panel_.showMessage(editor && inEditor ? inEditor : plain);
     };
     switch (mode) {
@@ -419,7 +414,7 @@ void PadPress::enterMode(int mode, int previous) {
         case kSlice:
             enter("Input Slice Mode", "Slice Mode");
             if (!editor) {
-                if (panel_.sampleViewOpen()) panel_.updateSampleView();
+                if (panel_.sampleEditor()) panel_.updateSampleView();
                 panel_.showCurrentSlice();
             }
             break;
@@ -431,16 +426,16 @@ void PadPress::enterMode(int mode, int previous) {
 // pad's release, or happens now when none is held any more.
 void PadPress::armJump() {
     if (anyJumping(pads_)) {
-        jumpSyncMode_ = 2;
+        panel_.setJumpSyncMode(2);
     } else {
-        jumpSyncMode_ = 0;
+        panel_.setJumpSyncMode(0);
         engine_.patternParams.syncBeatsNow = 1;
     }
 }
 
 // --- Step entry --------------------------------------------------------
 
-one_note& PadPress::editedStep() const { return engine_.partRecord(engine_.curPart).notes[editStep_]; }
+one_note& PadPress::editedStep() const { return engine_.partRecord(engine_.curPart).notes[editStep()]; }
 
 void PadPress::inputNote(int32_t note) {
     if (!isMidiNote(note)) return;
@@ -448,7 +443,7 @@ void PadPress::inputNote(int32_t note) {
     const int32_t part = e.curPart;
     const one_part_param& record = e.partRecord(part);
     one_note& step = editedStep();
-    if (e.undoMan) e.undoMan->addUndoForNote(editStep_, part);
+    if (e.undoMan) e.undoMan->addUndoForNote(editStep(), part);
     one_note next = step;
     int8_t* const slots = next.midinote;
     int8_t* const held = std::find(slots, slots + 4, int8_t(note));
@@ -471,7 +466,7 @@ void PadPress::inputNote(int32_t note) {
     }
     if (std::all_of(slots, slots + 4, [](int8_t n) { return n < 0; })) next.on = false;
     writeStep(step, next);
-    if (preview) panel_.previewNote(editStep_, 0);
+    if (preview) panel_.previewNote(editStep(), 0);
     finishStepEntry();
 }
 
@@ -480,7 +475,7 @@ void PadPress::inputSlice(int32_t slice) {
     QBDSP& e = engine_;
     const int32_t part = e.curPart;
     one_note& step = editedStep();
-    if (e.undoMan) e.undoMan->addUndoForNote(editStep_, part);
+    if (e.undoMan) e.undoMan->addUndoForNote(editStep(), part);
     one_note next = step;
     const bool clears = step.on && step.slice == slice + 1;
     std::fill(std::begin(next.midinote), std::end(next.midinote), int8_t(-1));
@@ -494,13 +489,13 @@ void PadPress::inputSlice(int32_t slice) {
         next.on = true;
     }
     writeStep(step, next);
-    if (!clears) panel_.previewNote(editStep_, 0);
+    if (!clears) panel_.previewNote(editStep(), 0);
     finishStepEntry();
 }
 
 void PadPress::finishStepEntry() {
-    editStepMulti_ = 0;
-    panel_.setStepCursor(editStep_);
+    panel_.setEditStepMulti(0);
+    panel_.setStepCursor(editStep());
     panel_.displayPads();
 }
 

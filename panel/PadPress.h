@@ -5,10 +5,10 @@
 
 #include "engine/core/one_note.h"
 #include "panel/PadModes.h"
+#include "panel/PadPanel.h"
 
 namespace tonvaro {
 
-class PadPanel;
 class QBDSP;
 
 // What differs between the builds' pads.
@@ -16,8 +16,6 @@ struct PadLayout {
     // Tablet pads: the lower row plays the first eight keyboard and chord
     // entries; a phone's pads play the entry of their own index.
     bool tabletLayout = true;
-    // Blinks follow bit 3 of (frame counter >> frameCountShift).
-    int frameCountShift = 0;
 };
 
 // One pad's touch state: the notes its touch started and the part they play.
@@ -42,8 +40,6 @@ public:
     // A mode button (choosing the current mode again reaches its second
     // function: slice editor, chord set, jump arming); 4 only redraws.
     void setPadMode(int mode);
-    // The stored mode, applied without messages or side effects.
-    void restorePadMode(int mode) { padMode_ = mode; }
 
     // Step entry into the edited step of the current part.
     void inputNote(int32_t note);
@@ -52,20 +48,12 @@ public:
     // current part's default step.
     void loadDefaultNoteFrom(const one_note* step);
 
-    // The touch routing ends the step toggles' undo session when the last
-    // touch ends; the frame loop resets the jump state on a pattern change.
-    void endSeqUndoSession();
-    void resetJumpSync() { jumpSyncMode_ = 0; }
-
-    int padMode() const { return padMode_; }
-    int jumpSyncMode() const { return jumpSyncMode_; }
-    int curSlice() const { return curSlice_; }
-    int editStep() const { return editStep_; }
-    void setEditStep(int step);
-    int editStepMulti() const { return editStepMulti_; }
-    void setEditStepMulti(int count) { editStepMulti_ = count; }
-    bool sliceEditorOpen() const { return sliceEditor_; }
-    void closeSliceEditor() { sliceEditor_ = false; }
+    // The panel's state the logic works on.
+    int padMode() const { return panel_.padMode(); }
+    int jumpSyncMode() const { return panel_.jumpSyncMode(); }
+    int curSlice() const { return panel_.curSlice(); }
+    int editStep() const;
+    bool sliceEditorOpen() const { return panel_.sliceEditor(); }
     const one_note& defaultNote() const { return defaultNote_; }
     const PadState& pad(int index) const { return pads_[size_t(index & 15)]; }
     const PadLayout& layout() const { return layout_; }
@@ -101,13 +89,6 @@ private:
     PadPanel& panel_;
     PadLayout layout_;
     std::array<PadState, kPadCount> pads_;
-    int padMode_ = padmode::kSeq;
-    int jumpSyncMode_ = 0;  // 0 none pending, 1 pads marked, 2 jump armed
-    int curSlice_ = 0;
-    int editStep_ = 0;
-    int editStepMulti_ = 0;
-    bool sliceEditor_ = false;
-    uint32_t seqUndoSession_ = 0;
     one_note defaultNote_;
 };
 

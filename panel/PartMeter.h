@@ -23,6 +23,11 @@ public:
 
     // Lights the LEDs for one level (-1 to 9) and advances the peak hold.
     void show(int32_t level);
+    // Drops the held peak (a new part is shown).
+    void resetPeak() {
+        indicatorPeak_ = -1;
+        indicatorPeakCounter_ = 0;
+    }
 
     const std::array<float, kLeds>& opacities() const { return opacities_; }
     int32_t indicatorPeak() const { return indicatorPeak_; }

@@ -72,10 +72,10 @@ void selectPart(PadPress& pads, int32_t part) {
     QBDSP& e = pads.engine();
     PadPanel& panel = pads.panel();
     if (part < 0 || part > 15 || e.recordingAutomation != 0) return;
-    if (panel.sampleViewOpen() && part != e.curPart) {
+    if (panel.sampleEditor() && part != e.curPart) {
         e.curPart = part;
-        if (pads.sliceEditorOpen()) {
-            pads.closeSliceEditor();
+        if (panel.sliceEditor()) {
+            panel.setSliceEditor(false);
             panel.showCurrentSlice();
             panel.displayPadMode();
         }

@@ -11,6 +11,8 @@
 #include "engine/core/QBParam.h"
 #include "engine/core/one_note.h"
 #include "panel/MasterMeter.h"
+#include "panel/PadLights.h"
+#include "panel/PadPress.h"
 #include "panel/PartMeter.h"
 #include "panel/RenderWatch.h"
 #include "platform/plist/Value.h"
@@ -50,7 +52,7 @@ struct global_settings;
 // sessions). A new panel is built each time the plug-in's view is shown; it
 // keeps its unit, and the unit reaches it while it is attached. Make it with
 // std::make_shared: its controls hold it weakly. Main thread only.
-class SKMainLayer : public sg::Node, public UnitPanel, public WidgetPanel, public ScreenPanel {
+class SKMainLayer : public sg::Node, public UnitPanel, public WidgetPanel, public ScreenPanel, public PadPanel {
 public:
     // The panel's drawing scale in the host's view (its 667-point scene in
     // the 512-point-wide logical screen).
@@ -446,6 +448,49 @@ private:
     std::array<MasterMeter, 2> masterMeters_{MasterMeter(40), MasterMeter(40)};
     // One song step copied in song mode (COPY lights while it holds one).
     std::optional<plist::Dictionary> copiedSongPattern_;
+
+    // ---- pads
+public:
+    // A pad's touch at (x, y) inside it (0..1 each) and its release, as the
+    // pad's handlers report them.
+    void tapPadBegin(int pad, double x, double y);
+    void tapPadEnd(int pad);
+    // The pads' logic over this panel and its engine.
+    PadPress& padPress();
+
+    // PadPanel: the panel's state and screen as the pad logic sees them.
+    void storePadMode(int mode) override { padMode_ = mode; }
+    int jumpSyncMode() const override { return jumpSyncMode_; }
+    void setJumpSyncMode(int mode) override { jumpSyncMode_ = mode; }
+    void setCurSlice(int slice) override { curSlice_ = slice; }
+    void setSeqUndoSession(uint32_t id) override { SeqUndoSessionID_ = id; }
+    bool buttonHeld(PadButton button) const override;
+    int touchesHeld() const override { return touchesHeld_; }
+    bool touchPadTouched() const override;
+    bool arpeggioLatched() const override;
+    int touchPadMode() const override { return tpadmode_; }
+    void showMessage(const std::string& text) override;
+    void setStepCursor(int step) override;
+    void hideStepEditor() override;
+    void hideAutomation() override;
+    void showSampleView() override;
+    void hideSampleView() override;
+    void updateSampleView() override;
+    void setSampleViewCentre(double centre) override;
+    void schedulePartChange() override;
+    void showPartNumber() override;
+    void changeSongMutes() override;
+    void setPadPressed(int pad, bool pressed) override;
+    void clearKeyLabels() override;
+    void lightSelectedPad(int part) override;
+    void resetPeakIndicator() override;
+
+private:
+    // Hands a new pad's touches to the pad logic.
+    void connectPad(SKPad& pad);
+    void recordPadNotes();
+    PadView padView() const;
+    std::unique_ptr<PadPress> padPress_;
 };
 
 }  // namespace tonvaro

@@ -426,6 +426,7 @@ void SKMainLayer::drawPads() {
         pad->setTag(i);
         pad->setZPosition(kControlZ);
         pad->setMainlayer(widgetPanel());
+        connectPad(*pad);
         if (int colour = colours(random)) pad->setPadColor(colour);
         addChild(pad);
         pads_[size_t(i)] = pad;

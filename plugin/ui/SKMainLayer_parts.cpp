@@ -1,18 +1,16 @@
-// The current part, the pad mode and what shows them: the part buttons and
-// the settings select parts, the pad-mode buttons switch modes, and the pads,
-// the touch-pad mode buttons and the oscillator knobs follow.
+// The current part and what shows it: the pads, the part buttons and the
+// settings select parts, and the touch-pad mode buttons and the oscillator
+// knobs' captions and values follow.
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "panel/PadKeyNote.h"
-#include "panel/PartLabels.h"
-#include "panel/TouchPadModeBits.h"
-#include "panel/UnitPanelSettings.h"
-#include "plugin/ui/SKBar.h"
+#include "panel/PadWidgets.h"
+#include "panel/PartSelection.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKMainLayer.h"
-#include "plugin/ui/SKPad.h"
 #include "plugin/ui/SKScreen.h"
+#include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"
 
 namespace tonvaro {
@@ -21,71 +19,36 @@ constexpr QBParam kMfxHold = 1026;
 }
 
 void SKMainLayer::selectPart(int part) {
-    if (!qbdsp_ || qbdsp_->recordingAutomation != 0) return;
-    qbdsp_->curPart = part & 15;
-    refreshAllControls();
-    screen_->showPartNumber();
-    screen_->schedulePartChange();
-    displayPads();
-}
-
-void SKMainLayer::setPadMode(int mode) {
-    if (!isPadMode(mode)) return;
-    padMode_ = mode;
-    displayPadMode();
-    displayPads();
-}
-
-void SKMainLayer::displayPadMode() {
-    for (SKButton* b : {muteButton_.get(), eraseButton_.get(), triggerButton_.get(), seqButton_.get(),
-                        keyboardButton_.get(), chordsButton_.get(), sliceButton_.get(), jumpButton_.get()}) {
-        if (b) b->setValue(b->tag == padMode_ ? 1 : 0);
-    }
-}
-
-// Each pad wears its part's colour; the current part's pad is lit.
-void SKMainLayer::displayPads() {
-    for (int i = 0; i < 16; ++i) {
-        SKPad& pad = *pads_[size_t(i)];
-        pad.setPadColor(qbdsp_->partRecord(i).color);
-        pad.setPadON(i == qbdsp_->curPart);
-    }
-}
-
-void SKMainLayer::displayCursors() { barControl_->displayCursors(); }
-
-void SKMainLayer::displayPadLabels() {
-    const bool shown = globals().SPadLabels != 0;
-    for (int i = 0; i < 16; ++i) {
-        SKPad& pad = *pads_[size_t(i)];
-        pad.setText(shortLabelForPart(*qbdsp_, i));
-        if (shown) {
-            pad.showLabel();
-        } else {
-            pad.hideLabel();
-        }
-    }
-}
-
-void SKMainLayer::displayKeyLabels() {
-    for (const auto& pad : pads_) pad->setKeyLabel(std::nullopt);
+    if (qbdsp_) tonvaro::selectPart(padPress(), part);
 }
 
 void SKMainLayer::displayTpadMode() {
-    touchButtons_[0]->setValue((tpadmode_ & kTouchPadArpeggiator) ? 1 : 0);
-    touchButtons_[1]->setValue((tpadmode_ & kTouchPadScale) ? 1 : 0);
-    touchButtons_[2]->setValue((tpadmode_ & kTouchPadMasterEffect) ? 1 : 0);
-    touchButtons_[3]->setValue(qbdsp_->getParameter(kMfxHold) != 0 ? 1 : 0);
+    showTouchPadModes(touchButtons_, tpadmode_, qbdsp_->getParameter(kMfxHold) != 0);
 }
 
-void SKMainLayer::updateEditLabels() { showCurrentSlice(); }
-
-void SKMainLayer::showCurrentSlice() {
-    for (SKKnob* knob : {edit1Knob_.get(), edit2Knob_.get(), pitchKnob_.get()}) {
-        knob->setPlainValue(qbdsp_->getParameter(addressForCurrentPart(knob->parameter)));
+void SKMainLayer::updateEditLabels() {
+    const std::optional<EditKnobLabels> labels = editKnobLabels(*qbdsp_, sliceEditor_);
+    if (!labels) return;  // a factory sound's edit-knob setting keeps the captions
+    const std::array<SKKnob*, 3> knobs{pitchKnob_.get(), edit1Knob_.get(), edit2Knob_.get()};
+    for (size_t k = 0; k < knobs.size(); ++k) {
+        knobs[k]->setText(labels->names[k]);
+        const KnobTint& tint = labels->tints[k];
+        knobs[k]->setColor(sg::Color{tint.r, tint.g, tint.b, 1});
     }
 }
 
+// The slice editor shows the current slice on the oscillator knobs; closed,
+// the knobs show the part's own oscillator parameters again.
+void SKMainLayer::showCurrentSlice() {
+    const int32_t part = qbdsp_->curPart;
+    if (sliceEditor_) {
+        showSliceOnKnobs(qbdsp_->partRecord(part), curSlice_, *pitchKnob_, *edit1Knob_, *edit2Knob_,
+                         screen_->toptitle());
+        return;
+    }
+    for (int32_t index : {2, 3, 4}) updateControlWithParameter(partParamAddress(part, index));
+    if (sampleEditor_) screen_->toptitle().setText("Sample View");
+}
 
 int SKMainLayer::keyNoteForPad(int index, bool) const { return tonvaro::keyNoteForPad(*qbdsp_, index); }
 
@@ -103,10 +66,6 @@ void SKMainLayer::previewNote(int step, int number) {
     one_part_param& part = qbdsp_->partRecord(qbdsp_->curPart);
     if (step < 0 || step >= kStepsPerPart || !part.notes[step].on) return;
     qbdsp_->triggerStep(part, step, 0, number, 0.0);
-}
-
-void SKMainLayer::loadDefaultNoteFrom(int step) {
-    if (step >= 0 && step < kStepsPerPart) defaultNote_ = qbdsp_->partRecord(qbdsp_->curPart).notes[step];
 }
 
 void SKMainLayer::waitForRenderCycle() { tonvaro::waitForRenderCycle(*qbdsp_); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "tests/plugin/unit/UnitFixture.h"
 
 namespace tonvaro::test {
@@ -26,6 +28,16 @@ protected:
         event.eventType = RenderEventType::MIDI;
         event.midi = {0, 3, {0xB0, controller, value}};
         renderOnce(&event);
+    }
+    // Renders `frames` frames of the main bus in blocks of 512; its left channel.
+    std::vector<float> renderLeft(uint32_t frames) {
+        std::vector<float> out;
+        for (uint32_t done = 0; done < frames; done += 512) {
+            host_->render(0, 512);
+            out.insert(out.end(), host_->left(), host_->left() + 512);
+            host_->advance(512);
+        }
+        return out;
     }
     QBDSP& engine() { return engineOf(*unit_); }
     TonvaroAudioUnit& unit() { return *unit_; }

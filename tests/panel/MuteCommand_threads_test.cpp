@@ -24,7 +24,7 @@ TEST_F(MuteTaps, TapsWhileTheRenderThreadAppliesMutesAreNeverLost) {
     ASSERT_EQ(e.partRecord(3).muted, 0);
     RecordingPadPanel panel;
     PadPress pads(e, panel);
-    pads.restorePadMode(padmode::kMute);
+    panel.mode = padmode::kMute;
 
     std::atomic<bool> rendering{true};
     std::thread renderer([&] {

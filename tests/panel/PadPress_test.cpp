@@ -10,15 +10,16 @@
 #include "panel/ChordsFile.h"
 #include "panel/PadLights.h"
 #include "panel/TransportPlay.h"
+#include "tests/panel/ChordVoices.h"
 #include "tests/panel/RecordingPadPanel.h"
 #include "tests/plugin/unit/UnitFixture.h"
+#include "tests/support/Onsets.h"
 
 namespace tonvaro::test {
 namespace {
 
 constexpr double kRate = 48000;
 constexpr uint32_t kBlock = 256;
-constexpr float kAudible = 1e-3f;
 
 class SilentTransportPanel : public TransportPlayPanel {
 public:
@@ -65,6 +66,11 @@ protected:
         pads().tapPadBegin(pad, 0.5, 0.5);
         pads().tapPadEnd(pad);
     }
+    // The last touch ended: the panel ends the step toggles' undo session.
+    void endTouch() {
+        if (panel_.seqUndoSession != 0) engine().undoMan->endSession(panel_.seqUndoSession);
+        panel_.seqUndoSession = 0;
+    }
 
     RecordingPadPanel panel_;
     TonvaroAudioUnit* unit_ = nullptr;
@@ -72,21 +78,9 @@ protected:
     std::unique_ptr<PadPress> pads_;
 };
 
-// The frames where sound starts after at least `gap` frames of silence.
-std::vector<int64_t> onsets(const std::vector<float>& audio, int64_t gap) {
-    std::vector<int64_t> found;
-    int64_t lastSound = -gap - 1;
-    for (int64_t f = 0; f < int64_t(audio.size()); ++f) {
-        if (std::abs(audio[size_t(f)]) <= kAudible) continue;
-        if (f - lastSound > gap) found.push_back(f);
-        lastSound = f;
-    }
-    return found;
-}
-
 TEST_F(PadPressTest, SeqPadsWriteStepsThatSoundOnTheirSixteenths) {
     engine().patternParams.tempo = 120;
-    pads().restorePadMode(padmode::kSeq);
+    panel_.mode = padmode::kSeq;
     for (int pad : {0, 4, 8, 12}) tap(pad);
 
     const one_part_param& part = engine().partRecord(0);
@@ -107,7 +101,7 @@ TEST_F(PadPressTest, SeqPadsWriteStepsThatSoundOnTheirSixteenths) {
 }
 
 TEST_F(PadPressTest, AStepSwitchedOffAndOnKeepsItsNotesUnlessShiftIsHeld) {
-    pads().restorePadMode(padmode::kSeq);
+    panel_.mode = padmode::kSeq;
     engine().curPage = 1;
     tap(2);  // step 18
     one_note& step = engine().partRecord(0).notes[18];
@@ -125,7 +119,7 @@ TEST_F(PadPressTest, AStepSwitchedOffAndOnKeepsItsNotesUnlessShiftIsHeld) {
 }
 
 TEST_F(PadPressTest, AMutePadSilencesItsPartOnceTheCommandApplies) {
-    pads().restorePadMode(padmode::kSeq);
+    panel_.mode = padmode::kSeq;
     for (int pad = 0; pad < 16; ++pad) tap(pad);
     startPlaying();
     ASSERT_GT(onsets(render(12000), 100).size(), 0u);
@@ -162,7 +156,7 @@ TEST_F(PadPressTest, MutePadsQueueTogglesForTheirGroupAndSolosWhileMuteIsHeld) {
         SCOPED_TRACE(c.name);
         engine().muteCommand = 0;
         for (int p : {3, 7, 9}) engine().partRecord(p).muteGroup = 2;
-        pads().restorePadMode(padmode::kMute);
+        panel_.mode = padmode::kMute;
         panel_.held.clear();
         if (c.muteHeld) panel_.held.insert(PadButton::Mute);
         for (int pad : c.pads) pads().tapPadBegin(pad, 0.5, 0.5);
@@ -171,7 +165,7 @@ TEST_F(PadPressTest, MutePadsQueueTogglesForTheirGroupAndSolosWhileMuteIsHeld) {
 }
 
 TEST_F(PadPressTest, SoloAcrossSeveralPartsThenUnsolo) {
-    pads().restorePadMode(padmode::kMute);
+    panel_.mode = padmode::kMute;
     panel_.held.insert(PadButton::Mute);
     pads().tapPadBegin(1, 0.5, 0.5);
     pads().tapPadBegin(2, 0.5, 0.5);
@@ -218,13 +212,9 @@ TEST_F(PadPressTest, ChordPadsShowTheChordFileNamesAndPlayThoseChords) {
         const std::array<int32_t, 4> chord = pads().chordNotesForPad(pad);
         pads().tapPadBegin(pad, 0.5, 0.5);
         render(kBlock);
-        int voices = 0;
-        for (int32_t note : chord) {
-            if (note < 0) continue;
-            ++voices;
-            EXPECT_TRUE(engine().isNoteSounds(note, 0)) << note;
-        }
-        EXPECT_GE(voices, 3);
+        const ChordVoices voices = chordVoices(engine(), chord, 0);
+        EXPECT_GE(voices.notes.size(), 3u);
+        EXPECT_EQ(voices.sounding, voices.notes);
         EXPECT_EQ(pads().pad(pad).playingNote, chord);
     }
     EXPECT_EQ(pads().pad(8).playingPart, -1) << "the second chord released the first";
@@ -254,8 +244,8 @@ TEST_F(PadPressTest, KeyboardPadsPlayTheScaleAndLeaveOutKeysBeyondTheMidiRange) 
     pads().tapPadEnd(beyond);
     EXPECT_EQ((*keyLabels(pads()))[size_t(beyond)], "---");
 
-    panel_.stepEditor = true;  // nor entered into a step
-    pads().setEditStep(5);
+    panel_.stepEditorOpen = true;  // nor entered into a step
+    panel_.step = 5;
     pads().tapPadBegin(beyond, 0.5, 0.5);
     pads().tapPadEnd(beyond);
     EXPECT_FALSE(engine().partRecord(0).notes[5].on);
@@ -266,8 +256,8 @@ TEST_F(PadPressTest, NoteEntryFillsPolyphonicStepsAndTakesBackANoteEnteredTwice)
     one_part_param& part = engine().partRecord(0);
     part.polyphonic = 1;
     part.velocity = 90;
-    panel_.stepEditor = true;
-    pads().setEditStep(20);
+    panel_.stepEditorOpen = true;
+    panel_.step = 20;
     const one_note& step = part.notes[20];
     pads().inputNote(60);
     pads().inputNote(64);
@@ -294,8 +284,8 @@ TEST_F(PadPressTest, NoteEntryFillsPolyphonicStepsAndTakesBackANoteEnteredTwice)
 TEST_F(PadPressTest, AChordEnteredTwiceIntoTheEditedStepClearsIt) {
     ASSERT_TRUE(loadChordsFile(engine()));
     pads().setPadMode(padmode::kChords);
-    panel_.stepEditor = true;
-    pads().setEditStep(3);
+    panel_.stepEditorOpen = true;
+    panel_.step = 3;
     const one_note& step = engine().partRecord(0).notes[3];
     const std::array<int32_t, 4> chord = pads().chordNotesForPad(10);
     pads().tapPadBegin(10, 0.5, 0.5);
@@ -322,8 +312,8 @@ TEST_F(PadPressTest, SlicePadsNeedAUserSampleAndSendTheSliceInTheNotesHighBits) 
     EXPECT_EQ(pads().curSlice(), 3);
     pads().tapPadEnd(3);
 
-    panel_.stepEditor = true;
-    pads().setEditStep(9);
+    panel_.stepEditorOpen = true;
+    panel_.step = 9;
     pads().tapPadBegin(3, 0.5, 0.5);
     const one_note& step = engine().partRecord(0).notes[9];
     EXPECT_TRUE(step.on);
@@ -385,7 +375,7 @@ TEST_F(PadPressTest, StoredIndicesOutsideTheirTablesAreHeldToThem) {
         engine().patternParams.chordset = c.chordset;
         engine().partRecord(0).microtonal = c.microtonal;
         for (int mode : {padmode::kKeys, padmode::kChords}) {
-            pads().restorePadMode(mode);
+            panel_.mode = mode;
             ASSERT_TRUE(keyLabels(pads()));
             for (int pad = 0; pad < 16; ++pad) {
                 pads().tapPadBegin(pad, 0.5, 0.5);
@@ -397,12 +387,12 @@ TEST_F(PadPressTest, StoredIndicesOutsideTheirTablesAreHeldToThem) {
 }
 
 TEST_F(PadPressTest, StepsToggledDuringOneTouchUndoTogether) {
-    pads().restorePadMode(padmode::kSeq);
+    panel_.mode = padmode::kSeq;
     tap(0);
-    pads().endSeqUndoSession();
+    endTouch();
     tap(4);
     tap(8);
-    pads().endSeqUndoSession();  // the last touch ended
+    endTouch();
     const one_part_param& part = engine().partRecord(0);
     ASSERT_TRUE(part.notes[4].on && part.notes[8].on);
     ASSERT_TRUE(engine().undoMan->undo());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/panelshot/DialogFixture.h"
+#include "tools/panelshot/PadStates.h"
 #include "tools/panelshot/PanelFixture.h"
 #include "tools/panelshot/ScreenFixture.h"
 
@@ -32,9 +33,12 @@ bool isPanel(const std::string& state) {
     return std::find(names.begin(), names.end(), state) != names.end() || tonvaro::PanelFixture::isSkinState(state);
 }
 
-// The whole panel, at the pixel scale of the host view (2 unless given).
+// The whole panel, at the pixel scale of the host view (2 unless given); also
+// in each pad mode (pads-trigger, pads-seq, pads-mute, pads-keys,
+// pads-chords, pads-jump, pads-erase, pads-slice).
 bool shootPanel(const std::string& state, const std::filesystem::path& out, double scale) {
-    auto fixture = tonvaro::PanelFixture::forState(state, scale);
+    auto fixture = tonvaro::isPadState(state) ? tonvaro::padStateFixture(state, scale)
+                                              : tonvaro::PanelFixture::forState(state, scale);
     if (!fixture || !fixture->render().writePng(out)) {
         std::fprintf(stderr, "cannot write %s\n", out.c_str());
         return false;
@@ -69,6 +73,7 @@ int usage() {
     for (const auto& name : tonvaro::ScreenFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
     for (const auto& name : tonvaro::DialogFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
     for (const auto& name : tonvaro::PanelFixture::stateNames()) std::fprintf(stderr, " %s", name.c_str());
+    for (const auto& name : tonvaro::padStateNames()) std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
     return 2;
 }
@@ -89,7 +94,9 @@ int main(int argc, char** argv) {
             ok = shoot<tonvaro::DialogFixture>(state, std::filesystem::path(argv[2]) / ("dialog-" + state + ".png"), scale) && ok;
         for (const auto& state : tonvaro::PanelFixture::stateNames())
             ok = shootPanel(state, std::filesystem::path(argv[2]) / ("panel-" + state + ".png"), argc > 3 ? scale : 2) && ok;
-    } else if (isPanel(argv[1])) {
+        for (const auto& state : tonvaro::padStateNames())
+            ok = shootPanel(state, std::filesystem::path(argv[2]) / ("panel-" + state + ".png"), argc > 3 ? scale : 2) && ok;
+    } else if (isPanel(argv[1]) || tonvaro::isPadState(argv[1])) {
         ok = shootPanel(argv[1], argv[2], argc > 3 ? scale : 2);
     } else if (isDialog(argv[1])) {
         ok = shoot<tonvaro::DialogFixture>(argv[1], argv[2], scale);

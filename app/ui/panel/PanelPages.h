@@ -196,6 +196,9 @@ public:
     void displayPadLabels();
     // The step-entry and erase undo sessions end with the gesture's last touch.
     void endPadUndoSessions();
+    // The pads' logic over this panel and its engine (after build()).
+    PadPress& padPress();
+    void displayCursors();
 
     // ---- mixer, MIDI learn, parameter display, undo (app28c)
     // PanelContent
@@ -318,6 +321,18 @@ private:
     std::optional<plist::Dictionary> copiedSongPattern_;
 
     // ---- pads (pads)
+    // The pad logic's view of the panel (PadPanel), kept apart from the
+    // widgets' view of it.
+    class PadSide;
+    bool tabletPads() const;
+    // The pads keep the notes they play for the touch pad's arpeggio.
+    void recordPadNotes();
+    // Shared: their types are complete only in the pads file.
+    std::shared_ptr<PadSide> padSide_;
+    std::shared_ptr<PadPress> padPress_;
+    int jumpSyncMode_ = 0, curSlice_ = 0;
+    bool sliceEditor_ = false;
+    uint32_t seqUndoSession_ = 0;
 
     // ---- mixer, MIDI learn, parameter display, undo (app28c)
 };
