@@ -4,6 +4,9 @@
 
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
+#include "app/export/ExportStaging.h"
+#include "app/ui/dialogs/DialogLayer.h"
+#include "app/ui/dialogs/ExportDialogs.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/BasicPanelContent.h"
 #include "app/ui/panel/DocumentOpener.h"
@@ -25,6 +28,7 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout)
       panelAlerts_(std::make_unique<InPanelAlertPresenter>(device_.viewSize)),
       alerts_(std::make_unique<AppAlerts>(ui::MainThreadQueue::shared(), *panelAlerts_)) {
     TAVRater::appLaunched(TONVARO_VERSION);
+    makeDialogs(*panelAlerts_);
 }
 
 AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter)
@@ -32,6 +36,21 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter
       device_(detectDevice(layout)),
       alerts_(std::make_unique<AppAlerts>(ui::MainThreadQueue::shared(), alertPresenter)) {
     TAVRater::appLaunched(TONVARO_VERSION);
+    makeDialogs(alertPresenter);
+}
+
+// Exports that a crash interrupted leave their work folders; none runs yet.
+void AppController::makeDialogs(AlertPresenter& presenter) {
+    ExportStaging::clearLeftovers();
+    dialogLayer_ = std::make_unique<DialogLayer>(device_.viewSize);
+    ExportDialogs::Hooks hooks;
+    hooks.blockFrames = [this] { return uint32_t(host_.audioBufferFrames()); };
+    hooks.significantEvent = [](double weight) { TAVRater::significantEvent(weight); };
+    hooks.rate = [] { TAVRater::rate(); };
+    hooks.sampleLoaded = [this](int part) {
+        if (content_) content_->selectPart(part);
+    };
+    exportDialogs_ = std::make_unique<ExportDialogs>(host_.engine(), presenter, *dialogLayer_, std::move(hooks));
 }
 
 // The panel may outlive its controller in a scene still held elsewhere; the
@@ -48,12 +67,14 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
     scene_->addChild(panel_);
     scene_->addUpdateCallback([panel = panel_.get()](double dt) { panel->update(dt); });
-    if (panelAlerts_) {
-        panelAlerts_->attach(*scene_);
-        // An open alert takes every touch; the panel's controls take touches
-        // of their own.
-        scene_->setTouchHandler([alerts = panelAlerts_.get()](const sg::Touch& touch) { alerts->handleTouch(touch); });
-    }
+    dialogLayer_->attach(*scene_);
+    scene_->addUpdateCallback([dialogs = exportDialogs_.get()](double) { dialogs->update(); });
+    // An open alert takes every touch, then an export's overlay or a picker;
+    // the panel's controls take touches of their own.
+    scene_->setTouchHandler([alerts = panelAlerts_.get(), layer = dialogLayer_.get()](const sg::Touch& touch) {
+        if (!alerts || !alerts->handleTouch(touch)) layer->handleTouch(touch);
+    });
+    if (panelAlerts_) panelAlerts_->attach(*scene_);
     documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
     return scene_;
 }

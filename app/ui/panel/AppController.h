@@ -11,7 +11,9 @@ namespace tonvaro {
 class AlertPresenter;
 class AppAlerts;
 class BasicPanelContent;
+class DialogLayer;
 class DocumentOpener;
+class ExportDialogs;
 class InPanelAlertPresenter;
 class MainLayer;
 class TAVAudio;
@@ -43,6 +45,9 @@ public:
     AppAlerts& alerts() { return *alerts_; }
     // The in-window alerts, or null when another presenter shows them.
     InPanelAlertPresenter* panelAlerts() { return panelAlerts_.get(); }
+    // The export dialogs and the pickers shown over the panel.
+    ExportDialogs& exportDialogs() { return *exportDialogs_; }
+    DialogLayer& dialogLayer() { return *dialogLayer_; }
 
     // Life cycle. In the background the output stops unless the Background
     // Audio setting is on, and the Link session leaves the network while
@@ -67,6 +72,8 @@ public:
     void connectVirtualOutputPort() override {}
 
 private:
+    void makeDialogs(AlertPresenter& presenter);
+
     TAVAudio& host_;
     DeviceClass device_;
     std::unique_ptr<InPanelAlertPresenter> panelAlerts_;
@@ -75,6 +82,8 @@ private:
     std::unique_ptr<DocumentOpener> documents_;
     std::shared_ptr<MainLayer> panel_;
     std::shared_ptr<sg::Scene> scene_;
+    std::unique_ptr<DialogLayer> dialogLayer_;
+    std::unique_ptr<ExportDialogs> exportDialogs_;
     bool animating_ = true;
     // What leaving for the background stopped, to be started again on return.
     bool audioStoppedInBackground_ = false;
