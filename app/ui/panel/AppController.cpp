@@ -4,9 +4,7 @@
 
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
-#include "app/export/ExportStaging.h"
-#include "app/ui/dialogs/DialogLayer.h"
-#include "app/ui/dialogs/ExportDialogs.h"
+#include "app/ui/dialogs/AppDialogs.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/BasicPanelContent.h"
 #include "app/ui/panel/DocumentOpener.h"
@@ -39,18 +37,10 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter
     makeDialogs(alertPresenter);
 }
 
-// Exports that a crash interrupted leave their work folders; none runs yet.
 void AppController::makeDialogs(AlertPresenter& presenter) {
-    ExportStaging::clearLeftovers();
-    dialogLayer_ = std::make_unique<DialogLayer>(device_.viewSize);
-    ExportDialogs::Hooks hooks;
-    hooks.blockFrames = [this] { return uint32_t(host_.audioBufferFrames()); };
-    hooks.significantEvent = [](double weight) { TAVRater::significantEvent(weight); };
-    hooks.rate = [] { TAVRater::rate(); };
-    hooks.sampleLoaded = [this](int part) {
-        if (content_) content_->selectPart(part);
-    };
-    exportDialogs_ = std::make_unique<ExportDialogs>(host_.engine(), presenter, *dialogLayer_, std::move(hooks));
+    dialogs_ = std::make_unique<AppDialogs>(host_, presenter, device_.viewSize,
+                                            AppDialogs::Panel{[this] { return content_.get(); },
+                                                              &TAVRater::significantEvent, [] { TAVRater::rate(); }});
 }
 
 // The panel may outlive its controller in a scene still held elsewhere; the
@@ -67,12 +57,11 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
     scene_->addChild(panel_);
     scene_->addUpdateCallback([panel = panel_.get()](double dt) { panel->update(dt); });
-    dialogLayer_->attach(*scene_);
-    scene_->addUpdateCallback([dialogs = exportDialogs_.get()](double) { dialogs->update(); });
+    dialogs_->attach(*scene_);
     // An open alert takes every touch, then an export's overlay or a picker;
     // the panel's controls take touches of their own.
-    scene_->setTouchHandler([alerts = panelAlerts_.get(), layer = dialogLayer_.get()](const sg::Touch& touch) {
-        if (!alerts || !alerts->handleTouch(touch)) layer->handleTouch(touch);
+    scene_->setTouchHandler([alerts = panelAlerts_.get(), dialogs = dialogs_.get()](const sg::Touch& touch) {
+        if (!alerts || !alerts->handleTouch(touch)) dialogs->handleTouch(touch);
     });
     if (panelAlerts_) panelAlerts_->attach(*scene_);
     documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);

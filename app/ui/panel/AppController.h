@@ -9,11 +9,10 @@
 namespace tonvaro {
 
 class AlertPresenter;
+class AppDialogs;
 class AppAlerts;
 class BasicPanelContent;
-class DialogLayer;
 class DocumentOpener;
-class ExportDialogs;
 class InPanelAlertPresenter;
 class MainLayer;
 class TAVAudio;
@@ -45,9 +44,8 @@ public:
     AppAlerts& alerts() { return *alerts_; }
     // The in-window alerts, or null when another presenter shows them.
     InPanelAlertPresenter* panelAlerts() { return panelAlerts_.get(); }
-    // The export dialogs and the pickers shown over the panel.
-    ExportDialogs& exportDialogs() { return *exportDialogs_; }
-    DialogLayer& dialogLayer() { return *dialogLayer_; }
+    // The export and import dialogs over the panel.
+    AppDialogs& dialogs() { return *dialogs_; }
 
     // Life cycle. In the background the output stops unless the Background
     // Audio setting is on, and the Link session leaves the network while
@@ -82,8 +80,7 @@ private:
     std::unique_ptr<DocumentOpener> documents_;
     std::shared_ptr<MainLayer> panel_;
     std::shared_ptr<sg::Scene> scene_;
-    std::unique_ptr<DialogLayer> dialogLayer_;
-    std::unique_ptr<ExportDialogs> exportDialogs_;
+    std::unique_ptr<AppDialogs> dialogs_;
     bool animating_ = true;
     // What leaving for the background stopped, to be started again on return.
     bool audioStoppedInBackground_ = false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/ui/dialogs/AppDialogs.h"
 #include "app/ui/dialogs/DialogLayer.h"
 #include "app/ui/dialogs/ExportDialogs.h"
 #include "app/ui/dialogs/ExportProgressOverlay.h"
@@ -36,8 +37,8 @@ protected:
         app.emplace(host, DeviceLayout::Tablet);
         scene = app->startScene();
     }
-    ExportDialogs& dialogs() { return app->exportDialogs(); }
-    DialogLayer& layer() { return app->dialogLayer(); }
+    ExportDialogs& dialogs() { return app->dialogs().exports(); }
+    DialogLayer& layer() { return app->dialogs().layer(); }
     InPanelAlertPresenter& alerts() { return *app->panelAlerts(); }
     std::shared_ptr<AppAlertView> topAlert() { return alerts().topAlert(); }
 
