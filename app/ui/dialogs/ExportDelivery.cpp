@@ -20,6 +20,7 @@ void ExportDelivery::share(std::shared_ptr<ExportedFile> exported, std::function
     PanelDocumentPicker::Options options;
     options.kind = PanelDocumentPicker::Kind::Folder;
     options.startFolder = pickerStartFolder();
+    options.chooseTitle = "Save Here";
     auto onPick = [this, exported, done](std::vector<fs::path> picked) {
         saveInto(exported, picked.front(), [done](bool saved) {
             done(saved ? share::Outcome::Completed : share::Outcome::NotCompleted);

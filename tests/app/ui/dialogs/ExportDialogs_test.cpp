@@ -131,6 +131,37 @@ TEST_F(ExportDialogsTest, ClosingThePickerDeletesTheRenderedFile) {
     EXPECT_TRUE(leftoverExports().empty());
 }
 
+TEST_F(ExportDialogsTest, StemsAreSharedZippedAndConfirmedAndALiveSetPickerClosedLeavesNothing) {
+    engine().patternName = "Groove";
+    dialogs().renderPatternStems();
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_EQ(topAlert()->alert()->title(), "Render Pattern Stems");
+    EXPECT_EQ(topAlert()->dialog().fieldText(), "Groove - Stems");
+    alerts().pressReturn();
+    runExport([] {});
+    ASSERT_NE(layer().picker(), nullptr) << "the archive goes straight to the share picker";
+    const fs::path target = files::documentsFolder().parent_path() / "Shared";
+    fs::create_directories(target);
+    layer().picker()->openFolder(target);
+    layer().picker()->choose();
+    EXPECT_TRUE(fs::is_regular_file(target / "Groove - Stems.zip"));
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_EQ(topAlert()->alert()->title(), "Done!");
+    EXPECT_EQ(topAlert()->alert()->message(), "Stems exported successfully.");
+    topAlert()->press(0);
+    EXPECT_TRUE(leftoverExports().empty());
+
+    dialogs().exportLiveSet();
+    EXPECT_EQ(topAlert()->alert()->title(), "Ableton Live Set Export");
+    EXPECT_EQ(topAlert()->dialog().fieldText(), engine().patternName) << "the pattern name as it is";
+    alerts().pressReturn();
+    runExport([] {});
+    ASSERT_NE(layer().picker(), nullptr);
+    layer().picker()->cancel();
+    EXPECT_EQ(topAlert(), nullptr);
+    EXPECT_TRUE(leftoverExports().empty()) << "a closed picker deletes the archive";
+}
+
 TEST_F(ExportDialogsTest, PictureOfTheNameDialogAndTheProgressOverlay) {
     dialogs().renderPatternAudio();
     picture("export-dialog.png");
@@ -141,6 +172,11 @@ TEST_F(ExportDialogsTest, PictureOfTheNameDialogAndTheProgressOverlay) {
     for (int i = 0; i < 30; ++i) frame();
     picture("export-progress.png");
     layer().hideOverlay();
+
+    const fs::path folder = files::documentsFolder();
+    for (const char* name : {"Export", "Live Sets", "Stems"}) fs::create_directories(folder / name);
+    layer().presentPicker({.kind = PanelDocumentPicker::Kind::Folder, .startFolder = folder, .chooseTitle = "Save Here"}, nullptr, nullptr);
+    picture("share-picker.png");
 }
 
 // An export clears the cancel when it starts; one asked for before that is
