@@ -2,6 +2,7 @@
 
 #include "app/audio/TAVAudio.h"
 #include "app/export/ExportStaging.h"
+#include "app/ui/dialogs/ArchiveImportDialogs.h"
 #include "app/ui/dialogs/DialogLayer.h"
 #include "app/ui/dialogs/ExportDialogs.h"
 #include "app/ui/dialogs/SampleImportDialogs.h"
@@ -37,10 +38,25 @@ AppDialogs::AppDialogs(TAVAudio& host, AlertPresenter& alerts, sg::Size view, Pa
         if (pages && pages->screen()) pages->screen()->showMessage(text);
     };
     imports_ = std::make_unique<SampleImportDialogs>(host.engine(), alerts, *layer_, std::move(importHooks));
+
+    ArchiveImportDialogs::Hooks archiveHooks;
+    archiveHooks.openPattern = panel_.openPattern;
+    archiveHooks.pressSongButton = panel_.pressSongButton;
+    archiveHooks.stopTransport = [content] {
+        if (PanelContent* pages = content()) pages->transportButton(0);
+    };
+    archiveHooks.leaveMenus = [content] {
+        PanelContent* pages = content();
+        if (!pages || !pages->screen()) return;
+        pages->screen()->closeValueTable();
+        pages->screen()->exitButton();
+    };
+    archives_ = std::make_unique<ArchiveImportDialogs>(host.engine(), alerts, std::move(archiveHooks));
 }
 
 // A running export stops before the layer it shows on goes.
 AppDialogs::~AppDialogs() {
+    archives_.reset();
     imports_.reset();
     exports_.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,7 @@ class Scene;
 class Touch;
 }  // namespace sg
 class AlertPresenter;
+class ArchiveImportDialogs;
 class DialogLayer;
 class ExportDialogs;
 class PanelContent;
@@ -31,6 +33,10 @@ public:
         // The rating prompt: a significant event's weight, and the ask.
         std::function<void(double weight)> significantEvent;
         std::function<void()> rate;
+        // Opens a pattern or song position as the panel does.
+        std::function<void(int32_t code)> openPattern;
+        // The song button, which switches song mode on.
+        std::function<void()> pressSongButton;
     };
 
     AppDialogs(TAVAudio& host, AlertPresenter& alerts, sg::Size view, Panel panel);
@@ -43,6 +49,7 @@ public:
 
     ExportDialogs& exports() { return *exports_; }
     SampleImportDialogs& imports() { return *imports_; }
+    ArchiveImportDialogs& archiveImports() { return *archives_; }
     DialogLayer& layer() { return *layer_; }
 
 private:
@@ -50,6 +57,7 @@ private:
     std::unique_ptr<DialogLayer> layer_;
     std::shared_ptr<ExportDialogs> exports_;
     std::unique_ptr<SampleImportDialogs> imports_;
+    std::unique_ptr<ArchiveImportDialogs> archives_;
 };
 
 }  // namespace tonvaro

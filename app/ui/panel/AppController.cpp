@@ -39,8 +39,12 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter
 
 void AppController::makeDialogs(AlertPresenter& presenter) {
     dialogs_ = std::make_unique<AppDialogs>(host_, presenter, device_.viewSize,
-                                            AppDialogs::Panel{[this] { return content_.get(); },
-                                                              &TAVRater::significantEvent, [] { TAVRater::rate(); }});
+                                            AppDialogs::Panel{.content = [this] { return content_.get(); },
+                                                              .significantEvent = &TAVRater::significantEvent,
+                                                              .rate = [] { TAVRater::rate(); },
+                                                              .openPattern = [this](int32_t code) {
+                                                                  if (panel_) panel_->openPattern(code);
+                                                              }});
 }
 
 // The panel may outlive its controller in a scene still held elsewhere; the
