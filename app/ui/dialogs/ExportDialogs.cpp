@@ -157,11 +157,19 @@ void ExportDialogs::update() {
     }
 }
 
+// The alert of an export that was cancelled or failed; false for one done.
+bool ExportDialogs::reportUnfinished(const ExportResult& result, const UnfinishedTexts& texts) {
+    if (result.done()) return false;
+    const bool cancelled = result.outcome == ExportResult::Outcome::Cancelled;
+    showAlert(alerts_, cancelled ? texts.cancelledTitle : texts.failedTitle,
+              cancelled ? texts.cancelledMessage : texts.failedMessage, {"OK"});
+    return true;
+}
+
 void ExportDialogs::audioExportDone(ExportResult result) {
-    if (result.outcome == ExportResult::Outcome::Cancelled)
-        return showAlert(alerts_, "Render cancelled", "Render process has been cancelled by user.", {"OK"});
-    if (!result.done())
-        return showAlert(alerts_, "Render failed!", "Unknown error occured during audio render process.", {"OK"});
+    if (reportUnfinished(result, {"Render cancelled", "Render process has been cancelled by user.", "Render failed!",
+                                  "Unknown error occured during audio render process."}))
+        return;
     significantEvent(5);
     offerAudioActions(exportedFile(result), result.chain);
 }
@@ -196,19 +204,17 @@ void ExportDialogs::loadIntoPart(const std::shared_ptr<ExportedFile>& exported, 
 }
 
 void ExportDialogs::stemsDone(ExportResult result) {
-    if (result.outcome == ExportResult::Outcome::Cancelled)
-        return showAlert(alerts_, "Stems render cancelled", "Render process has been cancelled by user.", {"OK"});
-    if (!result.done())
-        return showAlert(alerts_, "Stems render failed!", "Unknown error occured during stems render process.", {"OK"});
+    if (reportUnfinished(result, {"Stems render cancelled", "Render process has been cancelled by user.",
+                                  "Stems render failed!", "Unknown error occured during stems render process."}))
+        return;
     significantEvent(10);
     shareStems(exportedFile(result), false);
 }
 
 void ExportDialogs::liveSetDone(ExportResult result) {
-    if (result.outcome == ExportResult::Outcome::Cancelled)
-        return showAlert(alerts_, "Export cancelled", "Export process has been cancelled by user.", {"OK"});
-    if (!result.done())
-        return showAlert(alerts_, "Export failed!", "Unknown error occured during export process.", {"OK"});
+    if (reportUnfinished(result, {"Export cancelled", "Export process has been cancelled by user.", "Export failed!",
+                                  "Unknown error occured during export process."}))
+        return;
     shareStems(exportedFile(result), true);
 }
 

@@ -62,6 +62,13 @@ private:
     void askForName(std::string title, std::string message, std::string defaultText, std::string buttonOK,
                     std::function<void(const std::string& name)> start);
     void start(Kind kind, std::function<ExportResult(ExportControl&)> work);
+    struct UnfinishedTexts {
+        const char* cancelledTitle;
+        const char* cancelledMessage;
+        const char* failedTitle;
+        const char* failedMessage;
+    };
+    bool reportUnfinished(const ExportResult& result, const UnfinishedTexts& texts);
     void audioExportDone(ExportResult result);
     void offerAudioActions(std::shared_ptr<ExportedFile> exported, bool chain);
     void loadIntoPart(const std::shared_ptr<ExportedFile>& exported, int part);
