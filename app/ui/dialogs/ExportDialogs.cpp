@@ -33,6 +33,13 @@ std::optional<std::string> songToRender(const AppEngine& engine) {
     return *name->second.string();
 }
 
+// The WAV renders take the typed name cleaned again, with the extension; a
+// name with nothing left would make a hidden or nameless file.
+std::string wavFileName(const std::string& typed) {
+    const std::string name = validateFilename(typed);
+    return (name.empty() ? std::string("Render") : name) + ".wav";
+}
+
 std::shared_ptr<ExportedFile> exportedFile(ExportResult& result) {
     return std::make_shared<ExportedFile>(ExportedFile{result.file, std::move(result.staging)});
 }
@@ -65,11 +72,10 @@ void ExportDialogs::askForName(std::string title, std::string message, std::stri
             });
 }
 
-// The WAV renders take the typed name cleaned again, with the extension.
 void ExportDialogs::renderPatternAudio() {
     askForName("Render Pattern", "This will render one loop of current pattern to a stereo wave file. Enter filename:",
                validateFilename(engine_.patternName), "OK", [this](const std::string& typed) {
-                   const AudioExportSettings settings{blockFrames(), 1, validateFilename(typed) + ".wav"};
+                   const AudioExportSettings settings{blockFrames(), 1, wavFileName(typed)};
                    start(Kind::Audio, [this, settings](ExportControl& c) { return exportAudioToFile(engine_, c, settings); });
                });
 }
@@ -79,7 +85,7 @@ void ExportDialogs::renderChainAudio() {
     askForName("Render Pattern Chain",
                cyclesMessage("Number of pattern cycles to be rendered: %d. To proceed, enter output file name:", cycles),
                validateFilename(engine_.patternName), "OK", [this, cycles](const std::string& typed) {
-                   const AudioExportSettings settings{blockFrames(), cycles, validateFilename(typed) + ".wav"};
+                   const AudioExportSettings settings{blockFrames(), cycles, wavFileName(typed)};
                    start(Kind::Audio, [this, settings](ExportControl& c) { return exportAudioToFile(engine_, c, settings); });
                });
 }
@@ -89,7 +95,7 @@ void ExportDialogs::renderSongAudio() {
     if (!song) return;
     askForName("Render Song Audio", "Enter output file name:", validateFilename(*song), "Proceed",
                [this](const std::string& typed) {
-                   const AudioExportSettings settings{blockFrames(), 1, validateFilename(typed) + ".wav"};
+                   const AudioExportSettings settings{blockFrames(), 1, wavFileName(typed)};
                    start(Kind::Audio, [this, settings](ExportControl& c) { return exportAudioToFile(engine_, c, settings); });
                });
 }

@@ -71,6 +71,11 @@ TEST_F(ExportDialogsTest, APatternRenderShowsItsProgressAndSavesTheTypedNameClea
     const fs::path saved = exportFolder() / "a_b.wav";
     EXPECT_EQ(framesOf(saved), cycleFrames()) << "one loop of the pattern";
     EXPECT_TRUE(leftoverExports().empty()) << "the rendered file goes once it is saved";
+
+    renderPatternNamed(" .. ");  // nothing left of it names the file
+    runExport([] {});
+    topAlert()->press(2);
+    EXPECT_EQ(framesOf(exportFolder() / "Render.wav"), cycleFrames());
 }
 
 TEST_F(ExportDialogsTest, CancelMidRenderLeavesNoFileAndTheEnginePlaysLiveAgain) {
