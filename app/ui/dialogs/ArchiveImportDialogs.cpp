@@ -26,9 +26,7 @@ std::string slotText(const char* format, int32_t slot) {
 }
 
 // Beats.bank.vq48 gives Beats.
-std::string bankBaseName(const std::string& path) {
-    return std::filesystem::path(path).stem().stem().string();
-}
+std::string bankBaseName(const std::string& path) { return std::filesystem::path(path).stem().stem().string(); }
 
 void clearUndo(AppEngine& engine) {
     if (engine.undoMan) engine.undoMan->clear();
@@ -197,8 +195,11 @@ void ArchiveImportDialogs::patternImportDone(int result) {
                       "again.",
                       {"OK"});
             break;
-        case 0: showAlert(alerts_, "Import Failed", "Unknown error occured during import.", {"Close"}); break;
-        default: break;
+        case 0:
+            showAlert(alerts_, "Import Failed", "Unknown error occured during import.", {"Close"});
+            break;
+        default:
+            break;
     }
 }
 

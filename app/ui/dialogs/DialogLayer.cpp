@@ -15,8 +15,8 @@ DialogLayer::~DialogLayer() {
 bool DialogLayer::presentPicker(PanelDocumentPicker::Options options, PanelDocumentPicker::PickHandler onPick,
                                 PanelDocumentPicker::CancelHandler onCancel) {
     if (!layer_ || picker()) return false;
-    auto shown = std::make_shared<PanelDocumentPicker>(std::move(options), view_, std::move(onPick),
-                                                       std::move(onCancel));
+    auto shown =
+        std::make_shared<PanelDocumentPicker>(std::move(options), view_, std::move(onPick), std::move(onCancel));
     shown->setPosition({view_.width / 2, view_.height / 2});
     layer_->addChild(shown);
     picker_ = shown;
@@ -55,10 +55,17 @@ bool DialogLayer::handleTouch(const sg::Touch& touch) {
     if (!shown) return false;
     const TAVTouch finger(touch);
     switch (touch.phase()) {
-        case sg::TouchPhase::Began: shown->touchBegan(finger); break;
-        case sg::TouchPhase::Moved: shown->touchMoved(finger); break;
-        case sg::TouchPhase::Ended: shown->touchEnded(finger); break;
-        case sg::TouchPhase::Cancelled: break;
+        case sg::TouchPhase::Began:
+            shown->touchBegan(finger);
+            break;
+        case sg::TouchPhase::Moved:
+            shown->touchMoved(finger);
+            break;
+        case sg::TouchPhase::Ended:
+            shown->touchEnded(finger);
+            break;
+        case sg::TouchPhase::Cancelled:
+            break;
     }
     return true;
 }

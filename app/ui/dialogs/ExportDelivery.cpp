@@ -22,9 +22,8 @@ void ExportDelivery::share(std::shared_ptr<ExportedFile> exported, std::function
     options.startFolder = pickerStartFolder();
     options.chooseTitle = "Save Here";
     auto onPick = [this, exported, done](std::vector<fs::path> picked) {
-        saveInto(exported, picked.front(), [done](bool saved) {
-            done(saved ? share::Outcome::Completed : share::Outcome::NotCompleted);
-        });
+        saveInto(exported, picked.front(),
+                 [done](bool saved) { done(saved ? share::Outcome::Completed : share::Outcome::NotCompleted); });
     };
     if (!layer_.presentPicker(std::move(options), std::move(onPick), [done] { done(share::Outcome::Dismissed); }))
         done(share::Outcome::NotCompleted);
@@ -48,9 +47,14 @@ void ExportDelivery::saveInto(std::shared_ptr<ExportedFile> exported, const fs::
                   [finished](int) { finished(false); });
     };
     switch (share::saveCopy(exported->file, folder, false)) {
-        case share::SaveOutcome::Saved: finished(true); return;
-        case share::SaveOutcome::Failed: failed(); return;
-        case share::SaveOutcome::Exists: break;
+        case share::SaveOutcome::Saved:
+            finished(true);
+            return;
+        case share::SaveOutcome::Failed:
+            failed();
+            return;
+        case share::SaveOutcome::Exists:
+            break;
     }
     showAlert(alerts_, "Overwrite?", "File already exists. Overwrite old file with the new one?",
               {"Overwrite", "Cancel"}, [exported, folder, finished, failed](int button) {

@@ -64,8 +64,8 @@ void ExportDialogs::rate() const {
     if (hooks_.rate) hooks_.rate();
 }
 
-void ExportDialogs::askForName(std::string title, std::string message, std::string defaultText,
-                               std::string buttonOK, std::function<void(const std::string&)> start) {
+void ExportDialogs::askForName(std::string title, std::string message, std::string defaultText, std::string buttonOK,
+                               std::function<void(const std::string&)> start) {
     askText(alerts_, std::move(title), std::move(message), std::move(defaultText), std::move(buttonOK), "Cancel",
             [this, start = std::move(start)](const std::string& typed) {
                 if (!isExporting()) start(typed);
@@ -74,69 +74,66 @@ void ExportDialogs::askForName(std::string title, std::string message, std::stri
 
 void ExportDialogs::renderPatternAudio() {
     askForName("Render Pattern", "This will render one loop of current pattern to a stereo wave file. Enter filename:",
-               validateFilename(engine_.patternName), "OK", [this](const std::string& typed) {
-                   const AudioExportSettings settings{blockFrames(), 1, wavFileName(typed)};
-                   start(Kind::Audio, [this, settings](ExportControl& c) { return exportAudioToFile(engine_, c, settings); });
-               });
+               validateFilename(engine_.patternName), "OK", [this](const std::string& typed) { startAudio(1, typed); });
 }
 
 void ExportDialogs::renderChainAudio() {
     const int32_t cycles = chainLengthFromCurrentPattern(engine_);
-    askForName("Render Pattern Chain",
-               cyclesMessage("Number of pattern cycles to be rendered: %d. To proceed, enter output file name:", cycles),
-               validateFilename(engine_.patternName), "OK", [this, cycles](const std::string& typed) {
-                   const AudioExportSettings settings{blockFrames(), cycles, wavFileName(typed)};
-                   start(Kind::Audio, [this, settings](ExportControl& c) { return exportAudioToFile(engine_, c, settings); });
-               });
+    askForName(
+        "Render Pattern Chain",
+        cyclesMessage("Number of pattern cycles to be rendered: %d. To proceed, enter output file name:", cycles),
+        validateFilename(engine_.patternName), "OK",
+        [this, cycles](const std::string& typed) { startAudio(cycles, typed); });
 }
 
 void ExportDialogs::renderSongAudio() {
     const std::optional<std::string> song = songToRender(engine_);
     if (!song) return;
     askForName("Render Song Audio", "Enter output file name:", validateFilename(*song), "Proceed",
-               [this](const std::string& typed) {
-                   const AudioExportSettings settings{blockFrames(), 1, wavFileName(typed)};
-                   start(Kind::Audio, [this, settings](ExportControl& c) { return exportAudioToFile(engine_, c, settings); });
-               });
+               [this](const std::string& typed) { startAudio(1, typed); });
 }
 
 // The stems renders and the live set take the typed text as it is; the
 // export cleans it for the archive's name.
 void ExportDialogs::renderPatternStems() {
     askForName("Render Pattern Stems", "Enter stems archive name:", validateFilename(engine_.patternName + " - Stems"),
-               "OK", [this](const std::string& typed) {
-                   const StemsSettings settings{blockFrames(), 1};
-                   start(Kind::Stems, [this, settings, typed](ExportControl& c) { return exportStems(engine_, c, settings, typed); });
-               });
+               "OK", [this](const std::string& typed) { startStems(1, typed); });
 }
 
 void ExportDialogs::renderChainStems() {
     const int32_t cycles = chainLengthFromCurrentPattern(engine_);
-    askForName("Render Chain Stems",
-               cyclesMessage("Number of pattern cycles to be rendered: %d. To proceed, enter output archive name:",
-                             cycles),
-               validateFilename(engine_.patternName + " - Stems"), "OK", [this, cycles](const std::string& typed) {
-                   const StemsSettings settings{blockFrames(), cycles};
-                   start(Kind::Stems, [this, settings, typed](ExportControl& c) { return exportStems(engine_, c, settings, typed); });
-               });
+    askForName(
+        "Render Chain Stems",
+        cyclesMessage("Number of pattern cycles to be rendered: %d. To proceed, enter output archive name:", cycles),
+        validateFilename(engine_.patternName + " - Stems"), "OK",
+        [this, cycles](const std::string& typed) { startStems(cycles, typed); });
 }
 
 void ExportDialogs::renderSongStems() {
     const std::optional<std::string> song = songToRender(engine_);
     if (!song) return;
     askForName("Render Song Stems", "Enter output archive name:", validateFilename(*song + " - Stems"), "Proceed",
-               [this](const std::string& typed) {
-                   const StemsSettings settings{blockFrames(), 1};
-                   start(Kind::Stems, [this, settings, typed](ExportControl& c) { return exportStems(engine_, c, settings, typed); });
-               });
+               [this](const std::string& typed) { startStems(1, typed); });
 }
 
 void ExportDialogs::exportLiveSet() {
     askForName("Ableton Live Set Export", "Enter project name:", engine_.patternName, "Export",
                [this](const std::string& typed) {
                    const uint32_t frames = blockFrames();
-                   start(Kind::LiveSet, [this, frames, typed](ExportControl& c) { return tonvaro::exportLiveSet(engine_, c, frames, typed); });
+                   start(Kind::LiveSet, [this, frames, typed](ExportControl& c) {
+                       return tonvaro::exportLiveSet(engine_, c, frames, typed);
+                   });
                });
+}
+
+void ExportDialogs::startAudio(int32_t cycles, const std::string& typed) {
+    const AudioExportSettings settings{blockFrames(), cycles, wavFileName(typed)};
+    start(Kind::Audio, [this, settings](ExportControl& c) { return exportAudioToFile(engine_, c, settings); });
+}
+
+void ExportDialogs::startStems(int32_t cycles, const std::string& typed) {
+    const StemsSettings settings{blockFrames(), cycles};
+    start(Kind::Stems, [this, settings, typed](ExportControl& c) { return exportStems(engine_, c, settings, typed); });
 }
 
 void ExportDialogs::start(Kind kind, std::function<ExportResult(ExportControl&)> work) {
@@ -157,9 +154,15 @@ void ExportDialogs::update() {
     job_.reset();
     layer_.hideOverlay();
     switch (kind_) {
-        case Kind::Audio: audioExportDone(std::move(result)); break;
-        case Kind::Stems: stemsDone(std::move(result)); break;
-        case Kind::LiveSet: liveSetDone(std::move(result)); break;
+        case Kind::Audio:
+            audioExportDone(std::move(result));
+            break;
+        case Kind::Stems:
+            stemsDone(std::move(result));
+            break;
+        case Kind::LiveSet:
+            liveSetDone(std::move(result));
+            break;
     }
 }
 
@@ -244,7 +247,8 @@ void ExportDialogs::shareStems(std::shared_ptr<ExportedFile> exported, bool live
 }
 
 void ExportDialogs::shareArchive(const std::optional<std::filesystem::path>& archive) {
-    if (!archive) return showAlert(alerts_, "Export Error!", "Unknown error occured while exporting file...", {"Close"});
+    if (!archive)
+        return showAlert(alerts_, "Export Error!", "Unknown error occured while exporting file...", {"Close"});
     significantEvent(8);
     auto exported = std::make_shared<ExportedFile>(ExportedFile{*archive, std::nullopt});
     delivery_.share(exported, [this, exported](share::Outcome outcome) {

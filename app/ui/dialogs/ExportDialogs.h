@@ -61,6 +61,8 @@ private:
 
     void askForName(std::string title, std::string message, std::string defaultText, std::string buttonOK,
                     std::function<void(const std::string& name)> start);
+    void startAudio(int32_t cycles, const std::string& typed);
+    void startStems(int32_t cycles, const std::string& typed);
     void start(Kind kind, std::function<ExportResult(ExportControl&)> work);
     struct UnfinishedTexts {
         const char* cancelledTitle;

@@ -26,9 +26,9 @@ void SampleImportDialogs::showDocumentPicker(int tag) {
     options.extensions = tag == kImportWavetableTag ? std::vector<std::string>{"wav"}
                                                     : std::vector<std::string>{"wav", "aif", "aiff", "flac"};
     options.startFolder = ExportDelivery::pickerStartFolder();
-    if (layer_.presentPicker(std::move(options),
-                             [this](std::vector<std::filesystem::path> picked) { documentFileProcess(picked); },
-                             [this] { operation_ = 0; }))
+    if (layer_.presentPicker(
+            std::move(options), [this](std::vector<std::filesystem::path> picked) { documentFileProcess(picked); },
+            [this] { operation_ = 0; }))
         operation_ = tag;
 }
 
@@ -63,11 +63,12 @@ void SampleImportDialogs::documentFileProcess(const std::vector<std::filesystem:
             reload();
             if (count > 0) return message(std::to_string(count) + " wavetable(s) imported");
             message("0 files imported");
-            showAlert(alerts_, "Wrong WT format!", "File you attempting to import is not a valid Serum format wavetable.",
-                      {"OK"});
+            showAlert(alerts_, "Wrong WT format!",
+                      "File you attempting to import is not a valid Serum format wavetable.", {"OK"});
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -15,11 +15,11 @@ void showAlert(AlertPresenter& alerts, std::string title, std::string message, c
 
 void askText(AlertPresenter& alerts, std::string title, std::string message, std::string defaultText,
              std::string buttonOK, std::string buttonCancel, std::function<void(const std::string& text)> confirmed) {
-    auto alert = TAVAlert::inputTextTitle(std::move(title), std::move(message), std::move(defaultText),
-                                          std::move(buttonOK), std::move(buttonCancel),
-                                          [confirmed = std::move(confirmed)](int button, std::optional<std::string> text) {
-                                              if (button == 1 && confirmed) confirmed(text.value_or(""));
-                                          });
+    auto alert = TAVAlert::inputTextTitle(
+        std::move(title), std::move(message), std::move(defaultText), std::move(buttonOK), std::move(buttonCancel),
+        [confirmed = std::move(confirmed)](int button, std::optional<std::string> text) {
+            if (button == 1 && confirmed) confirmed(text.value_or(""));
+        });
     if (alert) alerts.present(alert->alert());
 }
 

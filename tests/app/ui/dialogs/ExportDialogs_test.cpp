@@ -180,7 +180,9 @@ TEST_F(ExportDialogsTest, PictureOfTheNameDialogAndTheProgressOverlay) {
 
     const fs::path folder = files::documentsFolder();
     for (const char* name : {"Export", "Live Sets", "Stems"}) fs::create_directories(folder / name);
-    layer().presentPicker({.kind = PanelDocumentPicker::Kind::Folder, .startFolder = folder, .chooseTitle = "Save Here"}, nullptr, nullptr);
+    layer().presentPicker(
+        {.kind = PanelDocumentPicker::Kind::Folder, .startFolder = folder, .chooseTitle = "Save Here"}, nullptr,
+        nullptr);
     picture("share-picker.png");
 }
 

@@ -50,7 +50,8 @@ protected:
     static std::vector<std::string> documents() {
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(files::documentsFolder()))
-            if (entry.is_regular_file()) found.push_back(entry.path().lexically_relative(files::documentsFolder()).string());
+            if (entry.is_regular_file())
+                found.push_back(entry.path().lexically_relative(files::documentsFolder()).string());
         std::sort(found.begin(), found.end());
         return found;
     }
@@ -62,7 +63,9 @@ protected:
     std::vector<std::string> messages;
     std::vector<int> selectedParts;
     int reloads = 0;
-    SampleImportDialogs dialogs{engine(), presenter, layer,
+    SampleImportDialogs dialogs{engine(),
+                                presenter,
+                                layer,
                                 {.selectPart = [this](int part) { selectedParts.push_back(part); },
                                  .reloadSampleList = [this] { ++reloads; },
                                  .showMessage = [this](const std::string& text) { messages.push_back(text); }}};
@@ -80,7 +83,10 @@ TEST_F(SampleImportDialogsTest, EachImportRowBringsInWhatItsPickerTakes) {
         {kImportSamplesTag, {"kick.wav", "loop.flac"}, "Sample(s) imported", {"kick.wav", "loop.flac"}},
         {kImportSamplesTag, {"kick.wav"}, "Sample(s) imported", {"kick-1.wav", "kick.wav", "loop.flac"}},
         {kImportFolderTag, {"Drums"}, "Folder imported", {"Drums/snare.wav", "kick-1.wav", "kick.wav", "loop.flac"}},
-        {kImportWavetableTag, {"kick.wav"}, "0 files imported", {"Drums/snare.wav", "kick-1.wav", "kick.wav", "loop.flac"}},
+        {kImportWavetableTag,
+         {"kick.wav"},
+         "0 files imported",
+         {"Drums/snare.wav", "kick-1.wav", "kick.wav", "loop.flac"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
