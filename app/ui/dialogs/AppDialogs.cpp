@@ -69,6 +69,8 @@ void AppDialogs::attach(sg::Scene& scene) {
     });
 }
 
+bool AppDialogs::coversPanel() const { return exports_->isExporting(); }
+
 bool AppDialogs::handleTouch(const sg::Touch& touch) { return layer_->handleTouch(touch); }
 
 }  // namespace tonvaro

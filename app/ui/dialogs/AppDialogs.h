@@ -44,6 +44,9 @@ public:
 
     // Shows the dialogs in the window's scene and runs them each frame.
     void attach(sg::Scene& scene);
+    // While an export renders its overlay covers the panel, whose frame
+    // loop then rests: the export alone drives the engine.
+    bool coversPanel() const;
     // A touch for an export's overlay or a picker; false when neither shows.
     bool handleTouch(const sg::Touch& touch);
 

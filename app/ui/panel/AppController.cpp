@@ -60,7 +60,10 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     scene_->setBackgroundColor(sg::Color::rgb8(24, 24, 26));
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
     scene_->addChild(panel_);
-    scene_->addUpdateCallback([panel = panel_.get()](double dt) { panel->update(dt); });
+    // The panel's frame waits while an export drives the engine behind its overlay.
+    scene_->addUpdateCallback([panel = panel_.get(), dialogs = dialogs_.get()](double dt) {
+        if (!dialogs->coversPanel()) panel->update(dt);
+    });
     dialogs_->attach(*scene_);
     // An open alert takes every touch, then an export's overlay or a picker;
     // the panel's controls take touches of their own.

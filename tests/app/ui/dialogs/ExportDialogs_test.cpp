@@ -6,6 +6,7 @@
 
 #include "app/export/ExportStaging.h"
 #include "app/ui/dialogs/ExportJob.h"
+#include "app/ui/panel/MainLayer.h"
 #include "engine/render/ExportHandOver.h"
 #include "platform/audiofile/AudioFileReader.h"
 #include "platform/files/DataFolders.h"
@@ -56,10 +57,12 @@ TEST_F(ExportDialogsTest, APatternRenderShowsItsProgressAndSavesTheTypedNameClea
     renderPatternNamed("a/b");
     ASSERT_NE(layer().overlay(), nullptr);
     EXPECT_NE(scene->descendantNamed("exporting"), nullptr);
+    const int panelFrames = app->panel()->frameCount();
     std::vector<double> shown;
     runExport([&] {
         if (layer().overlay()) shown.push_back(layer().overlay()->shownProgress());
     });
+    EXPECT_EQ(app->panel()->frameCount(), panelFrames + 1) << "the panel rests behind the overlay";
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the bar only grows";
     EXPECT_EQ(layer().overlay(), nullptr);
     EXPECT_EQ(scene->descendantNamed("exporting"), nullptr) << "the overlay goes with the render";
