@@ -70,6 +70,7 @@ TEST_F(ExportDialogsTest, APatternRenderShowsItsProgressAndSavesTheTypedNameClea
     ASSERT_NE(topAlert(), nullptr);
     EXPECT_EQ(topAlert()->alert()->title(), "Done!");
     EXPECT_EQ(buttonsOfTopAlert(), (std::vector<std::string>{"Share...", "Load into Part 1", "Save in Export folder"}));
+    picture("export-done.png");
     topAlert()->press(2);
     const fs::path saved = exportFolder() / "a_b.wav";
     EXPECT_EQ(framesOf(saved), cycleFrames()) << "one loop of the pattern";
