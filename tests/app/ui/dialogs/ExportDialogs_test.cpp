@@ -7,6 +7,7 @@
 #include "app/export/ExportStaging.h"
 #include "app/ui/dialogs/ExportJob.h"
 #include "app/ui/panel/MainLayer.h"
+#include "engine/store/SampleCache.h"
 #include "engine/render/ExportHandOver.h"
 #include "platform/audiofile/AudioFileReader.h"
 #include "platform/files/DataFolders.h"
@@ -127,6 +128,18 @@ TEST_F(ExportDialogsTest, ShareCopiesIntoThePickedFolderAndAsksBeforeReplacing) 
     EXPECT_EQ(framesOf(target / "Loop.wav"), cycleFrames());
     EXPECT_TRUE(leftoverExports().empty()) << "a completed share deletes the rendered file";
     EXPECT_EQ(topAlert(), nullptr);
+}
+
+TEST_F(ExportDialogsTest, LoadIntoPartMakesTheRenderTheCurrentPartsSample) {
+    engine().curPart = 2;
+    renderPatternNamed("Bounce");
+    runExport([] {});
+    ASSERT_EQ(buttonsOfTopAlert().at(1), "Load into Part 3");
+    topAlert()->press(1);
+    const one_cached_sample* sample = engine().partRecord(2).sample;
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(engine().sampleCache->getSampleName(sample).value_or(""), "Bounce.wav");
+    EXPECT_TRUE(leftoverExports().empty()) << "the part keeps its own copy";
 }
 
 TEST_F(ExportDialogsTest, ClosingThePickerDeletesTheRenderedFile) {
