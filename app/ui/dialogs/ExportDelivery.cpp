@@ -26,7 +26,7 @@ void ExportDelivery::share(std::shared_ptr<ExportedFile> exported, std::function
                  [done](bool saved) { done(saved ? share::Outcome::Completed : share::Outcome::NotCompleted); });
     };
     if (!layer_.presentPicker(std::move(options), std::move(onPick), [done] { done(share::Outcome::Dismissed); }))
-        done(share::Outcome::NotCompleted);
+        done(share::Outcome::Dismissed);
 }
 
 void ExportDelivery::saveInExportFolder(std::shared_ptr<ExportedFile> exported, std::function<void()> done) {

@@ -30,7 +30,8 @@ public:
 
     // Opens the folder picker. `done` hears Completed once the copy is
     // made, Dismissed when the picker is closed, NotCompleted when the copy
-    // was not made (refused overwrite, failed copy, no picker).
+    // was not made (refused overwrite, failed copy). With no picker shown
+    // (another one shows) the share is Dismissed at once.
     void share(std::shared_ptr<ExportedFile> exported, std::function<void(share::Outcome)> done);
     // Saves a copy into "Export"; `done` runs once it is saved or given up.
     void saveInExportFolder(std::shared_ptr<ExportedFile> exported, std::function<void()> done = {});
