@@ -7,6 +7,7 @@
 #include "app/cli/HeadlessRun.h"
 #include "app/midi/TAVMidi.h"
 #include "app/ui/panel/AppController.h"
+#include "app/ui/panel/InPanelAlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
 #include "platform/sg/Director.h"
 #include "platform/sg/Scene.h"
@@ -34,6 +35,25 @@ void followWindow(sg::Window& window, AppController& app) {
         }
     });
     window.setDropHandler([&app](const std::string& path) { app.openDocument(path); });
+}
+
+// Typing goes to the newest open alert, whose text field takes it.
+void typeIntoAlerts(sg::Window& window, AppController& app) {
+    window.setTextHandler([&app](const std::string& text) {
+        InPanelAlertPresenter* alerts = app.panelAlerts();
+        return alerts && alerts->insertText(text);
+    });
+    window.setKeyHandler([&app](sg::Window::Key key) {
+        InPanelAlertPresenter* alerts = app.panelAlerts();
+        if (!alerts || !alerts->isShowingAlert()) return false;
+        switch (key) {
+            case sg::Window::Key::Backspace: alerts->deleteBackward(); break;
+            case sg::Window::Key::Return: alerts->pressReturn(); break;
+            case sg::Window::Key::Escape: alerts->pressEscape(); break;
+            case sg::Window::Key::Other: break;
+        }
+        return true;
+    });
 }
 
 }  // namespace
@@ -70,6 +90,7 @@ int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
         auto window = sg::Window::open(director, {"Tonvaro", 1.0, false}, &windowError);
         if (window) {
             followWindow(*window, app);
+            typeIntoAlerts(*window, app);
             app.didBecomeActive();
             while (window->pumpEvents()) {
                 mainThread.drain();

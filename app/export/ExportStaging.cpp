@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/files/DataFolders.h"
 
@@ -22,6 +23,18 @@ std::optional<ExportStaging> ExportStaging::create(std::string_view kind, std::s
         return std::nullopt;
     }
     return ExportStaging(fs::path(pattern));
+}
+
+int ExportStaging::clearLeftovers() {
+    std::vector<fs::path> left;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(exportsFolder(), ec)) left.push_back(entry.path());
+    int removed = 0;
+    for (const fs::path& path : left) {
+        std::error_code ignored;
+        if (fs::remove_all(path, ignored) > 0 && !ignored) ++removed;
+    }
+    return removed;
 }
 
 ExportStaging::ExportStaging(ExportStaging&& other) noexcept : folder_(std::move(other.folder_)) {

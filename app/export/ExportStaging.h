@@ -16,6 +16,9 @@ public:
     // None, with the reason, when the folder cannot be made.
     static std::optional<ExportStaging> create(std::string_view kind, std::string* error = nullptr);
     static std::filesystem::path exportsFolder();
+    // Removes the work folders an export left when the app ended during it
+    // (at start-up, before any export runs); how many went.
+    static int clearLeftovers();
 
     ExportStaging(ExportStaging&& other) noexcept;
     ExportStaging& operator=(ExportStaging&& other) noexcept;

@@ -46,6 +46,7 @@ std::unique_ptr<Window> Window::open(Director& director, const Options& options,
         return nullptr;
     }
     window->syncScene();
+    SDL_StartTextInput();  // typed characters arrive as text events
     return window;
 }
 
@@ -88,6 +89,31 @@ bool Window::pumpEvents() {
     return !quit_;
 }
 
+void Window::handleKey(const SDL_Event& event) {
+    Key key = Key::Other;
+    switch (event.key.keysym.sym) {
+        case SDLK_BACKSPACE: key = Key::Backspace; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key = Key::Return; break;
+        case SDLK_ESCAPE: key = Key::Escape; break;
+        default: break;
+    }
+    if (keyHandler_ && keyHandler_(key)) return;
+    if (event.key.keysym.sym == SDLK_h && !event.key.repeat) togglePinnedFinger(seconds(event.key.timestamp));
+}
+
+void Window::togglePinnedFinger(double timestamp) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    const Point at = sceneLocation(x, y);
+    if (pinnedFinger_) {
+        touches_->end(*pinnedFinger_, at, timestamp);
+        pinnedFinger_.reset();
+    } else {
+        pinnedFinger_ = touches_->begin(at, timestamp);
+    }
+}
+
 void Window::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: quit_ = true; break;
@@ -119,18 +145,9 @@ void Window::handle(const SDL_Event& event) {
             }
             break;
         }
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_h && !event.key.repeat) {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                Point at = sceneLocation(x, y);
-                if (pinnedFinger_) {
-                    touches_->end(*pinnedFinger_, at, seconds(event.key.timestamp));
-                    pinnedFinger_.reset();
-                } else {
-                    pinnedFinger_ = touches_->begin(at, seconds(event.key.timestamp));
-                }
-            }
+        case SDL_KEYDOWN: handleKey(event); break;
+        case SDL_TEXTINPUT:
+            if (textHandler_) textHandler_(event.text.text);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

@@ -59,6 +59,12 @@ public:
     void setEventHandler(std::function<void(Event)> handler) { eventHandler_ = std::move(handler); }
     // A file dropped on the window, by its path.
     void setDropHandler(std::function<void(const std::string&)> handler) { dropHandler_ = std::move(handler); }
+    // Typing: the text of each key or composed character, and the editing
+    // keys. A handler answers whether it took the input; a key it did not
+    // take keeps the window's own meaning (H pins a finger).
+    enum class Key { Backspace, Return, Escape, Other };
+    void setTextHandler(std::function<bool(const std::string&)> handler) { textHandler_ = std::move(handler); }
+    void setKeyHandler(std::function<bool(Key)> handler) { keyHandler_ = std::move(handler); }
     // Whether the display may blank or lock while the window is shown.
     static void allowScreenSaver(bool allowed);
 
@@ -68,6 +74,8 @@ public:
 private:
     Window(Director& director, const Options& options);
     void handle(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void togglePinnedFinger(double timestamp);
     void syncScene();
 
     Director& director_;
@@ -84,6 +92,8 @@ private:
     std::map<int64_t, uint64_t> touchFingers_;
     std::function<void(Event)> eventHandler_;
     std::function<void(const std::string&)> dropHandler_;
+    std::function<bool(const std::string&)> textHandler_;
+    std::function<bool(Key)> keyHandler_;
     bool quit_ = false;
 };
 

@@ -76,10 +76,12 @@ void PanelDocumentPicker::build(sg::Size window) {
     addChild(outline);
     fill(*this, sg::Path::rect({box_.origin.x, barY - 0.5, box_.size.width, 0.5}), kRule);
     cancelFrame_ = {box_.origin.x, barY, 80, kBarHeight};
-    chooseFrame_ = {box_.origin.x + box_.size.width - 80, barY, 80, kBarHeight};
+    chooseFrame_ = {box_.origin.x + box_.size.width - 100, barY, 100, kBarHeight};
     text(*this, "Cancel", "Helvetica", 14, {cancelFrame_.origin.x + 12, cancelFrame_.midY()}, kAccent,
          sg::Label::HorizontalAlignment::Left);
-    chooseLabel_ = text(*this, options_.kind == Kind::Folder ? "Choose" : "Open", "Helvetica-Bold", 14,
+    const std::string chooseTitle =
+        !options_.chooseTitle.empty() ? options_.chooseTitle : options_.kind == Kind::Folder ? "Choose" : "Open";
+    chooseLabel_ = text(*this, chooseTitle, "Helvetica-Bold", 14,
                         {chooseFrame_.origin.x + chooseFrame_.size.width - 12, chooseFrame_.midY()}, kAccent,
                         sg::Label::HorizontalAlignment::Right);
     title_ = text(*this, "", "Helvetica-Bold", 14, {box_.midX(), barY + kBarHeight / 2}, kText,

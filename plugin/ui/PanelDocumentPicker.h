@@ -29,6 +29,8 @@ public:
         bool multiple = false;
         std::vector<std::string> extensions;  // lower case, without the dot; files only
         std::filesystem::path startFolder;
+        // The choose button's title; empty: "Open" for files, "Choose" for a folder.
+        std::string chooseTitle;
     };
     using PickHandler = std::function<void(std::vector<std::filesystem::path> picked)>;
     using CancelHandler = std::function<void()>;

@@ -5,6 +5,7 @@
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/midi/TAVMidi.h"
+#include "app/ui/dialogs/AppDialogs.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/DocumentOpener.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
@@ -27,6 +28,7 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout)
       panelAlerts_(std::make_unique<InPanelAlertPresenter>(device_.viewSize)),
       alerts_(std::make_unique<AppAlerts>(ui::MainThreadQueue::shared(), *panelAlerts_)) {
     TAVRater::appLaunched(TONVARO_VERSION);
+    makeDialogs(*panelAlerts_);
 }
 
 AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter)
@@ -34,6 +36,17 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter
       device_(detectDevice(layout)),
       alerts_(std::make_unique<AppAlerts>(ui::MainThreadQueue::shared(), alertPresenter)) {
     TAVRater::appLaunched(TONVARO_VERSION);
+    makeDialogs(alertPresenter);
+}
+
+void AppController::makeDialogs(AlertPresenter& presenter) {
+    dialogs_ = std::make_unique<AppDialogs>(host_, presenter, device_.viewSize,
+                                            AppDialogs::Panel{.content = [this] { return content_.get(); },
+                                                              .significantEvent = &TAVRater::significantEvent,
+                                                              .rate = [] { TAVRater::rate(); },
+                                                              .openPattern = [this](int32_t code) {
+                                                                  if (panel_) panel_->openPattern(code);
+                                                              }});
 }
 
 // The panel may outlive its controller in a scene still held elsewhere; the
@@ -55,7 +68,11 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     scene_->setBackgroundColor(sg::Color::rgb8(24, 24, 26));
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
     scene_->addChild(panel_);
-    scene_->addUpdateCallback([panel = panel_.get()](double dt) { panel->update(dt); });
+    // The panel's frame waits while an export drives the engine behind its overlay.
+    scene_->addUpdateCallback([panel = panel_.get(), dialogs = dialogs_.get()](double dt) {
+        if (!dialogs->coversPanel()) panel->update(dt);
+    });
+    dialogs_->attach(*scene_);
     if (panelAlerts_) panelAlerts_->attach(*scene_);
     scene_->setTouchHandler([this](const sg::Touch& touch) { routeTouch(touch); });
     wireScreen();
@@ -63,10 +80,11 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     return scene_;
 }
 
-// An open alert takes every touch; otherwise the pages route it to their
-// controls.
+// An open alert takes every touch, then an export's overlay or a picker;
+// otherwise the pages route it to their controls.
 void AppController::routeTouch(const sg::Touch& touch) {
     if (panelAlerts_ && panelAlerts_->handleTouch(touch)) return;
+    if (dialogs_ && dialogs_->handleTouch(touch)) return;
     PanelPages* pages = this->pages();
     if (!pages) return;
     switch (touch.phase()) {

@@ -11,6 +11,7 @@
 namespace tonvaro {
 
 class AlertPresenter;
+class AppDialogs;
 class AppAlerts;
 class AppEngine;
 class DocumentOpener;
@@ -60,6 +61,8 @@ public:
     AppAlerts& alerts() { return *alerts_; }
     // The in-window alerts, or null when another presenter shows them.
     InPanelAlertPresenter* panelAlerts() { return panelAlerts_.get(); }
+    // The export and import dialogs over the panel.
+    AppDialogs& dialogs() { return *dialogs_; }
 
     // Life cycle. In the background the output stops unless the Background
     // Audio setting is on, and the Link session leaves the network while
@@ -87,6 +90,7 @@ private:
     void routeTouch(const sg::Touch& touch);
     void wireScreen();
     void ask(ScreenQuestion question);
+    void makeDialogs(AlertPresenter& presenter);
 
     TAVAudio& host_;
     TAVMidi* midi_ = nullptr;
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<DocumentOpener> documents_;
     std::shared_ptr<MainLayer> panel_;
     std::shared_ptr<sg::Scene> scene_;
+    std::unique_ptr<AppDialogs> dialogs_;
     bool animating_ = true;
     // What leaving for the background stopped, to be started again on return.
     bool audioStoppedInBackground_ = false;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "SgTestSupport.h"
 #include "platform/sg/ColorRect.h"
 #include "platform/sg/Director.h"
@@ -119,6 +122,62 @@ TEST(Window, AMouseDragMovesANodeAndTheScreenShowsTheOffscreenRender) {
             if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
         }
     EXPECT_EQ(differing, 0);
+}
+
+void pushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+void pushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    SDL_PushEvent(&event);
+}
+
+// Typed text and the editing keys reach the handlers; H pins a finger only
+// when the key handler leaves it.
+TEST(Window, TypedTextAndEditingKeysReachTheirHandlers) {
+    keepVideoUp();
+    DragScene drag;
+    Director director(std::make_shared<ManualClock>());
+    director.presentScene(drag.scene);
+    std::string error;
+    auto window = Window::open(director, {}, &error);
+    if (!window) GTEST_SKIP() << "no display: " << error;
+
+    std::string typed;
+    std::vector<Window::Key> keys;
+    bool typing = true;
+    window->setTextHandler([&](const std::string& text) {
+        typed += text;
+        return true;
+    });
+    window->setKeyHandler([&](Window::Key key) {
+        keys.push_back(key);
+        return typing;
+    });
+    pushText("a/");
+    pushText("\xc3\xa9");
+    pushKey(SDLK_BACKSPACE);
+    pushKey(SDLK_RETURN);
+    pushKey(SDLK_KP_ENTER);
+    pushKey(SDLK_ESCAPE);
+    pushKey(SDLK_h);
+    window->pumpEvents();
+    EXPECT_EQ(typed, "a/\xc3\xa9");
+    using K = Window::Key;
+    EXPECT_EQ(keys, (std::vector<K>{K::Backspace, K::Return, K::Return, K::Escape, K::Other}));
+    EXPECT_EQ(drag.mostFingers, 0) << "the handler took H while typing";
+
+    typing = false;
+    pushKey(SDLK_h);
+    window->pumpEvents();
+    EXPECT_EQ(drag.fingersDown, 1) << "H untaken pins a finger";
 }
 
 }  // namespace
