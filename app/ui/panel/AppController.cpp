@@ -46,6 +46,9 @@ void AppController::makeDialogs(AlertPresenter& presenter) {
                                                               .rate = [] { TAVRater::rate(); },
                                                               .openPattern = [this](int32_t code) {
                                                                   if (panel_) panel_->openPattern(code);
+                                                              },
+                                                              .pressSongButton = [this] {
+                                                                  if (PanelPages* pages = this->pages()) pages->songButton();
                                                               }});
 }
 
@@ -76,6 +79,7 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     if (panelAlerts_) panelAlerts_->attach(*scene_);
     scene_->setTouchHandler([this](const sg::Touch& touch) { routeTouch(touch); });
     wireScreen();
+    wireDialogs();
     documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
     return scene_;
 }

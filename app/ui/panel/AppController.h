@@ -89,6 +89,7 @@ public:
 private:
     void routeTouch(const sg::Touch& touch);
     void wireScreen();
+    void wireDialogs();
     void ask(ScreenQuestion question);
     void makeDialogs(AlertPresenter& presenter);
 

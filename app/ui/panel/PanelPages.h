@@ -96,6 +96,8 @@ public:
     using PanelEffect = std::function<void(int value, const std::string& text)>;
     void setPanelEffect(const std::string& name, PanelEffect effect);
     void performPanelEffect(const std::string& name, int value, const std::string& text);
+    // Runs an effect set with setPanelEffect; false when none is set.
+    bool runPanelEffect(const std::string& name, int value, const std::string& text);
 
     // The menu column's handlers; the screen presses them too.
     void enterButton();

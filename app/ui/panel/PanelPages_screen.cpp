@@ -19,6 +19,13 @@ void PanelPages::wireScreen() {
 
 void PanelPages::setPanelEffect(const std::string& name, PanelEffect effect) { panelEffects_[name] = std::move(effect); }
 
+bool PanelPages::runPanelEffect(const std::string& name, int value, const std::string& text) {
+    const auto found = panelEffects_.find(name);
+    if (found == panelEffects_.end() || !found->second) return false;
+    found->second(value, text);
+    return true;
+}
+
 void PanelPages::performPanelEffect(const std::string& name, int value, const std::string& text) {
     const std::string_view n = name;
     // The screen has switched its browsing mode already: the buttons follow.
@@ -37,8 +44,7 @@ void PanelPages::performPanelEffect(const std::string& name, int value, const st
     else if (n == "songFuncMenu") songFuncMenu(int(engine_.currentSong), value);
     else if (n == "rename") rename();
     else if (n == "savePartPreset") savePartPreset();
-    else if (auto found = panelEffects_.find(name); found != panelEffects_.end() && found->second)
-        found->second(value, text);
+    else runPanelEffect(name, value, text);
 }
 
 }  // namespace tonvaro

@@ -161,11 +161,19 @@ void PanelPages::patternChanged() {
     selectPart(engine_.curPart);
 }
 
-void PanelPages::importPatternFile(const std::string& path) { showMessage(importPatternArchive(engine_, path)); }
+// The app's import dialogs take archives when they are there (registered as
+// panel effects); without them an archive goes straight in.
+void PanelPages::importPatternFile(const std::string& path) {
+    if (!runPanelEffect("importPatternFile", 0, path)) showMessage(importPatternArchive(engine_, path));
+}
 
-void PanelPages::importBankFile(const std::string& path) { showMessage(importBankArchive(engine_, path)); }
+void PanelPages::importBankFile(const std::string& path) {
+    if (!runPanelEffect("importBankFile", 0, path)) showMessage(importBankArchive(engine_, path));
+}
 
-void PanelPages::importSongFile(const std::string& path) { showMessage(importSongArchive(engine_, path)); }
+void PanelPages::importSongFile(const std::string& path) {
+    if (!runPanelEffect("importSongFile", 0, path)) showMessage(importSongArchive(engine_, path));
+}
 
 void PanelPages::sampleFilesChanged() {}
 
