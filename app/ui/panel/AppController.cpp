@@ -5,10 +5,10 @@
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/ui/panel/AlertPresenter.h"
-#include "app/ui/panel/BasicPanelContent.h"
 #include "app/ui/panel/DocumentOpener.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
+#include "app/ui/panel/PanelPages.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "app/ui/panel/TAVRater.h"
 #include "engine/store/SampleCache.h"
@@ -42,7 +42,7 @@ AppController::~AppController() {
 
 std::shared_ptr<sg::Scene> AppController::startScene() {
     if (scene_) return scene_;
-    content_ = std::make_unique<BasicPanelContent>(host_.engine());
+    content_ = contentFactory_ ? contentFactory_(host_.engine()) : std::make_shared<PanelPages>(host_.engine());
     scene_ = std::make_shared<sg::Scene>(device_.viewSize);
     scene_->setBackgroundColor(sg::Color::rgb8(24, 24, 26));
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
@@ -57,6 +57,8 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
     return scene_;
 }
+
+PanelPages* AppController::pages() { return dynamic_cast<PanelPages*>(content_.get()); }
 
 bool AppController::openDocument(const std::string& path) {
     startScene();

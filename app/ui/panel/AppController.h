@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/ui/panel/DeviceClass.h"
 #include "app/ui/panel/SettingsHost.h"
@@ -10,10 +12,12 @@ namespace tonvaro {
 
 class AlertPresenter;
 class AppAlerts;
-class BasicPanelContent;
+class AppEngine;
 class DocumentOpener;
 class InPanelAlertPresenter;
 class MainLayer;
+class PanelContent;
+class PanelPages;
 class TAVAudio;
 namespace sg {
 class Scene;
@@ -34,7 +38,13 @@ public:
     // The first scene, holding the front panel (built by the first call).
     std::shared_ptr<sg::Scene> startScene();
     MainLayer* panel() { return panel_.get(); }
-    BasicPanelContent* content() { return content_.get(); }
+    // The panel's content: the full pages, unless a factory set before the
+    // start scene made another.
+    PanelContent* content() { return content_.get(); }
+    // The full pages, or null when another content was made.
+    PanelPages* pages();
+    using ContentFactory = std::function<std::shared_ptr<PanelContent>(AppEngine&)>;
+    void setContentFactory(ContentFactory factory) { contentFactory_ = std::move(factory); }
     const DeviceClass& device() const { return device_; }
 
     // A file handed to the app from outside (command line, dropped on the
@@ -71,7 +81,8 @@ private:
     DeviceClass device_;
     std::unique_ptr<InPanelAlertPresenter> panelAlerts_;
     std::unique_ptr<AppAlerts> alerts_;
-    std::unique_ptr<BasicPanelContent> content_;
+    ContentFactory contentFactory_;
+    std::shared_ptr<PanelContent> content_;
     std::unique_ptr<DocumentOpener> documents_;
     std::shared_ptr<MainLayer> panel_;
     std::shared_ptr<sg::Scene> scene_;

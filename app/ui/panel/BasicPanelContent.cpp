@@ -1,8 +1,7 @@
 #include "app/ui/panel/BasicPanelContent.h"
 
-#include <filesystem>
-
 #include "app/AppEngine.h"
+#include "app/ui/panel/ArchiveImportMessages.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/widgets/AppDrawing.h"
 
@@ -32,24 +31,17 @@ void BasicPanelContent::patternChanged() {
 
 void BasicPanelContent::importPatternFile(const std::string& path) {
     imported_.push_back(path);
-    const std::string name = std::filesystem::path(path).filename().string();
-    showMessage(engine_.importPattern(path) == 1 ? "Imported " + name : "Cannot import " + name);
+    showMessage(importPatternArchive(engine_, path));
 }
 
 void BasicPanelContent::importBankFile(const std::string& path) {
     imported_.push_back(path);
-    const std::string name = std::filesystem::path(path).filename().string();
-    showMessage(engine_.importBank(path) > 0 ? "Imported " + name : "Cannot import " + name);
+    showMessage(importBankArchive(engine_, path));
 }
 
 void BasicPanelContent::importSongFile(const std::string& path) {
     imported_.push_back(path);
-    const std::string name = std::filesystem::path(path).filename().string();
-    switch (engine_.importSong(path, 0)) {
-        case 2: showMessage("Imported " + name); break;
-        case -1: showMessage("No empty user slots for " + name); break;
-        default: showMessage("Cannot import " + name); break;
-    }
+    showMessage(importSongArchive(engine_, path));
 }
 
 void BasicPanelContent::showMessage(const std::string& text) {

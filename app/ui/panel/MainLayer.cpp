@@ -225,6 +225,7 @@ void MainLayer::update(double dt) {
     followPatternChange();
     kickSpeaker();
     if (state_.screenPage.value_or(0) == 0) updatePartMeter();
+    else content_.updateMixer();
     drainRefreshRing();
 }
 

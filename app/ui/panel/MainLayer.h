@@ -63,6 +63,7 @@ public:
     ScreenServices* screen() override;
 
     int frameCount() const { return frameCount_; }
+    void setFrameCount(int count) { frameCount_ = count; }
     // 1 at the 120-frames-per-second tier, else 0.
     int frameCountShift() const { return frameCountShift_; }
     float smoothedFrameRate() const { return smoothedFrameRate_; }

@@ -41,6 +41,8 @@ public:
     virtual void changeTapOrLoop() = 0;
     virtual void displayPadMode() = 0;
     virtual void refreshMixer() = 0;
+    // Per frame while the mixer page is shown: meters and strips.
+    virtual void updateMixer() = 0;
     virtual void specialMidiControl(int32_t command, int32_t value, int32_t kind) = 0;
     virtual void stopRecording() = 0;
     // The 4th transport button's light (TAP or loop), 0 off or 1 lit.

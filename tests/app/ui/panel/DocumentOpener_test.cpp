@@ -40,6 +40,7 @@ struct RecordingContent : PanelContent {
     void changeTapOrLoop() override {}
     void displayPadMode() override {}
     void refreshMixer() override {}
+    void updateMixer() override {}
     void specialMidiControl(int32_t, int32_t, int32_t) override {}
     void stopRecording() override {}
     void lightSelectionMode(int) override {}

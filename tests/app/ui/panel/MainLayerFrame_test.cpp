@@ -35,6 +35,7 @@ struct RecordingContent : PanelContent {
     void changeTapOrLoop() override {}
     void displayPadMode() override {}
     void refreshMixer() override {}
+    void updateMixer() override {}
     void specialMidiControl(int32_t, int32_t, int32_t) override {}
     void stopRecording() override {}
     void setTapLight(int value) override { tapLights.push_back(value); }

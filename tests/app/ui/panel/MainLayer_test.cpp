@@ -42,6 +42,10 @@ protected:
     // the settings that go through the engine's queue).
     std::unique_ptr<AppController> start() {
         auto app = std::make_unique<AppController>(host, DeviceLayout::Tablet, alerts);
+        app->setContentFactory([this](AppEngine& engine) {
+            content = std::make_shared<BasicPanelContent>(engine);
+            return content;
+        });
         scene = app->startScene();
         renderBlock();
         return app;
@@ -56,6 +60,8 @@ protected:
     }
 
     std::shared_ptr<sg::Scene> scene;
+    // The spine's tests keep the basic content, which records what it is handed.
+    std::shared_ptr<BasicPanelContent> content;
     RecordingAlertPresenter alerts;
 };
 
@@ -133,11 +139,11 @@ TEST_F(MainLayerTest, StoredValuesOutsideTheirRangesAreNotUsed) {
 TEST_F(MainLayerTest, AThousandChangedParametersReachTheControlsInOneFrame) {
     auto app = start();
     frames(1);
-    app->content()->clearUpdatedParameters();
+    content->clearUpdatedParameters();
     for (int i = 0; i < 1000; ++i) engine().refreshUIParameter.write(1 + i % 700);
     frames(1);
-    ASSERT_EQ(app->content()->updatedParameters().size(), 1000u);
-    EXPECT_EQ(app->content()->updatedParameters()[999], QBParam(1 + 999 % 700));
+    ASSERT_EQ(content->updatedParameters().size(), 1000u);
+    EXPECT_EQ(content->updatedParameters()[999], QBParam(1 + 999 % 700));
     int32_t left = 0;
     EXPECT_FALSE(engine().refreshUIParameter.read(left));
 }
@@ -150,10 +156,10 @@ TEST_F(MainLayerTest, APatternArchiveGivenAtStartIsImportedWithinTenFrames) {
     std::ofstream(archive) << "PK";
     ASSERT_TRUE(app->openDocument(archive.string()));
     frames(9);
-    EXPECT_TRUE(app->content()->importedArchives().empty());
+    EXPECT_TRUE(content->importedArchives().empty());
     frames(1);
-    ASSERT_EQ(app->content()->importedArchives().size(), 1u);
-    EXPECT_EQ(app->content()->importedArchives()[0],
+    ASSERT_EQ(content->importedArchives().size(), 1u);
+    EXPECT_EQ(content->importedArchives()[0],
               TAVFile::pathToDocumentFile("mine.pattern.vq48", "Inbox").string());
 }
 
@@ -179,7 +185,7 @@ TEST_F(MainLayerTest, TheEngineReachesThePanelOnlyWhileItExists) {
         auto app = start();
         ASSERT_EQ(engine().getMainlayer(), app->panel());
         engine().getMainlayer()->screen()->showMessage("Sample not found");
-        EXPECT_EQ(app->content()->screen()->msgLabel().text(), "Sample not found");
+        EXPECT_EQ(content->screen()->msgLabel().text(), "Sample not found");
     }
     EXPECT_EQ(engine().getMainlayer(), nullptr) << "even while the scene is still held";
 }
@@ -212,17 +218,17 @@ TEST_F(MainLayerTest, ThePatternLineNamesTheOpenPatternAndMarksUnsavedChanges) {
     auto app = start();
     frames(2);
     const std::string name = "A00: " + QBDSP::getPresetName(4096);
-    EXPECT_EQ(app->content()->screen()->patternlabel().text(), name);
+    EXPECT_EQ(content->screen()->patternlabel().text(), name);
     engine().undoMan->separate();
     engine().undoMan->addUndoForNote(0, 0);
     app->panel()->showPresetName();
-    EXPECT_EQ(app->content()->screen()->patternlabel().text(), name + "*");
+    EXPECT_EQ(content->screen()->patternlabel().text(), name + "*");
 }
 
 TEST_F(MainLayerTest, AnUntouchedMenuClosesAfterOneMinuteOutsideSongMode) {
     auto app = start();
     frames(1);  // the start's pattern change, which closes the menus itself
-    QBScreen& screen = *app->content()->screen();
+    QBScreen& screen = *content->screen();
     for (const int songMode : {0, 1}) {
         engine().globals.SSongMode = songMode;
         app->panel()->enterSelectionMode(6);

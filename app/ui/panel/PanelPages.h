@@ -1,0 +1,191 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/panel/PanelContent.h"
+#include "app/ui/widgets/AppWidgetPanel.h"
+#include "panel/PadPanel.h"
+#include "platform/sg/Node.h"
+
+namespace tonvaro {
+
+class AppEngine;
+class QBBar;
+class QBFader;
+class QBTouchPad;
+class RKKnob;
+namespace sg {
+class Touch;
+}
+
+// The app's front-panel content: the edit page with the screen, the mixer
+// page, the buttons, pads and touch pad that stay on the panel, and the
+// routing of every touch of the panel to them. The widgets ask it what they
+// need through AppWidgetPanel. Main thread only.
+//
+// The member functions live in one source file per concern, named after the
+// blocks below.
+class PanelPages : public PanelContent,
+                   public AppWidgetPanel,
+                   public std::enable_shared_from_this<PanelPages> {
+public:
+    explicit PanelPages(AppEngine& engine);
+    ~PanelPages() override;
+
+    // ---- pages, layout, touches (app28a)
+    // PanelContent
+    void build(MainLayer& panel) override;
+    QBScreen* screen() const override { return screen_.get(); }
+    void selectPart(int part) override;
+    void openPage(int page) override;
+    void changeSkinPresetTo(int preset) override;
+    void changeTapOrLoop() override;
+    void lightSelectionMode(int mode) override;
+    void blowSpeaker(float amplitude) override;
+    void showPartMeter(const std::array<float, 10>& opacities) override;
+
+    // AppWidgetPanel
+    QBDSP* engine() const override;
+    bool shiftHeld() const override;
+    bool stepEditor() const override { return stepEditor_; }
+    int frameCount() const override;
+    void setFrameCount(int count) override;
+    int frameCountShift() const override;
+    sg::Color editLinesColor() const override;
+    void showMessage(const std::string& text) override;
+    void setStepCursor(int step) override;
+    void showPartColor() override;
+    void setTurnLearnOff(bool turnOff) override { turnLearnOff_ = turnOff; }
+
+    // Touch routing of the whole panel; a cancel is handled as an end.
+    void touchBegan(const sg::Touch& touch);
+    void touchMoved(const sg::Touch& touch);
+    void touchEnded(const sg::Touch& touch);
+    // Drops every touch (before a system view covers the panel).
+    void releaseTouches();
+    int touchesHeld() const { return touchesHeld_; }
+    // 0 the edit page, 1 the mixer.
+    int screenPage() const { return screenPage_; }
+    // Whether a finger holds one of the buttons that change what a pad does.
+    bool buttonHeld(PadButton button) const;
+    // The captions and colours of the pitch, edit 1 and edit 2 knobs for the
+    // current part.
+    void updateEditLabels();
+    // The touch pad and the bar selector, or null before build().
+    QBTouchPad* touchPad() const;
+    QBBar* barControl() const;
+
+    // ---- transport, songs, pattern commands (app28b)
+    // PanelContent
+    void transportButton(int action) override;
+    void updateTransportButtons() override;
+    void setTapLight(int value) override;
+    void patternChanged() override;
+    void importPatternFile(const std::string& path) override;
+    void importBankFile(const std::string& path) override;
+    void importSongFile(const std::string& path) override;
+    void sampleFilesChanged() override;
+    // AppWidgetPanel
+    std::shared_ptr<RKButton> recButton() const override;
+    void showPresetName() override;
+    // The handlers of WRITE, SHIFT+WRITE, COPY, SHIFT+COPY (CLEAR) and SONG,
+    // and the 4th transport button as the loop button.
+    void writeButton();
+    void writeMenu();
+    void copyButton();
+    void clearButton();
+    void songButton();
+    void loopButtonPressed();
+    void loopButtonReleased();
+
+    // ---- pads (pads)
+    // PanelContent
+    void setPadMode(int mode) override;
+    void displayPadMode() override;
+    void displayCursorsAndPads() override;
+    // AppWidgetPanel
+    bool sliceEditor() const override;
+    int curSlice() const override;
+    int padMode() const override;
+    std::shared_ptr<RKPad> pad(int index) const override;
+    int noteForPad(int index) const override;
+    int tpadmode() const override;
+    void showCurrentSlice() override;
+    void displayPads() override;
+    void displayKeyLabels() override;
+    int editStep() const override;
+    void setEditStepMulti(int count) override;
+    // Makes `part` current through the shared part selection (pads, knobs,
+    // screen); the panel's selectPart() runs it.
+    void selectPartWithPads(int part);
+    void displayTpadMode();
+    void displayPadLabels();
+    // The step-entry and erase undo sessions end with the gesture's last touch.
+    void endPadUndoSessions();
+
+    // ---- mixer, MIDI learn, parameter display, undo (app28c)
+    // PanelContent
+    void updateControlWithParameter(QBParam address) override;
+    void refreshMixer() override;
+    void specialMidiControl(int32_t command, int32_t value, int32_t kind) override;
+    void stopRecording() override;
+    // AppWidgetPanel
+    bool midiLearnArmed() const override;
+    void setMidiLearnControl(std::shared_ptr<AppControl> control) override;
+    void showParameter(QBParam address) override;
+    void sendMidiControlChange(int32_t code, int32_t value, int32_t part) override;
+    void startDraggingPart(int part) override;
+    void partDragToPosition(sg::Point inWorld) override;
+    void endDraggingPart() override;
+    // Sets every control of the edit page from the engine.
+    void readControls();
+    // -1 undo, 1 redo.
+    void undoRedo(int direction);
+    void cancelMidiLearn();
+    // Per frame on the mixer page.
+    void updateMixer() override;
+
+private:
+    // ---- pages, layout, touches (app28a)
+    AppEngine& engine_;
+    MainLayer* panel_ = nullptr;
+    std::shared_ptr<QBScreen> screen_;
+    // 0 the edit page with the screen, 1 the mixer, 2 empty.
+    std::array<std::shared_ptr<sg::Node>, 3> pageLayer_;
+    // Every button, knob and fader in creation order: touch routing,
+    // restyling, MIDI learn and refreshes walk these.
+    std::vector<std::shared_ptr<RKButton>> buttons_;
+    std::vector<std::shared_ptr<RKKnob>> knobs_;
+    std::vector<std::shared_ptr<QBFader>> faders_;
+    std::shared_ptr<RKButton> playButton_, stopButton_, tapButton_, recButton_, writeButton_, shiftButton_,
+        copyButton_, undoButton_, enterButton_, exitButton_, menuUpButton_, menuDownButton_, waveTypeButton_,
+        filterTypeButton_, modTypeButton_, ifxTypeButton_, muteButton_, jumpButton_, keyboButton_, eraseButton_,
+        triggerButton_, seqButton_, chordsButton_, sliceButton_, partLeftButton_, partRightButton_, songButton_,
+        mixerButton_, settingsButton_, editorButton_;
+    std::array<std::shared_ptr<RKButton>, 4> touchButtons_;
+    std::shared_ptr<RKKnob> valuejog_, pitchKnob_, edit1Knob_, edit2Knob_;
+    std::array<std::shared_ptr<RKPad>, 16> pads_;
+    std::shared_ptr<QBTouchPad> touchPad_;
+    std::shared_ptr<QBBar> barControl_;
+    std::shared_ptr<sg::Node> loopButtonIcon_, editLines_, songModeLabel_, padbar1_, padbar2_;
+    std::array<std::shared_ptr<sg::Node>, 10> partIndicator_;
+    int screenPage_ = 0;
+    int touchesHeld_ = 0;
+    bool ignoreTouch_ = false;
+    bool turnLearnOff_ = false;
+    bool stepEditor_ = false;
+    bool shiftLock_ = false;
+    int editCursor_ = 0;
+
+    // ---- transport, songs, pattern commands (app28b)
+
+    // ---- pads (pads)
+
+    // ---- mixer, MIDI learn, parameter display, undo (app28c)
+};
+
+}  // namespace tonvaro
