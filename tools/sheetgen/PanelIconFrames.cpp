@@ -1,3 +1,4 @@
+#include <cmath>
 #include <numbers>
 
 #include "tools/sheetgen/FrameFamilies.h"
@@ -79,6 +80,24 @@ void drawEditLines(const Canvas& canvas) {
     cairo_stroke(cr);
 }
 
+// A cog of eight teeth around a hole, white for the panel to tint.
+void drawSettings(const Canvas& canvas) {
+    cairo_t* cr = canvas.cr;
+    constexpr double pi = std::numbers::pi, centre = 7, outer = 6.2, inner = 4.6, hole = 2;
+    constexpr int teeth = 8;
+    for (int k = 0; k < teeth * 4; ++k) {
+        const double angle = 2 * pi * (k - 0.5) / (teeth * 4);
+        const double radius = (k % 4 == 0 || k % 4 == 1) ? outer : inner;
+        cairo_line_to(cr, centre + radius * std::cos(angle), centre + radius * std::sin(angle));
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, centre, centre, hole, 2 * pi, 0);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    setSource(cr, kWhite);
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 void addPanelIconFrames(FrameList& frames) {
@@ -95,6 +114,7 @@ void addPanelIconFrames(FrameList& frames) {
                           drawTriangle(c, left, grey(0.94));
                       }});
     frames.push_back({"editlines.png", 270, 12, drawEditLines});
+    frames.push_back({"settings_icon.png", 14, 14, drawSettings});
 }
 
 }  // namespace tonvaro::sheetgen

@@ -74,7 +74,7 @@ inline std::vector<std::string> tonvaroSheetFrames() {
         "touchpad0.png", "touchpad.png", "touchpad-2.png", "dynamic.png",
         // panel icons
         "recicon.png", "stopicon.png", "playicon.png", "loopicon.png",
-        "uparrow.png", "leftarrow.png", "editlines.png",
+        "uparrow.png", "leftarrow.png", "editlines.png", "settings_icon.png",
         // screen icons
         "sound0.png", "sound1.png", "lockicon.png",
         // the app's widgets: pad rim glow, scroll cursor, list outline and corners

@@ -11,6 +11,7 @@
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "app/ui/panel/TAVRater.h"
+#include "app/ui/screen/QBScreen.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/TAVFile.h"
 #include "platform/sg/Scene.h"
@@ -48,14 +49,46 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
     scene_->addChild(panel_);
     scene_->addUpdateCallback([panel = panel_.get()](double dt) { panel->update(dt); });
-    if (panelAlerts_) {
-        panelAlerts_->attach(*scene_);
-        // An open alert takes every touch; the panel's controls take touches
-        // of their own.
-        scene_->setTouchHandler([alerts = panelAlerts_.get()](const sg::Touch& touch) { alerts->handleTouch(touch); });
-    }
+    if (panelAlerts_) panelAlerts_->attach(*scene_);
+    scene_->setTouchHandler([this](const sg::Touch& touch) { routeTouch(touch); });
+    wireScreen();
     documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
     return scene_;
+}
+
+// An open alert takes every touch; otherwise the pages route it to their
+// controls.
+void AppController::routeTouch(const sg::Touch& touch) {
+    if (panelAlerts_ && panelAlerts_->handleTouch(touch)) return;
+    PanelPages* pages = this->pages();
+    if (!pages) return;
+    switch (touch.phase()) {
+        case sg::TouchPhase::Began: pages->touchBegan(touch); break;
+        case sg::TouchPhase::Moved: pages->touchMoved(touch); break;
+        case sg::TouchPhase::Ended:
+        case sg::TouchPhase::Cancelled: pages->touchEnded(touch); break;
+    }
+}
+
+// What the screen needs from outside the panel: the audio host's load, the
+// app's alerts for its questions, and the pattern switch.
+void AppController::wireScreen() {
+    QBScreen* screen = content_->screen();
+    if (!screen) return;
+    screen->cpuLoadSource = [this] { return double(host_.getCPULoad()); };
+    screen->askHandler = [this](ScreenQuestion question) { ask(std::move(question)); };
+    screen->openPatternHandler = [panel = panel_.get()](int32_t code) { panel->openPattern(code); };
+}
+
+void AppController::ask(ScreenQuestion question) {
+    auto answer = std::move(question.answer);
+    if (question.textField) {
+        const std::string ok = question.buttons.size() > 0 ? question.buttons[0] : "OK";
+        const std::string cancel = question.buttons.size() > 1 ? question.buttons[1] : "Cancel";
+        alerts_->inputText(question.title, question.message, question.textField, ok, cancel, std::move(answer));
+    } else {
+        alerts_->alert(question.title, question.message, question.buttons, std::move(answer));
+    }
 }
 
 PanelPages* AppController::pages() { return dynamic_cast<PanelPages*>(content_.get()); }

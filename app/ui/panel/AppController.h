@@ -19,8 +19,10 @@ class MainLayer;
 class PanelContent;
 class PanelPages;
 class TAVAudio;
+struct ScreenQuestion;
 namespace sg {
 class Scene;
+class Touch;
 }
 
 // The app's start-up and life cycle over its audio host: the device class,
@@ -77,6 +79,10 @@ public:
     void connectVirtualOutputPort() override {}
 
 private:
+    void routeTouch(const sg::Touch& touch);
+    void wireScreen();
+    void ask(ScreenQuestion question);
+
     TAVAudio& host_;
     DeviceClass device_;
     std::unique_ptr<InPanelAlertPresenter> panelAlerts_;

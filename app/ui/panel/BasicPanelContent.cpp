@@ -17,6 +17,7 @@ void BasicPanelContent::build(MainLayer& panel) {
 }
 
 void BasicPanelContent::selectPart(int part) {
+    engine_.curPart = part;
     if (screen_) screen_->partlabel().setText("Part " + std::to_string(part + 1));
 }
 

@@ -62,15 +62,16 @@ MainLayer::MainLayer(AppEngine& engine, SettingsHost& host, PanelContent& conten
     setScale(scale);
     app::sheets().addSheet("Background");
     addBackground();
+    addPageLayers();
     addScreenFrame();
     content_.build(*this);
 
     content_.setPadMode(state_.padMode);
     content_.selectPart(state_.currentPart);
-    engine_.curPart = state_.currentPart;
     applyStoredSkin();
     if (engine_.undoMan) engine_.undoMan->clear();
     engine_.globals.SSongMode = (state_.currentPattern & kSongPosition) ? 1 : 0;
+    content_.enterSongMode();
     openPattern(state_.currentPattern);
     enterSelectionMode(0);
     if (state_.screenPage) content_.openPage(*state_.screenPage);
@@ -109,10 +110,18 @@ void MainLayer::addBackground() {
     }
 }
 
-// The dark surround of the screen; the screen itself comes with the content.
+void MainLayer::addPageLayers() {
+    for (auto& layer : pagelayer_) {
+        layer = app::makeNode();
+        addChild(layer);
+    }
+}
+
+// The dark surround of the screen, on the edit page; the screen itself comes
+// with the content.
 void MainLayer::addScreenFrame() {
     const sg::Size size = device_.screenSize();
-    auto frame = app::tavRect(this, app::rgbColor(30, 30, 30), device_.screenCentre(), {0.5, 0.5},
+    auto frame = app::tavRect(pagelayer_[0].get(), app::rgbColor(30, 30, 30), device_.screenCentre(), {0.5, 0.5},
                               {size.width + 4, size.height + 4});
     frame->setName("screenFrame");
 }
@@ -141,11 +150,12 @@ void MainLayer::openPattern(int32_t code) {
     showPresetName();
 }
 
+// The content decides whether the part changes (not while automation
+// records).
 void MainLayer::selectPart(int part) {
     if (part < 0 || part > 15) return;
-    engine_.curPart = part;
-    state_.currentPart = part;
     content_.selectPart(part);
+    state_.currentPart = engine_.curPart;
     if (QBScreen* screen = content_.screen()) screen->schedulePartChange();
 }
 
@@ -219,6 +229,7 @@ void MainLayer::update(double dt) {
     if (!startMarked_ && sinceStart_ >= kStartMarkSeconds - 1e-6) markSuccessfulStart();
     followCursor();
     importPendingPattern();
+    content_.updateControls();
     content_.displayCursorsAndPads();
     flashTapOnBeat();
     closeIdleMenu();

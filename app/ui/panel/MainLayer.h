@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,6 +72,13 @@ public:
     const MidiDeviceNames& midiDevices() const { return midi_; }
     const DeviceClass& device() const { return device_; }
     AppEngine& engine() { return engine_; }
+    // The nodes the pages of controls live in: 0 the edit page with the
+    // screen, 1 the mixer, 2 empty; the pages show one at a time.
+    const std::shared_ptr<sg::Node>& pageLayer(int index) const { return pagelayer_[size_t(index)]; }
+    // Notched phones and wide tablets: the left margin in view points and
+    // the width the panel's right-hand controls are laid out in.
+    float iphxMargin() const { return iphxMargin_; }
+    float iphxW() const { return iphxW_; }
 
     static constexpr double kStartMarkSeconds = 3.0;
     // Frames a browsing mode stays open untouched (at 60 frames per second).
@@ -79,6 +87,7 @@ public:
 private:
     void emptyRefreshRing();
     void addBackground();
+    void addPageLayers();
     void addScreenFrame();
     void addBlacking();
     void applyStoredSkin();
@@ -97,6 +106,7 @@ private:
     DeviceClass device_;
     PanelState state_;
     MidiDeviceNames midi_;
+    std::array<std::shared_ptr<sg::Node>, 3> pagelayer_;
     float iphxMargin_ = 0;
     float iphxW_ = 720;
     int frameCount_ = 0;

@@ -31,6 +31,11 @@ public:
     virtual void updateControlWithParameter(QBParam address) = 0;
     // Another pattern became current: every control re-read.
     virtual void patternChanged() = 0;
+    // Per frame, before the engine's changes are read: blinking lights and
+    // the touch pad's motion.
+    virtual void updateControls() {}
+    // The buttons' captions follow the Song Mode setting.
+    virtual void enterSongMode() {}
 
     // What the pages' buttons and lights do when the engine asks: the
     // transport (0 stop, 1 play/pause, 2 record, 3 tap), the PLAY and REC

@@ -4,6 +4,9 @@
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/QBBar.h"
+#include "app/ui/widgets/QBTouchPad.h"
+#include "app/ui/widgets/RKButton.h"
 
 namespace tonvaro {
 
@@ -13,17 +16,43 @@ PanelPages::~PanelPages() = default;
 
 void PanelPages::build(MainLayer& panel) {
     panel_ = &panel;
-    const sg::Size size = panel.device().screenSize();
-    auto glass = app::tavRect(&panel, app::rgbColor(15, 15, 15), panel.device().screenCentre(), {0.5, 0.5}, size);
+    for (int i = 0; i < 3; ++i) pageLayer_[size_t(i)] = panel.pageLayer(i);
+    geometry_ = PanelGeometry::forDevice(panel.device(), panel.iphxW(), panel.iphxMargin());
+    addScreen();
+    drawPages();
+    wireScreen();
+}
+
+// The screen behind its glass, on the edit page.
+void PanelPages::addScreen() {
+    const DeviceClass& device = panel_->device();
+    const sg::Size size = device.screenSize();
+    auto glass = app::tavRect(pageLayer_[0].get(), app::rgbColor(15, 15, 15), device.screenCentre(), {0.5, 0.5},
+                              size);
     glass->setName("screen");
     screen_ = QBScreen::screenWithWidth(float(size.width), float(size.height), engine_);
     screen_->setPosition({size.width / 2, size.height / 2});
     glass->addChild(screen_);
 }
 
+WidgetDevice PanelPages::widgetDevice() const {
+    const DeviceClass& d = panel_->device();
+    return {d.isIPad, d.isIPad || d.isIPhone480, d.isNotchedIPhone};
+}
+
+void PanelPages::updateControls() {
+    for (const auto& button : buttons_) button->update();
+    if (touchPad_) touchPad_->update();
+    if (panel_ && shiftLock_ && screen_) screen_->setBarHighlight(((frameCount() >> frameCountShift()) & 16) != 0);
+}
+
 QBDSP* PanelPages::engine() const { return &engine_; }
 
 bool PanelPages::shiftHeld() const { return panel_ && panel_->shiftHeld(); }
+
+bool PanelPages::stepEditor() const { return screen_ && screen_->stepEditorOpen(); }
+
+int PanelPages::selectionMode() const { return screen_ ? screen_->selectionMode() : 0; }
 
 int PanelPages::frameCount() const { return panel_ ? panel_->frameCount() : 0; }
 

@@ -2,13 +2,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ui/panel/PanelContent.h"
+#include "app/ui/panel/PanelGeometry.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
+#include "app/ui/widgets/WidgetDevice.h"
 #include "panel/MasterMeter.h"
 #include "panel/MixerStripDrag.h"
 #include "panel/PadPanel.h"
@@ -52,11 +56,15 @@ public:
     void lightSelectionMode(int mode) override;
     void blowSpeaker(float amplitude) override;
     void showPartMeter(const std::array<float, 10>& opacities) override;
+    void updateControls() override;
+    // SONG lit, WRITE's and COPY's upper captions, the edit lines and the
+    // song-mode labels follow the Song Mode setting.
+    void enterSongMode() override;
 
     // AppWidgetPanel
     QBDSP* engine() const override;
     bool shiftHeld() const override;
-    bool stepEditor() const override { return stepEditor_; }
+    bool stepEditor() const override;
     int frameCount() const override;
     void setFrameCount(int count) override;
     int frameCountShift() const override;
@@ -83,6 +91,32 @@ public:
     // The touch pad and the bar selector, or null before build().
     QBTouchPad* touchPad() const;
     QBBar* barControl() const;
+    // What the screen asks the panel to do by name (its panelEffectHandler):
+    // the value and, for names the user typed, the text. Effects the pages
+    // do not perform themselves are looked up among those set here.
+    using PanelEffect = std::function<void(int value, const std::string& text)>;
+    void setPanelEffect(const std::string& name, PanelEffect effect);
+    void performPanelEffect(const std::string& name, int value, const std::string& text);
+
+    // The menu column's handlers; the screen presses them too.
+    void enterButton();
+    void exitButton();
+    void upButton();
+    void downButton();
+    bool shiftLocked() const { return shiftLock_; }
+    void cancelShiftLock();
+
+    // Control factories: each adds the control to `parent` and to its list.
+    // A knob or fader bound to a part or pattern parameter takes that
+    // parameter's range and kind; the marks label the knob's positions 0,
+    // 0.5 and 1.
+    using KnobMarks = std::array<std::optional<std::string>, 3>;
+    std::shared_ptr<RKButton> printButton(sg::Node& parent, const std::string& text, sg::Point position);
+    std::shared_ptr<RKKnob> printKnob(sg::Node& parent, const std::string& text, int32_t parameter,
+                                      const KnobMarks& marks, const sg::Color& color, sg::Point position);
+    std::shared_ptr<QBFader> printFader(sg::Node& parent, const std::string& text, int32_t parameter,
+                                        sg::Point position);
+    const PanelGeometry& geometry() const { return geometry_; }
 
     // ---- transport, songs, pattern commands (app28b)
     // PanelContent
@@ -106,6 +140,13 @@ public:
     void songButton();
     void loopButtonPressed();
     void loopButtonReleased();
+    // What the screen's song and pattern menus ask of the panel.
+    void addNewSong(const std::string& name);
+    void cloneSong();
+    void deleteSong(int song, bool withPatterns);
+    void songFuncMenu(int song, int position);
+    void rename();
+    void savePartPreset();
 
     // ---- pads (pads)
     // PanelContent
@@ -119,6 +160,8 @@ public:
     std::shared_ptr<RKPad> pad(int index) const override;
     int noteForPad(int index) const override;
     int tpadmode() const override;
+    // The touch-pad mode buttons change the mode bits.
+    void setTpadmode(int bits);
     void showCurrentSlice() override;
     void displayPads() override;
     void displayKeyLabels() override;
@@ -127,6 +170,9 @@ public:
     // Makes `part` current through the shared part selection (pads, knobs,
     // screen); the panel's selectPart() runs it.
     void selectPartWithPads(int part);
+    // A pad pressed at (x, y) inside it (0..1 each), and released.
+    void tapPadBegin(int pad, double x, double y);
+    void tapPadEnd(int pad);
     void displayTpadMode();
     void displayPadLabels();
     // The step-entry and erase undo sessions end with the gesture's last touch.
@@ -180,7 +226,41 @@ public:
 
 private:
     // ---- pages, layout, touches (app28a)
+    WidgetDevice widgetDevice() const;
+    void addScreen();
+    void wireScreen();
+    void drawPages();
+    void drawSeparatorsAndTitles(sg::Node& edit);
+    void drawMenuColumn(sg::Node& edit);
+    void drawEditKnobs(sg::Node& edit);
+    void drawTypeButtons(sg::Node& edit);
+    void drawPageButtons();
+    void drawPadModeButtons();
+    void drawEditButtons();
+    void drawTouchPad(sg::Node& edit);
+    void drawShiftAndDataKnob(sg::Node& edit);
+    void drawTransport();
+    void drawPartButtons();
+    void drawBarAndPads();
+    void drawPartMeter(sg::Node& edit);
+    void pressWave();
+    void pressKeysOrChords(int mode);
+    void pressTouchPadMode(int button);
+    void pressEdit();
+    void pressShift();
+    void releaseShift();
+    void lockShift();
+    void pressPart(int direction);
+    void turnDataKnob(int detents);
+    int selectionMode() const;
+    void showPage(int page);
+    std::vector<QBChannel*> mixerStrips() const;
+    bool inHomeIndicatorZone(const sg::Touch& touch) const;
+    void cancelPendingPattern();
+    void setShift(bool held);
+
     AppEngine& engine_;
+    PanelGeometry geometry_{};
     MainLayer* panel_ = nullptr;
     std::shared_ptr<QBScreen> screen_;
     // 0 the edit page with the screen, 1 the mixer, 2 empty.
@@ -206,9 +286,8 @@ private:
     int touchesHeld_ = 0;
     bool ignoreTouch_ = false;
     bool turnLearnOff_ = false;
-    bool stepEditor_ = false;
     bool shiftLock_ = false;
-    int editCursor_ = 0;
+    std::map<std::string, PanelEffect> panelEffects_;
 
     // ---- transport, songs, pattern commands (app28b)
 

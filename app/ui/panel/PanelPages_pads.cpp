@@ -25,6 +25,8 @@ int PanelPages::noteForPad(int index) const { return 60 + index; }
 
 int PanelPages::tpadmode() const { return 0; }
 
+void PanelPages::setTpadmode(int) {}
+
 void PanelPages::showCurrentSlice() {}
 
 void PanelPages::displayPads() {}
@@ -43,6 +45,10 @@ void PanelPages::selectPartWithPads(int part) {
 }  // namespace tonvaro
 
 namespace tonvaro {
+
+void PanelPages::tapPadBegin(int, double, double) {}
+
+void PanelPages::tapPadEnd(int) {}
 
 void PanelPages::displayTpadMode() {}
 

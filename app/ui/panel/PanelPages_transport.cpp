@@ -43,4 +43,16 @@ void PanelPages::loopButtonPressed() {}
 
 void PanelPages::loopButtonReleased() {}
 
+void PanelPages::addNewSong(const std::string&) {}
+
+void PanelPages::cloneSong() {}
+
+void PanelPages::deleteSong(int, bool) {}
+
+void PanelPages::songFuncMenu(int, int) {}
+
+void PanelPages::rename() {}
+
+void PanelPages::savePartPreset() {}
+
 }  // namespace tonvaro

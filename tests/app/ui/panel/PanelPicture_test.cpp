@@ -36,7 +36,7 @@ TEST_F(PanelPictureTest, EveryLayoutShowsItsPanel) {
         scene->update(1.0 / 60);
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        const sg::Node* glass = app.panel()->childNamed("screen");
+        const sg::Node* glass = app.panel()->descendantNamed("screen");
         ASSERT_TRUE(glass) << name;
         const sg::Rect box = glass->contentRect();
         const sg::Point lowerLeft = glass->convertToScene(box.origin);
