@@ -294,6 +294,7 @@ private:
     // ---- pads (pads)
 
     // ---- mixer, MIDI learn, parameter display, undo (app28c)
+    void ensureMixer();
     void drawMasterSection(sg::Node& page);
     void drawMasterMeter(sg::Node& master);
     void drawLaunchpadCursor(sg::Node& page);

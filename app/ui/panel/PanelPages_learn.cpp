@@ -86,6 +86,7 @@ void PanelPages::midiLearnFrame() {
 void PanelPages::specialMidiControl(int32_t command, int32_t value, int32_t kind) {
     const auto learnedButton = [this](int32_t code) -> RKButton* {
         if (const std::optional<int32_t> part = soloPartOfCode(code)) {
+            ensureMixer();
             const auto& strip = channel_[size_t(*part)];
             return strip ? &strip->solo() : nullptr;
         }

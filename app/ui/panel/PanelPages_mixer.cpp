@@ -56,11 +56,6 @@ std::string upperCase(std::string text) {
     return text;
 }
 
-const one_parameter* parameterRow(int32_t number) {
-    const one_parameter* row = partParameterByNumber(number);
-    return row ? row : patternParameterByNumber(number);
-}
-
 bool insidePage(const sg::Node& node, const sg::Node& page) {
     for (const sg::Node* n = node.parent(); n; n = n->parent())
         if (n == &page) return true;
@@ -90,12 +85,10 @@ void PanelPages::drawMixer() {
     sg::Node* page = mixerPage();
     if (!page || !panel_) return;
     const DeviceClass& device = panel_->device();
-    const bool tall = device.isIPad || device.isIPhone480;
     chanW_ = device.isNotchedIPhone ? 40.75f : float(kMixerStripPitch);
-    const WidgetDevice widgets{device.isIPad, tall, device.isNotchedIPhone};
     const int swap = mixerSwap();
     for (int part = 0; part < kParts; ++part) {
-        auto strip = std::make_shared<QBChannel>(widgets);
+        auto strip = app::adopt(std::make_shared<QBChannel>(widgetDevice()));
         strip->setMainlayer(shared_from_this());
         strip->setPosition({slotX(part ^ swap), kStripY});
         strip->setPart(part);
@@ -116,39 +109,22 @@ void PanelPages::drawMasterSection(sg::Node& page) {
     sg::Node& master = *masterGrad_;
     if (device.isNotchedIPhone) app::tavRect(&master, app::rgbColor(0, 0, 0), {45.5, 0}, {0, 0}, {7, 121});
 
-    limButton_ = std::make_shared<RKButton>();
-    limButton_->setMainlayer(shared_from_this());
-    limButton_->setText("LIMITER");
+    limButton_ = printButton(master, "LIMITER", {23, g.limiterY});
     limButton_->setStyle(2);
     limButton_->setScale(0.92);
-    limButton_->setPosition({23, g.limiterY});
     limButton_->handler = [this](RKButton& button) {
         const int32_t state = engine_.globals.SLimiter ^ 1;
         engine_.safeSetParameter(QBParam(kMasterLimiter), float(state));
         button.setValue(state);
     };
-    master.addChild(limButton_);
-    buttons_.push_back(limButton_);
 
     auto sendCaption = app::tavLabel("SEND\nFX", "DINCondensed-Bold", 7, &master, {2, g.sendCaptionY});
     sendCaption->setAnchorPoint({0, 0});
     sendCaption->setColor(kCaptionGrey);
     sendCaption->setAlpha(0.75);
 
-    sendFxMasterKnob_ = std::make_shared<RKKnob>();
-    sendFxMasterKnob_->setMainlayer(shared_from_this());
-    sendFxMasterKnob_->setColor(kKnobBlue);
-    sendFxMasterKnob_->setText("");
-    if (const one_parameter* row = parameterRow(kSendEffectLevel)) {
-        sendFxMasterKnob_->min = row->min;
-        sendFxMasterKnob_->max = row->max;
-        sendFxMasterKnob_->type = row->kind;
-        sendFxMasterKnob_->parameter = kSendEffectLevel;
-    }
+    sendFxMasterKnob_ = printKnob(master, "", kSendEffectLevel, {}, kKnobBlue, {23, g.sendKnobY});
     sendFxMasterKnob_->setScale(0.72);
-    sendFxMasterKnob_->setPosition({23, g.sendKnobY});
-    master.addChild(sendFxMasterKnob_);
-    knobs_.push_back(sendFxMasterKnob_);
 
     drawMasterMeter(master);
     limiterPeak_ = app::tavRect(&master, app::rgbColor(255, 0, 0), {23, g.limiterLedY}, {0.5, 0.5}, {12, 3});
@@ -162,20 +138,9 @@ void PanelPages::drawMasterSection(sg::Node& page) {
     grid->setScale(1.31, 1.31 * (squeezed ? 0.913 : 1));
     grid->setColor(kCaptionGrey);
 
-    masterFader_ = std::make_shared<QBFader>();
-    masterFader_->setMainlayer(shared_from_this());
-    masterFader_->setText("");
-    masterFader_->parameter = kPatternGain;
-    if (const one_parameter* row = parameterRow(kPatternGain)) {
-        masterFader_->min = row->min;
-        masterFader_->max = row->max;
-        masterFader_->type = row->kind;
-    }
+    masterFader_ = printFader(master, "", kPatternGain, {23, g.gridY});
     masterFader_->setSize(1.3f);
     masterFader_->setHeight(float(g.faderHeight));
-    masterFader_->setPosition({23, g.gridY});
-    master.addChild(masterFader_);
-    faders_.push_back(masterFader_);
 }
 
 void PanelPages::drawMasterMeter(sg::Node& master) {
@@ -245,7 +210,14 @@ void PanelPages::applyMixerSkin() {
 
 // --- Values and meters ---
 
+// The pages' build leaves the mixer page empty: it is drawn when first
+// shown or played.
+void PanelPages::ensureMixer() {
+    if (!channel_[0]) drawMixer();
+}
+
 void PanelPages::refreshMixer() {
+    ensureMixer();
     if (!channel_[0]) return;
     for (int part = 0; part < kParts; ++part) {
         channel_[size_t(part)]->setLabelText(upperCase(shortLabelForPart(engine_, part)));

@@ -85,7 +85,7 @@ void PanelPages::showParameter(QBParam address) {
     const bool learning = midiLearnControl_ != nullptr;
     if (!learning && (index == kEdit1 || index == kEdit2)) showParameterInSampleView(part);
     const float value = engine_.getParameter(address);
-    if (stepEditor_) {
+    if (stepEditor()) {
         if (row->kind == kFloat && padMode() == padmode::kSeq && heldPadCount() == 1)
             writeParameterToHeldStep(address, *row, value);
         if (screen_) screen_->drawAutomationForParameter(int(address));
@@ -96,7 +96,7 @@ void PanelPages::showParameter(QBParam address) {
 // Turning an edit knob of a sample part opens the sample view on it.
 void PanelPages::showParameterInSampleView(int part) {
     if (!screen_ || engine_.partRecord(part).partType < kFirstSampleType) return;
-    if (!screen_->sampleEditorOpen() && !stepEditor_) screen_->showSampleEditor();
+    if (!screen_->sampleEditorOpen() && !stepEditor()) screen_->showSampleEditor();
     screen_->updateSampleEditor();
 }
 

@@ -24,7 +24,7 @@ void PanelPages::undoRedo(int direction) {
         const int mode = screen_->selectionMode();
         const bool relist = (mode >= 1 && mode <= 6) || (mode == kSongList && engine_.globals.SSongMode != 0);
         if (relist) screen_->enterSelectionMode(mode);
-        if (stepEditor_) {
+        if (stepEditor()) {
             screen_->showEditor();
             setEditStepMulti(0);
             screen_->setStepCursor(editStep());
