@@ -151,11 +151,12 @@ TEST_F(PanelPagesLearn, AControllerLearnedFromADeviceToPlayPressesAndReleasesPla
     ASSERT_TRUE(midiHost.sourceConnected());
     // What the device sends reaches the engine's queue, then the render
     // thread, then the panel's requests: blocks are rendered until the
-    // message has had its effect.
+    // message has had its effect. A fresh connection may miss the first
+    // messages, so the device repeats itself meanwhile.
     const auto send = [&](uint8_t value, auto arrived) {
         const uint8_t cc[] = {0xB0, 20, value};
-        ASSERT_TRUE(knobs.sendNow(cc, 3));
         for (int i = 0; i < 300 && !arrived(); ++i) {
+            if (i % 20 == 0) ASSERT_TRUE(knobs.sendNow(cc, 3));
             std::this_thread::sleep_for(10ms);
             now = hosttime::now();
             renderBlock();
