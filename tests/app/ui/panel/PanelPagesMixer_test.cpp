@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 
 #include "app/ui/widgets/QBChannel.h"
 #include "app/ui/widgets/QBFader.h"
 #include "app/ui/widgets/RKKnob.h"
 #include "engine/store/UndoMan.h"
+#include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/panel/PagesOnAppFixture.h"
 
 // The app's mixer page on a started app: strips and master section read from
@@ -132,13 +134,21 @@ TEST_F(PanelPagesMixer, ARebuiltPageLeavesNoOldControlInTheTouchLists) {
     pages().setMidiLearnControl(std::static_pointer_cast<AppControl>(pages().masterFader()->shared_from_this()));
     ASSERT_TRUE(pages().midiLearnArmed());
 
-    engine().globals.SMixerOrder = 1;  // parts 9-16 left of parts 1-8
-    pages().redrawMixer();
+    engine().globals.SMixerOrder = 0;
+    pages().performPanelEffect("redrawMixer", 0, "");  // as the screen asks after the change
     EXPECT_TRUE(oldFader.expired() && oldKnob.expired() && oldLimiter.expired() && oldStrip.expired())
         << "nothing holds the old page's controls";
     EXPECT_FALSE(pages().midiLearnArmed()) << "a learn armed on the old page ends";
-    EXPECT_DOUBLE_EQ(strip(0).position().x, 38.0 * 8) << "swapped order: part 1 stands in slot 8";
-    EXPECT_DOUBLE_EQ(strip(8).position().x, 0);
+    const struct {
+        int order;
+        double part1X, part9X;
+    } orders[] = {{0, 0, 38.0 * 8}, {1, 38.0 * 8, 0}};  // order 1: parts 9-16 left of parts 1-8
+    for (const auto& o : orders) {
+        engine().globals.SMixerOrder = o.order;
+        pages().performPanelEffect("redrawMixer", 0, "");
+        EXPECT_DOUBLE_EQ(strip(0).position().x, o.part1X) << o.order;
+        EXPECT_DOUBLE_EQ(strip(8).position().x, o.part9X) << o.order;
+    }
 
     // The new master fader takes the touch.
     pages().masterFader()->setValue(0.2f);
@@ -148,6 +158,20 @@ TEST_F(PanelPagesMixer, ARebuiltPageLeavesNoOldControlInTheTouchLists) {
     fingerUp(1, {knob.x, knob.y + 30});
     renderBlock();
     EXPECT_GT(engine().getParameter(kPatternGain), 0.2f);
+}
+
+// Drawn off-screen to PNG for looking at, with meters lit: the strips and the
+// master section lie inside the view.
+TEST_F(PanelPagesMixer, ThePageFitsTheView) {
+    for (int part = 0; part < 16; ++part) engine().partPeaks[engine().partPeakValid & 1][part] = 0.05f * float(part);
+    engine().masterPeak[engine().partPeakValid & 1] = {0.6f, 0.5f};
+    frames(2);
+    sg::SceneRenderer renderer(scene);
+    renderer.render();
+    const sg::Node& master = *pages().masterFader()->parent();
+    EXPECT_LE(master.convertToScene({master.contentSize().width, 0}).x, scene->size().width);
+    EXPECT_GE(strip(0).convertToScene({0, 0}).x, 0);
+    EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_PANEL_PICTURE_DIR) / "mixer-tablet.png"));
 }
 
 }  // namespace
