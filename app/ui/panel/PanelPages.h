@@ -295,6 +295,7 @@ private:
 
     // ---- mixer, MIDI learn, parameter display, undo (app28c)
     void ensureMixer();
+    RKButton* learnedButton(int32_t code);
     void drawMasterSection(sg::Node& page);
     void drawMasterMeter(sg::Node& master);
     void drawLaunchpadCursor(sg::Node& page);

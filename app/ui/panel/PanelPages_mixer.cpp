@@ -3,7 +3,6 @@
 // reordering the parts by dragging a strip. Meters change the opacity of
 // existing segments; nothing is built per frame.
 #include <algorithm>
-#include <cctype>
 
 #include "app/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
@@ -46,14 +45,8 @@ constexpr MasterGeometry kTallMaster{133, 181, 151, 149, 72, 184, 194, 12, 12.75
 constexpr MasterGeometry kShortMaster{121, 169, 139, 137, 67, 168, 182, 11.5, 12.25};
 
 sg::Color segmentColor(int segment) {
-    if (segment <= 8) return sg::Color::rgb8(0, 200, 255);
-    if (segment <= 12) return sg::Color::rgb8(255, 255, 0);
-    return sg::Color::rgb8(255, 0, 0);
-}
-
-std::string upperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
+    const MasterMeter::SegmentColor c = MasterMeter::segmentColor(segment);
+    return sg::Color::rgb8(c.red, c.green, c.blue);
 }
 
 bool insidePage(const sg::Node& node, const sg::Node& page) {
@@ -222,7 +215,7 @@ void PanelPages::refreshMixer() {
     ensureMixer();
     if (!channel_[0]) return;
     for (int part = 0; part < kParts; ++part) {
-        channel_[size_t(part)]->setLabelText(upperCase(shortLabelForPart(engine_, part)));
+        channel_[size_t(part)]->setLabelText(mixerStripCaption(engine_, part));
         refreshMixerChannel(part);
     }
     limButton_->setValue(int32_t(engine_.getParameter(QBParam(kMasterLimiter))));

@@ -11,6 +11,7 @@
 #include "app/ui/panel/PendingPatternImport.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/RKButton.h"
+#include "app/ui/widgets/RKKnob.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/Touch.h"
 #include "tests/app/engine/AppAudioFixture.h"
@@ -54,8 +55,18 @@ protected:
         fingerUp(lastTouch, at);
     }
 
-    // The panel's button with a MIDI-learn code.
-    std::shared_ptr<RKButton> buttonWithCode(int32_t code) { return findButton(app.panel()->shared_from_this(), code); }
+    // The panel's first control of a kind that `matches`.
+    template <typename Control, typename Match>
+    std::shared_ptr<Control> findControl(Match matches) {
+        return find<Control>(app.panel()->shared_from_this(), matches);
+    }
+    // The panel's button with a MIDI-learn code; its knob bound to a parameter.
+    std::shared_ptr<RKButton> buttonWithCode(int32_t code) {
+        return findControl<RKButton>([code](const RKButton& b) { return b.midiLearnCode == code; });
+    }
+    std::shared_ptr<RKKnob> knobFor(int32_t parameter) {
+        return findControl<RKKnob>([parameter](const RKKnob& k) { return k.parameter == parameter; });
+    }
 
     SilentAlerts alerts;
     AppController app{host, DeviceLayout::Tablet, alerts};
@@ -63,10 +74,11 @@ protected:
     uint64_t lastTouch = 100;
 
 private:
-    static std::shared_ptr<RKButton> findButton(const std::shared_ptr<sg::Node>& node, int32_t code) {
-        if (auto button = std::dynamic_pointer_cast<RKButton>(node); button && button->midiLearnCode == code) return button;
+    template <typename Control, typename Match>
+    static std::shared_ptr<Control> find(const std::shared_ptr<sg::Node>& node, Match& matches) {
+        if (auto control = std::dynamic_pointer_cast<Control>(node); control && matches(*control)) return control;
         for (const auto& child : node->children())
-            if (auto found = findButton(child, code)) return found;
+            if (auto found = find<Control>(child, matches)) return found;
         return nullptr;
     }
 };

@@ -33,17 +33,8 @@ protected:
         engine().midiControlChange(cc, float(value) / 127, 0);
         engine().drainPanelRequests(engine().getMainlayer());
     }
-    std::shared_ptr<RKKnob> knobFor(int32_t parameter) { return findKnob(app.panel()->shared_from_this(), parameter); }
     void arm(const std::shared_ptr<sg::Node>& control) {
         pages().setMidiLearnControl(std::dynamic_pointer_cast<AppControl>(control));
-    }
-
-private:
-    static std::shared_ptr<RKKnob> findKnob(const std::shared_ptr<sg::Node>& node, int32_t parameter) {
-        if (auto knob = std::dynamic_pointer_cast<RKKnob>(node); knob && knob->parameter == parameter) return knob;
-        for (const auto& child : node->children())
-            if (auto found = findKnob(child, parameter)) return found;
-        return nullptr;
     }
 };
 

@@ -14,18 +14,7 @@ namespace {
 
 constexpr int32_t kCutoff = 12, kPan = 6;
 
-class PanelPagesParameters : public PagesOnAppTest {
-protected:
-    std::shared_ptr<RKKnob> knobFor(int32_t parameter) { return findKnob(app.panel()->shared_from_this(), parameter); }
-
-private:
-    static std::shared_ptr<RKKnob> findKnob(const std::shared_ptr<sg::Node>& node, int32_t parameter) {
-        if (auto knob = std::dynamic_pointer_cast<RKKnob>(node); knob && knob->parameter == parameter) return knob;
-        for (const auto& child : node->children())
-            if (auto found = findKnob(child, parameter)) return found;
-        return nullptr;
-    }
-};
+using PanelPagesParameters = PagesOnAppTest;
 
 TEST_F(PanelPagesParameters, ATurnedKnobNamesItsParameterAndValueUnlessALearnIsArmed) {
     engine().curPart = 2;

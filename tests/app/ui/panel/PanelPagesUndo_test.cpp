@@ -4,9 +4,9 @@
 
 #include "engine/store/UndoMan.h"
 #include "panel/PadModes.h"
-#include "panel/PadPanel.h"
 #include "panel/PadPress.h"
 #include "tests/app/ui/panel/PagesOnAppFixture.h"
+#include "tests/panel/RecordingPadPanel.h"
 
 // UNDO and SHIFT+UNDO on the app's panel: a gesture's step toggles are taken
 // back and brought again together.
@@ -14,22 +14,6 @@ namespace tonvaro::test {
 namespace {
 
 constexpr int32_t kShift = 0x800A, kUndo = 0x8018;
-
-// Two fingers on the pads in SEQ mode, as the shared pad logic sees them.
-struct TwoFingers : PadPanel {
-    int held = 0;
-    bool buttonHeld(PadButton) const override { return false; }
-    bool shiftHeld() const override { return false; }
-    int touchesHeld() const override { return held; }
-    bool touchPadTouched() const override { return false; }
-    bool arpeggioLatched() const override { return false; }
-    int touchPadMode() const override { return 0; }
-    bool stepEditorOpen() const override { return false; }
-    bool sampleViewOpen() const override { return false; }
-    void showMessage(const std::string&) override {}
-    void setStepCursor(int) override {}
-    void previewNote(int, int) override {}
-};
 
 class PanelPagesUndo : public PagesOnAppTest {
 protected:
@@ -40,12 +24,12 @@ protected:
 TEST_F(PanelPagesUndo, TwoFingersInSeqModeToggleTwoStepsThatOneUndoTakesBack) {
     engine().undoMan->clear();
     const bool step0 = stepOn(0), step4 = stepOn(4);
-    TwoFingers fingers;
+    RecordingPadPanel fingers;  // two fingers on the pads in SEQ mode
     PadPress pads(engine(), fingers);
     pads.restorePadMode(padmode::kSeq);
-    fingers.held = 1;
+    fingers.touches = 1;
     pads.tapPadBegin(0, 0.5, 0.5);
-    fingers.held = 2;
+    fingers.touches = 2;
     pads.tapPadBegin(4, 0.5, 0.5);
     pads.tapPadEnd(0);
     pads.tapPadEnd(4);
