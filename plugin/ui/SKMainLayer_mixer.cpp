@@ -126,16 +126,7 @@ void SKMainLayer::redrawMixer() {
     channel_ = {};
     drawMixer();
     changeBackgroundColor();
-    const global_settings& g = globals();
-    for (const auto& strip : channel_) {
-        strip->setSkin(g.SSkinButtons);
-        strip->pan().setSkin(g.SSkinKnobs);
-        strip->send().setSkin(g.SSkinKnobs);
-        strip->setFontStyle(g.SSkinFont);
-    }
-    limButton_->setSkin(g.SSkinButtons);
-    limButton_->setFontStyle(g.SSkinFont);
-    sendFxMasterKnob_->setSkin(g.SSkinKnobs);
+    applyMixerSkin(channel_, *limButton_, *sendFxMasterKnob_, globals());
     changeKnobsColor();
     refreshMixer();
 }

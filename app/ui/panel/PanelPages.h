@@ -300,7 +300,6 @@ private:
     void drawMasterMeter(sg::Node& master);
     void drawLaunchpadCursor(sg::Node& page);
     void dropMixerControls();
-    void applyMixerSkin();
     // 8 when parts 9-16 stand left of parts 1-8, else 0.
     int mixerSwap() const;
     double slotX(int slot) const;

@@ -186,21 +186,8 @@ void PanelPages::redrawMixer() {
     page->removeAllChildren();
     channel_ = {};
     drawMixer();
-    applyMixerSkin();
+    applyMixerSkin(channel_, *limButton_, *sendFxMasterKnob_, engine_.globals);
     refreshMixer();
-}
-
-void PanelPages::applyMixerSkin() {
-    const global_settings& g = engine_.globals;
-    for (const auto& strip : channel_) {
-        strip->setSkin(g.SSkinButtons);
-        strip->pan().setSkin(g.SSkinKnobs);
-        strip->send().setSkin(g.SSkinKnobs);
-        strip->setFontStyle(g.SSkinFont);
-    }
-    limButton_->setSkin(g.SSkinButtons);
-    limButton_->setFontStyle(g.SSkinFont);
-    sendFxMasterKnob_->setSkin(g.SSkinKnobs);
 }
 
 // --- Values and meters ---
