@@ -40,4 +40,24 @@ LearnedPanelAction learnedPanelAction(int32_t code, int32_t value, int32_t kind,
 // The part of a SOLO code, or none for other codes.
 std::optional<int32_t> soloPartOfCode(int32_t code);
 
+// Carries out `action` on a build's data knob and on the button its code
+// names (either may be missing).
+template <typename Knob, typename Button>
+void performLearnedPanelAction(const LearnedPanelAction& action, Knob* dataKnob, Button* button) {
+    switch (action.kind) {
+        case LearnedPanelAction::Kind::DataKnobAbsolute:
+            if (dataKnob) dataKnob->midiInputEndless(action.value);
+            break;
+        case LearnedPanelAction::Kind::DataKnobRelative:
+            if (dataKnob) dataKnob->midiInputEndlessRelative(action.value);
+            break;
+        case LearnedPanelAction::Kind::Button:
+            if (!button) break;
+            if (action.press) button->performTouch();
+            if (action.release) button->releaseTouch();
+            break;
+        case LearnedPanelAction::Kind::None: break;
+    }
+}
+
 }  // namespace tonvaro

@@ -16,6 +16,12 @@ constexpr float kAbovePeak = 0.2f;
 
 int32_t MasterMeter::levelOf(double value) { return meterLevelOf(value, kThresholds); }
 
+MasterMeter::SegmentColor MasterMeter::segmentColor(int32_t segment) {
+    if (segment <= 8) return {0, 200, 255};
+    if (segment <= 12) return {255, 255, 0};
+    return {255, 0, 0};
+}
+
 MasterMeter::MasterMeter(int32_t holdFrames) : holdFrames_(std::max(holdFrames, 1)) { opacities_.fill(kShades.dark); }
 
 void MasterMeter::show(int32_t level) {

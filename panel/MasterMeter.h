@@ -17,6 +17,13 @@ public:
     // the fifteen thresholds (1.4125 down to 0.001) it exceeds, else -1.
     static int32_t levelOf(double value);
 
+    // A segment's colour, 0..255 each: blue, yellow from segment 9, red from
+    // segment 13.
+    struct SegmentColor {
+        int red, green, blue;
+    };
+    static SegmentColor segmentColor(int32_t segment);
+
     // holdFrames: how many calls a held peak lasts, counting the one that set it.
     explicit MasterMeter(int32_t holdFrames);
 

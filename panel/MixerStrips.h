@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/global_settings.h"
+
 namespace tonvaro {
 
 // Where the mixer strips stand and what their bus buttons say, the same in
@@ -22,5 +24,20 @@ struct BusButtonFace {
     bool lit;          // lit while the part leaves the main output
 };
 BusButtonFace busButtonFace(int32_t bus);
+
+// The skin settings (buttons, knobs and font styles) on a new mixer page:
+// its strips, the LIMITER button and the send-effect master knob.
+template <typename Strips, typename Button, typename Knob>
+void applyMixerSkin(const Strips& strips, Button& limiter, Knob& sendFxMaster, const global_settings& g) {
+    for (const auto& strip : strips) {
+        strip->setSkin(g.SSkinButtons);
+        strip->pan().setSkin(g.SSkinKnobs);
+        strip->send().setSkin(g.SSkinKnobs);
+        strip->setFontStyle(g.SSkinFont);
+    }
+    limiter.setSkin(g.SSkinButtons);
+    limiter.setFontStyle(g.SSkinFont);
+    sendFxMaster.setSkin(g.SSkinKnobs);
+}
 
 }  // namespace tonvaro

@@ -1,6 +1,7 @@
 #include "panel/PartLabels.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,13 @@ std::string shortLabelForPart(const QBDSP& engine, int32_t part) {
     std::string group = nameOf(soundGroup(type));
     if (!group.empty() && group.back() == 's') group.pop_back();
     return group;
+}
+
+std::string mixerStripCaption(const QBDSP& engine, int32_t part) {
+    std::string caption = shortLabelForPart(engine, part);
+    std::transform(caption.begin(), caption.end(), caption.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return caption;
 }
 
 std::string partSoundName(const QBDSP& engine, int32_t part) {

@@ -13,6 +13,8 @@ class QBDSP;
 // The short name for the pads and mixer strips: the part's label, else
 // "Sample", "WTable" or the sound group's name without a final "s".
 std::string shortLabelForPart(const QBDSP& engine, int32_t part);
+// The mixer strip's caption: the short name in upper case.
+std::string mixerStripCaption(const QBDSP& engine, int32_t part);
 
 // The longer name of the current part: its label; the sample's file name;
 // "WT <name>" for a wavetable; else "group / instrument".

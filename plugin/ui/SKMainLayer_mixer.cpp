@@ -36,14 +36,8 @@ constexpr sg::Color kCaptionColor = sg::Color::rgb8(225, 225, 225);
 constexpr double kLimiterLedIdle = 0.15;
 
 sg::Color segmentColor(int segment) {
-    if (segment <= 8) return sg::Color::rgb8(0, 200, 255);
-    if (segment <= 12) return sg::Color::rgb8(255, 255, 0);
-    return sg::Color::rgb8(255, 0, 0);
-}
-
-std::string upperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
+    const MasterMeter::SegmentColor c = MasterMeter::segmentColor(segment);
+    return sg::Color::rgb8(c.red, c.green, c.blue);
 }
 
 template <typename T>
@@ -136,16 +130,7 @@ void SKMainLayer::redrawMixer() {
     channel_ = {};
     drawMixer();
     changeBackgroundColor();
-    const global_settings& g = globals();
-    for (const auto& strip : channel_) {
-        strip->setSkin(g.SSkinButtons);
-        strip->pan().setSkin(g.SSkinKnobs);
-        strip->send().setSkin(g.SSkinKnobs);
-        strip->setFontStyle(g.SSkinFont);
-    }
-    limButton_->setSkin(g.SSkinButtons);
-    limButton_->setFontStyle(g.SSkinFont);
-    sendFxMasterKnob_->setSkin(g.SSkinKnobs);
+    applyMixerSkin(channel_, *limButton_, *sendFxMasterKnob_, globals());
     changeKnobsColor();
     refreshMixer();
 }
@@ -153,7 +138,7 @@ void SKMainLayer::redrawMixer() {
 void SKMainLayer::refreshMixer() {
     if (!channel_[0]) return;
     for (int part = 0; part < 16; ++part) {
-        channel_[size_t(part)]->setLabelText(upperCase(shortLabelForPart(*qbdsp_, part)));
+        channel_[size_t(part)]->setLabelText(mixerStripCaption(*qbdsp_, part));
         refreshMixerChannel(part);
     }
     limButton_->setValue(int32_t(qbdsp_->getParameter(QBParam(kMasterLimiter))));

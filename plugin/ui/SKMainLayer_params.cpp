@@ -3,6 +3,7 @@
 #include "engine/core/QBDSP.h"
 #include "panel/LearnedPanelFunction.h"
 #include "panel/MidiLearnMessages.h"
+#include "panel/MidiLearnTarget.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKChannel.h"
@@ -16,10 +17,6 @@ namespace tonvaro {
 namespace {
 
 constexpr int32_t kWriteBlinkMode = SKButton::kBlinkFast;
-
-int32_t learnCodeOf(const SKControl& control) {
-    return control.midiLearnCode != 0 ? control.midiLearnCode : control.parameter;
-}
 
 }  // namespace
 
@@ -37,54 +34,42 @@ float SKMainLayer::safeSetDefaultParameterValue(QBParam address) {
 
 void SKMainLayer::setMidiLearnControl(std::shared_ptr<SKControl> control) {
     learnTimer_ = 0;
-    if (midiLearnControl_) {
-        midiLearnControl_->setBlink(false);
-        if (qbdsp_) qbdsp_->confirmMidiLearn();
-    }
-    if (!control) {
-        if (writeButton_) {
-            writeButton_->setBlinkMode(SKButton::kBlinkNone);
-            writeButton_->setValue(0);
-        }
+    if (!qbdsp_) {
+        if (midiLearnControl_) midiLearnControl_->setBlink(false);
         midiLearnControl_ = nullptr;
         return;
     }
-    const int32_t code = learnCodeOf(*control);
-    if (code == 0) {
-        cancelMidiLearn();
-        return;
-    }
-    // The armed control blinks with the WRITE button; the screen goes back
-    // to its main display so that the learned controller shows.
-    midiLearnControl_ = std::move(control);
-    if (qbdsp_) qbdsp_->startMidiLearn(code);
-    midiLearnControl_->setBlink(true);
-    enterSelectionMode(0);
-    if (screen_) {
-        screen_->hideSampleEditor();
-        screen_->hideEditor();
-    }
-    displayPadMode();
-    if (writeButton_) writeButton_->setBlinkMode(kWriteBlinkMode);
-    if (screen_ && qbdsp_) screen_->showMessage(mappedControllerText(*qbdsp_, code));
+    const MidiLearnViews views{
+        [this](bool armed) {
+            if (!writeButton_) return;
+            writeButton_->setBlinkMode(armed ? kWriteBlinkMode : SKButton::kBlinkNone);
+            if (!armed) writeButton_->setValue(0);
+        },
+        [this] {
+            enterSelectionMode(0);
+            if (screen_) {
+                screen_->hideSampleEditor();
+                screen_->hideEditor();
+            }
+            displayPadMode();
+        },
+        [this](const std::string& text) {
+            if (screen_) screen_->showMessage(text);
+        },
+    };
+    if (!armMidiLearn(*qbdsp_, midiLearnControl_, std::move(control), views)) cancelMidiLearn();
 }
 
 void SKMainLayer::saveMidiLearn() {
-    if (qbdsp_) {
-        qbdsp_->confirmMidiLearn();
-        qbdsp_->saveMidiMapping();
-    }
+    const char* text = qbdsp_ ? settleMidiLearn(*qbdsp_, true) : midilearn::kSaved;
     setMidiLearnControl(nullptr);
-    if (screen_) screen_->showMessage(midilearn::kSaved);
+    if (screen_) screen_->showMessage(text);
 }
 
 void SKMainLayer::cancelMidiLearn() {
-    if (qbdsp_) {
-        qbdsp_->confirmMidiLearn();
-        qbdsp_->loadMidiMapping();
-    }
+    const char* text = qbdsp_ ? settleMidiLearn(*qbdsp_, false) : midilearn::kCancelled;
     setMidiLearnControl(nullptr);
-    if (screen_) screen_->showMessage(midilearn::kCancelled);
+    if (screen_) screen_->showMessage(text);
 }
 
 void SKMainLayer::specialMidiControl(int32_t command, int32_t value, int32_t kind) {
@@ -107,21 +92,7 @@ void SKMainLayer::specialMidiControl(int32_t command, int32_t value, int32_t kin
     };
     const bool learnButtons = qbdsp_ && qbdsp_->globals.SLearnButtons != 0;
     const LearnedPanelAction action = learnedPanelAction(command, value, kind, learnButtons);
-    switch (action.kind) {
-        case LearnedPanelAction::Kind::DataKnobAbsolute:
-            if (valuejog_) valuejog_->midiInputEndless(action.value);
-            break;
-        case LearnedPanelAction::Kind::DataKnobRelative:
-            if (valuejog_) valuejog_->midiInputEndlessRelative(action.value);
-            break;
-        case LearnedPanelAction::Kind::Button:
-            if (SKButton* button = learnedButton(command)) {
-                if (action.press) button->performTouch();
-                if (action.release) button->releaseTouch();
-            }
-            break;
-        case LearnedPanelAction::Kind::None: break;
-    }
+    performLearnedPanelAction(action, valuejog_.get(), learnedButton(command));
 }
 
 }  // namespace tonvaro

@@ -3,6 +3,8 @@
 // and carries out the engine's main-thread requests.
 #include "engine/core/QBDSP.h"
 #include "engine/store/UndoMan.h"
+#include "panel/MidiLearnMessages.h"
+#include "panel/MidiLearnTimeout.h"
 #include "panel/PartMeterReading.h"
 #include "panel/SelectionModeRequest.h"
 #include "panel/StepUnderCursor.h"
@@ -22,7 +24,6 @@ namespace tonvaro {
 namespace {
 
 constexpr sg::Color kOfflineBar{0.6666667, 0, 0, 1};
-constexpr int kLearnTimeoutFrames = 900;
 constexpr int kMenuIdleWithAlert = 3600;
 constexpr int kTapFlashFrames = 6, kLoopFlashFrames = 12;
 constexpr int kSliceMode = 8, kJumpMode = 6, kEraseMode = 7;
@@ -105,7 +106,7 @@ void SKMainLayer::blinkShiftLock() {
 // restarts only when a controller arrives (see showLearnedController).
 void SKMainLayer::advanceLearnTimer() {
     if (!midiLearnControl_) return;
-    if (learnTimer_++ >= kLearnTimeoutFrames) cancelMidiLearn();
+    if (midiLearnTimedOut(learnTimer_, 0)) cancelMidiLearn();
 }
 
 void SKMainLayer::flashTapButton() {
@@ -201,13 +202,10 @@ void SKMainLayer::drainRefreshRing() {
 
 void SKMainLayer::showLearnedController() {
     if (!midiLearnControl_) return;
-    const int cc = qbdsp_->midiLearnCC;
-    if (cc < 1) return;
+    const std::optional<std::string> caught = caughtControllerText(*qbdsp_);
+    if (!caught) return;
     learnTimer_ = 0;
-    std::string text = "Midi Learn CC: " + std::to_string(cc);
-    if (qbdsp_->midiLearnCCType == 1) text += " [ofs]";
-    if (qbdsp_->midiLearnCCType == 2) text += " [2's]";
-    screen_->showMessage(text);
+    screen_->showMessage(*caught);
 }
 
 void SKMainLayer::updateControls() {

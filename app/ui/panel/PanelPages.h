@@ -14,6 +14,8 @@
 #include "app/ui/panel/TapTempo.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "app/ui/widgets/WidgetDevice.h"
+#include "panel/MasterMeter.h"
+#include "panel/MixerStripDrag.h"
 #include "panel/PadPanel.h"
 #include "platform/plist/Value.h"
 #include "platform/sg/Node.h"
@@ -26,6 +28,7 @@ class QBChannel;
 class QBFader;
 class QBTouchPad;
 class RKKnob;
+struct one_parameter;
 namespace sg {
 class Touch;
 }
@@ -223,6 +226,30 @@ public:
     void cancelMidiLearn();
     // Per frame on the mixer page.
     void updateMixer() override;
+    // The mixer page (page layer 1): sixteen strips and the master section.
+    // build() draws it once; a change of the Channels Order draws it again.
+    void drawMixer();
+    void redrawMixer();
+    void refreshMixerChannel(int part);
+    // One column of the master meter (0 left, 1 right) at a level -1..14.
+    void setMasterMeter(int channel, int level);
+    // Every control from the engine: the edit page, the mixer on its page,
+    // the touch-pad mode and the labels.
+    void refreshAllControls();
+    // WRITE while a control is armed: the learned map is kept.
+    void saveMidiLearn();
+    // Per frame: a controller caught while learning shows on the screen; a
+    // learn that catches none within its wait is cancelled.
+    void midiLearnFrame();
+    AppControl* midiLearnControl() const { return midiLearnControl_.get(); }
+    QBChannel* channel(int part) const { return channel_[size_t(part & 15)].get(); }
+    RKButton* limButton() const { return limButton_.get(); }
+    RKKnob* sendFxMasterKnob() const { return sendFxMasterKnob_.get(); }
+    QBFader* masterFader() const { return masterFader_.get(); }
+    // The Launchpad's frame on the mixer page, or null before it is drawn.
+    sg::Node* lpCursor() const { return lpCursor_.get(); }
+    // The level a master meter column holds as its peak, -1 none.
+    int masterPeak(int channel) const { return masterPeaks_[size_t(channel & 1)].heldPeak(); }
 
 private:
     // ---- pages, layout, touches (app28a)
@@ -337,6 +364,38 @@ private:
     uint32_t seqUndoSession_ = 0;
 
     // ---- mixer, MIDI learn, parameter display, undo (app28c)
+    void ensureMixer();
+    RKButton* learnedButton(int32_t code);
+    void drawMasterSection(sg::Node& page);
+    void drawMasterMeter(sg::Node& master);
+    void drawLaunchpadCursor(sg::Node& page);
+    void dropMixerControls();
+    // 8 when parts 9-16 stand left of parts 1-8, else 0.
+    int mixerSwap() const;
+    double slotX(int slot) const;
+    void glideStrip(int part, int slot);
+    void followMasterMeterRate();
+    sg::Node* mixerPage() const { return pageLayer_[1].get(); }
+    void showParameterInSampleView(int part);
+    void writeParameterToHeldStep(QBParam address, const one_parameter& row, float value);
+    int heldPadCount() const;
+
+    std::array<std::shared_ptr<QBChannel>, 16> channel_;
+    std::shared_ptr<sg::Node> masterGrad_, limiterPeak_, lpCursor_, dragShade_;
+    std::shared_ptr<RKButton> limButton_;
+    std::shared_ptr<RKKnob> sendFxMasterKnob_;
+    std::shared_ptr<QBFader> masterFader_;
+    std::array<std::array<std::shared_ptr<sg::Node>, MasterMeter::kSegments>, 2> masterMeter_;
+    // Rebuilt when the frame-rate tier changes, so the hold keeps its time.
+    std::array<MasterMeter, 2> masterPeaks_{MasterMeter(kMasterPeakHoldFrames), MasterMeter(kMasterPeakHoldFrames)};
+    int masterPeakShift_ = 0;
+    float chanW_ = 38;
+    std::optional<MixerStripDrag> drag_;
+    // The slot each strip glides to during a drag, -1 none.
+    std::array<int, 16> glidingTo_{};
+    std::shared_ptr<AppControl> midiLearnControl_;
+    int32_t learnTimer_ = 0;
+    static constexpr int kMasterPeakHoldFrames = 40;
 };
 
 }  // namespace tonvaro
