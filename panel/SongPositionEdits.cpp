@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/store/TAVPresetManager.h"
 
@@ -124,6 +125,31 @@ std::optional<EditedSong> editedSongPosition(const Dictionary& song, int positio
     }
     edited.song = withPositions(song, std::move(positions));
     return edited;
+}
+
+namespace {
+
+std::vector<int64_t> patternsOfSong(const plist::Value& song) {
+    std::vector<int64_t> patterns;
+    const Dictionary* record = song.dictionary();
+    const Array* positions = record ? positionsOf(*record) : nullptr;
+    if (!positions) return patterns;
+    for (const plist::Value& position : *positions)
+        if (const Dictionary* entry = position.dictionary()) patterns.push_back(entryInteger(*entry, "#", -1));
+    return patterns;
+}
+
+}  // namespace
+
+bool songPatternsSharedWithOtherSongs(const Array& songs, int song) {
+    if (song < 0 || song >= int(songs.size())) return false;
+    const std::vector<int64_t> own = patternsOfSong(songs[size_t(song)]);
+    for (size_t other = 0; other < songs.size(); ++other) {
+        if (int(other) == song) continue;
+        for (int64_t pattern : patternsOfSong(songs[other]))
+            if (pattern >= 0 && std::find(own.begin(), own.end(), pattern) != own.end()) return true;
+    }
+    return false;
 }
 
 }  // namespace tonvaro

@@ -29,6 +29,10 @@ std::optional<plist::Dictionary> songWithPosition(const plist::Dictionary& song,
                                                   int position, bool insert);
 std::optional<plist::Dictionary> songWithoutPosition(const plist::Dictionary& song, int position);
 
+// Whether another song of `songs` plays one of the patterns ("#") of song
+// `song`; false for a song outside the list.
+bool songPatternsSharedWithOtherSongs(const plist::Array& songs, int song);
+
 // What the song editor's buttons let the data knob edit.
 enum class SongPositionEdit { None = 0, Place = 1, EndBar = 2, StartBar = 3 };
 

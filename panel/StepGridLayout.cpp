@@ -53,11 +53,26 @@ NoteMarkLayout noteMarks(const one_part_param& part, int32_t page, int64_t steps
     return layout;
 }
 
-int32_t markStep(const std::string& name) {
+namespace {
+
+// A mark's name: page x 64 + step in page x 4 + voice; -1 when not a number.
+int32_t markNumber(const std::string& name) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
     if (error != std::errc() || end != name.data() + name.size() || value < 0) return -1;
-    return value / 4;
+    return value;
+}
+
+}  // namespace
+
+int32_t markStep(const std::string& name) {
+    const int32_t number = markNumber(name);
+    return number < 0 ? -1 : number / 4;
+}
+
+int32_t markVoice(const std::string& name) {
+    const int32_t number = markNumber(name);
+    return number < 0 ? -1 : number % 4;
 }
 
 }  // namespace tonvaro

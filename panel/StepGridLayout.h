@@ -43,5 +43,7 @@ NoteMarkLayout noteMarks(const one_part_param& part, int32_t page, int64_t steps
 
 // The absolute step of a mark name; -1 for a name that is not a number.
 int32_t markStep(const std::string& name);
+// The voice (0..3) of a mark name; -1 for a name that is not a number.
+int32_t markVoice(const std::string& name);
 
 }  // namespace tonvaro

@@ -6,6 +6,7 @@
 #include "engine/core/AudioUnitServices.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/UndoMan.h"
+#include "panel/CommandTexts.h"
 #include "panel/ItemLists.h"
 #include "panel/SelectionRows.h"
 #include "panel/StepEdits.h"
@@ -27,12 +28,6 @@ std::span<one_note> partSteps(one_part_param& part) { return {part.notes, size_t
 std::span<one_note> barSteps(one_part_param& part, int bar) {
     bar = std::clamp(bar, 0, kStepsPerPart / 16 - 1);
     return {part.notes + bar * 16, 16};
-}
-
-std::string partNumberText(int part) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%.2d", part + 1);
-    return text;
 }
 
 }  // namespace
@@ -100,55 +95,53 @@ void SKScreen::runMenuCommand(int64_t code) {
     QBDSP& dsp = engine();
     const int part = dsp.curPart;
     auto current = [this]() -> one_part_param& { return engine().partRecord(engine().curPart); };
-    auto transpose = [this, current](int semitones, bool bar, const char* message) {
+    const std::string done = commandDoneMessage(int32_t(code));
+    auto transpose = [this, current, done](int semitones, bool bar) {
         if (undo()) undo()->addUndoForPart(engine().curPart);
         transposeSteps(bar ? barSteps(current(), engine().curPage) : partSteps(current()), semitones);
-        showMessage(message);
+        showMessage(done);
+    };
+    auto confirmCommand = [this, code, part](std::function<void(int)> handler) {
+        if (const auto question = commandQuestion(int32_t(code), part))
+            confirm(question->title, question->message, question->buttons, std::move(handler));
     };
     switch (code) {
-    case 0x8009: transpose(+1, false, "Transposed up"); break;
-    case 0x800A: transpose(-1, false, "Transposed down"); break;
-    case 0x8010: transpose(+1, true, "Bar transposed up"); break;
-    case 0x8011: transpose(-1, true, "Bar transposed down"); break;
+    case 0x8009: transpose(+1, false); break;
+    case 0x800A: transpose(-1, false); break;
+    case 0x8010: transpose(+1, true); break;
+    case 0x8011: transpose(-1, true); break;
     case 0x800B:
-        confirm("Quantize Part", "Select quantize note method:",
-                {"Quantize note Start", "Quantize note Length", "Quantize Start & Length", "Cancel"},
-                [this, current](int b) {
-                    if (b < 0 || b > 2) return;
-                    if (undo()) undo()->addUndoForPart(engine().curPart);
-                    quantizeSteps(partSteps(current()), QuantizeChoice(b));
-                    showMessage("Quantized");
-                });
+        confirmCommand([this, current, done](int b) {
+            if (b < 0 || b > 2) return;
+            if (undo()) undo()->addUndoForPart(engine().curPart);
+            quantizeSteps(partSteps(current()), QuantizeChoice(b));
+            showMessage(done);
+        });
         break;
     case 0x800C:
-        confirm("Reset Note Velocities?",
-                "Do you want reset all note velocities in Part " + partNumberText(part) + " to default value?",
-                {"Yes", "Cancel"}, [this, current](int b) {
-                    if (b != 0) return;
-                    if (undo()) undo()->addUndoForPart(engine().curPart);
-                    for (one_note& step : partSteps(current()))
-                        if (step.on) step.vel = current().velocity;
-                    showMessage("Velocities reset");
-                });
+        confirmCommand([this, current, done](int b) {
+            if (b != 0) return;
+            if (undo()) undo()->addUndoForPart(engine().curPart);
+            for (one_note& step : partSteps(current()))
+                if (step.on) step.vel = current().velocity;
+            showMessage(done);
+        });
         break;
     case 0x800D:
-        confirm("Clear Part Automation?",
-                "Do you want to clear recorded automation in Part " + partNumberText(part) + "?", {"Yes", "Cancel"},
-                [this, current](int b) {
-                    if (b != 0) return;
-                    if (undo()) undo()->addUndoForAutomator(engine().curPart);
-                    if (current().automator) current().automator->clear();
-                    showMessage("Automation clear");
-                });
+        confirmCommand([this, current, done](int b) {
+            if (b != 0) return;
+            if (undo()) undo()->addUndoForAutomator(engine().curPart);
+            if (current().automator) current().automator->clear();
+            showMessage(done);
+        });
         break;
     case 0x8013:
-        confirm("Clear MFX Automation?", "Do you want to clear recorded MFX automation?", {"Yes", "Cancel"},
-                [this](int b) {
-                    if (b != 0) return;
-                    if (undo()) undo()->addUndoForAutomator(UndoMan::kPatternAutomationPart);
-                    if (engine().Automator) engine().Automator->clear();
-                    showMessage("MFX Automation clear");
-                });
+        confirmCommand([this, done](int b) {
+            if (b != 0) return;
+            if (undo()) undo()->addUndoForAutomator(UndoMan::kPatternAutomationPart);
+            if (engine().Automator) engine().Automator->clear();
+            showMessage(done);
+        });
         break;
     case 0x8014:
     case 0x8015: {
@@ -156,52 +149,44 @@ void SKScreen::runMenuCommand(int64_t code) {
         if (undo()) undo()->addUndoForPart(part);
         shiftSteps(partSteps(current()), dsp.patternParams.patternLength, current().lastStep, direction);
         if (current().automator) current().automator->shiftTrack(direction);
-        showMessage(direction > 0 ? "Part shifted >>" : "<< Part shifted");
+        showMessage(done);
         break;
     }
     case 0x8018:
-        confirm("Empty Current Pattern",
-                "This operation will clear notes and automation data in all 16 parts of current pattern, but leave "
-                "their sound parameters intact. Proceed?",
-                {"Yes", "Cancel"}, [this](int b) {
-                    if (b != 0) return;
-                    QBDSP& e = engine();
-                    if (undo()) {
-                        undo()->separate();
-                        undo()->addUndoForEntirePattern();
-                    }
-                    for (int p = 0; p < kParts; ++p) {
-                        for (one_note& step : partSteps(e.partRecord(p))) writeStep(step, clearedStep());
-                        if (e.partRecord(p).automator) e.partRecord(p).automator->clear();
-                        for (auto [n, v] : {std::pair{29, 0.0f}, {31, 1.0f}, {27, 0.0f}, {33, 0.0f}, {41, 0.0f},
-                                            {42, 0.0f}, {43, 0.0f}})
-                            panel_->safeSetParameter(p * 64 + n, v);
-                    }
-                    if (e.Automator) e.Automator->clear();
-                    panel_->safeSetParameter(1033, 1);
-                    panel_->safeSetParameter(1044, -1);
-                    panel_->safeSetParameter(1045, 1);
-                    showMessage("All parts clear");
-                });
+        confirmCommand([this, done](int b) {
+            if (b != 0) return;
+            QBDSP& e = engine();
+            if (undo()) {
+                undo()->separate();
+                undo()->addUndoForEntirePattern();
+            }
+            for (int p = 0; p < kParts; ++p) {
+                for (one_note& step : partSteps(e.partRecord(p))) writeStep(step, clearedStep());
+                if (e.partRecord(p).automator) e.partRecord(p).automator->clear();
+                for (auto [n, v] : {std::pair{29, 0.0f}, {31, 1.0f}, {27, 0.0f}, {33, 0.0f}, {41, 0.0f},
+                                    {42, 0.0f}, {43, 0.0f}})
+                    panel_->safeSetParameter(p * 64 + n, v);
+            }
+            if (e.Automator) e.Automator->clear();
+            panel_->safeSetParameter(1033, 1);
+            panel_->safeSetParameter(1044, -1);
+            panel_->safeSetParameter(1045, 1);
+            showMessage(done);
+        });
         break;
     case 0x8020:
     case 0x8021: {
         const bool all = code == 0x8021;
-        confirm(all ? "Clone Pattern Bar?" : "Clone Bar?",
-                all ? "This operation will copy the current bar of the entire Pattern to all other bars of the "
-                      "Pattern. Proceed?"
-                    : "This operation will copy the current bar of the selected Part to all other bars of this Part. "
-                      "Proceed?",
-                {"Yes", "Cancel"}, [this, all](int b) {
-                    if (b != 0) return;
-                    QBDSP& e = engine();
-                    if (undo()) all ? undo()->addUndoAllParts() : undo()->addUndoForPart(e.curPart);
-                    for (int p = all ? 0 : int(e.curPart); p < (all ? kParts : e.curPart + 1); ++p) {
-                        cloneBarSteps(partSteps(e.partRecord(p)), e.patternParams.patternLength, e.curPage);
-                        if (e.partRecord(p).automator) e.partRecord(p).automator->cloneBar(e.curPage);
-                    }
-                    showMessage(all ? "Pattern bar cloned" : "Part bar cloned");
-                });
+        confirmCommand([this, all, done](int b) {
+            if (b != 0) return;
+            QBDSP& e = engine();
+            if (undo()) all ? undo()->addUndoAllParts() : undo()->addUndoForPart(e.curPart);
+            for (int p = all ? 0 : int(e.curPart); p < (all ? kParts : e.curPart + 1); ++p) {
+                cloneBarSteps(partSteps(e.partRecord(p)), e.patternParams.patternLength, e.curPage);
+                if (e.partRecord(p).automator) e.partRecord(p).automator->cloneBar(e.curPage);
+            }
+            showMessage(done);
+        });
         break;
     }
     case 0x9000: {

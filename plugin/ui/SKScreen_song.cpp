@@ -3,12 +3,12 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/store/SongList.h"
-#include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
 #include "panel/MuteString.h"
 #include "panel/NameTables.h"
 #include "panel/SelectionRows.h"
+#include "panel/SongPositionEdits.h"
 #include "platform/sg/Actions.h"
 #include "plugin/ui/SKCell.h"
 #include "plugin/ui/SKScreen.h"
@@ -23,20 +23,9 @@
 namespace tonvaro {
 namespace {
 
-constexpr int kMaxEndingBar = 32;
-
 int64_t entryInteger(const plist::Dictionary& entry, const char* key, int64_t fallback) {
     const auto it = entry.find(key);
     return it == entry.end() ? fallback : it->second.integer().value_or(fallback);
-}
-
-// The stored length of a pattern in bars ("XPLN"), 1 when it has none.
-int storedPatternBars(int32_t code) {
-    const TAVPreset* preset = QBPatterns ? QBPatterns->presetForCode(code) : nullptr;
-    const TAVItem* item = preset ? preset->find("XPLN") : nullptr;
-    if (!item) return 1;
-    const int bars = item->type == TAVItem::kFloat ? int(item->floatValue) : int(item->intValue);
-    return std::clamp(bars, 1, 8);
 }
 
 const char* editorTitle(int button) {
@@ -176,52 +165,23 @@ void SKScreen::editSongEntry(int d) {
     QBDSP& dsp = engine();
     const int song = dsp.currentSong;
     const int p = itemTable_->selectedIndex();
-    const int count = Songs().positionCount(song).value_or(0);
-    if (p < 0 || p >= count || SEButtonCurrent_ == 0) return;
-    auto songCopy = Songs().song(song);
-    if (!songCopy) return;
-    const auto list = songCopy->find("LIST");
-    if (list == songCopy->end() || !list->second.array()) return;
-    plist::Array entries = *list->second.array();
-    if (p >= int(entries.size()) || !entries[size_t(p)].dictionary()) return;
-    plist::Dictionary entry = *entries[size_t(p)].dictionary();
-    const int32_t pattern = int32_t(entryInteger(entry, "#", 0));
-    const int bars = storedPatternBars(pattern);
-    int g = 0, v = 0;
-    switch (SEButtonCurrent_) {
-    case 1:
-        g = p;
-        v = std::clamp(d < 1 ? p - 1 : p + 1, 0, int(entries.size()) - 1);
-        break;
-    case 2:
-        g = int(entryInteger(entry, "E", 0));
-        v = panel_->shiftHeld() ? std::max(g + d, 1) : std::max((d + g / bars) * bars, bars);
-        v = std::min(v, kMaxEndingBar);
-        break;
-    case 3:
-        g = int(entryInteger(entry, "S", 1));
-        v = std::clamp(g + d, 1, bars);
-        break;
-    default: return;
-    }
-    if (v == g) return;
+    const auto stored = Songs().song(song);
+    if (!stored || p < 0) return;
+    const SongPositionEdit field = SongPositionEdit(SEButtonCurrent_);
+    const auto edited = editedSongPosition(*stored, p, field, d, panel_->shiftHeld(), storedPatternBars);
+    if (!edited) return;
     if (undo()) undo()->addUndoForCurrentSong();
-    if (SEButtonCurrent_ == 1) {
-        std::swap(entries[size_t(g)], entries[size_t(v)]);
-        dsp.currentSongPattern = v;
-    } else {
-        entry[SEButtonCurrent_ == 2 ? "E" : "S"] = int64_t(v);
-        entries[size_t(p)] = entry;
-        if (p == dsp.currentSongPattern) (SEButtonCurrent_ == 2 ? dsp.songPatternEndingBar : dsp.songPatternStartingBar) = v;
+    if (field == SongPositionEdit::Place) {
+        dsp.currentSongPattern = edited->position;
+    } else if (p == dsp.currentSongPattern) {
+        (field == SongPositionEdit::EndBar ? dsp.songPatternEndingBar : dsp.songPatternStartingBar) = edited->value;
     }
-    (*songCopy)["LIST"] = entries;
-    (*songCopy)["CHG"] = true;
-    Songs().replaceSong(song, *songCopy);
+    Songs().replaceSong(song, edited->song);
     showCurrentPattern(false, false);
-    if (SEButtonCurrent_ == 1) {
-        dsp.goToPattern = song * 4096 + 2048 + v;
-        dsp.patternNumber = song * 4096 + 2048 + v;
-        itemTable_->setSelectedIndex(v);
+    if (field == SongPositionEdit::Place) {
+        dsp.goToPattern = song * 4096 + 2048 + edited->position;
+        dsp.patternNumber = song * 4096 + 2048 + edited->position;
+        itemTable_->setSelectedIndex(edited->position);
         itemTable_->centerSelection(true);
         updateSongEditLayer();
         panel_->showPresetName();

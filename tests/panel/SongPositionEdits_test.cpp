@@ -96,5 +96,19 @@ TEST(SongPositionEdits, TheStartingBarStaysWithinThePatternAndThePlaceMovesOneAt
     EXPECT_FALSE(editedSongPosition(song, 0, SongPositionEdit::None, 1, false, fourBars));
 }
 
+TEST(SongPositionEdits, ASongsPatternsAreSharedOnlyWhenAnotherSongPlaysOne) {
+    const Array songs{songOf({position(1, 1), position(2, 1)}), songOf({position(3, 1)}),
+                      songOf({position(2, 1), position(2, 1)}), Dictionary{}};
+    struct Case {
+        int song;
+        bool shared;
+    };
+    // A pattern repeated inside one song is not shared; a song without a
+    // list or outside the list shares nothing.
+    for (const Case c : {Case{0, true}, Case{1, false}, Case{2, true}, Case{3, false}, Case{7, false}, Case{-1, false}})
+        EXPECT_EQ(songPatternsSharedWithOtherSongs(songs, c.song), c.shared) << c.song;
+    EXPECT_FALSE(songPatternsSharedWithOtherSongs(Array{songOf({position(2, 1), position(2, 1)})}, 0));
+}
+
 }  // namespace
 }  // namespace tonvaro

@@ -19,6 +19,7 @@
 #include "platform/sg/Node.h"
 #include "platform/sg/Sprite.h"
 #include "platform/sg/Touch.h"
+#include "app/ui/screen/ScreenPanelHooks.h"
 
 namespace tonvaro {
 
@@ -48,6 +49,9 @@ public:
     // Builds the screen for an engine the screen must not outlive.
     static std::shared_ptr<QBScreen> screenWithWidth(float width, float height, QBDSP& engine);
     QBScreen(float width, float height, QBDSP& engine);
+    // The front panel's hooks (see ScreenPanelHooks); the panel clears them
+    // with null before it goes.
+    void setPanelHooks(ScreenPanelHooks* hooks) { panel_ = hooks ? hooks : &noPanel_; }
 
     float width() const { return w_; }
     float height() const { return h_; }
@@ -125,6 +129,9 @@ public:
     void loadPatternFolderList();
     void loadPatternItemList(int folderRow);
     void showCurrentPattern(bool animateFolder, bool animateItem);
+    // After a pattern change (the front panel calls it): the pattern
+    // browser's lists follow the pattern or song position that plays.
+    void updatePatternCursor();
     void showCurrentOsc(bool entering);
     void showCurrentPartPreset();
     // Opens a pattern picked in the pattern browser (or a song position in
@@ -176,6 +183,14 @@ public:
     // A horizontal swipe on row `row` of a list: 1 reveals the row's button
     // where the row has one, -1 swipes back.
     void itemSwipe(int direction, int row);
+    // A swipe on a folder row: in the sound browser an imported documents
+    // folder offers its deletion.
+    void folderSwipe(int direction, int row);
+    // Leaves the open sample sub-folder for its parent, under a sliding cover.
+    void closeSamplesFolder();
+    // The song editor's pattern pop-up: 0 adds to the song's end, 1 inserts
+    // before the selected position, 2 replaces it.
+    void showAddPatternTable(int kind);
 
     // --- Nodes the panel and the tests look at ---
     sg::Label& toptitle() const { return *toptitle_; }
@@ -201,6 +216,8 @@ public:
     sg::DrawNode& oscNode() const { return *oscNode_; }
 
     static constexpr int kMessageFrames = 120;
+    // The value pop-up's parameter while it is the song view's pattern chooser.
+    static constexpr int kSongPatternChooser = -10;
     static constexpr int kMenuIdleFrames = 3600;
 
 private:
@@ -243,6 +260,7 @@ private:
     void setPartLabel(int part, const std::string& text);
     void runSongCommand(int64_t code);
     void clearSongAutomation(int song);
+    void deleteSongAndPatterns(int song);
     void stepSongTempo(int detents);
     QBDSP& engine() const { return engine_; }
 
@@ -311,6 +329,12 @@ public:
     const std::string& SEButtonValue(int button) const;
     const sg::DrawNode& waveformNode() const { return *waveform_; }
     const sg::DrawNode& waveposNode() const { return *wavepos_; }
+    // Sample-view button 0 DIST/SMPL, 1 REVERSE, 2 LOOP, 3 REPITCH.
+    const sg::DrawNode& sampleButton(int button) const { return *smpButtons_[size_t(button & 3)]; }
+    const std::string& sampleButtonText(int button) const { return smpButtonLabels_[size_t(button & 3)]->text(); }
+    const sg::Node& sampleRangeNode() const { return *sampleRange_; }
+    const sg::Node& playbackCursorNode() const { return *playbackCursor_; }
+    double sampleZoom() const { return smpScale_; }
     // Puts the current part's sample and oscillator edits back to their
     // neutral values for its sound type (see panel/NeutralEditParameters).
     void resetEditParams(bool resetEditKnobs);
@@ -338,12 +362,50 @@ private:
     void editSteps(int detents);
     void editSongPosition(int detents);
     void stepPattern(int detents);
+    // The step cursor `detents` steps on, over the steps the pattern plays.
+    void moveStepCursor(int detents);
+    // Opens a pattern the knob stepped to, through the panel when there is one.
+    void openStepped(int32_t code);
+    // UP (-1) and DOWN (+1).
+    void arrowButton(int d);
+    void moveInStepEditor(int d);
+    void arrowInPatternBrowser(int d);
     // The current song's positions in the item list, its current position
     // selected.
     void reloadSongPositions();
     void drawWaveformBlocks();
     void drawWavetable();
     void drawSampleRange();
+    void buildSampleButtons();
+    // The buttons' captions, opacities and visibility for the current part.
+    void showSampleButtons();
+    // The sample view stays shut: the tempo and effects lines instead.
+    void showNothingToView();
+    // The sample-view button under `p` (in the view's coordinates), or -1.
+    int sampleButtonAt(sg::Point p) const;
+    void pressSampleButton(int button);
+    bool touchSongEditButtons(sg::Point p);
+    bool touchSampleView(sg::Point p);
+    bool touchStepEditor(sg::Point p);
+    // The absolute step under x in the step editor, on the cursor's bar.
+    int stepAtEditorX(double x) const;
+    bool hasNoteMark(int step) const;
+    void dragStepRange(sg::Point p);
+    // Per frame: the step editor's selected marks blink and its playback
+    // cursor follows the part; the sample view's play cursor likewise.
+    void updateEditorCursors();
+    // After a knob turn in the pattern browser: the lists follow the pattern
+    // or song position that was opened.
+    void followSteppedPattern(int32_t code);
+    // Opens a row of another song, first asking to save the current song
+    // when it has unsaved changes.
+    void openSongRow(int32_t code);
+    void addChosenPatternToSong();
+    // A row picked in the open pattern chooser; false when it is not open.
+    bool chooseSongPattern(int row);
+    // Runs `then` at once, or, when the song has unsaved changes, after
+    // asking whether to save it first.
+    void askToSaveSong(int song, std::function<void()> then);
 
     std::shared_ptr<sg::Node> editor_, notelayer_, editStepNode_, editCursorNode_;
     std::shared_ptr<sg::DrawNode> notegrid_;
@@ -363,6 +425,17 @@ private:
     double smpScale_ = 1, smpScaleCenter_ = 0, smpScalePos0_ = 0;
     float wtPrevPw_ = -1;
     bool wtview_ = false, sampleEditorOpen_ = false;
+
+    std::array<std::shared_ptr<sg::DrawNode>, 4> smpButtons_;
+    std::array<std::shared_ptr<sg::Label>, 4> smpButtonLabels_;
+    std::shared_ptr<sg::DrawNode> smpPlayCursor_, playbackCursor_;
+    bool resizing_ = false, notesTapped_ = false;
+    double smpScaleBase_ = 1;
+    sg::Point baseP_{};
+    int blinkFrames_ = 0;
+    double songPatternsTableY_ = 0;
+    ScreenPanelHooks noPanel_;
+    ScreenPanelHooks* panel_ = &noPanel_;
 
     std::shared_ptr<sg::Node> songEditLayer_;
     std::array<std::shared_ptr<sg::Node>, 3> SEButtons_;

@@ -5,6 +5,7 @@
 #include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "engine/core/waitForRenderCycle.h"
 #include "engine/store/FirstStart.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
@@ -14,6 +15,8 @@
 #include "panel/SampleFolderListing.h"
 #include "panel/SelectionRows.h"
 #include "platform/files/Resources.h"
+#include "platform/sg/Actions.h"
+#include "platform/sg/Timing.h"
 
 // The sound, preset and pattern browsers (selection modes 1, 2 and 7): their
 // lists come from the shared screen model; the app's browser differs from
@@ -141,6 +144,28 @@ void QBScreen::showCurrentOsc(bool entering) {
     if (entering && currentSamplePath_.empty()) showTwoColumns();
 }
 
+void QBScreen::closeSamplesFolder() {
+    if (currentSamplePath_.empty()) return;
+    // The cover hides the parent's list while it loads, then slides away.
+    subfolderOverlay_->removeAllActions();
+    subfolderOverlay_->setHidden(false);
+    subfolderOverlay_->setAlpha(1);
+    subfolderOverlay_->setPosition({0, -8.5});
+    const size_t slash = currentSamplePath_.rfind('/');
+    const std::string left = slash == std::string::npos ? currentSamplePath_ : currentSamplePath_.substr(slash + 1);
+    currentSamplePath_ = slash == std::string::npos ? std::string() : currentSamplePath_.substr(0, slash);
+    loadSamplesList(curSampleFolder_);
+    TAVTable& list = sampleList();
+    const int row = rowOfText(list, left);
+    if (row >= 0 && list.tagOfCell(row) == uint64_t(kSubFolderTag)) {
+        list.setSelectedIndex(row);
+        list.centerSelection(false);
+    }
+    subfolderOverlay_->run(sg::actions::sequence(
+        {sg::actions::moveTo({w_, -8.5}, 0.3).withTiming(sg::timing::exponentialOut), sg::actions::fadeOut(0),
+         sg::actions::hide()}));
+}
+
 void QBScreen::selectWaveItem(int row) {
     TAVTable& list = sampleList();
     if (row < 0 || row >= list.cellCount()) return;
@@ -156,6 +181,7 @@ void QBScreen::selectWaveItem(int row) {
     QBDSP& dsp = engine();
     const int part = currentPart(dsp);
     if (dsp.undoMan) dsp.undoMan->addUndoForPart(part);
+    const float typeBefore = dsp.getParameter(partParamAddress(part, 1));
     if (tag == kWavetableTag) {
         if (auto path = files::resourcePath("Waves/" + cell->string(), "tvw"))
             dsp.importSample(part, path->string(), "/tVwT/" + cell->string());
@@ -167,6 +193,9 @@ void QBScreen::selectWaveItem(int row) {
     } else {
         dsp.safeSetParameter(QBParam(part * 64 + 1), float(tag));
     }
+    // A new kind of sound starts from neutral sample and oscillator edits.
+    resetEditParams(dsp.getParameter(partParamAddress(part, 1)) != typeBefore);
+    notifyPanel("updateEditLabels", 0);
     dsp.partRecord(part).presetID = 0;
     if (&list == itemTable_.get()) folderTable_->centerSelection(true);
     showPartNumber();
@@ -208,7 +237,10 @@ void QBScreen::selectPresetItem(int row) {
         dsp.undoMan->addUndoForPart(part);
     }
     dsp.safeAllNotesOff(part);
+    waitForRenderCycle(dsp);  // the part falls silent before its sound changes
     dsp.loadPartPreset(int32_t(itemTable_->tagOfCell(row)));
+    notifyPanel("refreshAllControls", 0);
+    notifyPanel("updateEditLabels", 0);
     itemTable_->centerSelection(true);
     folderTable_->centerSelection(true);
     showPartNumber();
@@ -227,7 +259,8 @@ void QBScreen::loadPatternItemList(int folderRow) {
     const int64_t tag = folderTag(folderRow);
     if (tag < 0) return;
     if (engine().globals.SSongMode != 0) {
-        loadRows(*itemTable_, songEntryRows(Songs().all(), int32_t(std::min<int64_t>(tag, 0xFFFF)), false, patternName),
+        loadRows(*itemTable_,
+                 songEntryRows(Songs().all(), int32_t(std::min<int64_t>(tag, 0xFFFF)), songEditorOpen_, patternName),
                  tableFontSize_);
         return;
     }
@@ -258,20 +291,102 @@ void QBScreen::showCurrentPattern(bool animateFolder, bool animateItem) {
     showTwoColumns();
 }
 
+void QBScreen::followSteppedPattern(int32_t code) {
+    if (selectionMode_ != kPatternMode || code < 0) return;
+    showAllPatternRows();
+    // The folder column lists songs only in song mode.
+    const bool songMode = engine().globals.SSongMode != 0;
+    const bool songPosition = (code & 0x800) != 0;
+    if (songMode != songPosition) return;
+    int folderRow = 0, itemRow = 0;
+    if (songPosition) {
+        folderRow = code >> 12;
+        itemRow = code & 0x7FF;
+    } else {
+        const PatternPlace place = patternPlace(code, engine().globals.SUserBankSplit, false);
+        folderRow = place.folderRow;
+        itemRow = place.itemRow;
+    }
+    if (folderRow >= folderTable_->cellCount()) return;
+    if (folderTable_->selectedIndex() != folderRow) {
+        selectRow(*folderTable_, folderRow);
+        if (!songMode) curBankIndex_ = folderRow;
+        loadPatternItemList(folderRow);
+    }
+    if (itemRow < itemTable_->cellCount()) selectRow(*itemTable_, itemRow);
+}
+
+void QBScreen::updatePatternCursor() {
+    if (selectionMode_ != kPatternMode) return;
+    QBDSP& dsp = engine();
+    if (dsp.globals.SSongMode == 0) {
+        if (dsp.goToPattern < 0) return;
+        const PatternPlace place = patternPlace(dsp.goToPattern, dsp.globals.SUserBankSplit, false);
+        if (place.folderRow >= folderTable_->cellCount()) return;
+        if (folderTable_->selectedIndex() != place.folderRow) {
+            folderTable_->setSelectedIndex(place.folderRow);
+            folderTable_->centerSelection(false);
+            curBankIndex_ = place.folderRow;
+            loadPatternItemList(place.folderRow);
+        }
+        if (itemTable_->selectedIndex() != place.itemRow && place.itemRow < itemTable_->cellCount())
+            selectRow(*itemTable_, place.itemRow);
+        return;
+    }
+    // A position that starts playing ends its editing by the knob.
+    if (songEditorOpen_ && SEButtonCurrent_ != 0 && (dsp.playMode & 1)) setSEButtonCurrent(0);
+    const int song = dsp.currentSong;
+    if (song >= 0 && song < folderTable_->cellCount() && folderTable_->selectedIndex() != song) {
+        folderTable_->setSelectedIndex(song);
+        folderTable_->centerSelection(false);
+        loadPatternItemList(song);
+    }
+    const int position = dsp.currentSongPattern;
+    if (position >= 0 && position < itemTable_->cellCount() && itemTable_->selectedIndex() != position &&
+        int64_t(itemTable_->tagOfCell(position)) != kAddSongEntryTag)
+        selectRow(*itemTable_, position);
+    updateSongEditLayer();
+    itemTable_->hideCellButtons();
+}
+
+void QBScreen::arrowInPatternBrowser(int d) {
+    // With a song position's value chosen the arrows turn it like the knob:
+    // UP moves the position up the song and lowers the bars.
+    if (engine().globals.SSongMode != 0 && songEditorOpen_ && SEButtonCurrent_ != 0 && !valueTable_)
+        return dataKnobValueChanged(SEButtonCurrent_ == 1 ? d : -d);
+    if (valueTable_) {
+        chooseSongPattern(std::clamp(valueTable_->selectedIndex() + d, 0, valueTable_->cellCount() - 1));
+        return;
+    }
+    const int count = itemTable_->cellCount();
+    const int selected = itemTable_->selectedIndex();
+    if (selected < 0 || count == 0) return showCurrentPattern(true, true);
+    showAllPatternRows();
+    selectItem((selected + d + count) % count);
+}
+
 void QBScreen::showAllPatternRows() {
     // The pending pattern's row blinks; a row left mid-blink shows again.
     for (int i = 0; i < itemTable_->cellCount(); ++i) itemTable_->cellAtIndex(i)->label().setHidden(false);
 }
 
 void QBScreen::selectPatternItem(int row) {
+    const bool songMode = engine().globals.SSongMode != 0;
+    if (songMode && chooseSongPattern(row)) return;
     if (row < 0 || row >= itemTable_->cellCount()) return;
     showAllPatternRows();
+    const int64_t tag = int64_t(itemTable_->tagOfCell(row));
+    if (songMode && tag == kAddSongEntryTag) return showAddPatternTable(0);
+    if (songEditorOpen_ && SEButtonCurrent_ == 1) setSEButtonCurrent(0);
     itemTable_->setSelectedIndex(row);
     itemTable_->centerSelection(true);
     folderTable_->centerSelection(true);
-    const int64_t tag = int64_t(itemTable_->tagOfCell(row));
-    if (engine().globals.SSongMode != 0 && tag == kAddSongEntryTag) return;
-    if (openPatternHandler) openPatternHandler(int32_t(tag));
+    if (!songMode) {
+        if (openPatternHandler) openPatternHandler(int32_t(tag));
+        return;
+    }
+    updateSongEditLayer();
+    openSongRow(int32_t(tag));
 }
 
 void QBScreen::selectBrowserFolder(int row) {
@@ -295,8 +410,17 @@ void QBScreen::selectBrowserFolder(int row) {
         if (!songMode && curBankIndex_ >= 0 && size_t(curBankIndex_) < positions.size())
             positions[size_t(curBankIndex_)] = itemTable_->scrollOffset();
         if (!songMode) curBankIndex_ = row;
-        loadPatternItemList(row);
-        if (!songMode && size_t(row) < positions.size()) itemTable_->gotoPosition(positions[size_t(row)]);
+        // Another song's or bank's rows; the playing one's come back on it.
+        const int32_t goTo = engine().goToPattern;
+        if (goTo >= 0 && (goTo & 0x800) && row != (goTo >> 12)) {
+            loadPatternItemList(row);
+        } else if (goTo >= 0 && !(goTo & 0x800) &&
+                   row != patternPlace(goTo, engine().globals.SUserBankSplit, false).folderRow) {
+            loadPatternItemList(row);
+            if (size_t(row) < positions.size()) itemTable_->gotoPosition(positions[size_t(row)]);
+        } else {
+            showCurrentPattern(true, false);
+        }
         break;
     }
     default: break;

@@ -10,6 +10,7 @@
 #include "engine/render/QBATM.h"
 #include "engine/store/UndoMan.h"
 #include "engine/store/Utf8Prefix.h"
+#include "panel/CommandTexts.h"
 #include "panel/ItemLists.h"
 #include "panel/MenuLists.h"
 #include "panel/MenuNumbers.h"
@@ -48,6 +49,7 @@ void QBScreen::ask(ScreenQuestion question) {
 
 void QBScreen::enterButton() {
     if (valueTable_) {
+        if (valueTableParameter_ == kSongPatternChooser) return addChosenPatternToSong();
         // The value was applied while the pop-up was scrolled.
         exitButton();
         return;
@@ -90,9 +92,7 @@ void QBScreen::enterInSoundBrowser() {
              sg::actions::call([this] { loadSamplesList(curSampleFolder_); }), sg::actions::fadeOut(0.1),
              sg::actions::hide()}));
     } else if (tag == kParentFolderTag && !subfolderOverlay_->hasActions()) {
-        const size_t slash = currentSamplePath_.rfind('/');
-        currentSamplePath_ = slash == std::string::npos ? std::string() : currentSamplePath_.substr(0, slash);
-        loadSamplesList(curSampleFolder_);
+        closeSamplesFolder();
     } else if (tag >= kOpenSampleTag && tag <= kImportWavetableTag) {
         notifyPanel("showDocumentPicker", int(tag));
     }
@@ -105,64 +105,60 @@ void QBScreen::runMenuCommand(int64_t code) {
     // The part and pattern edits record no undo step in song mode.
     UndoMan* partUndo = songMode ? nullptr : undo;
     const int part = currentPart(dsp);
-    const std::string partNumber = screenText("%.2d", part + 1);
-    auto transpose = [&](int semitones, bool bar, const char* message) {
+    const std::string done = commandDoneMessage(int32_t(code));
+    auto transpose = [&](int semitones, bool bar) {
         if (partUndo) partUndo->addUndoForPart(part);
         one_part_param& record = dsp.partRecord(part);
         transposeSteps(bar ? barSteps(record, dsp.curPage) : partSteps(record), semitones);
-        showMessage(message);
+        showMessage(done);
     };
-    // Every answer finds the engine and the part again through the screen; a
-    // later part change does not redirect an open question.
-    auto confirm = [this](std::string title, std::string message, std::vector<std::string> buttons,
-                          std::function<void(int)> answer) {
-        ask({std::move(title), std::move(message), std::move(buttons), std::nullopt,
+    // Asks the command's question; every answer finds the engine and the
+    // part again through the screen, and a later part change does not
+    // redirect an open question.
+    auto confirm = [this, code, part](std::function<void(int)> answer) {
+        const std::optional<CommandQuestion> question = commandQuestion(int32_t(code), part);
+        if (!question) return;
+        ask({question->title, question->message, question->buttons, std::nullopt,
              [answer = std::move(answer)](int button, std::optional<std::string>) { answer(button); }});
     };
     switch (code) {
-    case 0x8009: transpose(+1, false, "Transposed up"); break;
-    case 0x800A: transpose(-1, false, "Transposed down"); break;
-    case 0x8010: transpose(+1, true, "Bar transposed up"); break;
-    case 0x8011: transpose(-1, true, "Bar transposed down"); break;
+    case 0x8009: transpose(+1, false); break;
+    case 0x800A: transpose(-1, false); break;
+    case 0x8010: transpose(+1, true); break;
+    case 0x8011: transpose(-1, true); break;
     case 0x800B:
-        confirm("Quantize Part", "Select quantize note method:",
-                {"Quantize note Start", "Quantize note Length", "Quantize Start & Length", "Cancel"},
-                [this, part, partUndo](int button) {
-                    if (button < 0 || button > 2) return;
-                    if (partUndo) partUndo->addUndoForPart(part);
-                    quantizeSteps(partSteps(engine().partRecord(part)), QuantizeChoice(button));
-                    showMessage("Quantized");
-                });
+        confirm([this, part, partUndo, done](int button) {
+            if (button < 0 || button > 2) return;
+            if (partUndo) partUndo->addUndoForPart(part);
+            quantizeSteps(partSteps(engine().partRecord(part)), QuantizeChoice(button));
+            showMessage(done);
+        });
         break;
     case 0x800C:
-        confirm("Reset Note Velocities?",
-                "Do you want reset all note velocities in Part " + partNumber + " to default value?", {"Yes", "Cancel"},
-                [this, part, partUndo](int button) {
-                    if (button != 0) return;
-                    if (partUndo) partUndo->addUndoForPart(part);
-                    one_part_param& record = engine().partRecord(part);
-                    for (one_note& step : partSteps(record))
-                        if (step.on) step.vel = record.velocity;
-                    showMessage("Velocities reset");
-                });
+        confirm([this, part, partUndo, done](int button) {
+            if (button != 0) return;
+            if (partUndo) partUndo->addUndoForPart(part);
+            one_part_param& record = engine().partRecord(part);
+            for (one_note& step : partSteps(record))
+                if (step.on) step.vel = record.velocity;
+            showMessage(done);
+        });
         break;
     case 0x800D:
-        confirm("Clear Part Automation?", "Do you want to clear recorded automation in Part " + partNumber + "?",
-                {"Yes", "Cancel"}, [this, part, partUndo](int button) {
-                    if (button != 0) return;
-                    if (partUndo) partUndo->addUndoForAutomator(part);
-                    if (QBATM* automator = engine().partRecord(part).automator) automator->clear();
-                    showMessage("Automation clear");
-                });
+        confirm([this, part, partUndo, done](int button) {
+            if (button != 0) return;
+            if (partUndo) partUndo->addUndoForAutomator(part);
+            if (QBATM* automator = engine().partRecord(part).automator) automator->clear();
+            showMessage(done);
+        });
         break;
     case 0x8013:
-        confirm("Clear MFX Automation?", "Do you want to clear recorded MFX automation?", {"Yes", "Cancel"},
-                [this, partUndo](int button) {
-                    if (button != 0) return;
-                    if (partUndo) partUndo->addUndoForAutomator(UndoMan::kPatternAutomationPart);
-                    if (engine().Automator) engine().Automator->clear();
-                    showMessage("MFX Automation clear");
-                });
+        confirm([this, partUndo, done](int button) {
+            if (button != 0) return;
+            if (partUndo) partUndo->addUndoForAutomator(UndoMan::kPatternAutomationPart);
+            if (engine().Automator) engine().Automator->clear();
+            showMessage(done);
+        });
         break;
     case 0x8014:
     case 0x8015: {
@@ -171,47 +167,35 @@ void QBScreen::runMenuCommand(int64_t code) {
         one_part_param& record = dsp.partRecord(part);
         shiftSteps(partSteps(record), patternBars(dsp), record.lastStep, direction);
         if (record.automator) record.automator->shiftTrack(direction);
-        showMessage(direction > 0 ? "Part shifted >>" : "<< Part shifted");
+        showMessage(done);
         break;
     }
     case 0x8018:
-        confirm("Empty Current Pattern",
-                "This operation will clear notes and automation data in all 16 parts of current pattern, but leave "
-                "their sound parameters intact. Proceed?",
-                {"Yes", "Cancel"}, [this, partUndo](int button) {
-                    if (button != 0) return;
-                    emptyPattern(partUndo);
-                });
+        confirm([this, partUndo](int button) {
+            if (button == 0) emptyPattern(partUndo);
+        });
         break;
     case 0x8020:
     case 0x8021: {
         const bool all = code == 0x8021;
-        confirm(all ? "Clone Pattern Bar?" : "Clone Bar?",
-                all ? "This operation will copy the current bar of the entire Pattern to all other bars of the "
-                      "Pattern. Proceed?"
-                    : "This operation will copy the current bar of the selected Part to all other bars of this Part. "
-                      "Proceed?",
-                {"Yes", "Cancel"}, [this, all, part, partUndo](int button) {
-                    if (button != 0) return;
-                    QBDSP& e = engine();
-                    if (partUndo) all ? partUndo->addUndoAllParts() : partUndo->addUndoForPart(part);
-                    const int bar = std::clamp(int(e.curPage), 0, 7);
-                    for (int p = all ? 0 : part; p <= (all ? kParts - 1 : part); ++p) {
-                        cloneBarSteps(partSteps(e.partRecord(p)), patternBars(e), bar);
-                        if (QBATM* automator = e.partRecord(p).automator) automator->cloneBar(bar);
-                    }
-                    showMessage(all ? "Pattern bar cloned" : "Part bar cloned");
-                });
+        confirm([this, all, part, partUndo, done](int button) {
+            if (button != 0) return;
+            QBDSP& e = engine();
+            if (partUndo) all ? partUndo->addUndoAllParts() : partUndo->addUndoForPart(part);
+            const int bar = std::clamp(int(e.curPage), 0, 7);
+            for (int p = all ? 0 : part; p <= (all ? kParts - 1 : part); ++p) {
+                cloneBarSteps(partSteps(e.partRecord(p)), patternBars(e), bar);
+                if (QBATM* automator = e.partRecord(p).automator) automator->cloneBar(bar);
+            }
+            showMessage(done);
+        });
         break;
     }
     case 0x810A:
         if (songMode) break;
-        confirm("Are you sure?",
-                "Do you want to reset all user patterns and delete all songs? Attention: This operation cannot be "
-                "undone!",
-                {"Delete", "Cancel"}, [this](int button) {
-                    if (button == 0) notifyPanel("deleteAllUserPatterns", 0);
-                });
+        confirm([this](int button) {
+            if (button == 0) notifyPanel("deleteAllUserPatterns", 0);
+        });
         break;
     case kPartLabelEntry: {
         const one_part_param& record = dsp.partRecord(part);
@@ -246,7 +230,7 @@ void QBScreen::emptyPattern(UndoMan* undo) {
     e.safeSetParameter(QBParam(1033), 1);
     e.safeSetParameter(QBParam(1044), -1);
     e.safeSetParameter(QBParam(1045), 1);
-    showMessage("All parts clear");
+    showMessage(commandDoneMessage(0x8018));
 }
 
 void QBScreen::setPartLabel(int part, const std::string& text) {

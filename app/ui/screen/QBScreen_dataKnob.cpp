@@ -22,13 +22,6 @@ int currentPart(const QBDSP& engine) {
     return std::clamp(int(engine.curPart), 0, kParts - 1);
 }
 
-// Opens a pattern (or song position) into the background bank; the render
-// thread switches it in.
-void openPatternCode(QBDSP& engine, int32_t code) {
-    engine.loadDuduvaPattern(code);
-    engine.safeSwitchPattern();
-}
-
 }  // namespace
 
 bool QBScreen::turnDataKnobOutsideLists(int detents) {
@@ -46,14 +39,7 @@ bool QBScreen::turnDataKnobOutsideLists(int detents) {
 void QBScreen::editSteps(int detents) {
     QBDSP& dsp = engine();
     const int first = editStep_ & 127, extra = editStepMulti_;
-    if (editCursor_ == 0) {
-        const int step = steppedEditStep(first, detents, int(dsp.patternParams.stepsPerBar),
-                                         int(dsp.patternParams.patternLength));
-        editStep_ = step;
-        editStepMulti_ = 0;
-        setStepCursor(step);
-        return;
-    }
+    if (editCursor_ == 0) return moveStepCursor(detents);
     const int part = currentPart(dsp);
     if (dsp.undoMan) {
         if (extra != 0)
@@ -70,15 +56,35 @@ void QBScreen::editSteps(int detents) {
         if (extra > 0 && !step.on) continue;
         if (firstEdited) edit.start = editCursor_ == 8 ? step.stroke : step.cond;
         if (!editStepField(step, edit)) break;
+        // A note turned on the first step sounds.
+        if (editCursor_ <= 4 && firstEdited) panel_->previewNote(first, 0);
         firstEdited = false;
     }
     setStepCursor(first);
+}
+
+void QBScreen::openStepped(int32_t code) {
+    if (openPatternHandler) return openPatternHandler(code);
+    // Without a panel the pattern goes into the background bank, where the
+    // render thread switches it in.
+    engine().loadDuduvaPattern(code);
+    engine().safeSwitchPattern();
+}
+
+void QBScreen::moveStepCursor(int detents) {
+    const pattern_parameters& pattern = engine().patternParams;
+    const int step =
+        steppedEditStep(editStep_ & 127, detents, int(pattern.stepsPerBar), int(pattern.patternLength));
+    editStep_ = step;
+    editStepMulti_ = 0;
+    setStepCursor(step);
 }
 
 void QBScreen::stepPattern(int detents) {
     QBDSP& dsp = engine();
     if (dsp.globals.SPatLock != 0) {
         showMessage("Pattern Lock!");
+        app::tavBlink(*lockicon_, 3, 0.5);
         return;
     }
     if (sampleEditorOpen_) hideSampleEditor();
@@ -90,8 +96,8 @@ void QBScreen::stepPattern(int detents) {
         if (count == 0) return;
         const int position = std::clamp((goTo & 0x7FF) + detents, 0, count - 1);
         const int32_t code = (goTo & ~0xFFF) + 2048 + position;
-        if (code != goTo) openPatternCode(dsp, code);
-        if (selectionMode_ == kPatternMode && song == dsp.currentSong) selectRow(*itemTable_, position);
+        if (code != goTo) openStepped(code);
+        followSteppedPattern(code);
         return;
     }
     // A factory bank without patterns is passed over, never divided by.
@@ -99,7 +105,8 @@ void QBScreen::stepPattern(int detents) {
         goTo, detents, shiftHeld_,
         [](int32_t bank) { return QBPatterns ? QBPatterns->patternCount(bank) : (bank == 0 ? 256 : 0); },
         /*withHostSlot=*/false);
-    openPatternCode(dsp, code);
+    openStepped(code);
+    followSteppedPattern(code);
 }
 
 void QBScreen::editSongPosition(int detents) {
@@ -122,7 +129,10 @@ void QBScreen::editSongPosition(int detents) {
             edited->value;
     }
     reloadSongPositions();
-    if (field == SongPositionEdit::Place) selectRow(*itemTable_, edited->position);
+    if (field == SongPositionEdit::Place) {
+        selectRow(*itemTable_, edited->position);
+        notifyPanel("showPresetName", 0);
+    }
     updateSongEditLayer();
 }
 

@@ -146,7 +146,13 @@ void QBScreen::showPartNumber() {
     fitWidth(*partlabel_, 0.88 * w_);
     partinfolabel_->setText(partInfoText(dsp));
     placePartInfo();
+    if (stepEditorOpen_) {
+        setStepCursor(editStep_);
+        // A curve belongs to one part: another part's goes.
+        if (!automation_->isHidden() && automationPart_ != part) hideAutomation();
+    }
     showPartColor();
+    showSampleButtons();
 }
 
 void QBScreen::showPartColor() {
@@ -211,6 +217,7 @@ void QBScreen::changeHue() {
     barcolor_ = colorOf(colors.bar);
     setBarHighlight(barHighlight_);
     drawPresetButton();
+    drawSmpButtons();
     enterSelectionMode(selectionMode_);
 }
 

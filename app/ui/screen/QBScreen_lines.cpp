@@ -72,6 +72,7 @@ void QBScreen::update() {
     patternProgress_->setXScale(patternProgress(dsp));
     drawOscillogram();
     drawMixerAnimation();
+    if (sampleEditorOpen_ && wtview_) updateSampleEditor();
     if (tableRefreshNeeded_ != 0) {
         const bool due = tableRefreshNeeded_ <= 1;
         tableRefreshNeeded_ = due ? 0 : tableRefreshNeeded_ - 1;
@@ -83,7 +84,9 @@ void QBScreen::update() {
     patternlabel_->setHidden(hidden);
     if (selectionMode_ == kPatternMode)
         if (TAVCell* cell = itemTable_->selectedCell()) cell->label().setHidden(hidden);
+    updateEditorCursors();
     ++frame_;
+    ++blinkFrames_;
     updateCPUMeter();
     const int polyphony = std::max(int(dsp.kPOLYPHONY), 1);
     polyMeter_->setXScale(std::min(double(dsp.voicesBusy()) / polyphony, 1.0));

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <filesystem>
+
 #include "app/ui/screen/QBScreen.h"
+#include "engine/store/FirstStart.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/ChangeNotices.h"
@@ -23,6 +27,9 @@ bool isUserPattern(int64_t tag) { return tag >= 0 && tag <= kLastUserPattern; }
 void QBScreen::wireRowActions() {
     for (TAVTable* table : {itemTable_.get(), singleTable_.get()})
         table->swipeHandler = [this](int row, int direction) { itemSwipe(direction, row); };
+    folderTable_->swipeHandler = [this](int row, int direction) {
+        if (row >= 0) folderSwipe(direction, row);
+    };
     itemTable_->cellButtonHandler = [this](TAVCell& cell) { cellButton(*itemTable_, cell); };
     singleTable_->cellButtonHandler = [this](TAVCell& cell) { cellButton(*singleTable_, cell); };
 }
@@ -30,11 +37,8 @@ void QBScreen::wireRowActions() {
 void QBScreen::itemSwipe(int direction, int row) {
     if (direction == -1) {
         // Swiping back in an open sample sub-folder leaves it.
-        if (selectionMode_ == kPartWaveMode && !singleTable_->isHidden() && itemTable_->isHidden()) {
-            const size_t slash = currentSamplePath_.rfind('/');
-            currentSamplePath_ = slash == std::string::npos ? std::string() : currentSamplePath_.substr(0, slash);
-            loadSamplesList(curSampleFolder_);
-        }
+        if (selectionMode_ == kPartWaveMode && !singleTable_->isHidden() && itemTable_->isHidden())
+            closeSamplesFolder();
         return;
     }
     if (direction != 1 || row < 0) return;
@@ -60,6 +64,23 @@ void QBScreen::itemSwipe(int direction, int row) {
         break;
     default: break;
     }
+}
+
+void QBScreen::folderSwipe(int direction, int row) {
+    if (direction != 1 || selectionMode_ != kPartWaveMode || folderTag(row) != kSubFolderTag) return;
+    const std::string name = folderTable_->cellAtIndex(row)->string();
+    // Folder names come from the disk: one path component, never a way out.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
+    ask({"Delete ''" + name + "'' folder?",
+         "Do you want to entirely delete selected folder with all its contents? This operation cannot be undone.",
+         {"Delete", "Cancel"}, std::nullopt, [this, name](int button, std::optional<std::string>) {
+             if (button != 0) return;
+             std::error_code error;
+             std::filesystem::remove_all(firststart::auFolder() / name, error);
+             loadSamplesFolderList();
+             selectFolder(std::max(curSampleFolder_ - 1, 0));
+             folderTable_->centerSelection(false);
+         }});
 }
 
 void QBScreen::cellButton(TAVTable& table, TAVCell& cell) {

@@ -8,6 +8,7 @@
 #include "engine/core/SoundBank.h"
 #include "engine/store/SampleCache.h"
 #include "panel/NeutralEditParameters.h"
+#include "panel/PadModes.h"
 #include "panel/SelectionRows.h"
 #include "panel/WaveformPreview.h"
 
@@ -61,6 +62,10 @@ void QBScreen::buildSampleView() {
     wavesnumber_ = app::tavLabel("", "HelveticaNeue", 9, smpEditor_.get(), {1, 0});
     wavesnumber_->setAnchorPoint({0, 0});
     wavesnumber_->setColor(app::rgbColor(120, 120, 120));
+    smpPlayCursor_ = app::adopt(std::make_shared<sg::DrawNode>());
+    smpPlayCursor_->drawSegment({0, 0}, {0, seditH}, 0.3, sg::Color::white());
+    smpEditor_->addChild(smpPlayCursor_);
+    buildSampleButtons();
 }
 
 void QBScreen::showSampleEditor() {
@@ -69,12 +74,18 @@ void QBScreen::showSampleEditor() {
     if (selectionMode_ != kMainDisplay) enterSelectionMode(kMainDisplay);
     const one_part_param& part = dsp.partRecord(currentPart(dsp));
     const int type = part.partType;
+    // The slice pads show only what can be sliced: a user sample or a wavetable.
+    const bool slicePads = panel_->padMode() == padmode::kSlice;
+    if (slicePads && type != kUserSampleType && type != kWavetableType) return showNothingToView();
     wtview_ = type == kWavetableType && !sampleFrames(part.sample).empty();
     wavepos_->setHidden(true);
-    if (sg::ColorRect* range = app::rectOf(*sampleRange_)) range->setColor(app::rgbColor(22, 48, 74));
-    toptitle_->setText(wtview_ ? "Wavetable View" : part.editKnobsMode == 1 ? "Edit Sample Loop" : "Sample View");
+    if (sg::ColorRect* range = app::rectOf(*sampleRange_))
+        range->setColor(panel_->sliceEditorOpen() ? app::rgbColor(85, 29, 45) : app::rgbColor(22, 48, 74));
+    if (!slicePads)
+        toptitle_->setText(wtview_ ? "Wavetable View" : part.editKnobsMode == 1 ? "Edit Sample Loop" : "Sample View");
     smpEditor_->setHidden(false);
     sampleEditorOpen_ = true;
+    showSampleButtons();
     if (wtview_) {
         drawWavetable();
     } else {
@@ -87,20 +98,20 @@ void QBScreen::showSampleEditor() {
             const int32_t end = std::clamp(header->end, start, bank->frameCount());
             frames = {bank->sampleData() + start, size_t(end - start)};
         }
-        if (frames.empty()) {
-            // Nothing to show: a synth or instrument part.
-            smpEditor_->setHidden(true);
-            sampleEditorOpen_ = false;
-            showBPM(0);
-            showMFX();
-            return;
-        }
+        if (frames.empty()) return showNothingToView();  // a synth or instrument part
         waveBlocks_ = makeWaveBlocks(frames);
         smpScale_ = 1;
         wavesnumber_->setHidden(true);
     }
     updateSampleEditor();
     showMessage("");
+}
+
+void QBScreen::showNothingToView() {
+    smpEditor_->setHidden(true);
+    sampleEditorOpen_ = false;
+    showBPM(0);
+    showMFX();
 }
 
 void QBScreen::hideSampleEditor() {
@@ -154,9 +165,15 @@ void QBScreen::drawSampleRange() {
     sampleRange_->setHidden(true);
     const QBDSP& dsp = engine();
     const int k = currentPart(dsp);
-    if (dsp.getParameter(partParamAddress(k, kEditKnobs)) == 0) return;
-    const double start = dsp.getParameter(partParamAddress(k, kEdit1)) * 0.999;
-    const double length = dsp.getParameter(partParamAddress(k, kEdit2));
+    // The slice editor shows the slice it edits; otherwise the played range
+    // shows while the edit knobs set it. The slice pads show only the slice.
+    const bool sliceEditor = panel_->sliceEditorOpen();
+    if (panel_->padMode() == padmode::kSlice && !sliceEditor) return;
+    if (!sliceEditor && dsp.getParameter(partParamAddress(k, kEditKnobs)) == 0) return;
+    const one_part_param& part = dsp.partRecord(k);
+    const auto& slice = part.slices[size_t(std::clamp(panel_->curSlice(), 0, 15))];
+    const double start = (sliceEditor ? slice.start : dsp.getParameter(partParamAddress(k, kEdit1))) * 0.999;
+    const double length = sliceEditor ? slice.len : dsp.getParameter(partParamAddress(k, kEdit2));
     const double end = start + length * length * 0.999 + 0.001;
     const RangeShade shade = sampleRangeShade(start, end, smpScalePos0_, smpScale_, w_);
     const double seditH = h_ - 2 * kBarHeight;
@@ -188,6 +205,8 @@ void QBScreen::resetEditParams(bool resetEditKnobs) {
     for (const ParameterSetting& setting :
          neutralEditParameters(dsp.partRecord(k).partType, editKnobs, resetEditKnobs))
         dsp.safeSetParameter(partParamAddress(k, setting.number), setting.value);
+    // The knobs bound to the two edit parameters show their new values.
+    for (int number : {kEdit1, kEdit2}) notifyPanel("updateControlWithParameter", int(partParamAddress(k, number)));
 }
 
 void QBScreen::setSampleZoom(float zoom) {

@@ -81,13 +81,10 @@ const std::string& QBScreen::SEButtonValue(int button) const {
 }
 
 void QBScreen::reloadSongPositions() {
-    const QBDSP& dsp = engine();
-    const RowList rows = songEntryRows(Songs().all(), dsp.currentSong, songEditorOpen_,
-                                       [](int32_t code) { return QBDSP::getPresetName(code); });
-    loadRows(*itemTable_, rows, tableFontSize_);
-    if (dsp.currentSongPattern >= 0 && dsp.currentSongPattern < itemTable_->cellCount())
-        itemTable_->setSelectedIndex(dsp.currentSongPattern);
-    itemTable_->centerSelection(false);
+    // The songs in the folder column with the current one selected, its
+    // positions beside them.
+    if (engine().globals.SSongMode != 0 && selectionMode_ == kPatternMode) loadPatternFolderList();
+    showCurrentPattern(false, false);
 }
 
 void QBScreen::showSongEditor(bool open) {
@@ -96,11 +93,11 @@ void QBScreen::showSongEditor(bool open) {
         if (sampleEditorOpen_) hideSampleEditor();
         if (stepEditorOpen_) hideEditor();
         if (selectionMode_ != kPatternMode) enterSelectionMode(kPatternMode);
-        showTwoColumns();
         songEditLayer_->setHidden(false);
         songEditorOpen_ = true;
         reloadSongPositions();
         updateSongEditLayer();
+        notifyPanel("editorButtonBlink", 1);
         toptitle_->setText("Song Edit");
         setSEButtonCurrent(0);
         songEditLayer_->removeAllActions();
@@ -108,6 +105,8 @@ void QBScreen::showSongEditor(bool open) {
         return;
     }
     songEditorOpen_ = false;
+    notifyPanel("enterButtonValue", 0);
+    notifyPanel("editorButtonBlink", 0);
     reloadSongPositions();
     if (engine().globals.SSongMode != 0 && selectionMode_ == kPatternMode) toptitle_->setText("Song View");
     songEditLayer_->removeAllActions();
@@ -170,6 +169,7 @@ void QBScreen::changeSongMutes() {
                                              [mutes](plist::Dictionary& entry) { entry["M"] = int64_t(mutes); });
     if (!stored) return;
     Songs().setSongValue(dsp.currentSong, "CHG", true);
+    notifyPanel("showPresetName", 0);  // the pattern line marks the unsaved song
     SEMutesLabel_->removeAllActions();
     app::tavBlink(*SEMutesLabel_, 1, 0.2);
     reloadSongPositions();

@@ -9,6 +9,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/MenuLists.h"
 #include "panel/SelectionRows.h"
+#include "panel/SongPositionEdits.h"
 
 // The song menu: the song's name, its global tempo switch and tempo, and the
 // commands that create, clone, delete and clear songs.
@@ -54,8 +55,15 @@ void QBScreen::runSongCommand(int64_t code) {
         break;
     case 0x8403:
         ask({"Create new song", "Enter song name:", {"Create", "Cancel"}, std::string("New Song"),
-             [this](int button, std::optional<std::string> text) {
-                 if (button == 1 && text) notifyPanel("addNewSong", 0, *text);
+             [this, song](int button, std::optional<std::string> text) {
+                 if (button != 1 || !text) return;
+                 // A changed current song may be saved first; every unsaved
+                 // change is dropped before the new song comes.
+                 askToSaveSong(song, [this, name = *text] {
+                     engine().revertSongs();
+                     if (engine().undoMan) engine().undoMan->clear();
+                     notifyPanel("addNewSong", 0, name);
+                 });
              }});
         break;
     case 0x8404:
@@ -71,7 +79,7 @@ void QBScreen::runSongCommand(int64_t code) {
              {"Delete Song only", "Delete Song & Patterns", "Cancel"}, std::nullopt,
              [this, song](int button, std::optional<std::string>) {
                  if (button == 0) notifyPanel("deleteSong", song);
-                 if (button == 1) notifyPanel("deleteSongAndPatterns", song);
+                 if (button == 1) deleteSongAndPatterns(song);
              }});
         break;
     case 0x8406:
@@ -86,6 +94,19 @@ void QBScreen::runSongCommand(int64_t code) {
     }
 }
 
+void QBScreen::deleteSongAndPatterns(int song) {
+    if (!songPatternsSharedWithOtherSongs(Songs().all(), song)) return notifyPanel("deleteSongAndPatterns", song);
+    // Deleting patterns another song plays would break that song: ask again.
+    ask({"Conflict warning!",
+         "Patterns of this song are aslo being used by another song. Deleting them will probably break one or several "
+         "existing songs. Are you sure?",
+         {"Delete Song & Patterns", "Delete Song only", "Cancel"}, std::nullopt,
+         [this, song](int button, std::optional<std::string>) {
+             if (button == 0) notifyPanel("deleteSongAndPatterns", song);
+             if (button == 1) notifyPanel("deleteSong", song);
+         }});
+}
+
 void QBScreen::clearSongAutomation(int song) {
     QBDSP& dsp = engine();
     if (dsp.undoMan) {
@@ -98,6 +119,7 @@ void QBScreen::clearSongAutomation(int song) {
     Songs().setSongValue(song, "CHG", plist::Value(true));
     dsp.patternNumber = -1;
     if (openPatternHandler) openPatternHandler(song * 4096 + 2048 + std::max(0, int(dsp.currentSongPattern)));
+    dsp.safeSwitchPattern();
     showMessage("Automation Cleared");
 }
 

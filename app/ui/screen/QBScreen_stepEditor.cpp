@@ -75,6 +75,10 @@ void QBScreen::buildStepEditor() {
     stroke_->setColor(textcolor_);
     stroke_->setZPosition(1);
 
+    playbackCursor_ = app::adopt(std::make_shared<sg::DrawNode>());
+    playbackCursor_->drawSegment({0, 0}, {0, noteGridH_}, 0.3, sg::Color::white());
+    editor_->addChild(playbackCursor_);
+
     automation_ = app::adopt(std::make_shared<sg::DrawNode>());
     automation_->setHidden(true);
     editor_->addChild(automation_);
@@ -106,18 +110,23 @@ void QBScreen::showEditor() {
     if (songEditorOpen_) showSongEditor(false);
     editor_->setHidden(false);
     stepEditorOpen_ = true;
+    notifyPanel("editorButtonBlink", 1);
     drawNoteGrid();
     if (!automation_->isHidden()) drawAutomationForParameter(automationParam_);
     editStepMulti_ = 0;
     setStepCursor(std::clamp(int(engine().curPage), 0, 7) * 16);
     showEditCursor();
     showMessage("");
+    panel_->loadDefaultNoteFrom(std::nullopt);
 }
 
 void QBScreen::hideEditor() {
     editor_->setHidden(true);
     stepEditorOpen_ = false;
     hideAutomation();
+    notifyPanel("enterButtonValue", 0);
+    notifyPanel("editorButtonBlink", 0);
+    notifyPanel("displayPadMode", 0);
     showBPM(0);
     showMFX();
     showMessage("");
@@ -227,6 +236,31 @@ void QBScreen::drawAutomationForParameter(int address) {
         automation_->drawSegment({points[i - 1].x, points[i - 1].y}, {points[i].x, points[i].y}, 0.8,
                                  kAutomationColor);
     automation_->setHidden(false);
+}
+
+void QBScreen::updateEditorCursors() {
+    QBDSP& dsp = engine();
+    const int part = currentPart(dsp);
+    if (sampleEditorOpen_)
+        smpPlayCursor_->setPosition(
+            {(dsp.getSamplePlayCursorForPart(part) - smpScalePos0_) * smpScale_ * w_, 0});
+    if (!stepEditorOpen_) return;
+    const int frames = panel_->frameCount().value_or(blinkFrames_) >> panel_->frameCountShift();
+    const bool blinkOn = (frames & 8) == 0;
+    const int first = editStep_ & 127, last = first + std::max(editStepMulti_, 0);
+    // While a voice is edited on a note step only that voice's mark blinks.
+    const bool oneVoice =
+        editCursor_ >= 1 && editCursor_ <= 4 && dsp.partRecord(part).notes[size_t(first)].slice == 0;
+    for (const auto& mark : notelayer_->children()) {
+        const int step = markStep(mark->name());
+        const bool selected = step >= first && step <= last;
+        const bool blinks = selected && (!oneVoice || markVoice(mark->name()) == editCursor_ - 1);
+        mark->setHidden(blinks && !blinkOn);
+    }
+    const one_part_param& record = dsp.partRecord(part);
+    const double steps = std::max(1.0, double(dsp.patternParams.stepsPerBar));
+    const double bar = double(record.cursor_page) - double(first >> 4);
+    playbackCursor_->setPosition({(record.cursor + bar * steps) * w_ / steps, 0});
 }
 
 void QBScreen::hideAutomation() {

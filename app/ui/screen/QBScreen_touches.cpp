@@ -10,8 +10,9 @@
 #include "panel/SelectionRows.h"
 
 // The screen as a touch surface: one finger at a time goes to the value
-// pop-up, the lists, and then the hot spots of the main display (the pattern
-// line, the lock icon, the tempo line and the mute icon).
+// pop-up, the song editor's buttons, the preset tabs, the lists, and then
+// the hot spots of the main display (the pattern line, the lock icon, the
+// tempo line, the sample view, the mute icon and the step editor).
 namespace tonvaro {
 
 namespace {
@@ -28,13 +29,14 @@ bool QBScreen::touchBegan(const sg::Touch& touch) {
     touched_ = true;
     touchId_ = touch.id();
     menuIdle_ = kTouchHeldIdle;
+    baseP_ = p;
     if (msgcount_ > 1) msgcount_ = 1;  // an open message goes on the next frame
     if (valueTable_) {
         // A touch beside the pop-up closes it and does nothing else.
         if (!valueTable_->touchBegan(touch)) exitButton();
         return true;
     }
-    if (touchPresetTabs(p)) return true;
+    if (touchSongEditButtons(p) || touchPresetTabs(p)) return true;
     for (TAVTable* table : {itemTable_.get(), folderTable_.get(), singleTable_.get()})
         if (!table->isHidden() && table->touchBegan(touch)) return true;
     touchMainDisplay(touch, p);
@@ -66,7 +68,12 @@ void QBScreen::touchMainDisplay(const sg::Touch& touch, sg::Point p) {
         openMenuForParameter(dsp.globals.SSongMode != 0 ? kSongTempo : kTempoAddress);
         return;
     }
-    if (!bar2_->isHidden() && partMute_->frame().contains(touch.locationIn(*bar2_))) toggleCurrentPartMute();
+    if (touchSampleView(p)) return;
+    if (!bar2_->isHidden() && partMute_->frame().contains(touch.locationIn(*bar2_))) {
+        toggleCurrentPartMute();
+        return;
+    }
+    touchStepEditor(p);
 }
 
 void QBScreen::toggleCurrentPartMute() {
@@ -84,6 +91,16 @@ void QBScreen::toggleCurrentPartMute() {
 bool QBScreen::touchMoved(const sg::Touch& touch) {
     if (!touched_ || touch.id() != touchId_) return false;
     menuIdle_ = kMenuIdleFrames;
+    const sg::Point p = touch.locationIn(*this);
+    if (resizing_) {
+        // Dragging down zooms in.
+        setSampleZoom(float(std::clamp(smpScaleBase_ - 0.04 * (p.y - baseP_.y), 1.0, 10.0)));
+        return true;
+    }
+    if (notesTapped_ && stepEditorOpen_) {
+        dragStepRange(p);
+        return true;
+    }
     if (valueTable_) valueTable_->touchMoved(touch);
     for (TAVTable* table : {itemTable_.get(), folderTable_.get(), singleTable_.get()}) table->touchMoved(touch);
     return true;
@@ -91,13 +108,13 @@ bool QBScreen::touchMoved(const sg::Touch& touch) {
 
 void QBScreen::touchEnded(const sg::Touch& touch) {
     if (!touched_ || touch.id() != touchId_) return;
-    touched_ = false;
+    touched_ = resizing_ = notesTapped_ = false;
     menuIdle_ = kMenuIdleFrames;
     // A list's handler may close the pop-up: hold it while its touch ends.
     if (std::shared_ptr<TAVTable> popUp = valueTable_) popUp->touchEnded(touch);
     for (TAVTable* table : {itemTable_.get(), folderTable_.get(), singleTable_.get()}) table->touchEnded(touch);
 }
 
-void QBScreen::releaseTouch() { touched_ = false; }
+void QBScreen::releaseTouch() { touched_ = resizing_ = notesTapped_ = false; }
 
 }  // namespace tonvaro

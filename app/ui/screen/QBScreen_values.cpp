@@ -70,6 +70,7 @@ void QBScreen::showValueTable(int valueCount) {
     table.setScissorsEnabled(true);
     table.setZPosition(20);
     table.selectHandler = [this](int row) { selectItem(row); };
+    table.twiceSelectHandler = [this](int) { enterButton(); };
     clip_->addChild(valueTable_);
 }
 
@@ -103,47 +104,47 @@ void QBScreen::stepPatternFromMainDisplay(int direction) {
         app::tavBlink(*lockicon_, 3, 0.5);
         return;
     }
-    smpEditor_->setHidden(true);  // a pattern change closes the sample view
+    if (sampleEditorOpen_) hideSampleEditor();  // a pattern change closes the sample view
     const int32_t from = dsp.goToPattern;
     const int32_t to = direction < 0 ? QBDSP::prevPattern(from) : QBDSP::nextPattern(from);
     if (to != from && openPatternHandler) openPatternHandler(to);
 }
 
-void QBScreen::upButton() {
+void QBScreen::upButton() { arrowButton(-1); }
+
+void QBScreen::downButton() { arrowButton(+1); }
+
+void QBScreen::arrowButton(int d) {
     if (selectionMode_ == kMainDisplay) {
-        // The step editor's own keys come with the editor.
-        if (editor_->isHidden()) stepPatternFromMainDisplay(-1);
+        if (stepEditorOpen_)
+            moveInStepEditor(d);
+        else
+            stepPatternFromMainDisplay(d);
         return;
     }
+    if (selectionMode_ == kPatternMode) return arrowInPatternBrowser(d);
     if (selectionMode_ == kMenuMode && !valueTable_ && itemTable_->selectedIndex() >= 0) {
-        const int next = nearestEnabledRow(*itemTable_, itemTable_->selectedIndex(), -1);
+        // The nearest enabled row, or across into the neighbouring menu.
+        const int next = nearestEnabledRow(*itemTable_, itemTable_->selectedIndex(), d);
+        const int folder = curMenuFolder_ + d;
         if (next >= 0) {
             selectItem(next);
-        } else if (curMenuFolder_ > 0) {
-            selectFolder(curMenuFolder_ - 1);
-            selectItem(itemTable_->cellCount() - 1);
+        } else if (folder >= 0 && folder < folderTable_->cellCount()) {
+            selectFolder(folder);
+            selectItem(d < 0 ? itemTable_->cellCount() - 1 : 0);
         }
         return;
     }
-    dataKnobValueChanged(-1);
+    dataKnobValueChanged(d);
 }
 
-void QBScreen::downButton() {
-    if (selectionMode_ == kMainDisplay) {
-        if (editor_->isHidden()) stepPatternFromMainDisplay(+1);
-        return;
-    }
-    if (selectionMode_ == kMenuMode && !valueTable_ && itemTable_->selectedIndex() >= 0) {
-        const int next = nearestEnabledRow(*itemTable_, itemTable_->selectedIndex(), +1);
-        if (next >= 0) {
-            selectItem(next);
-        } else if (curMenuFolder_ + 1 < folderTable_->cellCount()) {
-            selectFolder(curMenuFolder_ + 1);
-            selectItem(0);
-        }
-        return;
-    }
-    dataKnobValueChanged(+1);
+void QBScreen::moveInStepEditor(int d) {
+    if (editCursor_ == 0) return moveStepCursor(d);
+    // The edited value runs round its nine fields.
+    editCursor_ = (editCursor_ - 1 + d + 9) % 9 + 1;
+    if (engine().undoMan) engine().undoMan->separate();
+    showEditCursor();
+    if (editCursor_ <= 4 && editStepMulti_ == 0) panel_->previewNote(editStep_, editCursor_);
 }
 
 void QBScreen::exitButton() {
@@ -159,6 +160,11 @@ void QBScreen::dataKnobValueChanged(int detents) {
     if (detents == 0) return;
     menuIdle_ = kMenuIdleFrames;
     QBDSP& dsp = engine();
+    // The song view's pattern chooser scrolls under the knob.
+    if (valueTable_ && valueTableParameter_ == kSongPatternChooser) {
+        chooseSongPattern(std::clamp(valueTable_->selectedIndex() + detents, 0, valueTable_->cellCount() - 1));
+        return;
+    }
     if (turnDataKnobOutsideLists(detents)) return;
     if (selectionMode_ == kMenuMode && valueTable_) {
         const int count = valueTable_->cellCount();

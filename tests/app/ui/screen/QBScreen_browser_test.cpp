@@ -80,12 +80,16 @@ TEST_F(QBScreenTest, TheSoundBrowserOpensOnThePartsOscillatorAndAPickIsOneUndoSt
     ASSERT_GE(items.selectedIndex(), 0);
     EXPECT_EQ(int32_t(items.tagOfCell(items.selectedIndex())), type);
 
-    // The data knob moves to the next sound and sets it.
+    // The data knob moves to the next sound and sets it; the new kind of
+    // sound starts with its edit knobs on their effects again.
+    engine().safeSetParameter(QBParam(38), 1);
+    renderBlock();
     screen->dataKnobValueChanged(+1);
     renderBlock();
     const int32_t picked = int32_t(items.tagOfCell(items.selectedIndex()));
     EXPECT_NE(picked, type);
     EXPECT_EQ(engine().partRecord(0).partType, picked);
+    EXPECT_EQ(engine().getParameter(QBParam(38)), 0);
     ASSERT_TRUE(engine().undoMan->undo());
     renderBlock();
     EXPECT_EQ(engine().partRecord(0).partType, type);

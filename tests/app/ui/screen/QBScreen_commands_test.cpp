@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/QBDSP.h"
+#include "engine/store/FirstStart.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
@@ -17,30 +20,7 @@ namespace {
 
 class ScreenCommandsTest : public QBScreenTest {
 protected:
-    ScreenCommandsTest() {
-        screen->askHandler = [this](ScreenQuestion question) { questions.push_back(std::move(question)); };
-    }
-
-    // Answers the last question with a button and, for a text entry, a text.
-    void answer(int button, std::optional<std::string> text = std::nullopt) {
-        ASSERT_FALSE(questions.empty());
-        ScreenQuestion question = std::move(questions.back());
-        questions.pop_back();
-        question.answer(button, std::move(text));
-    }
-
-    // A touch at a point given in the screen's own coordinates.
-    sg::Touch touchAt(sg::Point p, uint64_t id = 1, sg::TouchPhase phase = sg::TouchPhase::Began) {
-        const sg::Point inScene = screen->convertToScene(p);
-        return sg::Touch(id, phase, inScene, inScene, 0);
-    }
-
-    void tap(sg::Point p) {
-        ASSERT_TRUE(screen->touchBegan(touchAt(p)));
-        screen->touchEnded(touchAt(p, 1, sg::TouchPhase::Ended));
-    }
-
-    std::vector<ScreenQuestion> questions;
+    ScreenCommandsTest() { recordQuestions(); }
 };
 
 TEST_F(ScreenCommandsTest, TransposingWrapsAtTheEndsLeavesEmptySlotsAndIsOneUndoStep) {
@@ -310,6 +290,67 @@ TEST_F(ScreenCommandsTest, ThePresetTabSlidesTheSoundBrowserOverToThePresetsAndB
     screen->enterSelectionMode(kMenuMode);
     tap(presetTab);
     EXPECT_EQ(screen->selectionMode(), kMenuMode);
+}
+
+TEST_F(ScreenCommandsTest, SwipingAnImportedFolderRowOffersToDeleteItWithItsContents) {
+    const std::filesystem::path folder = firststart::auFolder() / "Drums";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "kick.wav") << "RIFF";
+    screen->enterSelectionMode(kPartWaveMode);
+    RowList rows;
+    rows.add("Samples", kUserSampleTag);
+    rows.add("Drums", kSubFolderTag);
+    screen->loadRows(screen->folderTable(), rows, 16);
+
+    screen->folderSwipe(1, 0);  // not an imported folder
+    screen->folderSwipe(-1, 1);  // swiped back
+    EXPECT_TRUE(questions.empty());
+    screen->folderSwipe(1, 1);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "Delete ''Drums'' folder?");
+    answer(1);
+    EXPECT_TRUE(std::filesystem::exists(folder)) << "Cancel keeps it";
+    screen->folderSwipe(1, 1);
+    answer(0);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_GT(screen->folderTable().cellCount(), 2) << "the folder list is the sound sources again";
+}
+
+TEST_F(ScreenCommandsTest, SongCommandsAskAboutUnsavedChangesAndSharedPatterns) {
+    auto positions = [](std::vector<int64_t> patterns) {
+        plist::Array list;
+        for (int64_t p : patterns) list.push_back(plist::Dictionary{{"#", p}, {"E", int64_t(1)}});
+        return list;
+    };
+    Songs().assign({plist::Dictionary{{"NAME", "Verse"}, {"CHG", true}, {"LIST", positions({1, 2})}},
+                    plist::Dictionary{{"NAME", "Chorus"}, {"LIST", positions({2})}}});
+    engine().globals.SSongMode = 1;
+    engine().currentSong = 0;
+    std::vector<std::pair<std::string, std::string>> effects;
+    screen->panelEffectHandler = [&](const char* effect, int value, const std::string& text) {
+        effects.emplace_back(effect, text.empty() ? std::to_string(value) : text);
+    };
+
+    // A new song: the changed current song may be saved first.
+    screen->runMenuCommand(0x8403);
+    answer(1, "Bridge");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "Save song ''Verse''?");
+    EXPECT_TRUE(effects.empty());
+    answer(1);
+    EXPECT_EQ(effects, (std::vector<std::pair<std::string, std::string>>{{"addNewSong", "Bridge"}}));
+
+    // Deleting with its patterns warns when another song plays one of them.
+    effects.clear();
+    screen->runMenuCommand(0x8405);
+    answer(1);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "Conflict warning!");
+    EXPECT_EQ(questions[0].buttons, (std::vector<std::string>{"Delete Song & Patterns", "Delete Song only", "Cancel"}));
+    answer(1);
+    EXPECT_EQ(effects, (std::vector<std::pair<std::string, std::string>>{{"deleteSong", "0"}}));
+    engine().globals.SSongMode = 0;
+    Songs().assign({});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/app/ui/screen/ScreenFixture.h"
 #include "tests/engine/render/PanelEngine.h"
 
 // The app screen's step editor, song editor, sample view, pattern stepping
@@ -133,8 +134,12 @@ TEST_F(QBScreenEditorsTest, TheKnobMovesTheStepCursorAndEditsTheNoteUnderIt) {
     EXPECT_EQ(screen->toptitle().text(), "Step: 1 - 2");
     // Voice 1 on the empty step: a note appears, the step switches on with
     // the part's default velocity and its marker is drawn white (selected).
+    RecordingScreenPanel panel;
+    screen->setPanelHooks(&panel);
     screen->setEditCursor(1);
     screen->dataKnobValueChanged(+1);
+    screen->setPanelHooks(nullptr);
+    EXPECT_EQ(panel.previews, (std::vector<std::pair<int, int>>{{1, 0}})) << "the new note sounds";
     const one_note& step = part().notes[1];
     EXPECT_TRUE(step.on);
     EXPECT_EQ(step.midinote[0], 0);
@@ -370,6 +375,9 @@ TEST_F(QBScreenEditorsTest, TheSampleViewDrawsOnlyFromTheFramesASampleHolds) {
     sample.data = frames.data();
     sample.length = int32_t(frames.size());
     sample.loaded = 1;
+    engine().safeSetParameter(QBParam(engine().curPart * 64 + 1), 0xFFFF);
+    engine().safeSetParameter(QBParam(engine().curPart * 64 + 37), 1);
+    renderBlock();
     p.partType = 0xFFFF;
     p.sample = &sample;
     screen->showSampleEditor();
@@ -399,6 +407,9 @@ TEST_F(QBScreenEditorsTest, TheSampleViewDrawsOnlyFromTheFramesASampleHolds) {
     screen->showSampleEditor();
     EXPECT_FALSE(screen->sampleEditorOpen());
     EXPECT_TRUE(screen->sampleLayer().isHidden());
+    engine().safeSetParameter(QBParam(engine().curPart * 64 + 1), float(savedType));
+    engine().safeSetParameter(QBParam(engine().curPart * 64 + 37), 0);
+    renderBlock();
     p.partType = savedType;
     p.sample = savedSample;
 }
@@ -413,11 +424,17 @@ TEST_F(QBScreenEditorsTest, PicturesOfTheEditors) {
     screen->hideEditor();
 
     QBPatterns->setNumberForKey(7, "XPLN", 2, 2);
-    Songs().assign({Dictionary{{"LIST", Array{position(7, 4), position(3, 1)}}}});
     engine().globals.SSongMode = 1;
+    Songs().assign({Dictionary{{"NAME", "Verse"}, {"LIST", Array{position(7, 4), position(3, 1)}}},
+                    Dictionary{{"NAME", "Chorus"}, {"LIST", Array{position(4, 2)}}}});
+    engine().currentSong = 0;
+    engine().currentSongPattern = 1;
     screen->showSongEditor(true);
     screen->setSEButtonCurrent(2);
     writePicture("screen-song-editor.png");
+    screen->selectItem(2);  // "Add..."
+    screen->selectItem(7);
+    writePicture("screen-song-chooser.png");
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
@@ -20,6 +24,28 @@
 namespace tonvaro {
 
 constexpr int kTempo = 1038, kScale = 1035, kTempoLock = 2061;
+
+// A front panel's hooks that say what a test sets and keep what the screen
+// asks of them.
+struct RecordingScreenPanel : ScreenPanelHooks {
+    int padModeValue = 1;
+    bool sliceEditor = false;
+    int slice = 0;
+    std::optional<int> frames;
+    std::vector<std::pair<int, int>> previews;
+    std::vector<std::optional<int>> defaultNotes;
+    std::vector<std::tuple<int32_t, int, int, bool>> addedPatterns;
+
+    int padMode() const override { return padModeValue; }
+    bool sliceEditorOpen() const override { return sliceEditor; }
+    int curSlice() const override { return slice; }
+    std::optional<int> frameCount() const override { return frames; }
+    void previewNote(int step, int number) override { previews.emplace_back(step, number); }
+    void loadDefaultNoteFrom(std::optional<int> step) override { defaultNotes.push_back(step); }
+    void addPatternToSong(int32_t pattern, int song, int position, bool insert) override {
+        addedPatterns.emplace_back(pattern, song, position, insert);
+    }
+};
 
 class QBScreenTest : public test::AppAudioTest {
 protected:
@@ -75,8 +101,31 @@ protected:
         return renderer.image();
     }
 
+    // Keeps the screen's questions for the test to answer.
+    void recordQuestions() {
+        screen->askHandler = [this](ScreenQuestion question) { questions.push_back(std::move(question)); };
+    }
+    // Answers the last question with a button and, for a text entry, a text.
+    void answer(int button, std::optional<std::string> text = std::nullopt) {
+        ASSERT_FALSE(questions.empty());
+        ScreenQuestion question = std::move(questions.back());
+        questions.pop_back();
+        question.answer(button, std::move(text));
+    }
+
+    // A touch at a point given in the screen's own coordinates.
+    sg::Touch touchAt(sg::Point p, uint64_t id = 1, sg::TouchPhase phase = sg::TouchPhase::Began) {
+        const sg::Point inScene = screen->convertToScene(p);
+        return sg::Touch(id, phase, inScene, inScene, 0);
+    }
+    void tap(sg::Point p) {
+        ASSERT_TRUE(screen->touchBegan(touchAt(p)));
+        screen->touchEnded(touchAt(p, 1, sg::TouchPhase::Ended));
+    }
+
     std::shared_ptr<QBScreen> screen;
     std::shared_ptr<sg::Scene> scene;
+    std::vector<ScreenQuestion> questions;
 };
 
 }  // namespace tonvaro
