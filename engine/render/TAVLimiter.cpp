@@ -18,6 +18,9 @@ Stereo32 finiteOrSilent(Stereo32 frame) {
 
 Stereo32 scaled(Stereo32 frame, float gain) { return {frame.left * gain, frame.right * gain}; }
 
+// A gain below this (about 0.1 dB down) counts as limiting for the light.
+constexpr float kAudibleReduction = 0.99f;
+
 Stereo32 withinFullScale(Stereo32 frame) {
     return {std::clamp(frame.left, -1.0f, 1.0f), std::clamp(frame.right, -1.0f, 1.0f)};
 }
@@ -165,6 +168,7 @@ void TAVLimiter::processLimiter(Stereo32* buffer, int frames) {
 }
 
 void TAVLimiter::processEveryFrame(Stereo32* buffer, int frames) {
+    float lowestGain = 1.0f;
     for (int i = 0; i < frames; ++i) {
         const Stereo32 delayed = delayThrough(stage1, finiteOrSilent(buffer[i]));
         followGain(stage1, followPeak(stage1, MaxList(stage1)));
@@ -174,7 +178,9 @@ void TAVLimiter::processEveryFrame(Stereo32* buffer, int frames) {
         const Stereo32 delayedAgain = delayThrough(stage2, levelled);
         followGain(stage2, followPeak(stage2, MaxList(stage2)));
         buffer[i] = withinFullScale(scaled(delayedAgain, stage2.gain));
+        lowestGain = std::min({lowestGain, stage1.gain, stage2.gain});
     }
+    if (lowestGain < kAudibleReduction) lightCountdown.store(kLightBlocks, std::memory_order_relaxed);
 }
 
 }  // namespace tonvaro

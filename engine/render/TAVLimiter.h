@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/core/Stereo32.h"
@@ -42,6 +43,15 @@ public:
         int32_t windowQueueFront = 0;
         int32_t windowQueueSize = 0;
     };
+
+    // Blocks the panel's limiter light stays on after one that reduced the gain.
+    static constexpr int32_t kLightBlocks = 2;
+    // Set to kLightBlocks after each block in which either stage held the
+    // gain audibly down; the panel counts it down once a frame and lights
+    // while it is above zero. Written by the render thread, counted down by
+    // the main thread: relaxed, a late or lost count only moves the light by
+    // a frame.
+    std::atomic<int32_t> lightCountdown{0};
 
     explicit TAVLimiter(QBDSP* engine);
 

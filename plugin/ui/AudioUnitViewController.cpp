@@ -76,6 +76,8 @@ double AudioUnitViewController::scenePixelScale() const {
 void AudioUnitViewController::connectSpriteKit() {
     if (skView_) return;
     skView_ = std::make_unique<SceneView>(clock_, viewSize_, kFramesPerSecond);
+    // The panel loads the sprite sheets drawn at the pixels it is shown at.
+    setDeviceScaleFactor(float(scenePixelScale()));
     scene_ = std::make_shared<GameScene>(screenSize_, scenePixelScale());
     const auto& panel = scene_->mainlayer();
     panel->setScreenSize(screenSize_);

@@ -21,7 +21,8 @@ namespace {
 constexpr sg::Point kLayer0Position{1, 2}, kLayer1Position{68.5, 2};
 constexpr double kLcdYScale = 0.96;
 constexpr double kLcdScale = 1.302734375;
-constexpr double kDigitScale = 0.6;
+// The bar number fills the window's height so it reads at a glance.
+constexpr double kDigitScale = 0.8;
 constexpr double kButtonZ = 10, kLcdTextZ = 5, kMinusZ = 20;
 constexpr int32_t kPanelButtonStyle = 3;
 constexpr double kPageButtonSpacing = 26;

@@ -26,7 +26,10 @@ constexpr int32_t kLastBus = 7;
 // Part parameter numbers and learn-code bases of the strip's controls.
 constexpr int32_t kMute = 27;
 
-constexpr double kKnobScale = 0.72;
+// The knobs sit right of centre, small enough that their rings leave the
+// captions room.
+constexpr double kKnobScale = 0.62;
+constexpr double kKnobX = 25.5, kPanY = 169, kSendY = 137, kCaptionX = 1.5;
 constexpr double kButtonScale = 0.76;
 constexpr double kCaptionScale = 1.2;
 constexpr float kFaderTravel = 103;
@@ -46,9 +49,11 @@ sg::Color segmentColor(int index) {
     return sg::Color::rgb8(255, 0, 0);
 }
 
+// The knobs' captions stand in the strip's left margin, level with their
+// knob's centre, clear of the value ring.
 std::shared_ptr<TAVLabel> caption(sg::Node* parent, const char* text, sg::Point position) {
-    auto label = tavLabel(text, "DINCondensed-Bold", 7, position, parent);
-    label->setAnchorPoint({0, 0});
+    auto label = tavLabel(text, "DINCondensed-Bold", 6.5, position, parent);
+    label->setAnchorPoint({0, 0.5});
     label->setColor(kCaptionGrey);
     return label;
 }
@@ -66,8 +71,9 @@ SKChannel::SKChannel(bool busButton, std::shared_ptr<const sg::Clock> clock) {
 }
 
 void SKChannel::buildCaptions() {
-    caption(this, "PAN", {2, 179});
-    caption(this, "SEND\nFX", {2, 140});
+    caption(this, "PAN", {kCaptionX, kPanY});
+    // Two lines: raised so that the wider upper one clears the ring's side.
+    caption(this, "SEND\nFX", {kCaptionX, kSendY + 4});
     label_ = tavLabel("Label", "DINCondensed-Bold", 9, {21.5, 2}, this);
     label_->setAnchorPoint({0.5, 0});
     label_->setColor(kNameGrey);
@@ -82,9 +88,9 @@ void SKChannel::buildKnobs(const std::shared_ptr<const sg::Clock>& clock) {
     pan_ = std::make_shared<SKKnob>(clock);
     pan_->min = -1;
     pan_->max = 1;
-    pan_->setPosition({22, 169});
+    pan_->setPosition({kKnobX, kPanY});
     send_ = std::make_shared<SKKnob>(clock);
-    send_->setPosition({22, 137});
+    send_->setPosition({kKnobX, kSendY});
     send_->setColor(kSendColor);
     for (SKKnob* knob : {pan_.get(), send_.get()}) {
         knob->setScale(kKnobScale);

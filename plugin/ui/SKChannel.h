@@ -76,6 +76,8 @@ public:
     TAVLabel& label() const { return *label_; }
     TAVLabel& number() const { return *number_; }
     TAVSprite& segment(int index) const { return *ind_[size_t(index)]; }
+    // The strip's backing, which the skin tints.
+    TAVSprite& ng() const { return *ng_; }
 
 private:
     void buildCaptions();

@@ -431,6 +431,7 @@ private:
     // Lights COPY while a part or a song step waits to be pasted.
     void showCopyLight();
     void drawMasterSection();
+    void showLimiterLight();
     void dropMixerControls();
     void afterPartChange();
     void patternMenuChoice(int choice);

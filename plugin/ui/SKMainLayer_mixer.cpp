@@ -3,9 +3,11 @@
 // meter. Meters change the opacity of existing segments; nothing is built
 // per frame.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "engine/core/QBDSP.h"
+#include "engine/render/TAVLimiter.h"
 #include "panel/MasterMeterReading.h"
 #include "panel/MixerStrips.h"
 #include "panel/PartLabels.h"
@@ -82,8 +84,9 @@ void SKMainLayer::drawMasterSection() {
         qbdsp_->safeSetParameter(QBParam(kMasterLimiter), float(state));
         button.setValue(state);
     };
-    auto sendCaption = tavLabel("SEND\nFX", "DINCondensed-Bold", 7, {2, 141}, &master);
-    sendCaption->setAnchorPoint({0, 0});
+    // One line centred above the knob's ring, below LIMITER.
+    auto sendCaption = tavLabel("SEND FX", "DINCondensed-Bold", 7, {23, 152}, &master);
+    sendCaption->setAnchorPoint({0.5, 0});
     sendCaption->setColor(kCaptionColor);
     sendCaption->setOpacity(0.75);
     sendFxMasterKnob_ = printKnob(*this, master, "", {23, 137}, QBParam(kSendEffectLevel), "", "", "",
@@ -176,9 +179,7 @@ void SKMainLayer::refreshMixerChannel(int part) {
 
 void SKMainLayer::updateMixer() {
     if (!channel_[0]) return;
-    // The engine keeps no count of the limiter's gain reduction for the
-    // panel, so the LED rests at its idle glow.
-    limiterPeak_->setOpacity(kLimiterLedIdle);
+    showLimiterLight();
     const int mode = globals().SMeters;
     const int bank = qbdsp_->partPeakValid & 1;
     for (int part = 0; part < 16; ++part) {
@@ -193,6 +194,18 @@ void SKMainLayer::updateMixer() {
         if (master.peakLevels) setMasterMeter(ch, (*master.peakLevels)[size_t(ch)]);
         if (master.rmsLevels) setMasterMeter(ch, (*master.rmsLevels)[size_t(ch)]);
     }
+}
+
+// The limiter sets its countdown while it reduces the gain; the light shows
+// while the panel counts it down, and rests at its idle glow once it is out.
+void SKMainLayer::showLimiterLight() {
+    std::atomic<int32_t>& countdown = qbdsp_->limiter->lightCountdown;
+    int32_t left = countdown.load(std::memory_order_relaxed);
+    if (left <= 0) return;
+    limiterPeak_->setOpacity(1);
+    // The render thread may set it again meanwhile: that newer count stays.
+    if (countdown.compare_exchange_strong(left, left - 1, std::memory_order_relaxed) && left == 1)
+        limiterPeak_->setOpacity(kLimiterLedIdle);
 }
 
 void SKMainLayer::setMasterMeter(int channel, int level) {

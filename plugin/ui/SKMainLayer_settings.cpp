@@ -5,6 +5,7 @@
 #include "engine/core/QBDSP.h"
 #include "engine/store/TAVFile.h"
 #include "panel/CustomSkinSettings.h"
+#include "panel/SkinCustomState.h"
 #include "panel/UnitPanelSettings.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/SKMainLayer.h"
@@ -80,10 +81,13 @@ void SKMainLayer::applySharedOptions() {
     }
 }
 
+// The shared options give the custom skin; the one saved with the host's
+// project, when there is one, is the look that project had.
 void SKMainLayer::applyCustomSkin() {
     const plist::Dictionary& options = TAVFile::globalOptions();
     for (const CustomSkinSetting& v : kCustomSkinSettings)
         qbdsp_->*v.field = integerOption(options, v.key).value_or(v.absent);
+    if (audioUnit_) readCustomSkin(*qbdsp_, &audioUnit_->unitSettings());
 }
 
 void SKMainLayer::saveSettings() {
@@ -101,6 +105,8 @@ void SKMainLayer::saveSettings(plist::Dictionary& unitSettings) {
     state.sampleEditor = sampleEditor_;
     state.selectionMode = selectionMode_;
     writeUnitPanelSettings(*qbdsp_, state, multiout_, unitSettings);
+    keepCustomSkinEdits(*qbdsp_);
+    writeCustomSkin(*qbdsp_, unitSettings);
 }
 
 }  // namespace tonvaro

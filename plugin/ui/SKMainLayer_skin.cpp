@@ -2,7 +2,9 @@
 // fonts applied to the panel pieces and controls.
 #include "engine/core/QBDSP.h"
 #include "plugin/TonvaroAudioUnit.h"
+#include "panel/SkinCustomState.h"
 #include "panel/SkinPresetApply.h"
+#include "panel/SkinPresets.h"
 #include "plugin/ui/SKBar.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKKnob.h"
@@ -29,17 +31,23 @@ constexpr double kTitleZ = 100, kCaptionZ = 20;
 SkinTargets SKMainLayer::skinTargets() const {
     SkinTargets t;
     t.controlLayer = scrolllayer_ ? scrolllayer_.get() : const_cast<SKMainLayer*>(this);
-    t.pageLayer0 = pagelayer_[0].get();
+    // A page layer keeps its children in its inner layer.
+    t.pageLayer0 = &pagelayer_[0]->layer();
     for (const auto& pad : pads_) t.pads.push_back(pad.get());
     for (const auto& strip : channel_)
         if (strip) t.strips.push_back(strip.get());
     t.limiter = limButton_.get();
+    t.masterSection = masterGrad_.get();
     t.sendEffectKnob = sendFxMasterKnob_.get();
     t.bar = barControl_.get();
     return t;
 }
 
 void SKMainLayer::changeSkinPresetTo(int preset) {
+    // Leaving or re-applying the custom skin keeps what was changed in it.
+    // While the panel is built the skin settings are not yet the custom
+    // skin's, so nothing is taken then.
+    if (!initializing_ && skinPreset(preset)) keepCustomSkinEdits(*qbdsp_);
     if (!copySkinPreset(*qbdsp_, preset)) return;
     changeFont();
     changeBackgroundColor();
@@ -78,7 +86,9 @@ void SKMainLayer::changeBackgroundColor() {
     editLines_->setColor(colors.text);
     songModeLabel_->setColor(colors.text);
     if (auto* badge = dynamic_cast<TAVLabel*>(toplogo_->childNamed("multiout"))) badge->setColor(colors.text);
-    recolorCaptions(skinTargets(), colors);
+    const SkinTargets targets = skinTargets();
+    recolorCaptions(targets, colors);
+    recolorMixer(targets, colors);
     toplogo_->setSpriteFrame(colors.titleFrame);
     toplogo_->setZPosition(kTitleZ);
 }

@@ -12,6 +12,7 @@
 #include "plugin/ui/SkinColors.h"
 #include "panel/SkinLabelFont.h"
 #include "plugin/ui/TAVLabel.h"
+#include "plugin/ui/TAVSprite.h"
 
 namespace tonvaro {
 
@@ -90,6 +91,11 @@ void recolorCaptions(const SkinTargets& targets, const PanelColors& colors) {
         label.setZPosition(kCaptionZ);
     });
     if (targets.bar) targets.bar->setBodyColor(colors.barBody);
+}
+
+void recolorMixer(const SkinTargets& targets, const PanelColors& colors) {
+    for (SKChannel* strip : targets.strips) strip->ng().setColor(colors.mixerBacking);
+    if (targets.masterSection) targets.masterSection->setColor(colors.mixerBacking);
 }
 
 }  // namespace tonvaro

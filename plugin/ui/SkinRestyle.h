@@ -9,6 +9,7 @@ class SKButton;
 class SKChannel;
 class SKKnob;
 class SKPad;
+class TAVSprite;
 struct PanelColors;
 struct global_settings;
 namespace sg {
@@ -25,6 +26,7 @@ struct SkinTargets {
     SKButton* limiter = nullptr;
     SKKnob* sendEffectKnob = nullptr;
     SKBar* bar = nullptr;
+    TAVSprite* masterSection = nullptr;  // the mixer's master backing
 };
 
 // Each pad takes the pad style.
@@ -51,5 +53,8 @@ void recolorKnobs(const SkinTargets& targets, const global_settings& settings);
 // The first page's "sect" captions take the panel's text colour above the
 // panel's images (z 20), and the bar selector its body colour.
 void recolorCaptions(const SkinTargets& targets, const PanelColors& colors);
+
+// Every mixer strip's backing and the master section take the mixer colour.
+void recolorMixer(const SkinTargets& targets, const PanelColors& colors);
 
 }  // namespace tonvaro

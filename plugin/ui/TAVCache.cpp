@@ -98,10 +98,18 @@ sg::Point TAVCache::pointFromString(std::string_view text) {
     return {n[0], n[1]};
 }
 
+// The sheet drawn at the pixels the panel is shown at costs least to draw:
+// the least dense file not below the scale factor, else the densest there is.
 std::optional<std::filesystem::path> TAVCache::plistPathForBaseName(std::string_view baseName) {
-    std::string name(baseName);
-    name += deviceScaleFactor() >= 2 ? "-ipadhd" : "-hd";
-    return files::resourcePath(name, "plist");
+    const float factor = deviceScaleFactor();
+    std::optional<std::filesystem::path> densest;
+    for (const char* suffix : {"-hd", "-2x", "-ipadhd"}) {
+        auto path = files::resourcePath(std::string(baseName) + suffix, "plist");
+        if (!path) continue;
+        if (sg::SpriteSheet::scaleOfFile(*path) >= factor) return path;
+        densest = path;
+    }
+    return densest;
 }
 
 void TAVCache::addTextureFromPlist(std::string_view fileName) {

@@ -41,7 +41,9 @@ public:
     TAVCache& operator=(const TAVCache&) = delete;
 
     // Loads the sheet of a file name ("Circular.plist"): the property list
-    // BASE-ipadhd (scale factor 2 or more) or BASE-hd among the resources. A
+    // BASE-hd, BASE-2x or BASE-ipadhd (1, 2 and 4 pixels a point) among the
+    // resources, the least dense not below the scale factor, else the
+    // densest there is. A
     // sheet loaded from the same file stays; one of the same base name from
     // another file is dropped first. An unreadable sheet is skipped.
     void addTextureFromPlist(std::string_view fileName);

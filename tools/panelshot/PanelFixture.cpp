@@ -1,9 +1,11 @@
 #include "tools/panelshot/PanelFixture.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/QBDSP.h"
 #include "engine/store/ChangeNotices.h"
+#include "panel/SkinPresets.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "plugin/TonvaroAudioUnit.h"
@@ -37,9 +39,18 @@ struct PanelFixture::Host {
 };
 
 const std::vector<std::string>& PanelFixture::stateNames() {
-    static const std::vector<std::string> names = {"panel", "wide", "single", "offline", "mixer"};
+    static const std::vector<std::string> names = {"panel", "wide", "single", "offline", "mixer", "skin0", "skin5"};
     return names;
 }
+
+bool PanelFixture::isSkinState(const std::string& state) {
+    if (!state.starts_with("skin") || state.size() < 5 || state.size() > 6) return false;
+    const std::string digits = state.substr(4);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    return std::stoi(digits) < kCustomSkinPreset;
+}
+
+void PanelFixture::applySkinState(const std::string& state) { panel_->changeSkinPresetTo(std::stoi(state.substr(4))); }
 
 PanelFixture::PanelFixture(double pixelScale, sg::Size screen, bool multiOutput) {
     setDeviceScaleFactor(float(pixelScale));
@@ -66,7 +77,7 @@ PanelFixture::~PanelFixture() {
 
 std::unique_ptr<PanelFixture> PanelFixture::forState(const std::string& state, double pixelScale) {
     std::unique_ptr<PanelFixture> fixture;
-    if (state == "panel" || state == "offline" || state == "mixer") {
+    if (state == "panel" || state == "offline" || state == "mixer" || isSkinState(state)) {
         fixture = std::make_unique<PanelFixture>(pixelScale);
     } else if (state == "wide") {
         fixture = std::make_unique<PanelFixture>(pixelScale, sg::Size{524, 262});
@@ -77,6 +88,7 @@ std::unique_ptr<PanelFixture> PanelFixture::forState(const std::string& state, d
     }
     fixture->unit().qbdsp()->safeSetTimeline(-0.004);
     if (state == "mixer") fixture->setUpMixer();
+    if (isSkinState(state)) fixture->applySkinState(state);
     fixture->settle();
     if (state == "offline") {
         for (int i = 0; i < 40; ++i) fixture->advanceFrame();

@@ -21,11 +21,14 @@ class SceneRenderer;
 // rendered off-screen at a pixel scale. States: the edit page with a
 // pattern playing ("panel"), the same in a wide host view that scrolls
 // ("wide"), the single-output build ("single"), and the unit gone quiet
-// ("offline"), and the mixer page of a mix in progress ("mixer"). The engine's data root must already be a throw-away one
+// ("offline"), the mixer page of a mix in progress ("mixer"), and the edit
+// page in a skin preset ("skin0" .. "skin28"). The engine's data root must already be a throw-away one
 // (TONVARO_HOME); the sprite sheets come from the bundle resource folder.
 class PanelFixture {
 public:
     static const std::vector<std::string>& stateNames();
+    // "skinN" for a skin preset N of 0..28; a few of them are among the names.
+    static bool isSkinState(const std::string& state);
     static constexpr double kFrameSeconds = 1.0 / 60;
 
     explicit PanelFixture(double pixelScale = 2, sg::Size screen = {512, 358}, bool multiOutput = true);
@@ -57,6 +60,8 @@ public:
 
 private:
     void setUpMixer();
+    // The edit page in skin preset N (0..28).
+    void applySkinState(const std::string& state);
     struct Host;
     std::shared_ptr<TonvaroAudioUnit> unit_;
     std::unique_ptr<Host> host_;

@@ -2,7 +2,8 @@
 //   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable, menus, filters
 //   tonvaro-panelshot --all FOLDER [SCALE]     every state, as FOLDER/screen-STATE.png
 //   and the in-panel dialogs: alert, alert4, textalert, picker (FOLDER/dialog-STATE.png),
-//   and the whole panel: panel, wide, single, offline, mixer (FOLDER/panel-STATE.png, at scale 2 unless given)
+//   and the whole panel: panel, wide, single, offline, mixer, skin0 .. skin28 (FOLDER/panel-STATE.png, at scale 2
+//   unless given; --all shoots skin0 and skin5)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,7 @@ std::filesystem::path useScratchDataRoot() {
 
 bool isPanel(const std::string& state) {
     const auto& names = tonvaro::PanelFixture::stateNames();
-    return std::find(names.begin(), names.end(), state) != names.end();
+    return std::find(names.begin(), names.end(), state) != names.end() || tonvaro::PanelFixture::isSkinState(state);
 }
 
 // The whole panel, at the pixel scale of the host view (2 unless given).

@@ -67,7 +67,7 @@ void segmentPath(cairo_t* cr, double x0, double y0, double x1, double y1, double
 
 void drawDigit(const Canvas& canvas, int digit) {
     cairo_t* cr = canvas.cr;
-    constexpr double left = 3, right = 12, top = 2, bottom = 20, thickness = 2.3, gap = 0.45;
+    constexpr double left = 3, right = 12, top = 2, bottom = 20, thickness = 3.1, gap = 0.45;
     constexpr double middle = (top + bottom) / 2;
     // A slight forward slant, as on hardware displays.
     cairo_matrix_t slant;
@@ -86,7 +86,7 @@ void drawDigit(const Canvas& canvas, int digit) {
         const auto& s = segments[i];
         segmentPath(cr, s[0], s[1], s[2], s[3], thickness);
         bool lit = (kDigitSegments[digit] >> i) & 1;
-        setSource(cr, grey(1, lit ? 1 : 0.09));
+        setSource(cr, grey(1, lit ? 1 : 0.06));
         cairo_fill(cr);
     }
 }

@@ -258,3 +258,26 @@ TEST(Limiter, SilenceAtRestMatchesEveryFrame) {
 
 }  // namespace
 }  // namespace tonvaro
+
+namespace tonvaro {
+namespace {
+
+// The panel's light: set by a block that pulls the gain down, not by one
+// that stays within full scale, and never by silence.
+TEST(Limiter, OnlyABlockThatReducesTheGainSetsTheLight) {
+    struct Case {
+        const char* what;
+        float level;
+        int32_t countdown;
+    };
+    const Case cases[] = {{"silence", 0.0f, 0}, {"within full scale", 0.8f, 0}, {"over full scale", 2.0f, 2}};
+    for (const Case& c : cases) {
+        auto limiter = std::make_unique<TAVLimiter>(nullptr);
+        std::vector<Stereo32> block(512, Stereo32{c.level, -c.level});
+        limiter->processLimiter(block.data(), int(block.size()));
+        EXPECT_EQ(limiter->lightCountdown.load(), c.countdown) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro

@@ -223,6 +223,40 @@ TEST_F(UndoManTest, FreshOnlyUntilSomethingChanges) {
     EXPECT_FALSE(undo->isFresh());
 }
 
+// Undoing every step since the history was cleared leaves it as fresh as
+// it was, whatever kinds of step and sessions it held and however often
+// they were redone, so the panel says "Nothing to Undo".
+TEST_F(UndoManTest, UndoingEveryStepMakesTheHistoryFreshAgain) {
+    const QBParam pitch = partAddress(3, "PIT");
+    auto recordSteps = [&] {
+        change(pitch, 1.0f);
+        undo->separate();
+        undo->addUndoForNote(4, 2);
+        undo->addUndoForPart(5);
+        const uint32_t session = undo->beginSession();
+        change(partAddress(1, "PIT"), 2.0f);
+        undo->addUndoForEntirePattern();
+        undo->endSession(session);
+        undo->addUndoAllParts();
+        return 5;  // the session counts as one
+    };
+    const int steps = recordSteps();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < steps; ++i) ASSERT_TRUE(undo->undo()) << round << " " << i;
+        EXPECT_TRUE(undo->isFresh()) << round;
+        EXPECT_FALSE(undo->undo());
+        EXPECT_TRUE(undo->isFresh()) << round;
+        for (int i = 0; i < steps; ++i) ASSERT_TRUE(undo->redo()) << round << " " << i;
+        EXPECT_FALSE(undo->isFresh());
+    }
+    // A new step after undoing everything, undone in turn.
+    for (int i = 0; i < steps; ++i) undo->undo();
+    change(pitch, 3.0f);
+    EXPECT_FALSE(undo->isFresh());
+    EXPECT_TRUE(undo->undo());
+    EXPECT_TRUE(undo->isFresh());
+}
+
 TEST_F(UndoManTest, AChangeAfterAnUndoDropsTheStepsThatCouldBeRedone) {
     const QBParam pitch = partAddress(3, "PIT");
     change(pitch, 1.0f);

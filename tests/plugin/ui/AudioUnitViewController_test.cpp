@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "platform/sg/ManualClock.h"
 #include "plugin/ui/AudioUnitViewController.h"
@@ -8,6 +9,7 @@
 #include "plugin/ui/GameScene.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/SceneView.h"
+#include "plugin/ui/TAVCache.h"
 #include "tests/plugin/unit/UnitFixture.h"
 
 namespace tonvaro::test {
@@ -91,6 +93,20 @@ TEST_F(AudioUnitViewControllerTest, NewAspectRatioBuildsANewPanelAndTheSameRatio
     EXPECT_EQ(controller->scene()->size().height, 358);
     EXPECT_EQ(controller->skView()->frame().width, 1024);
     EXPECT_EQ(unit.mainlayer(), shownPanel(*controller));
+}
+
+// A view twice the panel's size draws two pixels a point: the panel takes
+// the sheets drawn so, not the four-pixel ones shrunk on every frame.
+TEST_F(AudioUnitViewControllerTest, ThePanelLoadsTheSheetsAtThePixelsItIsShownAt) {
+    for (auto [view, scale, suffix] : {std::tuple{sg::Size{1024, 716}, 2.0f, "-2x.plist"},
+                                       {sg::Size{2048, 1432}, 4.0f, "-ipadhd.plist"}}) {
+        auto controller = show(view);
+        EXPECT_EQ(deviceScaleFactor(), scale);
+        ASSERT_FALSE(TAVCache::sharedInstance().allTextures().empty());
+        for (const auto& sheet : TAVCache::sharedInstance().allTextures())
+            EXPECT_TRUE(sheet.plistpath.string().ends_with(suffix)) << sheet.plistpath;
+        controller->viewDidDisappear();
+    }
 }
 
 TEST_F(AudioUnitViewControllerTest, WithoutAUnitNothingIsBuilt) {

@@ -28,7 +28,7 @@ using test::Finger;
 
 constexpr int kStrips = 16;
 constexpr double kStripWidth = 40;
-constexpr Point kSolo{21.5, 110}, kMute{21.5, 93}, kPan{22, 169}, kSend{22, 137}, kBus{21.5, 196};
+constexpr Point kSolo{21.5, 110}, kMute{21.5, 93}, kPan{25.5, 169}, kSend{25.5, 137}, kBus{21.5, 196};
 
 QBParam muteOf(int part) { return QBParam(64 * part + 27); }
 

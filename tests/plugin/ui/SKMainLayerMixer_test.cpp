@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
+#include "engine/render/TAVLimiter.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKChannel.h"
 #include "plugin/ui/SKFader.h"
@@ -50,6 +52,12 @@ TEST_F(MixerPage, FaderAndPanOfStripThreeReachTheEngineAndNoOtherPart) {
     EXPECT_NE(value(3, kPartPan), 0.0f);
     EXPECT_EQ(value(4, kPartLevel), levelOfPartFour);
     EXPECT_EQ(value(4, kPartPan), 0.0f);
+    // Through the host's parameters, which the host records.
+    for (int number : {kPartLevel, kPartPan}) {
+        const unit::UnitParameter* published = unit().parameterTree()->parameterWithAddress(partParamAddress(3, number));
+        ASSERT_NE(published, nullptr) << number;
+        EXPECT_EQ(published->value(), value(3, number)) << number;
+    }
 }
 
 TEST_F(MixerPage, ARecordedFaderGestureBlinksRecOnlyWhileTheFingerIsDown) {
@@ -110,6 +118,38 @@ TEST_F(MixerPage, MetersFollowThePartPeaks) {
     EXPECT_EQ(strip(3).indicatorPeak(), 8);
     EXPECT_EQ(strip(4).indicatorPeak(), 9);
     EXPECT_EQ(strip(5).indicatorPeak(), -1);
+}
+
+TEST_F(MixerPage, TheLimiterLightShowsWhileTheLimiterCountsAndThenRests) {
+    TAVSprite* light = nullptr;
+    for (const auto& b : panel->buttons())
+        if (b->text() == "LIMITER")
+            for (const auto& child : b->parent()->children())
+                if (auto* s = dynamic_cast<TAVSprite*>(child.get()); s && s->contentSize() == sg::Size{12, 3}) light = s;
+    ASSERT_NE(light, nullptr);
+    std::atomic<int32_t>& countdown = engine().limiter->lightCountdown;
+    const double idle = light->opacity();
+
+    countdown = 2;
+    panel->updateMixer();
+    EXPECT_EQ(light->opacity(), 1);
+    EXPECT_EQ(countdown.load(), 1);
+    panel->updateMixer();
+    EXPECT_EQ(light->opacity(), idle);
+    EXPECT_EQ(countdown.load(), 0);
+    panel->updateMixer();
+    EXPECT_EQ(countdown.load(), 0) << "never counted below zero";
+
+    // A loud block through the limiter lights it.
+    engine().unsafeSetParameter(QBParam(2048), 1, 0);
+    engine().unsafeSetParameter(QBParam(1024), 1, 0);
+    for (int part = 0; part < 8; ++part) {
+        engine().unsafeSetParameter(partParamAddress(part, kPartLevel), 1, 0);
+        engine().safeMidiNoteOn(36 + part, 127, 0, true, part, 0);
+    }
+    for (int cycle = 0; cycle < 8 && countdown.load() == 0; ++cycle) renderCycle();
+    panel->updateMixer();
+    EXPECT_EQ(light->opacity(), 1);
 }
 
 TEST_F(MixerPage, RedrawingKeepsOneLiveSetOfControls) {

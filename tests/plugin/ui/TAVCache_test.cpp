@@ -121,11 +121,37 @@ TEST_F(TAVCacheTest, PurgeForgetsEverySheet) {
     EXPECT_FALSE(TAVSprite::spriteWithImageNamed("alpha.png")->sprite().spriteFrame().has_value());
 }
 
+// The sheet drawn at the panel's pixels, else a denser one, else the densest.
 TEST_F(TAVCacheTest, PlistPathFollowsTheScaleFactor) {
-    EXPECT_EQ(TAVCache::plistPathForBaseName("Alpha"), folder.path() / "Alpha-hd.plist");
-    setDeviceScaleFactor(4);
-    EXPECT_EQ(TAVCache::plistPathForBaseName("Alpha"), folder.path() / "Alpha-ipadhd.plist");
-    EXPECT_EQ(TAVCache::plistPathForBaseName("Beta"), std::nullopt);
+    folder.writeSheet("Gamma-hd", "Gamma-hd", {{"g.png", "{{0,0},{4,4}}"}}, 8, 8);
+    folder.writeSheet("Gamma-2x", "Gamma-2x", {{"g.png", "{{0,0},{8,8}}"}}, 16, 16);
+    folder.writeSheet("Gamma-ipadhd", "Gamma-ipadhd", {{"g.png", "{{0,0},{16,16}}"}}, 32, 32);
+    struct Case {
+        float factor;
+        const char* base;
+        std::optional<const char*> file;
+    };
+    const Case cases[] = {
+        {1, "Gamma", "Gamma-hd.plist"},   {2, "Gamma", "Gamma-2x.plist"},    {3, "Gamma", "Gamma-ipadhd.plist"},
+        {4, "Gamma", "Gamma-ipadhd.plist"}, {8, "Gamma", "Gamma-ipadhd.plist"}, {2, "Alpha", "Alpha-ipadhd.plist"},
+        {1, "Alpha", "Alpha-hd.plist"},   {4, "Beta", "Beta-hd.plist"},      {1, "Missing", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        setDeviceScaleFactor(c.factor);
+        auto expected = c.file ? std::optional(folder.path() / *c.file) : std::nullopt;
+        EXPECT_EQ(TAVCache::plistPathForBaseName(c.base), expected) << c.base << " at " << c.factor;
+    }
+}
+
+TEST_F(TAVCacheTest, TheTwoPixelSheetKeepsFramesAtTheirSizeInPoints) {
+    folder.writeSheet("Gamma-hd", "Gamma-hd", {{"g.png", "{{0,0},{4,4}}", "{0,0}", "{4,4}"}}, 8, 8);
+    folder.writeSheet("Gamma-2x", "Gamma-2x", {{"g.png", "{{0,0},{8,8}}", "{0,0}", "{8,8}"}}, 16, 16);
+    setDeviceScaleFactor(2);
+    cache.addTextureFromPlist("Gamma.plist");
+    ASSERT_EQ(cache.allTextures().size(), 1u);
+    EXPECT_EQ(cache.allTextures()[0].plistpath, folder.path() / "Gamma-2x.plist");
+    auto sprite = TAVSprite::spriteWithImageNamed("g.png");
+    EXPECT_EQ(sprite->sprite().contentSize(), (sg::Size{4, 4}));
 }
 
 // Broken sheets are skipped; broken frame records leave the sprite as it was.
@@ -160,6 +186,7 @@ TEST_F(TAVCacheTest, AMissingFileDropsTheOldEntryOfItsName) {
     cache.addTextureFromPlist("Alpha");
     setDeviceScaleFactor(2);
     std::filesystem::remove(folder.path() / "Alpha-ipadhd.plist");
+    std::filesystem::remove(folder.path() / "Alpha-hd.plist");
     cache.addTextureFromPlist("Alpha");
     EXPECT_TRUE(cache.allTextures().empty());
 }
