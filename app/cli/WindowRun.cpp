@@ -5,6 +5,7 @@
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/cli/HeadlessRun.h"
+#include "app/midi/TAVMidi.h"
 #include "app/ui/panel/AppController.h"
 #include "app/ui/panel/MainLayer.h"
 #include "platform/sg/Director.h"
@@ -53,7 +54,15 @@ int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
         host.startAudio(backend, request);
         out << "tonvaro: " << host.status() << "\n" << std::flush;
 
+        // MIDI beside the audio, when the machine has a MIDI system: the
+        // stored settings connect the remembered devices and virtual ports.
+        std::unique_ptr<TAVMidi> midiHost;
+        if (const auto midiApi = midi::availableMidiApi()) {
+            midiHost = std::make_unique<TAVMidi>(host.engine(), *midiApi, mainThread);
+            out << "tonvaro: MIDI through " << midi::midiApiName(*midiApi) << "\n";
+        }
         AppController app(host, *layout);
+        app.setMidiHost(midiHost.get());
         for (const std::string& document : line.documents)
             if (!app.openDocument(document)) err << "tonvaro: cannot open " << document << "\n";
         sg::Director director(std::make_shared<sg::SteadyClock>());

@@ -4,6 +4,7 @@
 
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
+#include "app/midi/TAVMidi.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/DocumentOpener.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
@@ -150,9 +151,22 @@ double AppController::currentSampleRate() const { return host_.sampleRate(); }
 void AppController::changeSampleRate(double rate) { host_.changeSampleRate(rate); }
 void AppController::setBufferSize(int setting) { host_.setBufferSize(setting); }
 
-// The MIDI host joins the app separately; until then no device is connected
-// and the chosen names are only remembered.
-void AppController::connectMidiSource(const std::string&) {}
-void AppController::connectMidiDestination(const std::string&) {}
+// Without a MIDI host (no MIDI system on the machine) the chosen names are
+// only remembered.
+void AppController::connectMidiSource(const std::string& name) {
+    if (midi_) midi_->connectSource(name);
+}
+
+void AppController::connectMidiDestination(const std::string& name) {
+    if (midi_) midi_->connectDestination(name);
+}
+
+void AppController::connectVirtualInputPort() {
+    if (midi_) midi_->connectVirtualInputPort();
+}
+
+void AppController::connectVirtualOutputPort() {
+    if (midi_) midi_->connectVirtualOutputPort();
+}
 
 }  // namespace tonvaro

@@ -19,6 +19,7 @@ class MainLayer;
 class PanelContent;
 class PanelPages;
 class TAVAudio;
+class TAVMidi;
 struct ScreenQuestion;
 namespace sg {
 class Scene;
@@ -36,6 +37,10 @@ public:
     // Alerts go to `alertPresenter` instead.
     AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter);
     ~AppController() override;
+
+    // The MIDI host the stored settings connect; set before the start scene.
+    void setMidiHost(TAVMidi* midi) { midi_ = midi; }
+    TAVMidi* midiHost() const { return midi_; }
 
     // The first scene, holding the front panel (built by the first call).
     std::shared_ptr<sg::Scene> startScene();
@@ -75,8 +80,8 @@ public:
     void setBufferSize(int setting) override;
     void connectMidiSource(const std::string& name) override;
     void connectMidiDestination(const std::string& name) override;
-    void connectVirtualInputPort() override {}
-    void connectVirtualOutputPort() override {}
+    void connectVirtualInputPort() override;
+    void connectVirtualOutputPort() override;
 
 private:
     void routeTouch(const sg::Touch& touch);
@@ -84,6 +89,7 @@ private:
     void ask(ScreenQuestion question);
 
     TAVAudio& host_;
+    TAVMidi* midi_ = nullptr;
     DeviceClass device_;
     std::unique_ptr<InPanelAlertPresenter> panelAlerts_;
     std::unique_ptr<AppAlerts> alerts_;

@@ -70,6 +70,7 @@ public:
     float smoothedFrameRate() const { return smoothedFrameRate_; }
     PanelState& state() { return state_; }
     const MidiDeviceNames& midiDevices() const { return midi_; }
+    MidiDeviceNames& midiDevices() { return midi_; }
     const DeviceClass& device() const { return device_; }
     AppEngine& engine() { return engine_; }
     // The nodes the pages of controls live in: 0 the edit page with the

@@ -344,4 +344,9 @@ void PanelSettings::endSession() { options().erase(std::string(kSessionStarted))
 
 void PanelSettings::rememberCurrentPattern(int32_t code) { writeInt(kCurrentPattern, code); }
 
+void PanelSettings::rememberMidiDevices(const MidiDeviceNames& midi) {
+    options()["MidiDevice"] = midi.in;
+    options()["MidiOutDevice"] = midi.out;
+}
+
 }  // namespace tonvaro

@@ -47,6 +47,8 @@ public:
     static void endSession();
     // Keeps the open pattern for the next start (not yet written).
     static void rememberCurrentPattern(int32_t code);
+    // Keeps the chosen MIDI devices for the next start (not yet written).
+    static void rememberMidiDevices(const MidiDeviceNames& midi);
 };
 
 }  // namespace tonvaro

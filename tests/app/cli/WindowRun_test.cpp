@@ -18,14 +18,17 @@ TEST(WindowRun, TheWindowOpensAndQuittingWritesTheSettings) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the window test is skipped";
     test::TempDataRoot root;
     const auto scratch = root.path();
-    // Seven seconds of the window (past the start mark, with time for a
-    // slow sanitizer build to start), then the quit request. Leaks are not
-    // checked here: SDL unloads the X11 libraries as the window closes, and
-    // what they keep to exit can then be told from nothing else.
+    // The window runs until it has marked a successful start (3 s after its
+    // panel is up; a slow sanitizer build on a loaded machine may need much
+    // longer), then it is asked to quit. Leaks are not checked here: SDL
+    // unloads the X11 libraries as the window closes, and what they keep to
+    // exit can then be told from nothing else.
     const auto log = scratch / "window.log";
+    const auto optionsFile = TAVFile::pathToGroupsFile(TAVFile::kOptionsFileName, TAVFile::kProductFolder);
     const std::string command = "(ASAN_OPTIONS=detect_leaks=0 " + std::string(TONVARO_APP) +
-                                " --audio none > '" + log.string() +
-                                "' 2>&1 & pid=$!; sleep 7; kill -TERM $pid; wait $pid)";
+                                " --audio none > '" + log.string() + "' 2>&1 & pid=$!; for i in $(seq 240); do " +
+                                "grep -aqs StartSuccessful '" + optionsFile.string() +
+                                "' && break; sleep 0.25; done; sleep 0.5; kill -TERM $pid; wait $pid)";
     test::AppRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,0 +1,186 @@
+#include "app/ui/panel/SettingsActions.h"
+
+#include <optional>
+
+#include "app/AppEngine.h"
+#include "app/ui/panel/AlertPresenter.h"
+#include "engine/store/SongList.h"
+#include "panel/FileNames.h"
+#include "panel/ScreenText.h"
+#include "platform/files/UserDefaults.h"
+
+namespace tonvaro {
+namespace {
+
+constexpr const char* kBankFileName = "bankFileName";
+constexpr int kOk = 1;
+
+using Services = SettingsActionServices;
+
+// Runs `then` with the typed text when the user confirms a text alert.
+void askForName(const Services& s, std::string title, std::string message, std::string proposed, std::string ok,
+                std::string cancel, std::function<void(const std::string&)> then) {
+    s.alerts->inputText(std::move(title), std::move(message), std::move(proposed), std::move(ok), std::move(cancel),
+                        [then = std::move(then)](int button, std::optional<std::string> text) {
+                            if (button == kOk && text) then(*text);
+                        });
+}
+
+std::string songName(const AppEngine& engine) {
+    const auto song = Songs().song(engine.currentSong);
+    const plist::Value* name = song ? plist::Value(*song).find("NAME") : nullptr;
+    return name && name->string() ? *name->string() : std::string();
+}
+
+bool songHasPositions(const AppEngine& engine) { return Songs().positionCount(engine.currentSong).value_or(0) > 0; }
+
+std::string bankNameProposal() {
+    const plist::Value* stored = files::UserDefaults::standard().value(kBankFileName);
+    return stored && stored->string() ? *stored->string() : std::string("myPatterns");
+}
+
+void shareBank(const Services& s) {
+    askForName(s, "Share patterns bank",
+               "This operation will export all 256 user patterns (incl. samples used) to one vq48 bank file. Enter "
+               "filename:",
+               validateFilename(bankNameProposal()), "OK", "Cancel", [s](const std::string& text) {
+                   const std::string name = validateFilename(text);
+                   const auto path = s.engine->exportBank(name);
+                   if (path) {
+                       files::UserDefaults::standard().set(kBankFileName, plist::Value(name));
+                       files::UserDefaults::standard().synchronize();
+                   }
+                   if (s.archiveWritten) s.archiveWritten(path);
+               });
+}
+
+void sharePattern(const Services& s) {
+    askForName(s, "Share current pattern",
+               "This operation will export current pattern (incl. samples used) as vq48 file. Enter filename:",
+               validateFilename(s.engine->patternName), "OK", "Cancel", [s](const std::string& text) {
+                   const auto path = s.engine->exportPattern(validateFilename(text));
+                   if (s.archiveWritten) s.archiveWritten(path);
+               });
+}
+
+void shareSong(const Services& s) {
+    askForName(s, "Share Song",
+               "This will export current song with its patterns and samples to single file. Enter filename:",
+               validateFilename(songName(*s.engine)), "OK", "Cancel", [s](const std::string& text) {
+                   const auto path = s.engine->exportSong(validateFilename(text), s.engine->currentSong);
+                   if (s.archiveWritten) s.archiveWritten(path);
+               });
+}
+
+void renderAudio(const Services& s, int cycles, std::string title, std::string message, std::string proposed,
+                 std::string ok) {
+    askForName(s, std::move(title), std::move(message), validateFilename(proposed), std::move(ok), "Cancel",
+               [s, cycles](const std::string& text) {
+                   if (s.renderAudio) s.renderAudio(cycles, validateFilename(text));
+               });
+}
+
+// Stems and live sets take the typed text as it stands: the export cleans
+// and confines it to its folder.
+void renderStems(const Services& s, int cycles, std::string title, std::string message, std::string proposed,
+                 std::string ok) {
+    askForName(s, std::move(title), std::move(message), validateFilename(proposed), std::move(ok), "Cancel",
+               [s, cycles](const std::string& text) {
+                   if (s.renderStems) s.renderStems(cycles, text);
+               });
+}
+
+int chainLength(const Services& s) { return s.chainLength ? s.chainLength() : 1; }
+
+void midiLearn(const Services& s) {
+    s.alerts->alert("Midi Learn",
+                    "Hint: You can also start Midi Learn by tapping very quickly any knob 3 times. Now:\n"
+                    "1) Tap any knob or button, it starts blinking\n"
+                    "2) Move your midi controller\n"
+                    "3) Tap WRITE button to confirm and save changes.",
+                    {"OK"}, [s](int, std::optional<std::string>) {
+                        if (s.hidePage) s.hidePage();
+                        if (s.armMidiLearn) s.armMidiLearn();
+                    });
+}
+
+void resetMidiLearn(const Services& s) {
+    s.alerts->alert("Reset Midi Learn map?", "Do you want to reset midi controlers to default mapping?",
+                    {"Reset", "Cancel"}, [s](int button, std::optional<std::string>) {
+                        if (button != 0) return;
+                        files::UserDefaults& defaults = files::UserDefaults::standard();
+                        defaults.remove("MidiMapping");
+                        defaults.remove("MidiMappingTypes");
+                        defaults.synchronize();
+                        s.engine->initMidiMapping();
+                    });
+}
+
+}  // namespace
+
+void runSettingsAction(int32_t code, const SettingsActionServices& s) {
+    if (s.engine == nullptr || s.alerts == nullptr) return;
+    const std::string pattern = s.engine->patternName;
+    switch (code) {
+        case 0x80BB:
+            // Bluetooth MIDI devices are paired by the system; once paired they
+            // are ordinary MIDI ports.
+            s.alerts->alert("Bluetooth Midi Devices",
+                            "Pair Bluetooth MIDI devices in the system's Bluetooth settings; they then appear in the "
+                            "Midi In and Midi Out lists.",
+                            {"OK"});
+            break;
+        case 0x8888:
+            if (s.showLinkSettings) s.showLinkSettings();
+            break;
+        case 33041:
+            s.alerts->alert(screenText("Version %s", s.version.c_str()),
+                            "Tonvaro: drum machine, synthesizer and sampler with a 16-part step sequencer.", {"OK"});
+            break;
+        case 33044: midiLearn(s); break;
+        case 33045: resetMidiLearn(s); break;
+        case 0x8100: shareBank(s); break;
+        case 33026: sharePattern(s); break;
+        case 33799: shareSong(s); break;
+        case 33028:
+            renderAudio(s, 1, "Render Pattern",
+                        "This will render one loop of current pattern to a stereo wave file. Enter filename:", pattern,
+                        "OK");
+            break;
+        case 33029: {
+            const int cycles = chainLength(s);
+            renderAudio(s, cycles, "Render Pattern Chain",
+                        screenText("Number of pattern cycles to be rendered: %d. To proceed, enter output file name:",
+                                   cycles),
+                        pattern, "OK");
+            break;
+        }
+        case 33057: renderStems(s, 1, "Render Pattern Stems", "Enter stems archive name:", pattern + " - Stems", "OK"); break;
+        case 33058: {
+            const int cycles = chainLength(s);
+            renderStems(s, cycles, "Render Chain Stems",
+                        screenText("Number of pattern cycles to be rendered: %d. To proceed, enter output archive name:",
+                                   cycles),
+                        pattern + " - Stems", "OK");
+            break;
+        }
+        case 33056:
+            askForName(s, "Ableton Live Set Export", "Enter project name:", pattern, "Export", "Cancel",
+                       [s](const std::string& text) {
+                           if (s.exportLiveSet) s.exportLiveSet(text);
+                       });
+            break;
+        case 33800:
+            if (songHasPositions(*s.engine))
+                renderAudio(s, 0, "Render Song Audio", "Enter output file name:", songName(*s.engine), "Proceed");
+            break;
+        case 33801:
+            if (songHasPositions(*s.engine))
+                renderStems(s, 0, "Render Song Stems", "Enter output archive name:", songName(*s.engine) + " - Stems",
+                            "Proceed");
+            break;
+        default: break;
+    }
+}
+
+}  // namespace tonvaro
