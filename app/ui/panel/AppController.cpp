@@ -10,6 +10,7 @@
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
+#include "platform/sg/SteadyClock.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "app/ui/panel/TAVRater.h"
 #include "app/ui/screen/QBScreen.h"
@@ -55,6 +56,7 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     scene_->setBackgroundColor(sg::Color::rgb8(24, 24, 26));
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
     scene_->addChild(panel_);
+    if (PanelPages* pages = this->pages()) pages->addSettingsPage(host_, *this, std::make_shared<sg::SteadyClock>());
     scene_->addUpdateCallback([panel = panel_.get()](double dt) { panel->update(dt); });
     if (panelAlerts_) panelAlerts_->attach(*scene_);
     scene_->setTouchHandler([this](const sg::Touch& touch) { routeTouch(touch); });

@@ -15,6 +15,7 @@ void PanelPages::setTapLight(int) {}
 void PanelPages::patternChanged() {
     if (screen_) screen_->showBPM(0);
     selectPart(engine_.curPart);
+    followPatternInBrowser();
 }
 
 void PanelPages::importPatternFile(const std::string& path) { showMessage(importPatternArchive(engine_, path)); }
