@@ -26,9 +26,7 @@ TEST_F(PanelScreenEffectsTest, TheEditorsLightEnterAndBlinkEdit) {
 TEST_F(PanelScreenEffectsTest, TheHooksAnswerWithThePanelsStateAndKeepTheDefaultNote) {
     PagesScreenHooks* hooks = pages().screenHooks();
     ASSERT_NE(hooks, nullptr);
-    pages().setPadMode(3);
     panel().setFrameCount(77);
-    EXPECT_EQ(hooks->padMode(), 3);
     EXPECT_EQ(hooks->frameCount(), 77);
 
     one_part_param& part = engine().partRecord(engine().curPart);

@@ -45,8 +45,11 @@ protected:
         ASSERT_NE(list, nullptr);
         const int custom = list->cellCount() - 1;
         ASSERT_EQ(list->cellAtIndex(custom)->string(), "Custom...");
-        tap(list->celllayer().convertToScene(list->cellAtIndex(custom)->position()));
+        list->selectHandler(custom);  // the last row lies below the list's fold
         frames(2);
+        tap(page().convertToScene({0, page().height() / 2 - 13}));  // beside the list: closes it
+        frames(2);
+        ASSERT_EQ(page().valueTable(), nullptr);
     }
     bool panelHoldsATouch() const {
         for (const auto& b : app->pages()->buttons())
@@ -134,6 +137,7 @@ TEST_F(PanelSettingsPageTest, TheCustomSkinComesBackExactlyAfterARestart) {
     const std::array<int32_t, 13> edited{123, 45, 67, 2, 1, 1, 3, 77, 88, 1, 1, 0, 2};
     const int32_t numbers[13] = {2076, 2078, 2077, 2079, 2080, 2081, 2082, 2083, 2084, 2085, 2086, 2087, 2088};
     for (size_t i = 0; i < edited.size(); ++i) pages().screen()->changeParameter(numbers[i], float(edited[i]));
+    renderBlock();  // the settings the engine takes through its queue
     ASSERT_EQ(customSkinOf(engine().globals), edited);
     panel().saveSettings();
 
