@@ -39,6 +39,7 @@ protected:
         openSettings();
         page().selectMenu(kColorsTab);
         frames(30);
+        EXPECT_EQ(page().items().size(), 1u) << "a built-in preset shows only the scheme";
         tap(item(kColorScheme));
         frames(1);
         TAVTable* list = page().valueTable();
