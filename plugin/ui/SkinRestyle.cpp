@@ -9,7 +9,7 @@
 #include "plugin/ui/SKChannel.h"
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKPad.h"
-#include "plugin/ui/SkinColors.h"
+#include "panel/controls/SkinColors.h"
 #include "panel/SkinLabelFont.h"
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"

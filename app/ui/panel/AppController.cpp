@@ -11,6 +11,7 @@
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
+#include "platform/sg/SteadyClock.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "app/ui/panel/TAVRater.h"
 #include "app/ui/screen/QBScreen.h"
@@ -71,6 +72,7 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     scene_->setBackgroundColor(sg::Color::rgb8(24, 24, 26));
     panel_ = std::make_shared<MainLayer>(host_.engine(), *this, *content_, device_);
     scene_->addChild(panel_);
+    if (PanelPages* pages = this->pages()) pages->addSettingsPage(host_, *this, std::make_shared<sg::SteadyClock>());
     // The panel's frame waits while an export drives the engine behind its overlay.
     scene_->addUpdateCallback([panel = panel_.get(), dialogs = dialogs_.get()](double dt) {
         if (!dialogs->coversPanel()) panel->update(dt);

@@ -25,6 +25,8 @@ public:
     SettingsActionServices& actionServices() { return actions_; }
     // Darkens or lightens the panel behind the page.
     void setDarkeningHandler(std::function<void(bool)> handler) { darken_ = std::move(handler); }
+    // Drops the panel's touches (before the page's own views take over).
+    void setReleaseTouchesHandler(std::function<void()> handler) { releaseTouches_ = std::move(handler); }
 
     float value(int32_t number) const override;
     void publish(int32_t number, float value) override;
@@ -46,7 +48,9 @@ public:
     void setLinkStartStopSync(bool on) override;
     std::size_t linkPeers() const override;
     void setPanelDarkened(bool darkened) override;
-    void releasePanelTouches() override {}
+    void releasePanelTouches() override {
+        if (releaseTouches_) releaseTouches_();
+    }
 
 private:
     std::vector<std::string> withNoDevice(std::vector<std::string> names) const;
@@ -57,6 +61,7 @@ private:
     QBScreen& screen_;
     SettingsActionServices actions_;
     std::function<void(bool)> darken_;
+    std::function<void()> releaseTouches_;
 };
 
 }  // namespace tonvaro

@@ -15,6 +15,7 @@
 #include "panel/PatternNames.h"
 #include "panel/PatternOpening.h"
 #include "panel/SelectionModeRequest.h"
+#include "panel/SkinCustomState.h"
 
 namespace tonvaro {
 
@@ -102,6 +103,9 @@ void MainLayer::addBackground() {
         const bool tablet = device_.isIPad, small = device_.isIPhone480;
         const sg::Point at = tablet ? b.tablet : small ? b.phone480 : b.phone;
         auto sprite = app::tavSprite(this, b.frame, at, b.anchor);
+        // Named after the frame without ".png": the skin finds and retextures them.
+        const std::string_view frame = b.frame;
+        sprite->setName(std::string(frame.substr(0, frame.find('.'))));
         const double scaleY = tablet ? b.tabletScaleY : small ? b.phone480ScaleY : b.phoneScaleY;
         sprite->setScale(kBackgroundScale, kBackgroundScale * scaleY);
         if (std::string_view(b.frame) == "vqtitle.png") {
@@ -338,6 +342,7 @@ void MainLayer::drainRefreshRing() {
 
 void MainLayer::saveSettings() {
     state_.currentPart = engine_.curPart;
+    keepCustomSkinEdits(engine_);
     PanelSettings::saveSettings(engine_, state_);
 }
 

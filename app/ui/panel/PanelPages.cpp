@@ -1,8 +1,11 @@
 #include "app/ui/panel/PanelPages.h"
 
 #include "app/AppEngine.h"
+#include "app/ui/panel/AppSettingsPageHost.h"
 #include "app/ui/panel/MainLayer.h"
+#include "app/ui/panel/PagesScreenHooks.h"
 #include "app/ui/screen/QBScreen.h"
+#include "app/ui/settings/SettingsPage.h"
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/QBBar.h"
 #include "app/ui/widgets/QBTouchPad.h"
@@ -14,7 +17,7 @@ namespace tonvaro {
 
 PanelPages::PanelPages(AppEngine& engine) : engine_(engine) {}
 
-PanelPages::~PanelPages() = default;
+PanelPages::~PanelPages() { disconnectScreenHooks(); }
 
 void PanelPages::build(MainLayer& panel) {
     panel_ = &panel;
@@ -46,6 +49,7 @@ void PanelPages::updateControls() {
     eraseUnderHeldPads();
     for (const auto& button : buttons_) button->update();
     if (touchPad_) touchPad_->update();
+    if (settingsPage_ && settingsPage_->shown()) settingsPage_->update();
     if (panel_ && shiftLock_ && screen_) screen_->setBarHighlight(((frameCount() >> frameCountShift()) & 16) != 0);
 }
 

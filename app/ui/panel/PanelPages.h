@@ -22,14 +22,20 @@
 
 namespace tonvaro {
 
+class AppController;
 class AppEngine;
+class AppSettingsPageHost;
+class PagesScreenHooks;
 class QBBar;
 class QBChannel;
 class QBFader;
 class QBTouchPad;
 class RKKnob;
 struct one_parameter;
+class SettingsPage;
+class TAVAudio;
 namespace sg {
+class Clock;
 class Touch;
 }
 
@@ -251,6 +257,26 @@ public:
     // The level a master meter column holds as its peak, -1 none.
     int masterPeak(int channel) const { return masterPeaks_[size_t(channel & 1)].heldPeak(); }
 
+    // ---- skins, settings page, screen hooks (app30)
+    // The settings page over the panel, made once the panel is in its scene
+    // (the layer above the panel holds it); the settings button shows it.
+    void addSettingsPage(TAVAudio& audio, AppController& app, std::shared_ptr<const sg::Clock> clock);
+    SettingsPage* settingsPage() const { return settingsPage_.get(); }
+    RKButton* settingsButton() const { return settingsButton_.get(); }
+    void showSettingsPage();
+    // The skin: while the custom skin is current its edits are kept in the
+    // custom record; the restyling methods follow single skin settings.
+    void saveCustomSkin();
+    void changePadStyle();
+    void changeButtonsStyle();
+    void changeKnobsStyle();
+    void changeFont();
+    void changeBackgroundColor();
+    void changeBackgroundTexture();
+    void changeKnobsColor();
+    // The screen's hooks into the pages.
+    PagesScreenHooks* screenHooks() const { return screenHooks_.get(); }
+
 private:
     // ---- pages, layout, touches (app28a)
     WidgetDevice widgetDevice() const;
@@ -396,6 +422,22 @@ private:
     std::shared_ptr<AppControl> midiLearnControl_;
     int32_t learnTimer_ = 0;
     static constexpr int kMasterPeakHoldFrames = 40;
+
+    // ---- skins, settings page, screen hooks (app30)
+    void connectScreenHooks();
+    void disconnectScreenHooks();
+    bool performScreenEditorEffect(const std::string& name, int value);
+    bool performSkinEffect(const std::string& name, int value);
+    void followPatternInBrowser();
+    // The settings page's share of the routing: true when the touch is the
+    // page's (or closed it).
+    bool settingsTouchBegan(const sg::Touch& touch);
+    bool settingsTouchMoved(const sg::Touch& touch);
+    void settingsTouchEnded(const sg::Touch& touch);
+    void setBlacking(bool shown);
+    std::unique_ptr<PagesScreenHooks> screenHooks_;
+    std::unique_ptr<AppSettingsPageHost> settingsHost_;
+    std::shared_ptr<SettingsPage> settingsPage_;
 };
 
 }  // namespace tonvaro

@@ -265,6 +265,7 @@ void PanelPages::drawPageButtons() {
         if (touchesHeld_ <= 1) openPage(screenPage_ == 1 ? 0 : 1);
     };
     songButton_->handler = [this](RKButton&) { songButton(); };
+    settingsButton_->handler = [this](RKButton&) { showSettingsPage(); };
 }
 
 void PanelPages::drawPadModeButtons() {

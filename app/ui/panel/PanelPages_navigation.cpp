@@ -12,7 +12,6 @@
 #include "engine/store/UndoMan.h"
 #include "panel/PartSelection.h"
 #include "panel/SelectionModeRequest.h"
-#include "panel/SkinPresetApply.h"
 #include "panel/TouchPadModeBits.h"
 #include "panel/controls/BlinkPhase.h"
 #include "platform/time/HostTime.h"
@@ -262,13 +261,6 @@ void PanelPages::changeTapOrLoop() {
     const bool loop = engine_.globals.STapOrLoop == 1;
     tapButton_->setText(loop ? "" : "TAP");
     loopButtonIcon_->setHidden(!loop);
-}
-
-// The preset's settings become the skin; of the panel only the screen
-// follows them yet (its text, bars and SHIFT's bar tint).
-void PanelPages::changeSkinPresetTo(int preset) {
-    copySkinPreset(engine_, preset);
-    if (screen_) screen_->changeHue();
 }
 
 }  // namespace tonvaro

@@ -15,6 +15,7 @@ void PanelPages::wireScreen() {
     screen_->panelEffectHandler = [pages](const char* effect, int value, const std::string& text) {
         if (auto self = pages.lock()) self->performPanelEffect(effect, value, text);
     };
+    connectScreenHooks();
 }
 
 void PanelPages::setPanelEffect(const std::string& name, PanelEffect effect) { panelEffects_[name] = std::move(effect); }
@@ -44,6 +45,7 @@ void PanelPages::performPanelEffect(const std::string& name, int value, const st
     else if (n == "songFuncMenu") songFuncMenu(int(engine_.currentSong), value);
     else if (n == "rename") rename();
     else if (n == "savePartPreset") savePartPreset();
+    else if (performScreenEditorEffect(name, value) || performSkinEffect(name, value)) return;
     else runPanelEffect(name, value, text);
 }
 

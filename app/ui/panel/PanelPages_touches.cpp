@@ -8,6 +8,7 @@
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"
+#include "app/ui/settings/SettingsPage.h"
 #include "app/ui/widgets/QBChannel.h"
 #include "app/ui/widgets/QBFader.h"
 #include "app/ui/widgets/QBTouchPad.h"
@@ -65,6 +66,7 @@ void PanelPages::touchBegan(const sg::Touch& touch) {
     if (midiLearnArmed()) turnLearnOff_ = true;
     touchesHeld_ += 1;
     ignoreTouch_ = false;
+    if (settingsTouchBegan(touch)) return;
     if (inHomeIndicatorZone(touch)) {
         ignoreTouch_ = true;
         return;
@@ -91,6 +93,7 @@ void PanelPages::touchBegan(const sg::Touch& touch) {
 
 void PanelPages::touchMoved(const sg::Touch& touch) {
     if (!panel_ || ignoreTouch_) return;
+    if (settingsTouchMoved(touch)) return;
     if (touchPad_ && touchPad_->touchMoved(touch)) return;
     if (anyFollows(buttons_, touch) || anyFollows(knobs_, touch)) return;
     if (screenPage_ == kMixerPage) {
@@ -124,6 +127,7 @@ void PanelPages::touchEnded(const sg::Touch& touch) {
     endOnAll(buttons_, touch);
     endOnAll(knobs_, touch);
     if (touchPad_) touchPad_->touchEnded(touch);
+    settingsTouchEnded(touch);
     if (screenPage_ == kMixerPage) {
         endOnAll(faders_, touch);
         endOnAll(mixerStrips(), touch);
@@ -142,6 +146,7 @@ void PanelPages::releaseTouches() {
         if (knob->drag) knob->releaseTouch();
     if (touchPad_) touchPad_->releaseTouch();
     if (screen_) screen_->releaseTouch();
+    if (settingsPage_) settingsPage_->releaseTouches();
     for (const auto& pad : pads_)
         if (pad) pad->releaseTouch();
 }

@@ -159,6 +159,7 @@ std::shared_ptr<RKButton> PanelPages::recButton() const { return recButton_; }
 void PanelPages::patternChanged() {
     if (screen_) screen_->showBPM(0);
     selectPart(engine_.curPart);
+    followPatternInBrowser();
 }
 
 // The app's import dialogs take archives when they are there (registered as

@@ -260,6 +260,10 @@ PanelState readPanelState() {
 void writeInt(std::string_view key, int32_t value) { options()[std::string(key)] = value; }
 void writeFloat(std::string_view key, float value) { options()[std::string(key)] = double(value); }
 
+void writeCustomSkinKeys(const QBDSP& e) {
+    for (const CustomSkinSetting& s : kCustomSkinSettings) writeInt(s.key, e.*s.field);
+}
+
 }  // namespace
 
 PanelState PanelSettings::loadSettings(QBDSP& e, SettingsHost& host, MidiDeviceNames& midi) {
@@ -329,10 +333,15 @@ void PanelSettings::saveSettings(const QBDSP& e, const PanelState& state) {
     writeInt("LearnMutes", g.SLearnMutes);
     writeInt("LearnButtons", g.SLearnButtons);
     writeInt("SkinPreset", g.SSkinPreset);
-    for (const CustomSkinSetting& s : kCustomSkinSettings) writeInt(s.key, e.*s.field);
+    writeCustomSkinKeys(e);
     for (const IntSetting& s : kLaunchpadSettings) writeInt(s.key, g.*s.field);
     TAVFile::synchronizeOptions();
     files::UserDefaults::standard().synchronize();
+}
+
+void PanelSettings::saveCustomSkin(const QBDSP& e) {
+    writeCustomSkinKeys(e);
+    TAVFile::synchronizeOptions();
 }
 
 void PanelSettings::markSuccessfulStart() {

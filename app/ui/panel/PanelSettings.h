@@ -40,6 +40,8 @@ public:
     static PanelState loadSettings(QBDSP& engine, SettingsHost& host, MidiDeviceNames& midi);
     // Writes every setting and the panel state (never "CurrentPattern").
     static void saveSettings(const QBDSP& engine, const PanelState& state);
+    // The engine's custom skin record under its keys, written to disk.
+    static void saveCustomSkin(const QBDSP& engine);
 
     // "StartSuccessful" on disk: this start got through its first seconds.
     static void markSuccessfulStart();

@@ -11,7 +11,7 @@
 #include "plugin/ui/SKChannel.h"
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKPad.h"
-#include "plugin/ui/SkinColors.h"
+#include "panel/controls/SkinColors.h"
 #include "plugin/ui/TAVLabel.h"
 
 namespace tonvaro {

@@ -1,9 +1,9 @@
-#include "plugin/ui/SkinColors.h"
+#include "panel/controls/SkinColors.h"
 
 #include <cmath>
 
 #include "engine/core/global_settings.h"
-#include "plugin/ui/TAVDrawing.h"
+#include "panel/controls/HsvColor.h"
 
 namespace tonvaro {
 
@@ -15,9 +15,8 @@ constexpr float kDarkPanelLimit = 0.51f;
 }  // namespace
 
 sg::Color hsvColor(float hue, float saturation, float value) {
-    float r = 0, g = 0, b = 0;
-    HSVtoRGB(&r, &g, &b, hue, saturation, value);
-    return {r, g, b, 1};
+    const RgbComponents c = hsvToRgb(hue, saturation, value);
+    return {c.red, c.green, c.blue, 1};
 }
 
 float textureColorFactor(int32_t texture) {
@@ -51,6 +50,13 @@ PanelColors panelColors(const global_settings& settings) {
     colors.text = colors.dark ? sg::Color::white() : sg::Color::black();
     colors.titleFrame = colors.dark ? "vqtitle.png" : "vqtitle-black.png";
     return colors;
+}
+
+MixerGradient mixerGradient(const global_settings& settings) {
+    const float h = float(settings.SSkinH);
+    const float s = float(settings.SSkinS) / 100;
+    const float v = float(settings.SSkinB) / 100 * textureColorFactor(settings.SSkinTexture);
+    return {hsvColor(h, 0.95f * s, 0.95f * v), hsvColor(h, 0.9f * s, 0.4f * v)};
 }
 
 sg::Color knobAccentColor(int32_t screenHue) { return hsvColor(float(screenHue), 0.69f, 1.0f); }

@@ -1,4 +1,4 @@
-#include "plugin/ui/SkinTexture.h"
+#include "panel/controls/SkinTexture.h"
 
 namespace tonvaro {
 
@@ -22,11 +22,13 @@ std::optional<PanelImages> panelImages(int32_t texture) {
     }
 }
 
-sg::Point bottomPanelScale(int32_t texture) {
-    double y = kBottomScale * kBottomStretch;
+sg::Point bottomPanelScale(int32_t texture, sg::Point stretch) {
+    double y = kBottomScale * stretch.y;
     if (texture == 2 || texture == 3) y *= kMiddleAsBottomStretch;
-    return {kBottomScale, y};
+    return {kBottomScale * stretch.x, y};
 }
+
+sg::Point bottomPanelScale(int32_t texture) { return bottomPanelScale(texture, {1, kBottomStretch}); }
 
 const std::array<PanelRect, 3>& plainPanelRects() {
     static constexpr std::array<PanelRect, 3> kRects{{

@@ -17,9 +17,11 @@ struct PanelImages {
 };
 std::optional<PanelImages> panelImages(int32_t texture);
 
-// The bottom panel's scale: 1.302734375 across, that times 1.135 up, and up
-// once more by 1.405 for textures 2 and 3, whose bottom image is the
-// middle one.
+// The bottom panel's scale: 1.302734375 both ways times `stretch` (the
+// panel's own widening and heightening), and up once more by 1.405 for
+// textures 2 and 3, whose bottom image is the middle one.
+sg::Point bottomPanelScale(int32_t texture, sg::Point stretch);
+// The plug-in's: stretched 1.135 up.
 sg::Point bottomPanelScale(int32_t texture);
 
 // The plain panel's grey rectangles (texture 0), one per panel, at z 1.

@@ -1,4 +1,4 @@
-#include "plugin/ui/SkinTexture.h"
+#include "panel/controls/SkinTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/ui/SkinColors.h"
+#include "panel/controls/SkinColors.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,17 @@ TEST(SkinColorsTest, PanelPartsShareHueAndSaturationAtTheirOwnBrightness) {
 TEST(SkinColorsTest, TextureFactors) {
     const std::pair<int, float> cases[] = {{0, 1}, {1, 0.6f}, {2, 0.8f}, {3, 0.6f}, {4, 0.65f}, {5, 1}, {-1, 1}};
     for (const auto& [texture, factor] : cases) EXPECT_EQ(textureColorFactor(texture), factor) << texture;
+}
+
+TEST(SkinColorsTest, TheMixerGradientDarkensDownwardAndWithTheTexture) {
+    // A white metallic body: value 0.8 after the texture, 0.95 and 0.4 of it.
+    const MixerGradient grey = mixerGradient(skin(0, 0, 100, 2));
+    expectColor(grey.start, 0.76, 0.76, 0.76);
+    expectColor(grey.end, 0.32, 0.32, 0.32);
+    // A saturated red keeps its hue, a little less saturated at the foot.
+    const MixerGradient red = mixerGradient(skin(0, 100, 100, 0));
+    expectColor(red.start, 0.95, 0.95 * 0.05, 0.95 * 0.05);
+    expectColor(red.end, 0.4, 0.4 * 0.1, 0.4 * 0.1);
 }
 
 TEST(SkinColorsTest, EnvelopeAndFilterKnobsTakeTheScreenHuesAccent) {

@@ -34,6 +34,13 @@ struct PanelColors {
 
 PanelColors panelColors(const global_settings& settings);
 
+// The app's mixer strips and master section shade from the start colour
+// at the top to the end colour at the bottom.
+struct MixerGradient {
+    sg::Color start, end;
+};
+MixerGradient mixerGradient(const global_settings& settings);
+
 // The colour of the envelope and filter knobs and the send knobs: the
 // screen hue, saturation 0.69, full value.
 sg::Color knobAccentColor(int32_t screenHue);
