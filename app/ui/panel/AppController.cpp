@@ -10,6 +10,7 @@
 #include "app/ui/panel/DocumentOpener.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
+#include "app/ui/panel/PanelPages_launchpad.h"
 #include "app/ui/panel/PanelPages.h"
 #include "platform/sg/SteadyClock.h"
 #include "app/ui/panel/PanelSettings.h"
@@ -82,6 +83,10 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     scene_->setTouchHandler([this](const sg::Touch& touch) { routeTouch(touch); });
     wireScreen();
     wireDialogs();
+    if (PanelPages* pages = this->pages(); pages && midi_) {
+        launchpad_ = std::make_unique<PanelPagesLaunchPad>(*pages, *panel_, host_.engine(), [this] { return animating_; });
+        launchpad_->attach(midi_->launchpad());
+    }
     documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
     return scene_;
 }

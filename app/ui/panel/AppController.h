@@ -12,6 +12,7 @@ namespace tonvaro {
 
 class AlertPresenter;
 class AppDialogs;
+class ExportDialogs;
 class AppAlerts;
 class AppEngine;
 class DocumentOpener;
@@ -19,6 +20,7 @@ class InPanelAlertPresenter;
 class MainLayer;
 class PanelContent;
 class PanelPages;
+class PanelPagesLaunchPad;
 class TAVAudio;
 class TAVMidi;
 struct ScreenQuestion;
@@ -90,6 +92,7 @@ private:
     void routeTouch(const sg::Touch& touch);
     void wireScreen();
     void wireDialogs();
+    static void runExportCommand(ExportDialogs& exports, int32_t code);
     void ask(ScreenQuestion question);
     void makeDialogs(AlertPresenter& presenter);
 
@@ -103,6 +106,8 @@ private:
     std::unique_ptr<DocumentOpener> documents_;
     std::shared_ptr<MainLayer> panel_;
     std::shared_ptr<sg::Scene> scene_;
+    // The Launchpad as a second front panel, while the MIDI host is there.
+    std::unique_ptr<PanelPagesLaunchPad> launchpad_;
     std::unique_ptr<AppDialogs> dialogs_;
     bool animating_ = true;
     // What leaving for the background stopped, to be started again on return.

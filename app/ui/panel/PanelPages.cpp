@@ -25,6 +25,7 @@ void PanelPages::build(MainLayer& panel) {
     geometry_ = PanelGeometry::forDevice(panel.device(), panel.iphxW(), panel.iphxMargin());
     addScreen();
     drawPages();
+    drawMixer();
     wireScreen();
 }
 
@@ -50,6 +51,7 @@ void PanelPages::updateControls() {
     for (const auto& button : buttons_) button->update();
     if (touchPad_) touchPad_->update();
     if (settingsPage_ && settingsPage_->shown()) settingsPage_->update();
+    midiLearnFrame();
     if (panel_ && shiftLock_ && screen_) screen_->setBarHighlight(((frameCount() >> frameCountShift()) & 16) != 0);
 }
 

@@ -33,6 +33,7 @@ class QBTouchPad;
 class RKKnob;
 struct one_parameter;
 class SettingsPage;
+struct SettingsActionServices;
 class TAVAudio;
 namespace sg {
 class Clock;
@@ -262,6 +263,8 @@ public:
     // (the layer above the panel holds it); the settings button shows it.
     void addSettingsPage(TAVAudio& audio, AppController& app, std::shared_ptr<const sg::Clock> clock);
     SettingsPage* settingsPage() const { return settingsPage_.get(); }
+    // What the settings page's action items call on; null before the page.
+    SettingsActionServices* settingsActions();
     RKButton* settingsButton() const { return settingsButton_.get(); }
     void showSettingsPage();
     // The skin: while the custom skin is current its edits are kept in the

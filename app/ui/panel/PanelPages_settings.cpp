@@ -29,6 +29,10 @@ SettingsPageLayout pageLayout(const DeviceClass& device) {
 
 }  // namespace
 
+SettingsActionServices* PanelPages::settingsActions() {
+    return settingsHost_ ? &settingsHost_->actionServices() : nullptr;
+}
+
 void PanelPages::addSettingsPage(TAVAudio& audio, AppController& app, std::shared_ptr<const sg::Clock> clock) {
     if (!panel_ || !screen_ || settingsPage_ || !panel_->parent()) return;
     const DeviceClass& device = panel_->device();

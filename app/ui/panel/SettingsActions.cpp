@@ -32,8 +32,6 @@ std::string songName(const AppEngine& engine) {
     return name && name->string() ? *name->string() : std::string();
 }
 
-bool songHasPositions(const AppEngine& engine) { return Songs().positionCount(engine.currentSong).value_or(0) > 0; }
-
 std::string bankNameProposal() {
     const plist::Value* stored = files::UserDefaults::standard().value(kBankFileName);
     return stored && stored->string() ? *stored->string() : std::string("myPatterns");
@@ -72,26 +70,6 @@ void shareSong(const Services& s) {
                });
 }
 
-void renderAudio(const Services& s, int cycles, std::string title, std::string message, std::string proposed,
-                 std::string ok) {
-    askForName(s, std::move(title), std::move(message), validateFilename(proposed), std::move(ok), "Cancel",
-               [s, cycles](const std::string& text) {
-                   if (s.renderAudio) s.renderAudio(cycles, validateFilename(text));
-               });
-}
-
-// Stems and live sets take the typed text as it stands: the export cleans
-// and confines it to its folder.
-void renderStems(const Services& s, int cycles, std::string title, std::string message, std::string proposed,
-                 std::string ok) {
-    askForName(s, std::move(title), std::move(message), validateFilename(proposed), std::move(ok), "Cancel",
-               [s, cycles](const std::string& text) {
-                   if (s.renderStems) s.renderStems(cycles, text);
-               });
-}
-
-int chainLength(const Services& s) { return s.chainLength ? s.chainLength() : 1; }
-
 void midiLearn(const Services& s) {
     s.alerts->alert("Midi Learn",
                     "Hint: You can also start Midi Learn by tapping very quickly any knob 3 times. Now:\n"
@@ -120,7 +98,6 @@ void resetMidiLearn(const Services& s) {
 
 void runSettingsAction(int32_t code, const SettingsActionServices& s) {
     if (s.engine == nullptr || s.alerts == nullptr) return;
-    const std::string pattern = s.engine->patternName;
     switch (code) {
         case 0x80BB:
             // Bluetooth MIDI devices are paired by the system; once paired they
@@ -143,41 +120,13 @@ void runSettingsAction(int32_t code, const SettingsActionServices& s) {
         case 33026: sharePattern(s); break;
         case 33799: shareSong(s); break;
         case 33028:
-            renderAudio(s, 1, "Render Pattern",
-                        "This will render one loop of current pattern to a stereo wave file. Enter filename:", pattern,
-                        "OK");
-            break;
-        case 33029: {
-            const int cycles = chainLength(s);
-            renderAudio(s, cycles, "Render Pattern Chain",
-                        screenText("Number of pattern cycles to be rendered: %d. To proceed, enter output file name:",
-                                   cycles),
-                        pattern, "OK");
-            break;
-        }
-        case 33057: renderStems(s, 1, "Render Pattern Stems", "Enter stems archive name:", pattern + " - Stems", "OK"); break;
-        case 33058: {
-            const int cycles = chainLength(s);
-            renderStems(s, cycles, "Render Chain Stems",
-                        screenText("Number of pattern cycles to be rendered: %d. To proceed, enter output archive name:",
-                                   cycles),
-                        pattern + " - Stems", "OK");
-            break;
-        }
+        case 33029:
+        case 33057:
+        case 33058:
         case 33056:
-            askForName(s, "Ableton Live Set Export", "Enter project name:", pattern, "Export", "Cancel",
-                       [s](const std::string& text) {
-                           if (s.exportLiveSet) s.exportLiveSet(text);
-                       });
-            break;
         case 33800:
-            if (songHasPositions(*s.engine))
-                renderAudio(s, 0, "Render Song Audio", "Enter output file name:", songName(*s.engine), "Proceed");
-            break;
         case 33801:
-            if (songHasPositions(*s.engine))
-                renderStems(s, 0, "Render Song Stems", "Enter output archive name:", songName(*s.engine) + " - Stems",
-                            "Proceed");
+            if (s.exportCommand) s.exportCommand(code);
             break;
         default: break;
     }

@@ -24,15 +24,9 @@ struct SettingsActionServices {
     // An archive was written (or not: none): offered to share, or the
     // failure reported.
     std::function<void(const std::optional<std::string>& path)> archiveWritten;
-    // Offline renders and exports, started in the background with the
-    // typed name: audio of `cycles` loops to a WAV file (0: the current
-    // song from its first position to its last), stems to an archive, a
-    // live set.
-    std::function<void(int cycles, const std::string& name)> renderAudio;
-    std::function<void(int cycles, const std::string& name)> renderStems;
-    std::function<void(const std::string& name)> exportLiveSet;
-    // The number of loops the current pattern's chain plays.
-    std::function<int()> chainLength;
+    // The offline renders and exports (render pattern, chain or song audio
+    // or stems, the live set), which ask for their names themselves.
+    std::function<void(int32_t code)> exportCommand;
     // Opens the Link settings panel.
     std::function<void()> showLinkSettings;
 };

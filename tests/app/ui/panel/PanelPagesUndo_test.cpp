@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "app/ui/widgets/RKPad.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PadModes.h"
-#include "panel/PadPress.h"
 #include "tests/app/ui/panel/PagesOnAppFixture.h"
-#include "tests/panel/RecordingPadPanel.h"
 
 // UNDO and SHIFT+UNDO on the app's panel: a gesture's step toggles are taken
 // back and brought again together.
@@ -19,21 +18,22 @@ class PanelPagesUndo : public PagesOnAppTest {
 protected:
     bool stepOn(int step) { return engine().partRecord(engine().curPart).notes[step].on; }
     void tapUndo() { tap(*buttonWithCode(kUndo)); }
+    sg::Point padCentre(int index) {
+        const sg::Node& face = pages().pad(index)->face();
+        const sg::Rect box = face.contentRect();
+        return face.convertToScene({box.midX(), box.midY()});
+    }
 };
 
 TEST_F(PanelPagesUndo, TwoFingersInSeqModeToggleTwoStepsThatOneUndoTakesBack) {
     engine().undoMan->clear();
     const bool step0 = stepOn(0), step4 = stepOn(4);
-    RecordingPadPanel fingers;  // two fingers on the pads in SEQ mode
-    PadPress pads(engine(), fingers);
-    pads.restorePadMode(padmode::kSeq);
-    fingers.touches = 1;
-    pads.tapPadBegin(0, 0.5, 0.5);
-    fingers.touches = 2;
-    pads.tapPadBegin(4, 0.5, 0.5);
-    pads.tapPadEnd(0);
-    pads.tapPadEnd(4);
-    pads.endSeqUndoSession();  // the last finger is up
+    pages().setPadMode(padmode::kSeq);
+    // Two fingers on the pads, lifted one after the other.
+    fingerDown(21, padCentre(0));
+    fingerDown(22, padCentre(4));
+    fingerUp(21, padCentre(0));
+    fingerUp(22, padCentre(4));
     ASSERT_NE(stepOn(0), step0);
     ASSERT_NE(stepOn(4), step4);
 

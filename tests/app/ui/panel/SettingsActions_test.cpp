@@ -27,9 +27,8 @@ protected:
         services.engine = &engine();
         services.alerts = &alerts;
         services.version = "1.2";
-        services.renderAudio = [this](int cycles, const std::string& name) { renders.emplace_back(cycles, name); };
-        services.renderStems = [this](int cycles, const std::string& name) { stems.emplace_back(cycles, name); };
-        services.chainLength = [] { return 3; };
+        services.exportCommand = [this](int32_t code) { exports.push_back(code); };
+        services.archiveWritten = [this](const std::optional<std::string>& path) { archives.push_back(path); };
         services.hidePage = [this] { ++hidden; };
         services.armMidiLearn = [this] { ++learnArmed; };
     }
@@ -45,39 +44,20 @@ protected:
     RecordingPresenter presenter;
     AppAlerts alerts{mainThread, presenter};
     SettingsActionServices services;
-    std::vector<std::pair<int, std::string>> renders, stems;
+    std::vector<int32_t> exports;
+    std::vector<std::optional<std::string>> archives;
     int hidden = 0, learnArmed = 0;
 };
 
-TEST_F(SettingsActionsTest, RenderNamesAreCleanedAndChainsRenderTheirCycles) {
-    engine().patternName = "Deep House";
-    auto& pattern = run(33028);
-    EXPECT_EQ(pattern.title(), "Render Pattern");
-    EXPECT_EQ(pattern.textField()->text, "Deep House");
-    pattern.textField()->text = "a/b";
-    pattern.pressAction(0);
-    auto& chain = run(33029);
-    EXPECT_EQ(chain.message(),
-              "Number of pattern cycles to be rendered: 3. To proceed, enter output file name:");
-    chain.pressAction(0);
-    ASSERT_EQ(renders.size(), 2u);
-    EXPECT_EQ(renders[0], (std::pair<int, std::string>{1, "a_b"}));
-    EXPECT_EQ(renders[1], (std::pair<int, std::string>{3, "Deep House"}));
-
-    auto& stemAlert = run(33057);
-    EXPECT_EQ(stemAlert.textField()->text, "Deep House - Stems");
-    stemAlert.textField()->text = "x/y";
-    stemAlert.pressAction(0);
-    EXPECT_EQ(stems.back(), (std::pair<int, std::string>{1, "x/y"})) << "the stems export confines the name itself";
-}
-
-TEST_F(SettingsActionsTest, CancelDoesNothingAndSongRendersNeedPositions) {
-    auto& alert = run(33028);
-    alert.pressAction(1);
-    EXPECT_TRUE(renders.empty());
-    runSettingsAction(33800, services);
-    mainThread.drain();
-    EXPECT_EQ(presenter.shown.size(), 1u) << "a song without positions renders nothing";
+TEST_F(SettingsActionsTest, RendersGoToTheExportDialogsAndSharesAskForACleanName) {
+    for (int32_t code : {33028, 33029, 33057, 33058, 33056, 33800, 33801}) runSettingsAction(code, services);
+    EXPECT_EQ(exports, (std::vector<int32_t>{33028, 33029, 33057, 33058, 33056, 33800, 33801}));
+    engine().patternName = "Deep/House";
+    auto& share = run(33026);
+    EXPECT_EQ(share.title(), "Share current pattern");
+    EXPECT_EQ(share.textField()->text, "Deep_House");
+    share.pressAction(1);  // Cancel
+    EXPECT_TRUE(archives.empty());
 }
 
 TEST_F(SettingsActionsTest, MidiLearnClosesThePageAndArmsTheKnob) {
