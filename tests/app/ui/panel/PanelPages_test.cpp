@@ -282,9 +282,13 @@ std::string layoutName(const ::testing::TestParamInfo<DeviceLayout>& info) {
 }
 
 TEST_P(PanelPagesLayoutTest, ControlsLieInTheViewWithoutCoveringEachOther) {
+    // The controls of the edit page and the panel, shown together (the
+    // mixer page's lie under them, hidden).
     std::vector<std::pair<std::string, sg::Rect>> boxes;
-    for (const auto& b : pages().buttons()) boxes.emplace_back("button " + b->text(), sceneBox(b->face()));
-    for (const auto& k : pages().knobs()) boxes.emplace_back("knob " + k->text(), sceneBox(k->knob()));
+    for (const auto& b : pages().buttons())
+        if (b->isVisibleInTree()) boxes.emplace_back("button " + b->text(), sceneBox(b->face()));
+    for (const auto& k : pages().knobs())
+        if (k->isVisibleInTree()) boxes.emplace_back("knob " + k->text(), sceneBox(k->knob()));
     const sg::Rect view{{0, 0}, scene->size()};
     for (int i = 0; i < 16; ++i) EXPECT_TRUE(view.contains(centreOf(*pages().pad(i)))) << "pad " << i;
     for (size_t i = 0; i < boxes.size(); ++i) {
