@@ -36,6 +36,7 @@ protected:
     void startApp() {
         app.emplace(host, DeviceLayout::Tablet);
         scene = app->startScene();
+        renderBlock();  // the pattern the panel opened at start switches in
     }
     ExportDialogs& dialogs() { return app->dialogs().exports(); }
     DialogLayer& layer() { return app->dialogs().layer(); }

@@ -26,10 +26,10 @@ protected:
         startApp();
         engine().globals.SExportFormat = 0;  // "16 bit"
     }
-    // One cycle of the current pattern, in frames.
+    // One cycle of the current pattern at its own tempo, in frames.
     int64_t cycleFrames() {
         const pattern_parameters& pattern = engine().patternParams;
-        return int64_t(double(engine().kSAMPLERATE) * pattern.beatsPerBar * 60.0 / engine().currentTempo *
+        return int64_t(double(engine().kSAMPLERATE) * pattern.beatsPerBar * 60.0 / pattern.tempo *
                        pattern.patternLength);
     }
     // The "Render Pattern" dialog answered with `name`.
