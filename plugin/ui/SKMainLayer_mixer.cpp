@@ -4,7 +4,6 @@
 // per frame.
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 
 #include "engine/core/QBDSP.h"
 #include "engine/render/TAVLimiter.h"

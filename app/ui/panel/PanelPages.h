@@ -54,7 +54,7 @@ public:
     explicit PanelPages(AppEngine& engine);
     ~PanelPages() override;
 
-    // ---- pages, layout, touches (app28a)
+    // ---- pages, layout, touches
     // PanelContent
     void build(MainLayer& panel) override;
     QBScreen* screen() const override { return screen_.get(); }
@@ -133,7 +133,7 @@ public:
     const std::vector<std::shared_ptr<RKKnob>>& knobs() const { return knobs_; }
     const std::vector<std::shared_ptr<QBFader>>& faders() const { return faders_; }
 
-    // ---- transport, songs, pattern commands (app28b)
+    // ---- transport, songs, pattern commands
     // PanelContent
     void transportButton(int action) override;
     void updateTransportButtons() override;
@@ -179,7 +179,7 @@ public:
     // Saves the current part's sound as a user part preset, asking its name.
     void savePartPreset();
 
-    // ---- pads (pads)
+    // ---- pads
     // PanelContent
     void setPadMode(int mode) override;
     void displayPadMode() override;
@@ -212,7 +212,7 @@ public:
     PadPress& padPress();
     void displayCursors();
 
-    // ---- mixer, MIDI learn, parameter display, undo (app28c)
+    // ---- mixer, MIDI learn, parameter display, undo
     // PanelContent
     void updateControlWithParameter(QBParam address) override;
     void refreshMixer() override;
@@ -258,7 +258,7 @@ public:
     // The level a master meter column holds as its peak, -1 none.
     int masterPeak(int channel) const { return masterPeaks_[size_t(channel & 1)].heldPeak(); }
 
-    // ---- skins, settings page, screen hooks (app30)
+    // ---- skins, settings page, screen hooks
     // The settings page over the panel, made once the panel is in its scene
     // (the layer above the panel holds it); the settings button shows it.
     void addSettingsPage(TAVAudio& audio, AppController& app, std::shared_ptr<const sg::Clock> clock);
@@ -281,7 +281,7 @@ public:
     PagesScreenHooks* screenHooks() const { return screenHooks_.get(); }
 
 private:
-    // ---- pages, layout, touches (app28a)
+    // ---- pages, layout, touches
     WidgetDevice widgetDevice() const;
     void addScreen();
     void wireScreen();
@@ -348,7 +348,7 @@ private:
     uint32_t eraseUndoSession_ = 0;
     std::map<std::string, PanelEffect> panelEffects_;
 
-    // ---- transport, songs, pattern commands (app28b)
+    // ---- transport, songs, pattern commands
     class TransportWidgets;
     class OpeningPanel;
     class EditPanel;
@@ -378,7 +378,7 @@ private:
     TapTempo tapTempo_;
     std::optional<plist::Dictionary> copiedSongPattern_;
 
-    // ---- pads (pads)
+    // ---- pads
     // The pad logic's view of the panel (PadPanel), kept apart from the
     // widgets' view of it.
     class PadSide;
@@ -392,7 +392,7 @@ private:
     bool sliceEditor_ = false;
     uint32_t seqUndoSession_ = 0;
 
-    // ---- mixer, MIDI learn, parameter display, undo (app28c)
+    // ---- mixer, MIDI learn, parameter display, undo
     void ensureMixer();
     RKButton* learnedButton(int32_t code);
     void drawMasterSection(sg::Node& page);
@@ -426,7 +426,7 @@ private:
     int32_t learnTimer_ = 0;
     static constexpr int kMasterPeakHoldFrames = 40;
 
-    // ---- skins, settings page, screen hooks (app30)
+    // ---- skins, settings page, screen hooks
     void connectScreenHooks();
     void disconnectScreenHooks();
     bool performScreenEditorEffect(const std::string& name, int value);
