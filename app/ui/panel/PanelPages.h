@@ -153,6 +153,8 @@ public:
     void copyButton();
     void clearButton();
     void songButton();
+    // Every user pattern and song deleted, one empty song left.
+    void deleteAllUserPatterns();
     void loopButtonPressed();
     void loopButtonReleased();
     // The screen's sync icon by who leads the tempo: 1 Link, 3 MIDI clock, 0

@@ -45,6 +45,7 @@ void PanelPages::performPanelEffect(const std::string& name, int value, const st
     else if (n == "songFuncMenu") songFuncMenu(int(engine_.currentSong), value);
     else if (n == "rename") rename();
     else if (n == "savePartPreset") savePartPreset();
+    else if (n == "deleteAllUserPatterns") deleteAllUserPatterns();
     else if (performScreenEditorEffect(name, value) || performSkinEffect(name, value)) return;
     else runPanelEffect(name, value, text);
 }
