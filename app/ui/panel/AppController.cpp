@@ -83,6 +83,7 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     scene_->setTouchHandler([this](const sg::Touch& touch) { routeTouch(touch); });
     wireScreen();
     wireDialogs();
+    wireHostSettings();
     if (PanelPages* pages = this->pages(); pages && midi_) {
         launchpad_ = std::make_unique<PanelPagesLaunchPad>(*pages, *panel_, host_.engine(), [this] { return animating_; });
         launchpad_->attach(midi_->launchpad());

@@ -92,6 +92,7 @@ private:
     void routeTouch(const sg::Touch& touch);
     void wireScreen();
     void wireDialogs();
+    void wireHostSettings();
     static void runExportCommand(ExportDialogs& exports, int32_t code);
     void ask(ScreenQuestion question);
     void makeDialogs(AlertPresenter& presenter);

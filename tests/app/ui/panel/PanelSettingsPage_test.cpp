@@ -20,8 +20,8 @@
 namespace tonvaro {
 namespace {
 
-constexpr int kColorsTab = 3;
-constexpr int32_t kColorScheme = 2089, kBodyBrightness = 2077;
+constexpr int kColorsTab = 3, kAudioTab = 1;
+constexpr int32_t kColorScheme = 2089, kBodyBrightness = 2077, kBufferSize = 2053;
 
 class PanelSettingsPageTest : public test::PanelPagesTest {
 protected:
@@ -124,6 +124,29 @@ TEST_F(PanelSettingsPageTest, CustomColorsShowEverySkinItemAndAStepperRecoloursT
     EXPECT_NEAR(body.g, expected.g, 1e-4);
     EXPECT_NEAR(body.b, expected.b, 1e-4);
     writePicture("panel-tablet-settings.png");
+}
+
+TEST_F(PanelSettingsPageTest, ABufferSizeChosenInTheAudioTabRestartsTheDeviceAtThatPeriod) {
+    audio::OutputRequest request;
+    request.periodFrames = 256;
+    ASSERT_TRUE(host.startAudio(audio::Backend::None, request));
+    ASSERT_NE(host.status().find("256 frames per period"), std::string::npos) << host.status();
+    openSettings();
+    page().selectMenu(kAudioTab);
+    frames(30);
+    tap(item(kBufferSize));
+    frames(1);
+    TAVTable* list = page().valueTable();
+    ASSERT_NE(list, nullptr);
+    int row512 = -1;
+    for (int row = 0; row < list->cellCount(); ++row)
+        if (list->cellAtIndex(row)->string() == "512") row512 = row;
+    ASSERT_GE(row512, 0);
+    list->selectHandler(row512);
+    EXPECT_EQ(engine().globals.SBufferSize, 3);
+    EXPECT_TRUE(host.isAudioRunning());
+    EXPECT_NE(host.status().find("512 frames per period"), std::string::npos) << host.status();
+    host.stopAudio();
 }
 
 // The custom skin's thirteen values, as the engine's fields.
