@@ -7,6 +7,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/render/TAVLimiter.h"
+#include "panel/LimiterLight.h"
 #include "panel/MasterMeterReading.h"
 #include "panel/MixerStrips.h"
 #include "panel/PartLabels.h"
@@ -183,13 +184,8 @@ void SKMainLayer::updateMixer() {
 // The limiter sets its countdown while it reduces the gain; the light shows
 // while the panel counts it down, and rests at its idle glow once it is out.
 void SKMainLayer::showLimiterLight() {
-    std::atomic<int32_t>& countdown = qbdsp_->limiter->lightCountdown;
-    int32_t left = countdown.load(std::memory_order_relaxed);
-    if (left <= 0) return;
-    limiterPeak_->setOpacity(1);
-    // The render thread may set it again meanwhile: that newer count stays.
-    if (countdown.compare_exchange_strong(left, left - 1, std::memory_order_relaxed) && left == 1)
-        limiterPeak_->setOpacity(kLimiterLedIdle);
+    if (const auto lit = stepLimiterLight(qbdsp_->limiter->lightCountdown))
+        limiterPeak_->setOpacity(*lit ? 1 : kLimiterLedIdle);
 }
 
 void SKMainLayer::setMasterMeter(int channel, int level) {

@@ -257,6 +257,8 @@ public:
     QBFader* masterFader() const { return masterFader_.get(); }
     // The Launchpad's frame on the mixer page, or null before it is drawn.
     sg::Node* lpCursor() const { return lpCursor_.get(); }
+    // The limiter's light on the master section, or null before it is drawn.
+    sg::Node* limiterLight() const { return limiterPeak_.get(); }
     // The level a master meter column holds as its peak, -1 none.
     int masterPeak(int channel) const { return masterPeaks_[size_t(channel & 1)].heldPeak(); }
 

@@ -15,7 +15,9 @@
 #include "app/ui/widgets/RKKnob.h"
 #include "engine/core/QBParameters.h"
 #include "engine/core/waitForRenderCycle.h"
+#include "engine/render/TAVLimiter.h"
 #include "engine/store/UndoMan.h"
+#include "panel/LimiterLight.h"
 #include "panel/MasterMeterReading.h"
 #include "panel/MixerStrips.h"
 #include "panel/PartLabels.h"
@@ -222,9 +224,10 @@ void PanelPages::refreshMixerChannel(int part) {
 
 void PanelPages::updateMixer() {
     if (!channel_[0]) return;
-    // The engine keeps no count of the limiter's gain reduction for the
-    // panel, so the LED rests at its idle glow.
-    limiterPeak_->setAlpha(kLimiterLedIdle);
+    if (engine_.limiter) {
+        if (const auto lit = stepLimiterLight(engine_.limiter->lightCountdown))
+            limiterPeak_->setAlpha(*lit ? 1 : kLimiterLedIdle);
+    }
     const int mode = engine_.globals.SMeters;
     const int bank = engine_.partPeakValid & 1;
     for (int part = 0; part < kParts; ++part) {

@@ -7,6 +7,7 @@
 #include "app/ui/widgets/QBChannel.h"
 #include "app/ui/widgets/QBFader.h"
 #include "app/ui/widgets/RKKnob.h"
+#include "engine/render/TAVLimiter.h"
 #include "engine/store/UndoMan.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/panel/PagesOnAppFixture.h"
@@ -162,6 +163,20 @@ TEST_F(PanelPagesMixer, ARebuiltPageLeavesNoOldControlInTheTouchLists) {
 
 // Drawn off-screen to PNG for looking at, with meters lit: the strips and the
 // master section lie inside the view.
+TEST_F(PanelPagesMixer, TheLimiterLightFollowsTheLimitersCountdown) {
+    pages().updateMixer();
+    sg::Node& light = *pages().limiterLight();
+    const double idle = light.alpha();
+    ASSERT_LT(idle, 1);
+    engine().limiter->lightCountdown.store(2);  // two blocks' worth, as the render thread leaves it
+    pages().updateMixer();
+    EXPECT_EQ(light.alpha(), 1);
+    pages().updateMixer();
+    EXPECT_EQ(light.alpha(), idle);
+    pages().updateMixer();
+    EXPECT_EQ(light.alpha(), idle);
+}
+
 TEST_F(PanelPagesMixer, ThePageFitsTheView) {
     for (int part = 0; part < 16; ++part) engine().partPeaks[engine().partPeakValid & 1][part] = 0.05f * float(part);
     engine().masterPeak[engine().partPeakValid & 1] = {0.6f, 0.5f};
