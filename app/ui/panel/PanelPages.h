@@ -252,6 +252,8 @@ public:
     void midiLearnFrame();
     AppControl* midiLearnControl() const { return midiLearnControl_.get(); }
     QBChannel* channel(int part) const { return channel_[size_t(part & 15)].get(); }
+    // The master section's backing, or null before the mixer is drawn.
+    sg::Node* masterSection() const { return masterGrad_.get(); }
     RKButton* limButton() const { return limButton_.get(); }
     RKKnob* sendFxMasterKnob() const { return sendFxMasterKnob_.get(); }
     QBFader* masterFader() const { return masterFader_.get(); }

@@ -21,6 +21,7 @@
 #include "panel/SkinPresets.h"
 #include "panel/controls/SkinColors.h"
 #include "panel/controls/SkinTexture.h"
+#include "platform/sg/GradientRect.h"
 
 namespace tonvaro {
 
@@ -92,6 +93,7 @@ void PanelPages::changeBackgroundColor() {
 
     const MixerGradient gradient = mixerGradient(g);
     for (QBChannel* strip : mixerStrips()) strip->background().setColors(gradient.start, gradient.end);
+    if (auto* master = dynamic_cast<sg::GradientRect*>(masterGrad_.get())) master->setColors(gradient.start, gradient.end);
 
     for (const auto& button : {writeButton_, copyButton_, undoButton_})
         if (button) button->aboveLabel().setColor(colors.text);
@@ -178,6 +180,7 @@ void PanelPages::changeKnobsColor() {
     for (const auto& knob : knobs_)
         if (takesKnobAccent(QBParam(knob->parameter))) knob->setColor(color);
     for (QBChannel* strip : mixerStrips()) strip->send().setColor(color);
+    if (sendFxMasterKnob_) sendFxMasterKnob_->setColor(color);
 }
 
 // The screen's value editing changed one skin setting.

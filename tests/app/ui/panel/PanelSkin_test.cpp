@@ -7,7 +7,9 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/QBBar.h"
+#include "app/ui/widgets/QBChannel.h"
 #include "app/ui/widgets/QBTouchPad.h"
+#include "platform/sg/GradientRect.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/panel/PanelPagesFixture.h"
 
@@ -61,6 +63,12 @@ TEST_F(PanelSkinTest, CaptionsAndTitleFollowTheBodysBrightness) {
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->children().size(), c.plainBody ? 1u : 0u);
         EXPECT_EQ(top->spriteFrame().has_value(), !c.plainBody);
+        // The master section's backing is shaded as the strips' are.
+        const auto& strip = pages().channel(0)->background();
+        const auto* master = dynamic_cast<const sg::GradientRect*>(pages().masterSection());
+        ASSERT_NE(master, nullptr);
+        EXPECT_EQ(master->startColor(), strip.startColor());
+        EXPECT_EQ(master->endColor(), strip.endColor());
         writePicture("panel-tablet-skin" + std::to_string(c.preset) + ".png");
     }
 }
