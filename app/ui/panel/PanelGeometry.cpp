@@ -45,7 +45,7 @@ void placeTouchPadAndBars(PanelGeometry& g, const DeviceClass& d, float iphxW, f
     g.touchPad = {notched ? iphxW - 87 : 583, d.isIPad ? 230 : d.isIPhone480 ? 123.5 : 131.5};
     g.touchPadYScale = d.isIPhone480 ? 1.16 : 1;
     g.touchModeX = notched ? iphxW - 149 : 521;
-    g.barSelector = {notched ? 414.0 : 374.0, d.isIPad ? 248 : d.isIPhone480 ? 142 : 146};
+    g.barSelector = {notched ? 414.0 : 374.0, d.isIPad ? 248.0 : d.isIPhone480 ? 142.0 : 146.0};
     g.hasUpperPadBar = d.isIPad;
     g.padBarX = -iphxMargin / d.uiScale;
     g.padBarWidth = d.isWideIPad ? d.viewSize.width / d.uiScale : 667;

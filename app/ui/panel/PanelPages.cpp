@@ -14,6 +14,11 @@
 #include "panel/EraseUnderCursors.h"
 
 namespace tonvaro {
+namespace {
+
+constexpr int kMixerPage = 1;
+
+}  // namespace
 
 PanelPages::PanelPages(AppEngine& engine) : engine_(engine) {}
 
@@ -52,6 +57,10 @@ void PanelPages::updateControls() {
     if (touchPad_) touchPad_->update();
     if (settingsPage_ && settingsPage_->shown()) settingsPage_->update();
     midiLearnFrame();
+    // The glow setting may change from the screen or the settings page.
+    if (screenGlow_ && screenGlow_->isHidden() != (engine_.globals.SSkinGlow == 0 || screenPage_ == kMixerPage))
+        showScreenGlow();
+    if (screenGlow2_ && screenGlow2_->isHidden() != (engine_.globals.SSkinGlow == 1)) showScreenGlow();
     if (panel_ && shiftLock_ && screen_) screen_->setBarHighlight(((frameCount() >> frameCountShift()) & 16) != 0);
 }
 

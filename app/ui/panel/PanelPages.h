@@ -444,6 +444,9 @@ private:
     bool settingsTouchMoved(const sg::Touch& touch);
     void settingsTouchEnded(const sg::Touch& touch);
     void setBlacking(bool shown);
+    // The screen's two gloss pictures follow the glow setting and the page.
+    void showScreenGlow();
+    std::shared_ptr<sg::Node> screenGlow_, screenGlow2_;
     std::unique_ptr<PagesScreenHooks> screenHooks_;
     std::unique_ptr<AppSettingsPageHost> settingsHost_;
     std::shared_ptr<SettingsPage> settingsPage_;

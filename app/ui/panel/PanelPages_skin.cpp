@@ -27,6 +27,8 @@ namespace tonvaro {
 
 namespace {
 
+constexpr int kMixerPage = 1;
+
 constexpr const char* kBodyImages[] = {"toppanel", "midpanel", "botpanel"};
 const sg::Color kPlainGrey = sg::Color::rgb8(128, 128, 128);
 
@@ -62,7 +64,28 @@ void PanelPages::changeSkinPresetTo(int preset) {
         barControl_->setButtonStyle(engine_.globals.SSkinBarStyle);
     }
     if (touchPad_) touchPad_->setSkin(engine_.globals.SSkinPad);
+    showScreenGlow();
     storeSkinSettings(engine_);
+}
+
+// The glow: a gloss over the screen's upper half while it is on (not on the
+// mixer page); a faint even sheen while it is off or partly on.
+void PanelPages::showScreenGlow() {
+    if (!panel_ || !screen_) return;
+    sg::Node* glass = screen_->parent();
+    if (!glass) return;
+    if (!screenGlow_) {
+        const sg::Size size = panel_->device().screenSize();
+        screenGlow_ = app::tavGradient(glass, sg::Color::white().withAlpha(0.13), sg::Color::white().withAlpha(0.0),
+                                       {0, size.height}, {0, 1}, {size.width, size.height * 0.45}, {0, -1});
+        screenGlow2_ = app::tavRect(glass, sg::Color::white().withAlpha(0.035), {0, 0}, {0, 0}, size);
+        screenGlow_->setName("screenGlow");
+        screenGlow2_->setName("screenGlow2");
+        for (const auto& glow : {screenGlow_, screenGlow2_}) glow->setZPosition(5);
+    }
+    const int32_t glow = engine_.globals.SSkinGlow;
+    screenGlow_->setHidden(glow == 0 || screenPage_ == kMixerPage);
+    screenGlow2_->setHidden(glow == 1);
 }
 
 // Only while the custom skin is current do its edits reach the record.
@@ -197,6 +220,8 @@ bool PanelPages::performSkinEffect(const std::string& name, int value) {
         displayPadLabels();
     } else if (n == "touchPadSetSkin") {
         if (touchPad_) touchPad_->setSkin(value);
+    } else if (n == "showScreenGlow") {
+        showScreenGlow();
     } else if (n == "setBarButtonStyle") {
         if (barControl_) barControl_->setButtonStyle(value);
     } else {

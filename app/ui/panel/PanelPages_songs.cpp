@@ -268,6 +268,11 @@ void PanelPages::songFuncMenu(int song, int position) {
 
 void PanelPages::songMenuChoice(int song, int position, int choice) {
     switch (choice) {
+        case 0:
+        case 2:
+            // The screen's pattern chooser inserts or replaces at the position.
+            if (screen_) screen_->showAddPatternTable(choice == 0 ? 1 : 2);
+            break;
         case 1:
             duplicatePattern();
             if (screen_) {

@@ -5,6 +5,8 @@
 
 #include "app/AppEngine.h"
 #include "app/SongFolder.h"
+#include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/TAVTable.h"
 #include "engine/store/PatternFiles.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
@@ -101,6 +103,14 @@ TEST_F(PanelPagesSongs, SongEditsChangeTheSongAndWriteSavesItsFile) {
     pages().writeButton();
     EXPECT_EQ(onDisk(), (std::vector<int64_t>{3, 7}));
     EXPECT_FALSE(changed());
+
+    // Insert and Replace open the screen's pattern chooser.
+    for (const char* choice : {"Insert New Pattern", "Replace Pattern"}) {
+        pages().songFuncMenu(0, 0);
+        ASSERT_TRUE(answer(choice));
+        ASSERT_NE(pages().screen()->valueTable(), nullptr) << choice;
+        EXPECT_EQ(pages().screen()->valueTable()->cellCount(), 256) << choice;
+    }
 }
 
 TEST_F(PanelPagesSongs, AddToSongTakesOnlyUserPatternsAndItsMutes) {

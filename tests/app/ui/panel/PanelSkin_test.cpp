@@ -73,6 +73,27 @@ TEST_F(PanelSkinTest, CaptionsAndTitleFollowTheBodysBrightness) {
     }
 }
 
+TEST_F(PanelSkinTest, TheScreenGlowFollowsTheGlowSetting) {
+    struct Case {
+        int preset;  // glow 1 in "Default", 0 in "Wet Asphalt"
+        bool gloss, sheen;
+    };
+    for (const Case c : {Case{0, true, false}, Case{2, false, true}}) {
+        pages().changeSkinPresetTo(c.preset);
+        frames(1);
+        SCOPED_TRACE(c.preset);
+        const sg::Node* gloss = scene->descendantNamed("screenGlow");
+        const sg::Node* sheen = scene->descendantNamed("screenGlow2");
+        ASSERT_TRUE(gloss && sheen);
+        EXPECT_EQ(!gloss->isHidden(), c.gloss);
+        EXPECT_EQ(!sheen->isHidden(), c.sheen);
+    }
+    engine().globals.SSkinGlow = 1;  // as the settings page sets it
+    frames(1);
+    EXPECT_FALSE(scene->descendantNamed("screenGlow")->isHidden());
+    EXPECT_TRUE(scene->descendantNamed("screenGlow2")->isHidden());
+}
+
 TEST_F(PanelSkinTest, LeavingTheCustomSkinKeepsItsEditsForTheReturn) {
     pages().changeSkinPresetTo(29);
     pages().screen()->changeParameter(2076, 321);  // body hue
