@@ -14,11 +14,6 @@
 #include "panel/EraseUnderCursors.h"
 
 namespace tonvaro {
-namespace {
-
-constexpr int kMixerPage = 1;
-
-}  // namespace
 
 PanelPages::PanelPages(AppEngine& engine) : engine_(engine) {}
 

@@ -91,6 +91,8 @@ public:
     void releaseTouches();
     int touchesHeld() const { return touchesHeld_; }
     // 0 the edit page, 1 the mixer.
+    // The pages a screen page number names.
+    static constexpr int kEditPage = 0, kMixerPage = 1;
     int screenPage() const { return screenPage_; }
     // Whether a finger holds one of the buttons that change what a pad does.
     bool buttonHeld(PadButton button) const;

@@ -17,7 +17,7 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kEditPage = 0, kMixerPage = 1;
+constexpr int kEditPage = PanelPages::kEditPage, kMixerPage = PanelPages::kMixerPage;
 constexpr int kAllBars = 8;
 constexpr int32_t kRecordingBit = 4;
 constexpr int32_t kRecordingLight = 3;

@@ -28,7 +28,6 @@
 namespace tonvaro {
 namespace {
 
-constexpr int kMixerPage = 1;
 constexpr double kStripY = 276, kDraggedStripY = 273;
 constexpr double kNotchInset = 4;
 constexpr double kStripGlide = 0.2;

@@ -20,7 +20,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kEditPage = 0, kMixerPage = 1;
 constexpr int kKeysMode = 3, kChordsMode = 5;
 constexpr int kPatternKey = 1034, kChordSet = 1037;
 // Cached sample data unused this long is freed when EXIT is pressed.

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kPlay = 1;
 constexpr int kMenus = 6, kSongList = 7;
-constexpr int kMixerPage = 1;
 constexpr int32_t kClipboardSlot = -3;
 // The song-mode menu of the pattern commands.
 constexpr int kSongPatternMenu = 0x8400;

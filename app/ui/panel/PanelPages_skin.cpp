@@ -27,8 +27,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kMixerPage = 1;
-
 constexpr const char* kBodyImages[] = {"toppanel", "midpanel", "botpanel"};
 const sg::Color kPlainGrey = sg::Color::rgb8(128, 128, 128);
 

@@ -23,7 +23,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kEditPage = 0, kMixerPage = 1;
 // A notched phone's home indicator: touches this close to the bottom centre
 // are the system's.
 constexpr double kHomeZoneTop = 17, kHomeZoneHalfWidth = 102, kHomeZoneCentre = 406;
