@@ -68,6 +68,7 @@ void TonvaroAudioUnit::makeHostSlotCurrent() {
 void TonvaroAudioUnit::setParameter(QBParam address, double value) {
     if (unit::UnitParameter* parameter = parameterTree_->parameterWithAddress(address)) {
         parameter->setValue(float(value));
+        if (hostObserver_) hostObserver_(address, parameter->value());
     } else {
         kernel_->safeSetParameter(address, float(value));
     }
@@ -77,6 +78,7 @@ float TonvaroAudioUnit::setDefaultParameterValue(QBParam address) {
     const float defaultValue = kernel_->safeSetDefaultParameterValue(address);
     if (unit::UnitParameter* parameter = parameterTree_->parameterWithAddress(address)) {
         parameter->setValue(defaultValue);
+        if (hostObserver_) hostObserver_(address, parameter->value());
     }
     return defaultValue;
 }
@@ -84,13 +86,17 @@ float TonvaroAudioUnit::setDefaultParameterValue(QBParam address) {
 void TonvaroAudioUnit::updateAllParameters() {
     for (size_t i = 0; i < parameterTree_->count(); ++i) {
         unit::UnitParameter& parameter = parameterTree_->child(i);
-        parameter.refreshValue(kernel_->getParameter(QBParam(parameter.address())));
+        const float value = kernel_->getParameter(QBParam(parameter.address()));
+        parameter.refreshValue(value);
+        if (hostObserver_) hostObserver_(QBParam(parameter.address()), value);
     }
 }
 
 void TonvaroAudioUnit::updateParameter(QBParam address) {
     if (unit::UnitParameter* parameter = parameterTree_->parameterWithAddress(address)) {
-        parameter->refreshValue(kernel_->getParameter(address));
+        const float value = kernel_->getParameter(address);
+        parameter->refreshValue(value);
+        if (hostObserver_) hostObserver_(address, value);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,12 @@ public:
     // Copies the engine's values of the published parameters into the tree.
     void updateAllParameters();
     void updateParameter(QBParam address);
+    // Told the value of each published parameter that the unit's own side
+    // set or brought in: panel edits, and the values after a pattern change,
+    // a restore, a paste or an undo (the panel copies them in), so that the
+    // host shows and records them. Main thread; null for none.
+    using HostParameterObserver = std::function<void(QBParam address, float value)>;
+    void setHostParameterObserver(HostParameterObserver observer) { hostObserver_ = std::move(observer); }
 
     // unit::UnitBase
     const unit::OutputBusArray& outputBusses() const override { return *outputBusArray_; }
@@ -95,6 +102,7 @@ private:
     std::array<BufferedOutputBus, kOutputBusses - 1> outputBusBufferMulti_;
     std::unique_ptr<unit::ParameterTree> parameterTree_;
     std::atomic<UnitPanel*> mainlayer_{nullptr};
+    HostParameterObserver hostObserver_;
     // Serialises the main-thread work on the engine that may come from two
     // threads (a host worker and the host's main thread): the posted
     // requests and a state restore. Never taken on the render thread.

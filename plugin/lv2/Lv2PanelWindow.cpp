@@ -160,11 +160,28 @@ void Lv2PanelWindow::handlePendingEvents() {
                 if (view) view->drag(event.xmotion.x, event.xmotion.y, now);
                 break;
             case KeyPress:
+                if (typeIntoAlert(event)) break;
                 if (view && XLookupKeysym(&event.xkey, 0) == XK_h)
                     view->togglePinnedFinger(event.xkey.x, event.xkey.y, now);
                 break;
             default: break;
         }
+    }
+}
+
+// Keys go to an open alert's text field first.
+bool Lv2PanelWindow::typeIntoAlert(XEvent& event) {
+    char text[32] = {};
+    KeySym keysym = 0;
+    const int length = XLookupString(&event.xkey, text, sizeof text - 1, &keysym, nullptr);
+    switch (keysym) {
+        case XK_BackSpace: return controller_->deleteBackward();
+        case XK_Return:
+        case XK_KP_Enter: return controller_->pressReturn();
+        case XK_Escape: return controller_->pressEscape();
+        default:
+            return length > 0 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f &&
+                   controller_->insertText(std::string(text, std::size_t(length)));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sg/Geometry.h"
 
 typedef struct _XDisplay Display;
+union _XEvent;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace tonvaro {
@@ -56,6 +57,7 @@ public:
 private:
     Lv2PanelWindow(Display* display, unsigned long parent, std::shared_ptr<sg::Clock> clock);
     void handlePendingEvents();
+    bool typeIntoAlert(union _XEvent& event);
     void followSize(int width, int height);
     void paint();
 

@@ -49,7 +49,11 @@ bool Lv2UnitInstance::activate() {
     unit_->midiOutputEventBlock = midiOut_.midiOutputBlock();
     if (unit_->allocateRenderResources() != unit::kNoError) return false;
     block_ = unit_->renderBlock();
-    controls_.compareWithUnit();
+    // What the host set up before the unit first ran plays; on a later
+    // activation the unit keeps what it became meanwhile, and only ports
+    // the host changed since count.
+    if (!activatedBefore_) controls_.compareWithUnit();
+    activatedBefore_ = true;
     active_ = true;
     return true;
 }

@@ -38,6 +38,8 @@ public:
 
     const Lv2PortLayout& layout() const { return layout_; }
     unit::UnitBase& unit() { return *unit_; }
+    // The published parameters' control ports (the panel's side uses them).
+    ControlPortInputs& controlPorts() { return controls_; }
 
     void connectPort(uint32_t port, void* data);
     // Prepares rendering; false when the unit refused.
@@ -73,6 +75,7 @@ private:
     unit::RenderBlock block_;
     double sampleTime_ = 0;
     bool active_ = false;
+    bool activatedBefore_ = false;
 };
 
 }  // namespace tonvaro::lv2

@@ -39,11 +39,11 @@ LV2_State_Status Lv2UnitInstance::restore(LV2_State_Retrieve_Function retrieve, 
     } catch (const std::exception&) {
         return LV2_STATE_ERR_UNKNOWN;
     }
-    // The host restores its control ports with the state: their values win,
-    // so that the host shows what plays. The restored pattern switches in on
-    // the render thread during the next block; the ports are compared with
-    // what it set after that block.
-    controls_.compareWithUnit(1);
+    // The restored state holds the unit's values: ports the host restores
+    // with it are taken as they stand after the restored pattern switched
+    // in (during the next block), and an open panel brings the host's ports
+    // to the unit's values.
+    controls_.followFromHere(1);
     return LV2_STATE_SUCCESS;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/sg/Clock.h"
 #include "platform/sg/Geometry.h"
@@ -9,15 +11,21 @@
 namespace tonvaro {
 
 class GameScene;
+class PanelAlertPresenter;
 class SceneView;
 class TonvaroAudioUnit;
+namespace sg {
+class Node;
+}
 
 // The plug-in's view in a host's window. It fixes a logical screen for the
 // window's shape, builds the scene view, the scene and a new front panel
 // each time the view appears (attaching the panel to the unit as its
 // mainlayer) and drops them when it disappears; a change of the window's
 // aspect ratio builds them anew for the new shape. The unit belongs to the
-// plug-in instance and outlives the view. Main thread only.
+// plug-in instance and outlives the view. The panel's alerts and document
+// picker are drawn over it in the same scene, so that they show in any host;
+// they go with the scene. Main thread only.
 class AudioUnitViewController : public PanelViewController {
 public:
     // The device scale by which the sprite-sheet cache picks its sheet
@@ -56,23 +64,37 @@ public:
     sg::Size viewSize() const { return viewSize_; }
     sg::Size screenSize() const { return screenSize_; }
     sg::Size currentFrameSize() const { return currentFrameSize_; }
-    // PanelViewController. The view has no layer of its own for alerts and
-    // document pickers: it shows none and says so.
+    // PanelViewController: alerts and the picker show while a scene exists.
     double timeWhenViewLoaded() const override { return timeWhenViewLoaded_; }
-    bool isPresentingAlert() const override { return false; }
-    bool presentAlert(const std::shared_ptr<TAVAlert>&) override { return false; }
-    bool presentDocumentPicker(ScreenPanel::PickerRequest) override { return false; }
+    bool isPresentingAlert() const override;
+    bool presentAlert(const std::shared_ptr<TAVAlert>& alert) override;
+    bool presentDocumentPicker(ScreenPanel::PickerRequest request) override;
+    // What shows the alerts and the picker; null without a scene.
+    PanelAlertPresenter* dialogs() const { return dialogs_.get(); }
+
+    // Keys typed into the newest alert's text field; false when no alert
+    // takes them.
+    bool insertText(const std::string& text);
+    bool deleteBackward();
+    bool pressReturn();
+    bool pressEscape();
     GameScene* scene() const { return scene_.get(); }
     SceneView* skView() const { return skView_.get(); }
 
 private:
     // Pixels per scene point: 1, 2 or 4, enough for the window's size.
     double scenePixelScale() const;
+    void connectDialogs();
+    // Frees the slots of alerts that go unanswered with the scene.
+    void dropDialogs();
 
     std::shared_ptr<sg::Clock> clock_;
     std::shared_ptr<TonvaroAudioUnit> audioUnit_;
     std::shared_ptr<GameScene> scene_;
     std::unique_ptr<SceneView> skView_;
+    std::shared_ptr<sg::Node> dialogLayer_;
+    std::unique_ptr<PanelAlertPresenter> dialogs_;
+    std::vector<std::weak_ptr<TAVAlert>> presented_;
     sg::Size viewSize_;
     sg::Size screenSize_{512, 358};
     sg::Size currentFrameSize_;

@@ -13,6 +13,7 @@ GameScene::GameScene(sg::Size size, double pixelsPerPoint) : sg::Scene(size, pix
         if (mainlayer_) mainlayer_->update();
     });
     setTouchHandler([this](const sg::Touch& touch) {
+        if (dialogTouches_ && dialogTouches_(touch)) return;
         if (!mainlayer_) return;
         const std::vector<sg::Touch> touches{touch};
         switch (touch.phase()) {

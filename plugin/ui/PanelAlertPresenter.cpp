@@ -1,7 +1,9 @@
 #include "plugin/ui/PanelAlertPresenter.h"
 
 #include "platform/sg/Node.h"
+#include "platform/sg/Touch.h"
 #include "plugin/ui/PanelAlertView.h"
+#include "plugin/ui/TAVTouch.h"
 
 namespace tonvaro {
 
@@ -19,6 +21,57 @@ std::shared_ptr<PanelAlertView> PanelAlertPresenter::topAlert() const {
         if (auto view = std::dynamic_pointer_cast<PanelAlertView>(child))
             if (!top || view->zPosition() >= top->zPosition()) top = view;
     return top;
+}
+
+bool PanelAlertPresenter::presentPicker(PanelDocumentPicker::Options options, PanelDocumentPicker::PickHandler onPick,
+                                        PanelDocumentPicker::CancelHandler onCancel) {
+    if (picker()) return false;
+    auto shown =
+        std::make_shared<PanelDocumentPicker>(std::move(options), window_, std::move(onPick), std::move(onCancel));
+    layer_.addChild(shown);
+    picker_ = shown;
+    return true;
+}
+
+// A picker that was answered has left the layer.
+PanelDocumentPicker* PanelAlertPresenter::picker() const {
+    auto shown = picker_.lock();
+    return shown && shown->parent() ? shown.get() : nullptr;
+}
+
+bool PanelAlertPresenter::handleTouch(const sg::Touch& touch) {
+    const bool began = touch.phase() == sg::TouchPhase::Began;
+    if (began ? !isShowing() : !fingers_.contains(touch.id())) return false;
+    const TAVTouch finger(touch);
+    switch (touch.phase()) {
+        case sg::TouchPhase::Began:
+            fingers_.insert(touch.id());
+            if (!touchBegan(finger)) routeToPicker(touch);
+            break;
+        case sg::TouchPhase::Moved:
+            if (!isShowingAlert()) routeToPicker(touch);
+            break;
+        case sg::TouchPhase::Ended:
+            fingers_.erase(touch.id());
+            if (!touchEnded(finger)) routeToPicker(touch);
+            break;
+        case sg::TouchPhase::Cancelled:
+            fingers_.erase(touch.id());
+            break;
+    }
+    return true;
+}
+
+void PanelAlertPresenter::routeToPicker(const sg::Touch& touch) {
+    PanelDocumentPicker* shown = picker();
+    if (!shown) return;
+    const TAVTouch finger(touch);
+    switch (touch.phase()) {
+        case sg::TouchPhase::Began: shown->touchBegan(finger); break;
+        case sg::TouchPhase::Moved: shown->touchMoved(finger); break;
+        case sg::TouchPhase::Ended: shown->touchEnded(finger); break;
+        case sg::TouchPhase::Cancelled: break;
+    }
 }
 
 bool PanelAlertPresenter::touchBegan(const TAVTouch& touch) {

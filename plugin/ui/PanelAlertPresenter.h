@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/sg/Geometry.h"
+#include "plugin/ui/PanelDocumentPicker.h"
 
 namespace tonvaro {
 
@@ -12,13 +15,15 @@ class AlertController;
 }
 namespace sg {
 class Node;
-}
+class Touch;
+}  // namespace sg
 class PanelAlertView;
 class TAVTouch;
 
 // Shows alerts inside the panel's window, newest on top (at most as many as
-// TAVAlert hands out), and routes touches and keys to the newest one while
-// any is open. Main thread only.
+// TAVAlert hands out), and one document picker under them; routes touches
+// and keys to the newest alert while any is open, else to the picker. Main
+// thread only.
 class PanelAlertPresenter {
 public:
     // Alerts are placed on `layer`, centred, over a window of `window`.
@@ -28,6 +33,20 @@ public:
     // The newest open alert, or null.
     std::shared_ptr<PanelAlertView> topAlert() const;
     bool isShowingAlert() const { return topAlert() != nullptr; }
+
+    // Shows the picker, centred; false while one is shown.
+    bool presentPicker(PanelDocumentPicker::Options options, PanelDocumentPicker::PickHandler onPick,
+                       PanelDocumentPicker::CancelHandler onCancel);
+    // The shown picker, or null once it was answered.
+    PanelDocumentPicker* picker() const;
+    bool isShowing() const { return isShowingAlert() || picker() != nullptr; }
+
+    // A touch from the window. While an alert or the picker shows, a finger
+    // put down is theirs until it lifts (true); a finger that was down
+    // before they showed stays with the panel (false), so that the button
+    // that opened an alert gets its release and the lift is not taken for
+    // a tap on the alert.
+    bool handleTouch(const sg::Touch& touch);
 
     // Input while an alert shows; false when none does (the panel then
     // handles it itself).
@@ -39,8 +58,12 @@ public:
     bool pressEscape();
 
 private:
+    void routeToPicker(const sg::Touch& touch);
+
     sg::Node& layer_;
     sg::Size window_;
+    std::weak_ptr<PanelDocumentPicker> picker_;
+    std::set<uint64_t> fingers_;
 };
 
 }  // namespace tonvaro

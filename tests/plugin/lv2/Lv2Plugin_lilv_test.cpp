@@ -11,7 +11,9 @@
 #include "platform/plist/Reader.h"
 #include "platform/plist/Writer.h"
 #include "plugin/PublishedParameters.h"
+#include "plugin/TonvaroAudioUnit.h"
 #include "plugin/lv2/Lv2PortLayout.h"
+#include "plugin/lv2/Lv2UnitInstance.h"
 #include "tests/plugin/lv2/LilvHost.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDataRoot.h"
@@ -325,36 +327,49 @@ TEST_F(Lv2PluginThroughLilv, TheLimitersLatencyIsReportedAndEveryBusIsAsLate) {
 namespace tonvaro::test {
 namespace {
 
-// After a restore the host's control values are what plays: a state saved
-// with "Pattern gain" 0.1 plays at 0.1 when the host restores its port at 0.1
-// too, and at the host's value when the host shows another.
-TEST_F(Lv2PluginThroughLilv, AfterARestoreWhatPlaysIsWhatTheHostShows) {
+// The unit's own values stand against ports the host left as they were:
+// after a restore (the state plays; the host's later change counts), after a
+// reactivation (a panel edit made meanwhile stays), and when the host passes
+// on values the panel wrote a moment ago (a drag does not bounce back).
+TEST_F(Lv2PluginThroughLilv, StalePortsNeverUndoTheUnitsOwnValues) {
     const LilvPlugin* p = host.plugin(kMultiOutputBuild.uri);
     LilvNode* symbol = lilv_new_string(host.world(), "XGAI");
     const uint32_t gainPort = lilv_port_get_index(p, lilv_plugin_get_port_by_symbol(p, symbol));
     lilv_node_free(symbol);
-
-    auto playedWithPortAt = [&](float gain, const std::string* restored) {
-        LilvHost::Instance& in = loadMulti();
-        in.controls[gainPort] = gain;
-        if (restored) {
-            EXPECT_EQ(restoreXml(in, host, *restored), LV2_STATE_SUCCESS);
-        }
-        for (int b = 0; b < 100; ++b) host.run(in, kBlock);  // the gain glides to its value
-        return playPartZero(in, kBlock);
-    };
-    const float quiet = playedWithPortAt(0.1f, nullptr);
-    const float louder = playedWithPortAt(0.5f, nullptr);
-    ASSERT_GT(louder, 1.5f * quiet) << "the gain is heard";
+    constexpr QBParam kGain = 1024;
 
     LilvHost::Instance& source = loadMulti();
     source.controls[gainPort] = 0.1f;
     host.run(source, kBlock);
     const std::string saved = savedXml(source, host);
-    ASSERT_NE(saved.find("XGAI"), std::string::npos);
 
-    EXPECT_NEAR(playedWithPortAt(0.1f, &saved), quiet, 0.01f * quiet);
-    EXPECT_NEAR(playedWithPortAt(0.5f, &saved), louder, 0.01f * louder);
+    LilvHost::Instance& in = loadMulti();
+    auto& lv2Instance = *static_cast<lv2::Lv2UnitInstance*>(lilv_instance_get_handle(in.instance));
+    auto& unit = dynamic_cast<TonvaroAudioUnit&>(lv2Instance.unit());
+    const auto playing = [&] {
+        for (int b = 0; b < 3; ++b) host.run(in, kBlock);
+        return unit.qbdsp()->getParameter(kGain);
+    };
+    in.controls[gainPort] = 0.4f;
+    EXPECT_FLOAT_EQ(playing(), 0.4f) << "the host's first value plays";
+    ASSERT_EQ(restoreXml(in, host, saved), LV2_STATE_SUCCESS);
+    EXPECT_FLOAT_EQ(playing(), 0.1f) << "the restored state plays";
+    in.controls[gainPort] = 0.5f;
+    EXPECT_FLOAT_EQ(playing(), 0.5f) << "the host's change after the restore counts";
+
+    unit.setParameter(kGain, 0.2f);  // a panel edit the host has not taken
+    lilv_instance_deactivate(in.instance);
+    lilv_instance_activate(in.instance);
+    EXPECT_FLOAT_EQ(playing(), 0.2f) << "a reactivation keeps the edit";
+
+    const std::size_t gainIndex = gainPort - in.firstControl;
+    for (float dragged : {0.3f, 0.25f, 0.15f}) {
+        lv2Instance.controlPorts().noteOwnValue(gainIndex, dragged);
+        unit.setParameter(kGain, dragged);
+    }
+    in.controls[gainPort] = 0.3f;  // the host passes on the drag's first value
+    EXPECT_FLOAT_EQ(playing(), 0.15f);
+    EXPECT_TRUE(lv2Instance.controlPorts().hasRead(gainIndex, 0.3f));
 }
 
 }  // namespace

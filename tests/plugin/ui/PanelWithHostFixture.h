@@ -5,41 +5,62 @@
 
 #include "engine/core/QBDSP.h"
 #include "platform/files/Resources.h"
-#include "plugin/ui/PanelViewController.h"
+#include "platform/sg/ManualClock.h"
+#include "plugin/ui/AudioUnitViewController.h"
+#include "plugin/ui/GameScene.h"
+#include "plugin/ui/PanelAlertPresenter.h"
+#include "plugin/ui/PanelAlertView.h"
 #include "plugin/ui/SKMainLayer.h"
+#include "plugin/ui/SceneView.h"
 #include "plugin/ui/TAVAlert.h"
 #include "plugin/ui/TAVCache.h"
 #include "tests/plugin/unit/UnitFixture.h"
 
 namespace tonvaro::test {
 
-// A view controller that keeps the alert the panel presents, so that a test
-// can press one of its buttons by title.
-class AlertKeepingController : public PanelViewController {
+// The alerts of a panel shown by the plug-in's view controller, answered as
+// a person does: a click on the button's centre in the view's window.
+class ShownAlerts {
 public:
-    std::shared_ptr<TAVAlert> shown;
-    double timeWhenViewLoaded() const override { return 0; }
-    bool isPresentingAlert() const override { return shown != nullptr; }
-    bool presentAlert(const std::shared_ptr<TAVAlert>& alert) override {
-        shown = alert;
-        return true;
-    }
-    bool presentDocumentPicker(ScreenPanel::PickerRequest) override { return false; }
+    explicit ShownAlerts(AudioUnitViewController& controller) : controller_(controller) {}
 
-    // Presses the shown alert's button of that title; false when there is none.
+    // The newest open alert, or null.
+    PanelAlertView* shown() const {
+        PanelAlertPresenter* dialogs = controller_.dialogs();
+        return dialogs ? dialogs->topAlert().get() : nullptr;
+    }
+    // Clicks the shown alert's button of that title; false when there is none.
     bool choose(const std::string& title) {
-        if (!shown) return false;
-        auto alert = std::move(shown);
+        PanelAlertView* alert = shown();
+        if (!alert) return false;
         const auto& actions = alert->alert()->actions();
         for (std::size_t i = 0; i < actions.size(); ++i)
-            if (actions[i].title == title) return alert->alert()->pressAction(i);
-        alert->release();
+            if (actions[i].title == title) return click(*alert, alert->buttonFrame(i));
         return false;
     }
+
+private:
+    // A left click at the centre of `frame` (in `node`'s space), in view pixels.
+    bool click(const sg::Node& node, const sg::Rect& frame) {
+        SceneView& view = *controller_.skView();
+        const sg::Point inScene = node.convertToScene({frame.midX(), frame.midY()});
+        const sg::Size size = controller_.scene()->size();
+        const double fit = view.fitScale();
+        const double x = (view.frame().width - size.width * fit) / 2 + inScene.x * fit;
+        const double y = (view.frame().height - size.height * fit) / 2 + (size.height - inScene.y) * fit;
+        const std::size_t before = TAVAlert::openAlertCount();
+        view.press(SceneView::Button::Left, x, y, 0);
+        view.release(SceneView::Button::Left, x, y, 0.1);
+        return TAVAlert::openAlertCount() < before;
+    }
+
+    AudioUnitViewController& controller_;
 };
 
-// A front panel built for a multi-output unit that a test host renders, its
-// alerts kept for the test; the host's busses are the test's to pull.
+// The front panel of a multi-output unit that a test host renders, shown by
+// the plug-in's view controller in a window of 1024 × 716 pixels as a host
+// shows it (its alerts in the same scene); the host's busses are the test's
+// to pull.
 class PanelWithHostTest : public UnitTest {
 protected:
     void SetUp() override {
@@ -49,18 +70,18 @@ protected:
         host_ = &hostFor(*unit_);
         ASSERT_EQ(host_->load(), 0);
         renderCycle();
-        panel = std::make_shared<SKMainLayer>();
-        panel->setScreenSize({512, 358});
-        panel->setMultiout(true);
-        panel->setViewController(&alerts);
-        panel->initializeWithAudioUnit(std::shared_ptr<TonvaroAudioUnit>(unit_, [](TonvaroAudioUnit*) {}),
-                                       &engine());
-        unit_->setMainlayer(panel.get());
+        controller = std::make_unique<AudioUnitViewController>(sg::Size{1024, 716}, clock_);
+        controller->setAudioUnit(std::shared_ptr<TonvaroAudioUnit>(unit_, [](TonvaroAudioUnit*) {}));
+        controller->viewDidLoad();
+        controller->viewWillAppear();
+        ASSERT_NE(controller->scene(), nullptr);
+        panel = controller->scene()->mainlayer();
+        alerts = std::make_unique<ShownAlerts>(*controller);
     }
     void TearDown() override {
-        if (alerts.shown) alerts.shown->release();
-        unit_->setMainlayer(nullptr);
+        alerts.reset();
         panel.reset();
+        controller.reset();  // drops the panel and frees the slots of unanswered alerts
         TAVCache::sharedInstance().purgeTextures();
         files::resetResourceFolderForTesting();
         UnitTest::TearDown();
@@ -102,10 +123,12 @@ protected:
     QBDSP& engine() { return *unit_->qbdsp(); }
     TonvaroAudioUnit& unit() { return *unit_; }
 
+    std::unique_ptr<AudioUnitViewController> controller;
     std::shared_ptr<SKMainLayer> panel;
-    AlertKeepingController alerts;
+    std::unique_ptr<ShownAlerts> alerts;
 
 private:
+    std::shared_ptr<sg::ManualClock> clock_ = std::make_shared<sg::ManualClock>();
     TonvaroAudioUnit* unit_ = nullptr;
     TestHost* host_ = nullptr;
     uint64_t fingers_ = 0;

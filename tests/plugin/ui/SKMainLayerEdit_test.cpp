@@ -63,7 +63,7 @@ TEST_F(EditCommands, CopyAPartPasteItIntoAnotherThenUndoRestoresIt) {
     EXPECT_EQ(button("COPY").value(), 1) << "COPY lights while it holds a part";
     panel->selectPart(5);
     press(button("COPY"));
-    ASSERT_TRUE(alerts.choose("Paste Entire Part"));
+    ASSERT_TRUE(alerts->choose("Paste Entire Part"));
 
     EXPECT_EQ(button("COPY").value(), 0);
     for (int step = 0; step < 128; ++step) {
@@ -87,7 +87,7 @@ TEST_F(EditCommands, CancelInThePasteMenuEmptiesThePartClipboardButKeepsThePatte
     press(button("COPY"));
     ASSERT_TRUE(editClipboards().holdsPart());
     press(button("COPY"));
-    ASSERT_TRUE(alerts.choose("Cancel"));
+    ASSERT_TRUE(alerts->choose("Cancel"));
     EXPECT_FALSE(editClipboards().holdsPart());
     EXPECT_FALSE(editClipboards().fullBar);
     EXPECT_TRUE(editClipboards().mixer);
@@ -100,7 +100,7 @@ TEST_F(EditCommands, PastePatternBringsBackTheWholeCopiedPattern) {
     engine().partRecord(2).notes[4].on = false;
     engine().partRecord(9).notes[7].on = true;
     press(button("COPY"));
-    ASSERT_TRUE(alerts.choose("Paste Pattern"));
+    ASSERT_TRUE(alerts->choose("Paste Pattern"));
     for (int cycle = 0; cycle < 4; ++cycle) renderCycle();
     EXPECT_TRUE(engine().partRecord(2).notes[4].on);
     EXPECT_FALSE(engine().partRecord(9).notes[7].on);
@@ -114,7 +114,7 @@ TEST_F(EditCommands, PasteMixerPutsBackLevelsPansAndTheSendLevel) {
     engine().unsafeSetParameter(partParamAddress(7, 5), 0.9f, 0);
     engine().unsafeSetParameter(partParamAddress(7, 6), 0.5f, 0);
     press(button("COPY"));
-    ASSERT_TRUE(alerts.choose("Paste Mixer"));
+    ASSERT_TRUE(alerts->choose("Paste Mixer"));
     EXPECT_FLOAT_EQ(engine().getParameter(partParamAddress(7, 5)), 0.2f);
     EXPECT_FLOAT_EQ(engine().getParameter(partParamAddress(7, 6)), -0.5f);
 }
@@ -127,7 +127,7 @@ TEST_F(EditCommands, ClearMenuEmptiesTheCurrentBarOfTheCurrentPartAndUndoBringsI
     button("SHIFT").performTouch();
     press(button("COPY"));
     button("SHIFT").releaseTouch();
-    ASSERT_TRUE(alerts.choose("Clear Part: Current bar"));
+    ASSERT_TRUE(alerts->choose("Clear Part: Current bar"));
     EXPECT_FALSE(engine().partRecord(2).notes[4].on);
     EXPECT_TRUE(engine().partRecord(2).notes[20].on) << "bar 1 stays";
     press(button("UNDO", kLearnUndo));
@@ -148,10 +148,11 @@ TEST_F(EditCommands, WriteSavesOnlyAChangedPatternAndRenameKeepsTwentyCharacters
     EXPECT_TRUE(engine().undoMan->isFresh());
 
     panel->rename();
-    ASSERT_TRUE(alerts.shown);
-    alerts.shown->alert()->textField()->text = "A Name Of Thirty Characters!!!";
+    ASSERT_NE(alerts->shown(), nullptr);
+    while (!alerts->shown()->fieldText().empty()) controller->deleteBackward();
+    controller->insertText("A Name Of Thirty Characters!!!");
     engine().undoMan->setDirty();
-    ASSERT_TRUE(alerts.choose("OK"));
+    ASSERT_TRUE(alerts->choose("OK"));
     EXPECT_EQ(engine().patternName, "A Name Of Thirty Cha");
     EXPECT_TRUE(engine().undoMan->isFresh()) << "a rename is saved at once";
 }
@@ -179,7 +180,7 @@ TEST_F(EditCommands, InitPartSoundKeepsTheNotesWhileInitPartEmptiesEverything) {
         button("SHIFT").performTouch();
         press(button("COPY"));
         button("SHIFT").releaseTouch();
-        ASSERT_TRUE(alerts.choose(c.choice)) << c.choice;
+        ASSERT_TRUE(alerts->choose(c.choice)) << c.choice;
         EXPECT_FLOAT_EQ(engine().getParameter(partParamAddress(2, kCutoff)), defaultCutoff) << c.choice;
         EXPECT_EQ(engine().partRecord(2).notes[4].on, c.notesStay) << c.choice;
         EXPECT_EQ(automation(2).empty() || automation(2)[5] == 0, !c.notesStay) << c.choice;
