@@ -1,19 +1,28 @@
 #include "panel/AlertDialog.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/ui/AlertController.h"
 
 namespace tonvaro {
 
-AlertLayout layOutAlert(double titleHeight, double messageHeight, bool textField, std::size_t buttonCount) {
+AlertLayout layOutAlert(double titleHeight, double messageHeight, bool textField, std::size_t buttonCount,
+                        double maxHeight) {
     using L = AlertLayout;
     AlertLayout layout;
     const bool sideBySide = buttonCount == 2;
-    const double buttonsHeight = buttonCount == 0 ? 0 : (sideBySide ? 1 : double(buttonCount)) * L::kButtonHeight;
+    const double rows = buttonCount == 0 ? 0 : sideBySide ? 1 : double(buttonCount);
     const double messageSpace = messageHeight > 0 ? messageHeight + 6 : 0;
     const double fieldSpace = textField ? L::kFieldHeight + 14 : 0;
-    const double height = L::kMargin + titleHeight + messageSpace + fieldSpace + L::kMargin + buttonsHeight;
+    // An alert of buttons alone (a menu) has no text area.
+    const bool hasText = titleHeight > 0 || messageHeight > 0 || textField;
+    const double textHeight = hasText ? L::kMargin + titleHeight + messageSpace + fieldSpace + L::kMargin : 0;
+    double buttonHeight = L::kButtonHeight;
+    if (maxHeight > 0 && rows > 1 && textHeight + rows * buttonHeight > maxHeight)
+        buttonHeight = std::max(L::kMinButtonHeight, (maxHeight - textHeight) / rows);
+    const double buttonsHeight = rows * buttonHeight;
+    const double height = textHeight + buttonsHeight;
     const double left = -L::kBoxWidth / 2;
     layout.box = {left, -height / 2, L::kBoxWidth, height};
 
@@ -33,10 +42,9 @@ AlertLayout layOutAlert(double titleHeight, double messageHeight, bool textField
     for (std::size_t i = 0; i < buttonCount; ++i) {
         if (sideBySide)
             layout.buttons.push_back(
-                {left + double(i) * L::kBoxWidth / 2, buttonTop - L::kButtonHeight, L::kBoxWidth / 2, L::kButtonHeight});
+                {left + double(i) * L::kBoxWidth / 2, buttonTop - buttonHeight, L::kBoxWidth / 2, buttonHeight});
         else
-            layout.buttons.push_back(
-                {left, buttonTop - double(i + 1) * L::kButtonHeight, L::kBoxWidth, L::kButtonHeight});
+            layout.buttons.push_back({left, buttonTop - double(i + 1) * buttonHeight, L::kBoxWidth, buttonHeight});
     }
     return layout;
 }

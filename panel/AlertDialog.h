@@ -27,6 +27,7 @@ struct AlertRect {
 // other number one under the other).
 struct AlertLayout {
     static constexpr double kBoxWidth = 270, kMargin = 16, kButtonHeight = 40, kFieldHeight = 26;
+    static constexpr double kMinButtonHeight = 28;
     static constexpr double kTextWidth = kBoxWidth - 2 * kMargin;
 
     AlertRect box;
@@ -37,8 +38,10 @@ struct AlertLayout {
 };
 
 // Lays out an alert whose title and message take these heights once wrapped
-// (a message height of 0: no message).
-AlertLayout layOutAlert(double titleHeight, double messageHeight, bool textField, std::size_t buttonCount);
+// (a message height of 0: no message). With `maxHeight`, buttons one under
+// the other get lower (down to kMinButtonHeight) so that the box fits it.
+AlertLayout layOutAlert(double titleHeight, double messageHeight, bool textField, std::size_t buttonCount,
+                        double maxHeight = 0);
 
 // An alert while a front panel shows it, free of drawing: the button a touch
 // holds, the text field's editing, the return and escape keys, and the

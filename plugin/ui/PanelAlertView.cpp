@@ -63,9 +63,11 @@ void PanelAlertView::build(sg::Size window, const std::shared_ptr<ui::AlertContr
          sg::Color::black().withAlpha(0.5));
     auto title = wrappedLabel(alert->title(), "Helvetica-Bold", 15);
     auto message = wrappedLabel(alert->message(), "Helvetica", 12.5);
+    const double titleHeight = alert->title().empty() ? 0 : title->textSize().height;
     const double messageHeight = alert->message().empty() ? 0 : message->textSize().height;
-    dialog_ = std::make_unique<AlertDialog>(
-        alert, layOutAlert(title->textSize().height, messageHeight, alert->textField() != nullptr, alert->actions().size()));
+    // The box stays inside the window, a little clear of its edges.
+    dialog_ = std::make_unique<AlertDialog>(alert, layOutAlert(titleHeight, messageHeight, alert->textField() != nullptr,
+                                                               alert->actions().size(), window.height - 16));
     const AlertLayout& layout = dialog_->layout();
 
     auto box = std::make_shared<sg::Shape>(sg::Path::roundedRect(rect(layout.box), 12));
