@@ -27,7 +27,6 @@ struct PanelUi {
 };
 
 PanelUi& uiOf(LV2UI_Handle handle) { return *static_cast<PanelUi*>(handle); }
-Lv2PanelWindow& windowOf(LV2UI_Handle handle) { return *uiOf(handle).window; }
 
 const void* findFeature(const LV2_Feature* const* features, const char* uri) {
     for (; features && *features; ++features) {
@@ -98,7 +97,7 @@ void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t forma
 // Non-zero tells the host the UI is closed: its window was destroyed.
 int idle(LV2UI_Handle handle) {
     try {
-        return windowOf(handle).idle() ? 0 : 1;
+        return panelWindowOf(handle).idle() ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Tonvaro panel: %s\n", error.what());
     }
@@ -106,7 +105,7 @@ int idle(LV2UI_Handle handle) {
 }
 
 int resize(LV2UI_Feature_Handle handle, int width, int height) {
-    windowOf(handle).resize(width, height);
+    panelWindowOf(handle).resize(width, height);
     return 0;
 }
 
@@ -119,6 +118,8 @@ const void* extensionData(const char* uri) {
 }
 
 }  // namespace
+
+Lv2PanelWindow& panelWindowOf(LV2UI_Handle handle) { return *uiOf(handle).window; }
 
 const LV2UI_Descriptor& multiOutputUiDescriptor() {
     static const LV2UI_Descriptor descriptor{kMultiOutputBuild.uiUri, instantiate<true>, cleanup, portEvent,

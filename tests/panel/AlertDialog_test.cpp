@@ -22,15 +22,20 @@ TEST(AlertLayoutTest, ButtonsSitSideBySideOnlyInPairsAndTheBoxGrowsWithWhatItHol
         std::size_t buttons;
         double height;
         int rows;  // button rows
+        double maxHeight = 0;
     } cases[] = {
         {18, 0, false, 1, 16 + 18 + 16 + 40, 1},
         {18, 30, false, 2, 16 + 18 + 36 + 16 + 40, 1},
         {18, 30, true, 2, 16 + 18 + 36 + 40 + 16 + 40, 1},
         {18, 0, false, 3, 16 + 18 + 16 + 120, 3},
         {18, 0, false, 0, 16 + 18 + 16, 0},
+        {0, 0, false, 3, 120, 3},                         // a menu: buttons alone
+        {0, 0, false, 3, 120, 3, 342},                    // fits as it is
+        {18, 0, false, 8, 342, 8, 342},                   // lower buttons fit the window
+        {0, 0, false, 20, 20 * L::kMinButtonHeight, 20, 342},  // never lower than the least
     };
     for (const auto& c : cases) {
-        const AlertLayout layout = layOutAlert(c.title, c.message, c.field, c.buttons);
+        const AlertLayout layout = layOutAlert(c.title, c.message, c.field, c.buttons, c.maxHeight);
         EXPECT_DOUBLE_EQ(layout.box.height, c.height) << c.buttons;
         EXPECT_DOUBLE_EQ(layout.box.y, -c.height / 2);
         ASSERT_EQ(layout.buttons.size(), c.buttons);
@@ -42,7 +47,8 @@ TEST(AlertLayoutTest, ButtonsSitSideBySideOnlyInPairsAndTheBoxGrowsWithWhatItHol
         }
         if (c.buttons > 0) EXPECT_DOUBLE_EQ(lowest, layout.box.y) << "the buttons close the box";
         if (c.rows == 1 && c.buttons == 2) EXPECT_DOUBLE_EQ(layout.buttons[0].y, layout.buttons[1].y);
-        if (c.rows == 3) EXPECT_GT(layout.buttons[0].y, layout.buttons[2].y) << "the first button on top";
+        if (c.rows >= 3) EXPECT_GT(layout.buttons[0].y, layout.buttons[2].y) << "the first button on top";
+        if (c.rows >= 3) EXPECT_NEAR(layout.buttons[0].y + layout.buttons[0].height, layout.box.y + layout.box.height - (c.title > 0 ? 50 : 0), 1e-9);
         if (c.field) {
             EXPECT_LT(layout.field.y + layout.field.height, layout.messageTop - c.message);
             EXPECT_GT(layout.field.y, layout.buttons[0].y + L::kButtonHeight);

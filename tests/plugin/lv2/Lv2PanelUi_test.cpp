@@ -95,7 +95,7 @@ protected:
     TonvaroAudioUnit& unit() {
         return dynamic_cast<TonvaroAudioUnit&>(static_cast<lv2::Lv2UnitInstance*>(plugin_)->unit());
     }
-    static lv2::Lv2PanelWindow& panelWindow(LV2UI_Handle ui) { return *static_cast<lv2::Lv2PanelWindow*>(ui); }
+    static lv2::Lv2PanelWindow& panelWindow(LV2UI_Handle ui) { return lv2::panelWindowOf(ui); }
 
     // Idle calls as a host makes them, about 60 a second, for `duration`.
     void idleFor(std::chrono::milliseconds duration) {

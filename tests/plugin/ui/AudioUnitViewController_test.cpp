@@ -10,6 +10,10 @@
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/SceneView.h"
 #include "plugin/ui/TAVCache.h"
+#include "plugin/ui/PanelAlertPresenter.h"
+#include "plugin/ui/PanelAlertView.h"
+#include "plugin/ui/TAVAlert.h"
+#include "tests/plugin/ui/PanelWithHostFixture.h"
 #include "tests/plugin/unit/UnitFixture.h"
 
 namespace tonvaro::test {
@@ -135,6 +139,49 @@ TEST_F(AudioUnitViewControllerTest, AUnitGivenWhileShownGetsTheShownPanel) {
     TonvaroAudioUnit& other = makeUnit();
     controller->setAudioUnit(std::shared_ptr<TonvaroAudioUnit>(&other, [](TonvaroAudioUnit*) {}));
     EXPECT_EQ(other.mainlayer(), shownPanel(*controller));
+}
+
+// The panel's alerts and picker show over it in the view: a click answers
+// them, a finger that was down on the panel before an alert opened lifts on
+// the panel, and an alert left open when the view goes frees its slot.
+TEST_F(AudioUnitViewControllerTest, AlertsAndThePickerShowInTheViewAndTakeOnlyTheirOwnFingers) {
+    auto controller = show({1024, 716});
+    SKMainLayer& panel = *controller->scene()->mainlayer();
+    const std::size_t openBefore = TAVAlert::openAlertCount();
+    std::vector<int> answers;
+    auto ask = [&] {
+        auto alert = TAVAlert::alertWithTitle("Clone Bar?", "Proceed?", {"Yes", "Cancel"},
+                                              [&](int button, std::optional<std::string>) { answers.push_back(button); });
+        EXPECT_TRUE(panel.presentAlert(alert));
+        return controller->dialogs()->topAlert();
+    };
+
+    auto shown = ask();
+    ASSERT_TRUE(controller->isPresentingAlert());
+    const sg::Point yes = viewPixel(*controller, *shown, {shown->buttonFrame(0).midX(), shown->buttonFrame(0).midY()});
+    shown->removeFromParent();
+    shown.reset();
+    controller->skView()->press(SceneView::Button::Left, yes.x, yes.y, 0);  // on the panel, before the alert
+    shown = ask();
+    controller->skView()->release(SceneView::Button::Left, yes.x, yes.y, 0.1);
+    EXPECT_TRUE(answers.empty()) << "the panel's finger lifted on the alert";
+    clickView(*controller, yes);
+    EXPECT_EQ(answers, std::vector<int>{0});
+    EXPECT_FALSE(controller->isPresentingAlert());
+
+    bool cancelled = false;
+    ScreenPanel::PickerRequest request{.folder = true, .onCancel = [&] { cancelled = true; }};
+    ASSERT_TRUE(panel.presentDocumentPicker(request));
+    EXPECT_FALSE(panel.presentDocumentPicker(request)) << "one picker at a time";
+    PanelDocumentPicker& picker = *controller->dialogs()->picker();
+    clickView(*controller, viewPixel(*controller, picker, {picker.cancelFrame().midX(), picker.cancelFrame().midY()}));
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(controller->isPresentingAlert());
+
+    ask();
+    controller->viewDidDisappear();
+    EXPECT_EQ(TAVAlert::openAlertCount(), openBefore);
+    EXPECT_FALSE(controller->presentAlert(nullptr));
 }
 
 }  // namespace

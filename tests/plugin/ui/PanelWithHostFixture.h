@@ -18,6 +18,23 @@
 
 namespace tonvaro::test {
 
+// A point of `node`'s space in the pixels of the controller's view (origin
+// top left), where a click lands on it.
+inline sg::Point viewPixel(const AudioUnitViewController& controller, const sg::Node& node, sg::Point inNode) {
+    const SceneView& view = *controller.skView();
+    const sg::Point inScene = node.convertToScene(inNode);
+    const sg::Size size = controller.scene()->size();
+    const double fit = view.fitScale();
+    return {(view.frame().width - size.width * fit) / 2 + inScene.x * fit,
+            (view.frame().height - size.height * fit) / 2 + (size.height - inScene.y) * fit};
+}
+
+// A left click at a pixel of the controller's view.
+inline void clickView(AudioUnitViewController& controller, sg::Point pixel) {
+    controller.skView()->press(SceneView::Button::Left, pixel.x, pixel.y, 0);
+    controller.skView()->release(SceneView::Button::Left, pixel.x, pixel.y, 0.1);
+}
+
 // The alerts of a panel shown by the plug-in's view controller, answered as
 // a person does: a click on the button's centre in the view's window.
 class ShownAlerts {
@@ -40,17 +57,11 @@ public:
     }
 
 private:
-    // A left click at the centre of `frame` (in `node`'s space), in view pixels.
+    // A click at the centre of `frame` (in `node`'s space); whether it
+    // answered an alert.
     bool click(const sg::Node& node, const sg::Rect& frame) {
-        SceneView& view = *controller_.skView();
-        const sg::Point inScene = node.convertToScene({frame.midX(), frame.midY()});
-        const sg::Size size = controller_.scene()->size();
-        const double fit = view.fitScale();
-        const double x = (view.frame().width - size.width * fit) / 2 + inScene.x * fit;
-        const double y = (view.frame().height - size.height * fit) / 2 + (size.height - inScene.y) * fit;
         const std::size_t before = TAVAlert::openAlertCount();
-        view.press(SceneView::Button::Left, x, y, 0);
-        view.release(SceneView::Button::Left, x, y, 0.1);
+        clickView(controller_, viewPixel(controller_, node, {frame.midX(), frame.midY()}));
         return TAVAlert::openAlertCount() < before;
     }
 
