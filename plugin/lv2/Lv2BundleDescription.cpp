@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/QBParameters.h"
 
@@ -91,12 +92,23 @@ void writeAudioPorts(std::ostream& out, const Lv2PortLayout& layout) {
     }
 }
 
-void writeControlPorts(std::ostream& out, const Lv2PortLayout& layout, const unit::ParameterTree& tree) {
+// The control ports' symbols, in publishing order, each one unique.
+std::vector<std::string> controlPortSymbols(const unit::ParameterTree& tree) {
     std::set<std::string> used;
+    std::vector<std::string> symbols;
+    for (std::size_t i = 0; i < tree.count(); ++i) {
+        std::string symbol = portSymbol(tree.child(i).identifier());
+        if (!used.insert(symbol).second) used.insert(symbol.append("_").append(std::to_string(i)));
+        symbols.push_back(std::move(symbol));
+    }
+    return symbols;
+}
+
+void writeControlPorts(std::ostream& out, const Lv2PortLayout& layout, const unit::ParameterTree& tree) {
+    const std::vector<std::string> symbols = controlPortSymbols(tree);
     for (std::size_t i = 0; i < tree.count(); ++i) {
         const unit::UnitParameter& p = tree.child(i);
-        std::string symbol = portSymbol(p.identifier());
-        if (!used.insert(symbol).second) used.insert(symbol.append("_").append(std::to_string(i)));
+        const std::string& symbol = symbols[i];
         const float value = std::clamp(p.value(), p.minValue(), p.maxValue());
         out << " , [\n    a lv2:InputPort, lv2:ControlPort ;\n"
             << "    lv2:index " << layout.firstControlIn() + i << " ;\n"
@@ -113,6 +125,18 @@ void writeControlPorts(std::ostream& out, const Lv2PortLayout& layout, const uni
         if (const char* u = unitOf(p)) out << " ;\n    units:unit " << u;
         out << "\n  ]";
     }
+}
+
+// The panel wants the host's values of the control ports (port_event), so
+// that a host's change moves its control.
+void writePortNotifications(std::ostream& out, const Lv2Build& build, const unit::ParameterTree& tree) {
+    out << "\n<" << build.uiUri << ">\n  ui:portNotification ";
+    const std::vector<std::string> symbols = controlPortSymbols(tree);
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        out << (i ? " , " : "") << "[\n    ui:plugin <" << build.uri << "> ;\n    lv2:symbol " << quoted(symbols[i])
+            << " ;\n    ui:protocol ui:floatProtocol\n  ]";
+    }
+    out << " .\n";
 }
 
 // While the master limiter is on, every output sounds this many frames late.
@@ -181,6 +205,7 @@ std::string pluginTurtle(const Lv2Build& build, const unit::UnitBase& unit, cons
     writeLatencyPort(out, layout);
     writeMidiOutputPorts(out, layout, unit.midiOutputNames());
     out << " .\n";
+    writePortNotifications(out, build, *unit.parameterTree());
     return out.str();
 }
 

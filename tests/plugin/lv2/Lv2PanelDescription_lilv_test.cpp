@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugin/PublishedParameters.h"
 #include "plugin/lv2/Lv2PortLayout.h"
 #include "tests/plugin/lv2/LilvHost.h"
 
@@ -43,6 +44,14 @@ TEST(Lv2PanelDescription, EachBundleOffersItsPanelAsAnEmbeddableX11Ui) {
         lilv_node_free(x11);
         for (const char* feature : {LV2_UI__parent, LV2_UI__idleInterface, LV2_INSTANCE_ACCESS_URI})
             EXPECT_TRUE(uiNeeds(host.world(), ui, feature)) << feature;
+        // It asks to be told the value of every published parameter's port.
+        LilvNode* subject = lilv_new_uri(host.world(), build->uiUri);
+        LilvNode* notification = lilv_new_uri(host.world(), LV2_UI__portNotification);
+        LilvNodes* notified = lilv_world_find_nodes(host.world(), subject, notification, nullptr);
+        EXPECT_EQ(lilv_nodes_size(notified), uint32_t(kPublishedParameterCount));
+        lilv_nodes_free(notified);
+        lilv_node_free(notification);
+        lilv_node_free(subject);
 
         // The panel lives in the plug-in's library, which hands out its descriptor.
         const char* binary = lilv_node_as_uri(lilv_ui_get_binary_uri(ui));
