@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "plugin/ui/SKKnob.h"
 #include "tests/plugin/ui/PanelOnUnitFixture.h"
 
@@ -11,6 +13,17 @@ constexpr QBParam kLearnButtons = 2098;
 
 class SKMainLayerParameters : public PanelOnUnitTest {
 protected:
+    void SetUp() override {
+        PanelOnUnitTest::SetUp();
+        unit().setHostParameterObserver([this](QBParam address, float value) { toHost[address] = value; });
+    }
+    void TearDown() override {
+        unit().setHostParameterObserver(nullptr);
+        PanelOnUnitTest::TearDown();
+    }
+    // What the unit told the host last, by address.
+    std::map<QBParam, float> toHost;
+
     std::shared_ptr<SKKnob> knob(QBParam parameter) {
         auto k = std::make_shared<SKKnob>();
         k->parameter = int32_t(parameter);
@@ -25,13 +38,31 @@ TEST_F(SKMainLayerParameters, APublishedChangeReachesTheHostAGlobalOneOnlyTheEng
     EXPECT_EQ(observed, std::vector<uint64_t>{kCutoff});
     EXPECT_FLOAT_EQ(engine().getParameter(kCutoff), 0.25f);
     EXPECT_EQ(drainRing(engine()), std::vector<int32_t>{kCutoff});
+    EXPECT_EQ(toHost, (std::map<QBParam, float>{{kCutoff, 0.25f}}));
 
     observed.clear();
+    toHost.clear();
     panel->safeSetParameter(kLearnButtons, 1);
     renderOnce();
     EXPECT_TRUE(observed.empty());
+    EXPECT_TRUE(toHost.empty());
     EXPECT_EQ(engine().globals.SLearnButtons, 1);
     EXPECT_TRUE(drainRing(engine()).empty());
+}
+
+// A pattern opened on the panel brings every published parameter's value to
+// the host once it sounds, so that the host's ports show the new pattern.
+TEST_F(SKMainLayerParameters, APatternOpenedOnThePanelBringsItsValuesToTheHost) {
+    panel->safeSetParameter(kCutoff, 0.25f);
+    toHost.clear();
+    panel->openPattern(7);
+    for (int cycle = 0; cycle < 20 && engine().patternNumber != 7; ++cycle) renderOnce();
+    ASSERT_EQ(engine().patternNumber, 7);
+    panel->update();
+    const unit::ParameterTree& tree = *unit().parameterTree();
+    ASSERT_EQ(toHost.size(), tree.count());
+    for (const auto& [address, value] : toHost) EXPECT_FLOAT_EQ(value, engine().getParameter(address)) << address;
+    EXPECT_NE(toHost[kCutoff], 0.25f);
 }
 
 TEST_F(SKMainLayerParameters, ALearnSavedKeepsTheNewControllerInTheUnitSettings) {
