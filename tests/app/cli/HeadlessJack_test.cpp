@@ -83,12 +83,21 @@ protected:
         if (!audio::jackServerRunning()) GTEST_SKIP() << "no JACK server is running: the JACK tests are skipped";
     }
     void TearDown() override { stopApp(); }
-    void stopApp() {
-        if (app_ <= 0) return;
+    // Stops the app as a user would (SIGTERM) and tells how it ended.
+    int stopApp() {
+        if (app_ <= 0) return 0;
         kill(app_, SIGTERM);
         int status = 0;
         waitpid(app_, &status, 0);
         app_ = -1;
+        return status;
+    }
+    // A crash before or while stopping (a signal, a sanitizer's report)
+    // fails the test whatever the recording holds.
+    static void expectCleanExit(int status) {
+        if (WIFSIGNALED(status)) FAIL() << "the app died of signal " << WTERMSIG(status);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the app failed or crashed (see its report above)";
     }
     void startApp(const std::string& seconds) {
         app_ = fork();
@@ -126,8 +135,11 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
         for (auto waited = 0ms; waited < 10s && recorder.framesRecorded() < wanted; waited += 10ms)
             std::this_thread::sleep_for(10ms);
         ASSERT_GE(recorder.framesRecorded(), wanted);
-        stopApp();
-        if (recorder.xruns() != xrunsBefore) {
+        // Counted before the app stops: a client that leaves (or dies) makes
+        // the server report missed cycles of its own.
+        const bool missedCycles = recorder.xruns() != xrunsBefore;
+        ASSERT_NO_FATAL_FAILURE(expectCleanExit(stopApp()));
+        if (missedCycles) {
             if (attempt == kAttempts) GTEST_SKIP() << "the JACK server missed cycles in every attempt: onsets unchecked";
             continue;
         }
