@@ -81,9 +81,13 @@ TEST_F(SKScreenTest, MainDisplayWithMeters) {
     bool peakShown = false;
     for (int i = 0; i < 16; ++i) {
         const int part = meterColumnPart(i, swapped);
-        const float peak = engine.partPeaks[engine.partPeakValid][part];
-        EXPECT_NEAR(screen().chanbar(i).yScale(), meterLevel(peak), 1e-6) << i;
-        EXPECT_NEAR(screen().chanbarRMS(i).yScale(), meterAverage(engine.partRmsSums[part]), 1e-6) << i;
+        // The display curves: the peak to the power 0.4, and the average
+        // from the square sum of a 16,384-frame window, scaled by 1.414
+        // (RMS to peak of a sine), to the power 0.4.
+        const double peak = engine.partPeaks[engine.partPeakValid][part];
+        const double rms = std::sqrt(engine.partRmsSums[part] / 16384) * 1.414;
+        EXPECT_NEAR(screen().chanbar(i).yScale(), std::pow(peak, 0.4), 1e-5) << i;
+        EXPECT_NEAR(screen().chanbarRMS(i).yScale(), std::pow(rms, 0.4), 1e-5) << i;
         peakShown |= !screen().chanbarPeak(i).isHidden();
     }
     EXPECT_TRUE(peakShown) << "part 1 reached full scale";
