@@ -134,18 +134,18 @@ TEST_F(ScreenTouchTest, LockIconOffersToUnlockAndTheSoundIconMutes) {
 
 TEST_F(ScreenTouchTest, DraggingDownZoomsTheSampleViewWithinItsColumns) {
     enter("sample");
-    // 20,000 frames make 1,000 columns of 20 frames: room for 1000 / 128 =
-    // 7.8 times zoom. Each point dragged down zooms 0.04 times further, from
+    // 20,000 frames make 1,000 blocks of 20 frames, 999 spans between them:
+    // room for 999 / 128 = 7.8 times zoom. Each point dragged down zooms 0.04 times further, from
     // the zoom the touch began at, and the view never shows fewer than 128
     // columns nor zooms out beyond the whole sample.
     const std::vector<int16_t> frames(20000, 1000);
     screen().drawWaveform(frames);
-    ASSERT_EQ(screen().scanLen(), 1000);
+    ASSERT_EQ(screen().scanLen(), 999);
     struct Drag {
         double down;
         float zoom;
     };
-    for (const Drag d : {Drag{50, 3.0f}, Drag{100, 5.0f}, Drag{500, 1000.0f / 128}, Drag{-500, 1.0f}}) {
+    for (const Drag d : {Drag{50, 3.0f}, Drag{100, 5.0f}, Drag{500, 999.0f / 128}, Drag{-500, 1.0f}}) {
         screen().setSampleZoom(1);
         ASSERT_TRUE(screen().touchBegan(at({0, 0})));
         screen().touchMoved(at({0, -d.down}, 1, sg::TouchPhase::Moved));

@@ -19,12 +19,13 @@
 #include "plugin/ui/TAVSprite.h"
 #include "tests/support/TempDataRoot.h"
 #include "tools/panelshot/ScreenFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro {
 namespace {
 
 // The screen in each fixture state, rendered off-screen at 4 pixels per
-// point and kept as PNG beside the test program.
+// point and kept as PNG in the test pictures folder.
 class SKScreenTest : public ::testing::Test {
 protected:
     test::TempDataRoot root;
@@ -51,8 +52,7 @@ protected:
         const sg::Image& image = fixture->render();
         ASSERT_EQ(image.width(), 208 * 4);
         ASSERT_EQ(image.height(), 180 * 4);
-        std::filesystem::create_directories(TONVARO_SCREENSHOT_DIR);
-        EXPECT_TRUE(image.writePng(std::filesystem::path(TONVARO_SCREENSHOT_DIR) / ("screen-" + state + ".png")));
+        EXPECT_TRUE(image.writePng(test::pictureFolder() / ("screen-" + state + ".png")));
         std::set<uint32_t> shades;
         for (int y = 0; y < image.height(); y += 7)
             for (int x = 0; x < image.width(); x += 7) {

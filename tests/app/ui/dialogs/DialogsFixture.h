@@ -19,6 +19,7 @@
 #include "platform/sg/Touch.h"
 #include "platform/ui/AlertController.h"
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro::test {
 
@@ -75,7 +76,7 @@ protected:
         frame();
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_DIALOGS_PICTURE_DIR) / name));
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / name));
     }
     // Files left in the exports' work folders.
     static std::vector<std::filesystem::path> leftoverExports() {

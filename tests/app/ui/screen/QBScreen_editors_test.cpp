@@ -23,6 +23,7 @@
 #include "tests/app/engine/AppAudioFixture.h"
 #include "tests/app/ui/screen/ScreenFixture.h"
 #include "tests/engine/render/PanelEngine.h"
+#include "tests/support/PictureProbe.h"
 
 // The app screen's step editor, song editor, sample view, pattern stepping
 // and pattern menu operations over a real engine.
@@ -74,7 +75,7 @@ protected:
         for (int i = 0; i < 30; ++i) scene->update(1.0 / 60);
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_SCREEN_PICTURE_DIR) / name));
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / name));
         screen->removeFromParent();
         screen->setScale(1);
     }

@@ -18,6 +18,7 @@
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The app's screen at its 208 x 180 size over a real engine with a fixture
 // pattern.
@@ -97,7 +98,7 @@ protected:
         settleInScene();
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_SCREEN_PICTURE_DIR) / file));
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / file));
         return renderer.image();
     }
 

@@ -14,6 +14,7 @@
 #include "platform/sg/ManualClock.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro {
 namespace {
@@ -244,7 +245,7 @@ TEST_F(SettingsPageTest, TheLinkItemOpensItsOwnViewWhichSwitchesLink) {
     EXPECT_TRUE(host.sync);
     sg::SceneRenderer renderer(scene);
     renderer.render();
-    EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_SETTINGS_PICTURE_DIR) / "settings-link.png"));
+    EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / "settings-link.png"));
     tap({10, 10});  // outside closes it
     EXPECT_EQ(page->linkView(), nullptr);
     ASSERT_TRUE(page->itemCentreInScene(kLinkItem));
@@ -259,7 +260,7 @@ TEST_F(SettingsPageTest, PictureOfTheGeneralAndColorTabs) {
         openTab(tab);
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        const auto path = std::filesystem::path(TONVARO_SETTINGS_PICTURE_DIR) / ("settings-tab" + std::to_string(tab) + ".png");
+        const auto path = test::pictureFolder() / ("settings-tab" + std::to_string(tab) + ".png");
         EXPECT_TRUE(renderer.image().writePng(path));
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/widgets/AppWidgetFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 using test::EngineWidgetTest;
 
 // Every widget in its main states on one panel-coloured sheet, written as
-// "app-widgets.png" beside the test program for looking at.
+// "app-widgets.png" in the test pictures folder for looking at.
 class WidgetSheetTest : public EngineWidgetTest {
 protected:
     WidgetSheetTest() {
@@ -187,7 +188,7 @@ TEST_F(WidgetSheetTest, DrawsEveryWidgetInItsMainStates) {
 
     sg::SceneRenderer renderer(scene);
     renderer.render();
-    const auto path = std::filesystem::path(TONVARO_WIDGET_SHEET_DIR) / "app-widgets.png";
+    const auto path = test::pictureFolder() / "app-widgets.png";
     ASSERT_TRUE(renderer.image().writePng(path));
 }
 
