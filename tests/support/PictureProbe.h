@@ -31,13 +31,31 @@ inline std::filesystem::path pictureFolder() {
     return folder;
 }
 
-// The device pixel under a point of a node, as the renderer drew it.
-inline sg::Pixel pixelUnder(const sg::SceneRenderer& renderer, const sg::Node& node, sg::Point inNode) {
-    const sg::Point device = renderer.sceneToDevice().apply(node.convertToScene(inNode));
+// The device pixel under a scene point.
+inline sg::Pixel pixelAt(const sg::SceneRenderer& renderer, sg::Point inScene) {
+    const sg::Point device = renderer.sceneToDevice().apply(inScene);
     const sg::Image& image = renderer.image();
     const int x = std::clamp(int(std::floor(device.x)), 0, image.width() - 1);
     const int y = std::clamp(int(std::floor(device.y)), 0, image.height() - 1);
     return image.pixel(x, y);
+}
+
+// The device pixel under a point of a node, as the renderer drew it.
+inline sg::Pixel pixelUnder(const sg::SceneRenderer& renderer, const sg::Node& node, sg::Point inNode) {
+    return pixelAt(renderer, node.convertToScene(inNode));
+}
+
+// The middle of a node's frame, in scene points.
+inline sg::Point centreInScene(const sg::Node& node) {
+    const sg::Rect frame = node.frame();
+    const sg::Point centre{frame.midX(), frame.midY()};
+    return node.parent() ? node.parent()->convertToScene(centre) : centre;
+}
+
+// A colour seen through an opacity over what lies beneath.
+inline sg::Color over(sg::Color top, double opacity, sg::Pixel beneath) {
+    const auto mix = [&](double t, uint8_t b) { return opacity * t + (1 - opacity) * (b / 255.0); };
+    return {mix(top.r, beneath.r), mix(top.g, beneath.g), mix(top.b, beneath.b), 1};
 }
 
 // The largest difference of one colour channel, 0 to 255.
