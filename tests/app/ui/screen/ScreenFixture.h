@@ -96,10 +96,10 @@ protected:
         // No pattern change pending, so nothing is caught in a blink.
         engine().goToPattern = int32_t(engine().patternNumber);
         settleInScene();
-        sg::SceneRenderer renderer(scene);
-        renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / file));
-        return renderer.image();
+        shot = std::make_unique<sg::SceneRenderer>(scene);
+        shot->render();
+        EXPECT_TRUE(shot->image().writePng(test::pictureFolder() / file));
+        return shot->image();
     }
 
     // Keeps the screen's questions for the test to answer.
@@ -126,6 +126,8 @@ protected:
 
     std::shared_ptr<QBScreen> screen;
     std::shared_ptr<sg::Scene> scene;
+    // The last picture's drawing, for probing.
+    std::unique_ptr<sg::SceneRenderer> shot;
     std::vector<ScreenQuestion> questions;
 };
 
