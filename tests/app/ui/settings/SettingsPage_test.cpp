@@ -290,9 +290,9 @@ TEST_F(SettingsPageTest, PictureOfTheGeneralAndColorTabs) {
             const sg::Pixel lamp = test::pixelAt(renderer, at);
             const bool on = host.value(row.item->number) != 0;
             if (on) {
-                EXPECT_GT(lamp.g, lamp.r + 60) << row.label->text() << ": " << lamp;
+                EXPECT_GT(int(lamp.g), lamp.r + 60) << row.label->text() << ": " << lamp;
             } else {
-                EXPECT_GT(lamp.r, lamp.g + 60) << row.label->text() << ": " << lamp;
+                EXPECT_GT(int(lamp.r), lamp.g + 60) << row.label->text() << ": " << lamp;
             }
         }
         EXPECT_GE(lamps, tab == 0 ? 6 : 1) << "tab " << tab;
