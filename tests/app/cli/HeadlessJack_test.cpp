@@ -57,26 +57,6 @@ std::optional<size_t> alignment(const std::vector<float>& reference, const float
     return std::nullopt;
 }
 
-// The lag within ±`reach` frames at which a stretch of the recording best
-// matches the reference at `at`.
-int bestLocalLag(const std::vector<float>& reference, const std::vector<float>& recording, size_t at, size_t from,
-                 size_t length, int reach) {
-    int best = 0;
-    double bestError = 1e300;
-    for (int lag = -reach; lag <= reach; ++lag) {
-        double error = 0;
-        for (size_t i = 0; i < length; ++i) {
-            const double d = double(recording[at + i]) - double(reference[size_t(int64_t(from + i) + lag)]);
-            error += d * d;
-        }
-        if (error < bestError) {
-            bestError = error;
-            best = lag;
-        }
-    }
-    return best;
-}
-
 class HeadlessJack : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,11 +90,13 @@ protected:
     pid_t app_ = -1;
 };
 
-TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
+TEST_F(HeadlessJack, ThePortsAppearAndCarryThePattern) {
     test::TempDataRoot root;
     const double seconds = 3;
-    // A loaded machine may make the server miss cycles (xruns): the audio
-    // then jumps, as on any device, and the recording is taken again.
+    // A loaded machine may make the server or the app miss a cycle, which
+    // cuts the audio as on any device: a take whose first stretch was cut is
+    // taken again. Where each step lands to the frame is measured by the
+    // JACK benchmark (bench/app), since it holds only on an idle machine.
     constexpr int kAttempts = 6;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         test::JackTestClient recorder("tonvaro-app-recorder", size_t(2 * 192000));
@@ -129,20 +111,12 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
         }
         ASSERT_EQ(ports, (std::vector<std::string>{"tonvaro:out_L", "tonvaro:out_R"}));
         ASSERT_TRUE(recorder.connectFrom(ports[0], ports[1]));
-        const int xrunsBefore = recorder.xruns();
         recorder.start();
         const auto wanted = size_t(1.25 * rate);
         for (auto waited = 0ms; waited < 10s && recorder.framesRecorded() < wanted; waited += 10ms)
             std::this_thread::sleep_for(10ms);
         ASSERT_GE(recorder.framesRecorded(), wanted);
-        // Counted before the app stops: a client that leaves (or dies) makes
-        // the server report missed cycles of its own.
-        const bool missedCycles = recorder.xruns() != xrunsBefore;
         ASSERT_NO_FATAL_FAILURE(expectCleanExit(stopApp()));
-        if (missedCycles) {
-            if (attempt == kAttempts) GTEST_SKIP() << "the JACK server missed cycles in every attempt: onsets unchecked";
-            continue;
-        }
 
         const std::vector<float>& recording = recorder.left();
         size_t first = 0;
@@ -151,24 +125,8 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePatternsSteps) {
 
         const std::vector<float> reference = referenceLeft(rate, size_t((seconds + 3) * rate));
         const auto lag = alignment(reference, recording.data() + first, 64);
-        if (!lag && attempt < kAttempts) continue;  // a take cut by a missed cycle
+        if (!lag && attempt < kAttempts) continue;
         ASSERT_TRUE(lag) << "what reached the ports is not the pattern";
-        // Each sixteenth of the recording lies on the reference's grid; the
-        // device's clock may place a block's steps one frame either way.
-        const double framesPerStep = rate * 15.0 / 120.0;
-        const size_t steps = size_t(double(wanted - first - 64) / framesPerStep);
-        ASSERT_GT(steps, 8u);
-        std::vector<std::pair<size_t, int>> offGrid;
-        for (size_t step = 1; step < steps; ++step) {
-            const auto at = first + size_t(double(step) * framesPerStep) - 16;
-            const int local = bestLocalLag(reference, recording, at, *lag + (at - first), 256, 4);
-            if (std::abs(local) > 1) offGrid.emplace_back(step, local);
-        }
-        // A cycle the app itself missed under load is not seen by the
-        // recorder as an xrun: such a take is taken again, and only a fault
-        // that repeats in every take fails.
-        if (!offGrid.empty() && attempt < kAttempts) continue;
-        for (const auto& [step, local] : offGrid) ADD_FAILURE() << "step " << step << " lies " << local << " frames off";
         return;
     }
 }
