@@ -13,11 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppEngine.h"
-#include "engine/core/waitForRenderCycle.h"
 #include "platform/midi/MidiOutput.h"
 #include "platform/time/HostTime.h"
 #include "tests/platform/midi/JackMidiReader.h"
+#include "tests/support/AppPatternReference.h"
 #include "tests/support/JackTestClient.h"
 #include "tests/support/PrivateJackServer.h"
 
@@ -74,35 +73,6 @@ void MidiStampToFrame(benchmark::State& state) {
 }
 BENCHMARK(MidiStampToFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-constexpr int32_t kFirstFactoryPattern = 4096;
-
-// The pattern as the app plays it, rendered with an exact clock.
-std::vector<float> referenceLeft(double rate, size_t frames) {
-    auto engine = QBDSP::create<AppEngine>();
-    engine->init(2, rate);
-    engine->loadDuduvaPattern(kFirstFactoryPattern);
-    engine->switchPattern();
-    waitForRenderCycle(*engine);
-    engine->safeSetTimeline(-0.004);
-    exportingAudio = 1;
-    std::vector<float> out;
-    for (size_t done = 0; done < frames; done += 256) {
-        engine->renderAppBlock(256, std::nullopt);
-        for (uint32_t i = 0; i < 256; ++i) out.push_back(engine->outputBus[0][i].left);
-    }
-    exportingAudio = 0;
-    return out;
-}
-
-std::optional<size_t> alignment(const std::vector<float>& reference, const float* recording, size_t length) {
-    for (size_t lag = 0; lag + length <= reference.size(); ++lag) {
-        size_t i = 0;
-        while (i < length && std::abs(reference[lag + i] - recording[i]) < 1e-3f) ++i;
-        if (i == length) return lag;
-    }
-    return std::nullopt;
-}
-
 // The lag within ±`reach` frames at which a stretch of the recording best
 // matches the reference.
 int bestLocalLag(const std::vector<float>& reference, const std::vector<float>& recording, size_t at, size_t from,
@@ -157,8 +127,8 @@ void AppStepsOnTheGrid(benchmark::State& state) {
         size_t first = 0;
         while (first < recorder.framesRecorded() && recording[first] == 0.0f) ++first;
         if (recorder.framesRecorded() < wanted || first + 4096 >= wanted) continue;
-        const std::vector<float> reference = referenceLeft(rate, size_t(6 * rate));
-        const auto lag = alignment(reference, recording.data() + first, 64);
+        const std::vector<float> reference = test::appPatternReference(rate, size_t(6 * rate));
+        const auto lag = test::alignment(reference, recording.data() + first, 64);
         if (!lag) continue;
         const double framesPerStep = rate * 15.0 / 120.0;
         const size_t count = size_t(double(wanted - first - 64) / framesPerStep);

@@ -4,16 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
-#include <utility>
 #include <vector>
 
-#include "app/AppEngine.h"
-#include "engine/core/waitForRenderCycle.h"
 #include "platform/audio/AudioOutput.h"
+#include "tests/support/AppPatternReference.h"
 #include "tests/support/JackTestClient.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -24,38 +21,6 @@ namespace tonvaro {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int32_t kFirstFactoryPattern = 4096;
-
-// The pattern as the app plays it, rendered in the test at the server's rate
-// with an exact clock: the sample-accurate expectation.
-std::vector<float> referenceLeft(double rate, size_t frames) {
-    auto engine = QBDSP::create<AppEngine>();
-    engine->init(2, rate);
-    engine->loadDuduvaPattern(kFirstFactoryPattern);
-    engine->switchPattern();
-    waitForRenderCycle(*engine);
-    engine->safeSetTimeline(-0.004);
-    exportingAudio = 1;
-    std::vector<float> out;
-    for (size_t done = 0; done < frames; done += 256) {
-        engine->renderAppBlock(256, std::nullopt);
-        for (uint32_t i = 0; i < 256; ++i) out.push_back(engine->outputBus[0][i].left);
-    }
-    exportingAudio = 0;
-    return out;
-}
-
-// Where in the reference the recording begins: the first offset at which a
-// stretch of it matches.
-std::optional<size_t> alignment(const std::vector<float>& reference, const float* recording, size_t length) {
-    for (size_t lag = 0; lag + length <= reference.size(); ++lag) {
-        size_t i = 0;
-        while (i < length && std::abs(reference[lag + i] - recording[i]) < 1e-3f) ++i;
-        if (i == length) return lag;
-    }
-    return std::nullopt;
-}
 
 class HeadlessJack : public ::testing::Test {
 protected:
@@ -104,13 +69,17 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePattern) {
         const double rate = recorder.sampleRate();
         startApp(std::to_string(seconds + 2));
 
+        // The server may still list the ports of the take before while it
+        // removes that client: the ports are taken once they connect.
         std::vector<std::string> ports;
-        for (auto waited = 0ms; waited < 10s && ports.size() < 2; waited += 5ms) {
+        bool connected = false;
+        for (auto waited = 0ms; waited < 10s && !connected; waited += 5ms) {
             ports = recorder.ports("^tonvaro:out_");
-            std::this_thread::sleep_for(5ms);
+            connected = ports.size() == 2 && recorder.connectFrom(ports[0], ports[1]);
+            if (!connected) std::this_thread::sleep_for(5ms);
         }
         ASSERT_EQ(ports, (std::vector<std::string>{"tonvaro:out_L", "tonvaro:out_R"}));
-        ASSERT_TRUE(recorder.connectFrom(ports[0], ports[1]));
+        ASSERT_TRUE(connected);
         recorder.start();
         const auto wanted = size_t(1.25 * rate);
         for (auto waited = 0ms; waited < 10s && recorder.framesRecorded() < wanted; waited += 10ms)
@@ -123,8 +92,8 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePattern) {
         while (first < wanted && recording[first] == 0.0f) ++first;
         ASSERT_LT(first + 4096, wanted) << "no audio reached the ports";
 
-        const std::vector<float> reference = referenceLeft(rate, size_t((seconds + 3) * rate));
-        const auto lag = alignment(reference, recording.data() + first, 64);
+        const std::vector<float> reference = test::appPatternReference(rate, size_t((seconds + 3) * rate));
+        const auto lag = test::alignment(reference, recording.data() + first, 64);
         if (!lag && attempt < kAttempts) continue;
         ASSERT_TRUE(lag) << "what reached the ports is not the pattern";
         return;

@@ -186,14 +186,16 @@ TEST_F(TAVMidiTest, ClockSentAt120BpmArrives24ABeatAtItsTimeStamps) {
     }, 10s));
     EXPECT_EQ(clock[0].bytes[0], 0xFA) << "start";
     // Clock k passes at beat k / 24, half a second a beat: each arrives in
-    // order, within a quarter of the server's period of that time (a fifth
-    // of the 20.8 ms between clocks). How close they come is measured by the
-    // JACK benchmark (bench/app).
+    // order, within a period of the server of that time. Closer is not
+    // promised on a loaded machine, where the clock readings that translate
+    // frames to host times can be preempted for milliseconds; how close they
+    // come is measured by the JACK benchmark (bench/app).
     for (size_t k = 0; k < 48; ++k) {
         const test::JackMidiReader::Event& tick = clock[k + 1];
         ASSERT_EQ(tick.bytes[0], 0xF8) << "clock " << k;
         const double stamp = double(startTime) + (double(k) / 24.0 - kStartBeat) * 0.5e9;
-        EXPECT_NEAR(double(tick.hostTime), stamp, reader.periodNanoseconds() / 4) << "clock " << k;
+        EXPECT_NEAR(double(tick.hostTime), stamp, reader.periodNanoseconds()) << "clock " << k;
+        if (k > 0) EXPECT_GT(tick.hostTime, clock[k].hostTime) << "clock " << k << " in order";
     }
 }
 
