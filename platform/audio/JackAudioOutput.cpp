@@ -69,6 +69,7 @@ bool JackAudioOutput::start(AudioRenderer& renderer, std::string* error) {
         return false;
     }
     renderer_ = &renderer;
+    gate_.open();
     if (jack_activate(client_) != 0) {
         renderer_ = nullptr;
         if (error) *error = "the JACK server refused to activate the client";
@@ -82,6 +83,8 @@ bool JackAudioOutput::start(AudioRenderer& renderer, std::string* error) {
 
 void JackAudioOutput::close() {
     if (client_) {
+        // The render must have left before JACK cancels the process thread.
+        gate_.shut();
         // After a shutdown the server is gone: closing still frees the client.
         if (running_ && !deviceLost()) jack_deactivate(client_);
         jack_client_close(client_);
@@ -123,16 +126,21 @@ int JackAudioOutput::processCallback(uint32_t frames, void* arg) {
     float* channels[kOutputChannels] = {};
     for (int c = 0; c < kOutputChannels; ++c)
         channels[c] = static_cast<float*>(jack_port_get_buffer(self->ports_[c], frames));
+    if (!self->gate_.enter()) {
+        for (float* channel : channels) std::memset(channel, 0, frames * sizeof(float));
+        return 0;
+    }
     AudioRenderer* renderer = self->renderer_.load(std::memory_order_acquire);
     jack_nframes_t cycleFrame = 0;
     jack_time_t cycleStart = 0, nextCycle = 0;
     float periodMicros = 0;
     if (!renderer || jack_get_cycle_times(self->client_, &cycleFrame, &cycleStart, &nextCycle, &periodMicros) != 0) {
         for (float* channel : channels) std::memset(channel, 0, frames * sizeof(float));
-        return 0;
+    } else {
+        // JACK's time is the monotonic clock in microseconds.
+        self->renderPeriod(*renderer, channels, frames, uint64_t(cycleStart) * 1000);
     }
-    // JACK's time is the monotonic clock in microseconds.
-    self->renderPeriod(*renderer, channels, frames, uint64_t(cycleStart) * 1000);
+    self->gate_.leave();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/JackProcessGate.h"
 
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
@@ -37,6 +38,7 @@ private:
     jack_client_t* client_ = nullptr;
     jack_port_t* ports_[kOutputChannels] = {};
     std::atomic<AudioRenderer*> renderer_{nullptr};
+    JackProcessGate gate_;
     std::atomic<bool> running_{false};
     std::string device_;
 };

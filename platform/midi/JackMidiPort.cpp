@@ -26,6 +26,7 @@ bool JackMidiPort::open(const std::string& portName) {
     client_ = jack_client_open(clientName_.c_str(), JackNoStartServer, nullptr);
     if (!client_) return false;
     port_ = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    gate_.open();
     if (!port_ || jack_set_process_callback(client_, &JackMidiPort::processCallback, this) != 0 ||
         jack_activate(client_) != 0) {
         close();
@@ -43,6 +44,9 @@ bool JackMidiPort::connectTo(const std::string& destinationPort) {
 
 void JackMidiPort::close() {
     open_.store(false, std::memory_order_release);
+    // Closing cancels the process thread: it must not be holding the lock
+    // of the immediate messages then.
+    gate_.shut();
     if (client_) jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
@@ -80,9 +84,11 @@ int JackMidiPort::processCallback(jack_nframes_t frames, void* self) {
 void JackMidiPort::process(jack_nframes_t frames) {
     void* buffer = jack_port_get_buffer(port_, frames);
     jack_midi_clear_buffer(buffer);
+    if (!gate_.enter()) return;
     writeImmediate(buffer);
     takeQueued();
     writeDue(buffer, frames);
+    gate_.leave();
 }
 
 void JackMidiPort::writeImmediate(void* buffer) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/JackProcessGate.h"
 #include "platform/midi/TimedMidiMessage.h"
 #include "platform/ring/BoundedQueue.h"
 #include "platform/rt.h"
@@ -60,6 +61,7 @@ private:
     jack_client_t* client_ = nullptr;
     jack_port_t* port_ = nullptr;
     std::atomic<bool> open_{false};  // read by senders on any thread
+    audio::JackProcessGate gate_;
     BoundedQueue<TimedMessage, kQueueCapacity> queue_;
     // Timed messages taken from the queue, in time order (process thread only).
     std::array<TimedMessage, kQueueCapacity> pending_{};

@@ -32,7 +32,12 @@ MidiPortWatcher::MidiPortWatcher(MidiApi api, Listener listener, std::chrono::mi
       interval_(interval),
       sourceLister_(makeRtMidiIn(api, "tonvaro-watch")),
       destinationLister_(makeRtMidiOut(api, "tonvaro-watch")) {
-    thread_ = std::thread([this] { watch(); });
+    // The ports present now are listed before the constructor returns: a
+    // port that appears from then on is reported, however late the thread
+    // starts.
+    thread_ = std::thread([this, known = sources(), knownOut = destinations()]() mutable {
+        watch(std::move(known), std::move(knownOut));
+    });
 }
 
 MidiPortWatcher::~MidiPortWatcher() {
@@ -46,9 +51,7 @@ std::vector<std::string> MidiPortWatcher::destinations() const {
     return sortedNames(api_, destinationLister_.get());
 }
 
-void MidiPortWatcher::watch() {
-    auto knownSources = sources();
-    auto knownDestinations = destinations();
+void MidiPortWatcher::watch(std::vector<std::string> knownSources, std::vector<std::string> knownDestinations) {
     while (running_.load(std::memory_order_acquire)) {
         std::this_thread::sleep_for(interval_);
         auto nowSources = sources();

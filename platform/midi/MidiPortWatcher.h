@@ -35,7 +35,7 @@ public:
     MidiPortWatcher& operator=(const MidiPortWatcher&) = delete;
 
 private:
-    void watch();
+    void watch(std::vector<std::string> knownSources, std::vector<std::string> knownDestinations);
     std::vector<std::string> sources() const;
     std::vector<std::string> destinations() const;
 

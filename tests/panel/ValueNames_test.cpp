@@ -81,6 +81,8 @@ TEST(ValueNamesTest, NamesFromProcessWideTables) {
     const NameTable skins = namesOf(2089);
     EXPECT_EQ(skins.size(), 30u);
     EXPECT_EQ(skins.at(0), "Default");
+    EXPECT_EQ(skins.at(14), "Nautic");
+    EXPECT_EQ(skins.at(24), "Pink Candy");
     EXPECT_EQ(skins.at(29), "Custom...");
 }
 

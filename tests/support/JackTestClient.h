@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,12 @@ public:
         if (found) jack_free(static_cast<void*>(found));
         return names;
     }
+    // Connects two output ports to the client's inputs; a connection made by
+    // an earlier call counts as made.
     bool connectFrom(const std::string& left, const std::string& right) {
-        return jack_connect(client_, left.c_str(), jack_port_name(in_[0])) == 0 &&
-               jack_connect(client_, right.c_str(), jack_port_name(in_[1])) == 0;
+        const auto made = [](int result) { return result == 0 || result == EEXIST; };
+        return made(jack_connect(client_, left.c_str(), jack_port_name(in_[0]))) &&
+               made(jack_connect(client_, right.c_str(), jack_port_name(in_[1])));
     }
 
     // Recording begins at the next period after this call.

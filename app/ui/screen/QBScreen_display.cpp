@@ -211,8 +211,10 @@ void QBScreen::changeHue() {
                              polyLabel_.get(), syncicon_.get()})
         label->setColor(textcolor_);
     lockicon_->setColor(textcolor_);
-    for (sg::Node* node : {cpuMeter_.get(), polyMeter_.get(), cpuPad_.get(), polyPad_.get(), patternProgress_.get()})
+    for (sg::Node* node : {cpuMeter_.get(), polyMeter_.get(), cpuPad_.get(), polyPad_.get(), patternProgress_.get(),
+                           editCursorNode_.get()})
         setRectColor(*node, textcolor_);
+    setRectColor(*editStepNode_, colorOf(colors.stepHighlight));
     barcolorShifted_ = colorOf(colors.barShifted);
     barcolor_ = colorOf(colors.bar);
     setBarHighlight(barHighlight_);

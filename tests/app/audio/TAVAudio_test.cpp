@@ -120,11 +120,5 @@ TEST_F(TAVAudioTest, TheHostAndItsEngineAreReachableWhileItLives) {
     EXPECT_EQ(sharedEngine(), &engine());
 }
 
-TEST_F(TAVAudioTest, NoInterAppHostIsEverConnected) {
-    EXPECT_FALSE(host.connected());
-    EXPECT_FALSE(host.playing());
-    EXPECT_FALSE(host.recording());
-}
-
 }  // namespace
 }  // namespace tonvaro

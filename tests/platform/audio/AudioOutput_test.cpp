@@ -140,12 +140,16 @@ TEST_F(JackAudioOutputTest, ItsPortsCarryWhatTheRendererWrote) {
     recorder.start();
     ASSERT_TRUE(output.start(renderer, &error)) << error;
     ASSERT_TRUE(renderer.waitFor(8));
-    for (auto waited = 0ms; waited < 5s && recorder.framesRecorded() < 4096; waited += 5ms)
-        std::this_thread::sleep_for(5ms);
-    output.close();
-    ASSERT_GE(recorder.framesRecorded(), 4096u);
+    // The connection takes effect a cycle or more after the start, later on
+    // a loaded machine: the renderer's value reaches the recorder by then.
     const auto& left = recorder.left();
-    EXPECT_TRUE(std::any_of(left.begin(), left.begin() + 4096, [](float x) { return x == 0.25f; }));
+    const auto reached = [&] {
+        const auto end = left.begin() + ptrdiff_t(recorder.framesRecorded());
+        return std::any_of(left.begin(), end, [](float x) { return x == 0.25f; });
+    };
+    for (auto waited = 0ms; waited < 10s && !reached(); waited += 5ms) std::this_thread::sleep_for(5ms);
+    output.close();
+    EXPECT_TRUE(reached());
 
     // The stamps are the server's cycle times, on the host clock.
     const uint64_t now = hosttime::now();

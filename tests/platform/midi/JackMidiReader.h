@@ -40,6 +40,10 @@ public:
     bool ok() const { return client_ && port_; }
     std::string portName() const { return port_ ? jack_port_name(port_) : ""; }
     size_t count() const { return count_.load(std::memory_order_acquire); }
+    // The server's period in nanoseconds.
+    double periodNanoseconds() const {
+        return client_ ? 1e9 * jack_get_buffer_size(client_) / jack_get_sample_rate(client_) : 0;
+    }
     // The events recorded so far (complete up to count()).
     std::vector<Event> events() const { return {events_.begin(), events_.begin() + ptrdiff_t(count())}; }
 

@@ -14,6 +14,7 @@
 #include "plugin/ui/TAVTouch.h"
 #include "tests/support/TempDataRoot.h"
 #include "tools/panelshot/DialogFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -132,7 +133,7 @@ TEST_F(PanelDialogsTest, FolderPickerAndCancel) {
     EXPECT_TRUE(cancelled);
 }
 
-// Each dialog state rendered and kept beside the test program for a person
+// Each dialog state rendered and kept in the test pictures folder for a person
 // to look at.
 TEST(PanelDialogsPictures, EveryStateRenders) {
     test::TempDataRoot root;
@@ -140,8 +141,7 @@ TEST(PanelDialogsPictures, EveryStateRenders) {
         DialogFixture fixture(2);
         ASSERT_TRUE(fixture.enter(state)) << state;
         const sg::Image& image = fixture.render();
-        fs::create_directories(TONVARO_SCREENSHOT_DIR);
-        EXPECT_TRUE(image.writePng(fs::path(TONVARO_SCREENSHOT_DIR) / ("dialog-" + state + ".png")));
+        EXPECT_TRUE(image.writePng(test::pictureFolder() / ("dialog-" + state + ".png")));
         EXPECT_EQ(image.width(), 960);
     }
 }

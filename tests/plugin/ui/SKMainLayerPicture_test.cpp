@@ -9,6 +9,7 @@
 #include "plugin/ui/SKMainLayer.h"
 #include "tests/support/TempDataRoot.h"
 #include "tools/panelshot/PanelFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro::test {
 namespace {
@@ -38,8 +39,7 @@ TEST(SKMainLayerPicture, PlayingWithALearnPending) {
     EXPECT_EQ(play->value(), 2);
     EXPECT_EQ(write->blinkMode(), SKButton::kBlinkFast);
 
-    std::filesystem::create_directories(TONVARO_SCREENSHOT_DIR);
-    EXPECT_TRUE(fixture.render().writePng(std::filesystem::path(TONVARO_SCREENSHOT_DIR) / "panel-playing-learn.png"));
+    EXPECT_TRUE(fixture.render().writePng(test::pictureFolder() / "panel-playing-learn.png"));
 }
 
 }  // namespace

@@ -134,15 +134,30 @@ TEST_F(ScreenTouchTest, LockIconOffersToUnlockAndTheSoundIconMutes) {
 
 TEST_F(ScreenTouchTest, DraggingDownZoomsTheSampleViewWithinItsColumns) {
     enter("sample");
-    screen().setSampleZoom(1);
-    const sg::Point start{0, 0};
-    ASSERT_TRUE(screen().touchBegan(at(start)));
-    screen().touchMoved(at({0, -50}, 1, sg::TouchPhase::Moved));
-    const float most = float(screen().scanLen()) / 128;
-    EXPECT_NEAR(screen().sampleZoom(), std::min(3.0f, std::max(most, 1.0f)), 1e-4);
-    screen().touchMoved(at({0, 500}, 1, sg::TouchPhase::Moved));
-    EXPECT_EQ(screen().sampleZoom(), 1);
-    screen().touchEnded(at({0, 500}, 1, sg::TouchPhase::Ended));
+    // 20,000 frames make 1,000 blocks of 20 frames, 999 spans between them:
+    // room for 999 / 128 = 7.8 times zoom. Each point dragged down zooms 0.04 times further, from
+    // the zoom the touch began at, and the view never shows fewer than 128
+    // columns nor zooms out beyond the whole sample.
+    const std::vector<int16_t> frames(20000, 1000);
+    screen().drawWaveform(frames);
+    ASSERT_EQ(screen().scanLen(), 999);
+    struct Drag {
+        double down;
+        float zoom;
+    };
+    for (const Drag d : {Drag{50, 3.0f}, Drag{100, 5.0f}, Drag{500, 999.0f / 128}, Drag{-500, 1.0f}}) {
+        screen().setSampleZoom(1);
+        ASSERT_TRUE(screen().touchBegan(at({0, 0})));
+        screen().touchMoved(at({0, -d.down}, 1, sg::TouchPhase::Moved));
+        EXPECT_NEAR(screen().sampleZoom(), d.zoom, 1e-4) << d.down << " points down";
+        screen().touchEnded(at({0, -d.down}, 1, sg::TouchPhase::Ended));
+    }
+    // The next drag starts from the zoom the last one left.
+    screen().setSampleZoom(3);
+    ASSERT_TRUE(screen().touchBegan(at({0, 0})));
+    screen().touchMoved(at({0, 25}, 1, sg::TouchPhase::Moved));
+    EXPECT_NEAR(screen().sampleZoom(), 2.0f, 1e-4);
+    screen().touchEnded(at({0, 25}, 1, sg::TouchPhase::Ended));
 }
 
 plist::Dictionary entry(int pattern, std::optional<int> start, std::optional<int> end, int mutes) {

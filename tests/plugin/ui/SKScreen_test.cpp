@@ -19,12 +19,13 @@
 #include "plugin/ui/TAVSprite.h"
 #include "tests/support/TempDataRoot.h"
 #include "tools/panelshot/ScreenFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro {
 namespace {
 
 // The screen in each fixture state, rendered off-screen at 4 pixels per
-// point and kept as PNG beside the test program.
+// point and kept as PNG in the test pictures folder.
 class SKScreenTest : public ::testing::Test {
 protected:
     test::TempDataRoot root;
@@ -51,8 +52,7 @@ protected:
         const sg::Image& image = fixture->render();
         ASSERT_EQ(image.width(), 208 * 4);
         ASSERT_EQ(image.height(), 180 * 4);
-        std::filesystem::create_directories(TONVARO_SCREENSHOT_DIR);
-        EXPECT_TRUE(image.writePng(std::filesystem::path(TONVARO_SCREENSHOT_DIR) / ("screen-" + state + ".png")));
+        EXPECT_TRUE(image.writePng(test::pictureFolder() / ("screen-" + state + ".png")));
         std::set<uint32_t> shades;
         for (int y = 0; y < image.height(); y += 7)
             for (int x = 0; x < image.width(); x += 7) {
@@ -81,9 +81,13 @@ TEST_F(SKScreenTest, MainDisplayWithMeters) {
     bool peakShown = false;
     for (int i = 0; i < 16; ++i) {
         const int part = meterColumnPart(i, swapped);
-        const float peak = engine.partPeaks[engine.partPeakValid][part];
-        EXPECT_NEAR(screen().chanbar(i).yScale(), meterLevel(peak), 1e-6) << i;
-        EXPECT_NEAR(screen().chanbarRMS(i).yScale(), meterAverage(engine.partRmsSums[part]), 1e-6) << i;
+        // The display curves: the peak to the power 0.4, and the average
+        // from the square sum of a 16,384-frame window, scaled by 1.414
+        // (RMS to peak of a sine), to the power 0.4.
+        const double peak = engine.partPeaks[engine.partPeakValid][part];
+        const double rms = std::sqrt(engine.partRmsSums[part] / 16384) * 1.414;
+        EXPECT_NEAR(screen().chanbar(i).yScale(), std::pow(peak, 0.4), 1e-5) << i;
+        EXPECT_NEAR(screen().chanbarRMS(i).yScale(), std::pow(rms, 0.4), 1e-5) << i;
         peakShown |= !screen().chanbarPeak(i).isHidden();
     }
     EXPECT_TRUE(peakShown) << "part 1 reached full scale";

@@ -19,6 +19,7 @@
 #include "platform/sg/Touch.h"
 #include "platform/ui/AlertController.h"
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro::test {
 
@@ -71,11 +72,13 @@ protected:
         ASSERT_FALSE(dialogs().isExporting());
         frame();
     }
-    void picture(const char* name) {
+    // Draws the window as it is now; the picture is written for looking at.
+    const sg::SceneRenderer& picture(const char* name) {
         frame();
-        sg::SceneRenderer renderer(scene);
-        renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_DIALOGS_PICTURE_DIR) / name));
+        shot = std::make_unique<sg::SceneRenderer>(scene);
+        shot->render();
+        EXPECT_TRUE(shot->image().writePng(test::pictureFolder() / name));
+        return *shot;
     }
     // Files left in the exports' work folders.
     static std::vector<std::filesystem::path> leftoverExports() {
@@ -89,6 +92,8 @@ protected:
 
     std::optional<AppController> app;
     std::shared_ptr<sg::Scene> scene;
+    // The last picture's drawing, for probing.
+    std::unique_ptr<sg::SceneRenderer> shot;
     uint64_t touchId = 0;
 };
 

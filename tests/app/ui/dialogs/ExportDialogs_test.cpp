@@ -12,6 +12,7 @@
 #include "platform/audiofile/AudioFileReader.h"
 #include "platform/files/DataFolders.h"
 #include "tests/app/ui/dialogs/DialogsFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The export dialogs over the app's panel: a name asked for, the render
 // behind the progress overlay, its Cancel, and the file handed to the user.
@@ -185,14 +186,47 @@ TEST_F(ExportDialogsTest, StemsAreSharedZippedAndConfirmedAndALiveSetPickerClose
 }
 
 TEST_F(ExportDialogsTest, PictureOfTheNameDialogAndTheProgressOverlay) {
+    const sg::Size view = scene->size();
+    // A point on the first pad, away from its label: the panel as drawn.
+    const sg::Point onPad{65, view.height - 540};
+    const sg::Pixel pad = test::pixelAt(picture("export-panel.png"), onPad);
+    ASSERT_GT(test::brightness(pad), 40) << pad;
+
+    // The name dialog: the panel dimmed behind it, its buttons' titles in
+    // their frames.
     dialogs().renderPatternAudio();
-    picture("export-dialog.png");
+    const sg::SceneRenderer& dialog = picture("export-dialog.png");
+    const sg::Pixel dimmed = test::pixelAt(dialog, onPad);
+    EXPECT_LT(test::brightness(dimmed), 0.6 * test::brightness(pad)) << dimmed;
+    const auto alertView = topAlert();
+    ASSERT_TRUE(alertView);
+    for (std::size_t button : {0u, 1u}) {
+        const sg::Rect frame = alertView->buttonFrame(button);
+        int brightest = 0;
+        for (double y = frame.minY(); y < frame.maxY(); y += 1)
+            for (double x = frame.minX(); x < frame.maxX(); x += 1)
+                brightest = std::max(brightest, int(test::brightness(test::pixelUnder(dialog, *alertView, {x, y}))));
+        EXPECT_GT(brightest, 120) << "button " << button << " shows its title";
+    }
     alerts().pressEscape();
+
+    // The progress overlay: black at opacity 0.8 over the panel, a white bar
+    // 333 points wide from (w / 2 - 166.5, h / 2) filled to the progress, and
+    // the grey (80) cancel button at (w / 2, 0.43 h).
     ExportProgressOverlay& overlay = layer().showOverlay([] {});
     overlay.setStatus("Rendering Audio...");
     overlay.setProgress(0.4f);
     for (int i = 0; i < 30; ++i) frame();
-    picture("export-progress.png");
+    const sg::SceneRenderer& progress = picture("export-progress.png");
+    const sg::Pixel shaded = test::pixelAt(progress, onPad);
+    EXPECT_LE(test::channelDistance(shaded, test::over(sg::Color::black(), 0.8, pad)), 6) << shaded;
+    const double barLeft = view.width / 2 - 166.5;
+    const sg::Pixel filled = test::pixelAt(progress, {barLeft + 333 * 0.3, view.height / 2});
+    const sg::Pixel unfilled = test::pixelAt(progress, {barLeft + 333 * 0.6, view.height / 2});
+    EXPECT_GT(test::brightness(filled), 190) << filled;
+    EXPECT_LT(test::brightness(unfilled), 110) << unfilled;
+    const sg::Pixel button = test::pixelAt(progress, {view.width / 2 - 45, view.height * 0.43});
+    EXPECT_NEAR(test::brightness(button), 0.8 * 80, 20) << button;
     layer().hideOverlay();
 
     const fs::path folder = files::documentsFolder();

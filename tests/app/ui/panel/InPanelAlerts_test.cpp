@@ -14,6 +14,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/MainThreadQueue.h"
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The app's alerts in its window: shown over the panel once their
 // presentation is drained, answered by a tap on a button, drawn to PNG for
@@ -37,7 +38,7 @@ protected:
     void picture(const char* name) {
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_PANEL_PICTURE_DIR) / name));
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / name));
     }
 
     AppController app{host, DeviceLayout::Tablet};

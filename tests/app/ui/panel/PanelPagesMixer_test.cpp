@@ -11,6 +11,7 @@
 #include "engine/store/UndoMan.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/panel/PagesOnAppFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The app's mixer page on a started app: strips and master section read from
 // the engine, meters with their peak hold, the strips reordered by dragging,
@@ -186,7 +187,7 @@ TEST_F(PanelPagesMixer, ThePageFitsTheView) {
     const sg::Node& master = *pages().masterFader()->parent();
     EXPECT_LE(master.convertToScene({master.contentSize().width, 0}).x, scene->size().width);
     EXPECT_GE(strip(0).convertToScene({0, 0}).x, 0);
-    EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_PANEL_PICTURE_DIR) / "mixer-tablet.png"));
+    EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / "mixer-tablet.png"));
 }
 
 }  // namespace

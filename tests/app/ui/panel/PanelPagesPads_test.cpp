@@ -9,6 +9,7 @@
 #include "platform/sg/SceneRenderer.h"
 #include "app/ui/widgets/RKPad.h"
 #include "tests/app/ui/panel/PanelPagesFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro::test {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(PanelPagesPads, PadModesArePictured) {
         if (shot.held >= 0) EXPECT_TRUE(pad(shot.held).padON());
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_PANEL_PICTURE_DIR) / shot.file));
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / shot.file));
         if (shot.held >= 0) lift(3, centreOf(pad(shot.held).face()));
     }
 }

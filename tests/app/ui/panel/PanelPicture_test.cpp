@@ -8,6 +8,7 @@
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The panel as each layout shows it at start, drawn off-screen to PNG for
 // looking at; on the tablets the screen's glass lies inside the view (the
@@ -47,7 +48,7 @@ TEST_F(PanelPictureTest, EveryLayoutShowsItsPanel) {
             EXPECT_GE(lowerLeft.y, 0) << name;
             EXPECT_LE(upperRight.y, scene->size().height) << name;
         }
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_PANEL_PICTURE_DIR) /
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() /
                                               (std::string("panel-") + name + ".png")));
     }
     resetDetectedDeviceForTesting();

@@ -14,6 +14,7 @@
 #include "panel/SkinPresetApply.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/panel/PanelPagesFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The settings page on the running panel: opened by the settings button,
 // offered every touch first, editing the skin the panel then shows.
@@ -70,7 +71,7 @@ protected:
     void writePicture(const std::string& name) {
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_PANEL_PICTURE_DIR) / name));
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / name));
     }
 };
 

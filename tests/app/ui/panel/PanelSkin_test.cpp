@@ -12,6 +12,7 @@
 #include "platform/sg/GradientRect.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/panel/PanelPagesFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // Skin presets on the app's panel: the body, its captions and title, and
 // the custom skin kept across preset changes; the screen's skin edits.
@@ -23,7 +24,7 @@ protected:
     void writePicture(const std::string& name) {
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_PANEL_PICTURE_DIR) / name));
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / name));
     }
     // Whether a sprite shows that frame of the app's sheets.
     static bool shows(const sg::Sprite* sprite, std::string_view frame) {

@@ -9,6 +9,7 @@
 #include "engine/store/UndoMan.h"
 #include "platform/sg/ColorRect.h"
 #include "tests/app/ui/screen/ScreenFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The main display's indicators and the side effects of parameter changes
 // made from the screen.
@@ -156,6 +157,25 @@ TEST_F(QBScreenTest, PictureOfTheMainDisplayWithMixerBarsAndOscillogram) {
     screen->showSyncIcon(3);
     screen->enterSelectionMode(kMainDisplay);
     picture("screen-main-animated.png");
+
+    // Column p of the 16 meters, 0.9 of a sixteenth of the glass wide, holds
+    // part p's level bar: from the base line 12 points below the middle up to
+    // 54 points times the peak to the power 0.4, drawn at opacity 0.3 in the
+    // part's colour. Probed at columns whose bar top stands clear of the
+    // average bar and of the oscillogram's swing: lit just below the top,
+    // dark just above.
+    const double w = 208;
+    for (int p : {3, 6, 9, 12}) {
+        const double x = -w / 2 + w * (p + 0.45) / 16;
+        const double top = -12 + 54 * std::pow(p / 15.0, 0.4);
+        const sg::Pixel below = test::pixelAt(*shot, screen->convertToScene({x, top - 1.5}));
+        const sg::Pixel above = test::pixelAt(*shot, screen->convertToScene({x, top + 1.5}));
+        EXPECT_GT(test::brightness(below), test::brightness(above) + 25) << "part " << p << ": " << below << " under "
+                                                                         << above;
+    }
+    // Part 1's column is empty: its peak is 0.
+    const sg::Pixel empty = test::pixelAt(*shot, screen->convertToScene({-w / 2 + w * 0.45 / 16, 20}));
+    EXPECT_LT(test::brightness(empty), 40) << empty;
 }
 
 }  // namespace

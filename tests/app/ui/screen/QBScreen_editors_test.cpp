@@ -23,6 +23,7 @@
 #include "tests/app/engine/AppAudioFixture.h"
 #include "tests/app/ui/screen/ScreenFixture.h"
 #include "tests/engine/render/PanelEngine.h"
+#include "tests/support/PictureProbe.h"
 
 // The app screen's step editor, song editor, sample view, pattern stepping
 // and pattern menu operations over a real engine.
@@ -66,7 +67,10 @@ protected:
         screen->setStepCursor(first);
         screen->setEditCursor(field);
     }
-    void writePicture(const std::string& name) {
+    // Draws the screen three times enlarged, writes the picture for looking
+    // at and hands the drawing to `probe` while the screen is still in it.
+    template <typename Probe>
+    void picture(const std::string& name, Probe probe) {
         auto scene = std::make_shared<sg::Scene>(sg::Size{208 * 3, 180 * 3});
         screen->setPosition({104 * 3, 90 * 3});
         screen->setScale(3);
@@ -74,9 +78,13 @@ protected:
         for (int i = 0; i < 30; ++i) scene->update(1.0 / 60);
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_SCREEN_PICTURE_DIR) / name));
+        EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / name));
+        probe(renderer);
         screen->removeFromParent();
         screen->setScale(1);
+    }
+    void writePicture(const std::string& name) {
+        picture(name, [](const sg::SceneRenderer&) {});
     }
 
     std::shared_ptr<QBScreen> screen;
@@ -414,13 +422,57 @@ TEST_F(QBScreenEditorsTest, TheSampleViewDrawsOnlyFromTheFramesASampleHolds) {
     p.sample = savedSample;
 }
 
+// The screen's colours at screen hue 210 and saturation 50: the text (and
+// list selection) HSV(210, 0.5, 1), the selected-step highlight
+// HSV(210, 0.53, 0.28), the lists' and pop-up's bar HSV(210, 0.4081, 0.2449).
+constexpr sg::Color kInk = sg::Color::rgb8(128, 191, 255);
+constexpr sg::Color kStepHighlight = sg::Color::rgb8(34, 52, 71);
+constexpr sg::Color kBar = sg::Color::rgb8(37, 50, 62);
+// Mark colours of the step editor: a step with a play condition, a slice step.
+constexpr sg::Color kConditionMark = sg::Color::rgb8(20, 255, 128);
+constexpr sg::Color kSliceMark = sg::Color::rgb8(255, 140, 170);
+
 TEST_F(QBScreenEditorsTest, PicturesOfTheEditors) {
+    engine().globals.SSkinScreenHue = 210;
+    engine().globals.SSkinScreenSat = 50;
+    screen->changeHue();
     part().noteLength = 1;
     for (int s = 0; s < 16; s += 2) setNote(s, 48 + s, 100, 0, s == 6 ? 256 : 0);
     part().notes[12].slice = 3;
     screen->showEditor();
     select(2, 2, 9);
-    writePicture("screen-step-editor.png");
+    picture("screen-step-editor.png", [&](const sg::SceneRenderer& shot) {
+        const sg::Node& notes = screen->noteLayer();
+        ASSERT_EQ(notes.children().size(), 8u) << "one mark for each of the eight notes";
+        const double stepWidth = 208.0 / 16;
+        double markYs = 0;
+        for (const auto& mark : notes.children()) {
+            const int step = std::stoi(mark->name()) / 4 % 16;
+            const sg::Point centre = test::centreInScene(*mark);
+            markYs += centre.y;
+            // What lies beside the mark in its column: the glass or the highlight.
+            const sg::Pixel beneath = test::pixelAt(shot, {centre.x, centre.y + 20});
+            const sg::Pixel seen = test::pixelAt(shot, centre);
+            sg::Color expected = test::over(kInk, 0.8, beneath);
+            if (step >= 2 && step <= 4) expected = sg::Color::white();  // the selected steps' notes
+            if (step == 6) expected = test::over(kConditionMark, 0.8, beneath);
+            if (step == 12) expected = test::over(kSliceMark, 0.95, beneath);
+            EXPECT_LE(test::channelDistance(seen, expected), 12) << "step " << step << ": " << seen;
+            // Each mark lies in its step's column.
+            const sg::Point inLayer = notes.convertFromScene(centre);
+            EXPECT_NEAR(inLayer.x, (step + 0.5) * stepWidth, stepWidth / 2) << "step " << step;
+        }
+        // The highlight spans the three selected steps and no other (probed
+        // amid the marks, between two of them).
+        const double gridY = markYs / 8 + 5;
+        const auto column = [&](int step) {
+            return test::pixelAt(shot, {notes.convertToScene({(step + 0.5) * stepWidth, 0}).x, gridY});
+        };
+        for (int step : {2, 3, 4})
+            EXPECT_LE(test::channelDistance(column(step), kStepHighlight), 8) << "step " << step << ": " << column(step);
+        for (int step : {1, 5})
+            EXPECT_GT(test::channelDistance(column(step), kStepHighlight), 20) << "step " << step << ": " << column(step);
+    });
     screen->hideEditor();
 
     QBPatterns->setNumberForKey(7, "XPLN", 2, 2);
@@ -431,10 +483,40 @@ TEST_F(QBScreenEditorsTest, PicturesOfTheEditors) {
     engine().currentSongPattern = 1;
     screen->showSongEditor(true);
     screen->setSEButtonCurrent(2);
-    writePicture("screen-song-editor.png");
+    // A point inside a row, right of its text.
+    const auto inRow = [](const TAVTable& table, int row) {
+        const sg::Node& cell = *table.cellAtIndex(row);
+        const sg::Rect frame = cell.frame();
+        return cell.parent()->convertToScene({frame.maxX() - 4, frame.midY()});
+    };
+    picture("screen-song-editor.png", [&](const sg::SceneRenderer& shot) {
+        // The open song and its position are drawn selected: a bar of the
+        // ink at opacity 0.8 over the glass on which the other rows lie.
+        ASSERT_EQ(screen->folderTable().selectedIndex(), 0);
+        ASSERT_EQ(screen->itemTable().selectedIndex(), 1);
+        const sg::Pixel otherSong = test::pixelAt(shot, inRow(screen->folderTable(), 1));
+        const sg::Pixel otherPosition = test::pixelAt(shot, inRow(screen->itemTable(), 0));
+        EXPECT_LT(test::brightness(otherSong), 40) << otherSong;
+        EXPECT_LT(test::brightness(otherPosition), 40) << otherPosition;
+        const sg::Pixel song = test::pixelAt(shot, inRow(screen->folderTable(), 0));
+        const sg::Pixel position = test::pixelAt(shot, inRow(screen->itemTable(), 1));
+        EXPECT_LE(test::channelDistance(song, test::over(kInk, 0.8, otherSong)), 8) << song;
+        EXPECT_LE(test::channelDistance(position, test::over(kInk, 0.8, otherPosition)), 8) << position;
+    });
     screen->selectItem(2);  // "Add..."
     screen->selectItem(7);
-    writePicture("screen-song-chooser.png");
+    picture("screen-song-chooser.png", [&](const sg::SceneRenderer& shot) {
+        // The pattern chooser pops up on the bar colour, its choice under a
+        // white bar at opacity 0.8.
+        ASSERT_NE(screen->valueTable(), nullptr);
+        const TAVTable& chooser = *screen->valueTable();
+        const int chosen = chooser.selectedIndex();
+        ASSERT_GE(chosen, 1);
+        const sg::Pixel choice = test::pixelAt(shot, inRow(chooser, chosen));
+        const sg::Pixel other = test::pixelAt(shot, inRow(chooser, chosen - 1));
+        EXPECT_LE(test::channelDistance(other, kBar), 8) << other;
+        EXPECT_LE(test::channelDistance(choice, test::over(sg::Color::white(), 0.8, other)), 8) << choice;
+    });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/screen/ScreenFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The app's screen at its 208 x 180 size over a real engine: the menus, the
 // data knob on a value, the value pop-up, messages, and a picture of the
@@ -164,12 +165,12 @@ TEST_F(QBScreenTest, APictureShowsTheMenusClippedToTheScreen) {
         const auto outside = image.pixel(x, 110);
         EXPECT_EQ(outside.r, 90) << x;
     }
-    EXPECT_TRUE(image.writePng(std::filesystem::path(TONVARO_SCREEN_PICTURE_DIR) / "screen-menus.png"));
+    EXPECT_TRUE(image.writePng(test::pictureFolder() / "screen-menus.png"));
     screen->enterButton();
     for (int i = 0; i < 60; ++i) scene->update(1.0 / 60);
     sg::SceneRenderer popup(scene);
     popup.render();
-    EXPECT_TRUE(popup.image().writePng(std::filesystem::path(TONVARO_SCREEN_PICTURE_DIR) / "screen-scale-popup.png"));
+    EXPECT_TRUE(popup.image().writePng(test::pictureFolder() / "screen-scale-popup.png"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/engine/AppAudioFixture.h"
+#include "tests/support/PictureProbe.h"
 
 // The app's screen at its 208 x 180 size over a real engine with a fixture
 // pattern.
@@ -95,10 +96,10 @@ protected:
         // No pattern change pending, so nothing is caught in a blink.
         engine().goToPattern = int32_t(engine().patternNumber);
         settleInScene();
-        sg::SceneRenderer renderer(scene);
-        renderer.render();
-        EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_SCREEN_PICTURE_DIR) / file));
-        return renderer.image();
+        shot = std::make_unique<sg::SceneRenderer>(scene);
+        shot->render();
+        EXPECT_TRUE(shot->image().writePng(test::pictureFolder() / file));
+        return shot->image();
     }
 
     // Keeps the screen's questions for the test to answer.
@@ -125,6 +126,8 @@ protected:
 
     std::shared_ptr<QBScreen> screen;
     std::shared_ptr<sg::Scene> scene;
+    // The last picture's drawing, for probing.
+    std::unique_ptr<sg::SceneRenderer> shot;
     std::vector<ScreenQuestion> questions;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/sg/ManualClock.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro {
 namespace {
@@ -244,7 +245,7 @@ TEST_F(SettingsPageTest, TheLinkItemOpensItsOwnViewWhichSwitchesLink) {
     EXPECT_TRUE(host.sync);
     sg::SceneRenderer renderer(scene);
     renderer.render();
-    EXPECT_TRUE(renderer.image().writePng(std::filesystem::path(TONVARO_SETTINGS_PICTURE_DIR) / "settings-link.png"));
+    EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / "settings-link.png"));
     tap({10, 10});  // outside closes it
     EXPECT_EQ(page->linkView(), nullptr);
     ASSERT_TRUE(page->itemCentreInScene(kLinkItem));
@@ -255,12 +256,46 @@ TEST_F(SettingsPageTest, TheLinkItemOpensItsOwnViewWhichSwitchesLink) {
 
 TEST_F(SettingsPageTest, PictureOfTheGeneralAndColorTabs) {
     host.values[2089] = kCustomColorScheme;
+    host.values[2083] = 210;  // the LCD colour
+    // The menu colour HSV(210, 0.67, 1) and the grey of the inactive icons.
+    const sg::Color menu = sg::Color::rgb8(84, 169, 255), inactive = sg::Color::rgb8(140, 140, 140);
+    double iconShade = 0;
     for (int tab : {0, 3}) {
         openTab(tab);
         sg::SceneRenderer renderer(scene);
         renderer.render();
-        const auto path = std::filesystem::path(TONVARO_SETTINGS_PICTURE_DIR) / ("settings-tab" + std::to_string(tab) + ".png");
+        const auto path = test::pictureFolder() / ("settings-tab" + std::to_string(tab) + ".png");
         EXPECT_TRUE(renderer.image().writePng(path));
+
+        // The "Colors" icon, at (-60, -55) on the icon layer (72 points
+        // below the page's top), is tinted grey while another tab is open
+        // and in the menu colour while its own is: the same shade of its
+        // image times the tint.
+        const sg::Pixel colors = test::pixelUnder(renderer, *page, {-60, page->height() / 2 - 72 - 55});
+        if (tab == 0) {
+            EXPECT_LE(test::channelDistance(colors, sg::Color::rgb8(colors.r, colors.r, colors.r)), 4) << colors;
+            iconShade = colors.r / (inactive.r * 255);
+        } else {
+            const sg::Color lit{menu.r * iconShade, menu.g * iconShade, menu.b * iconShade, 1};
+            EXPECT_LE(test::channelDistance(colors, lit), 8) << colors;
+        }
+        // Every toggle shown has its lamp: green while the setting is on,
+        // red while it is off.
+        int lamps = 0;
+        for (const auto& row : page->items()) {
+            if (!row.led) continue;
+            const sg::Point at = test::centreInScene(*row.led);
+            if (at.y < 10) continue;  // scrolled below the page's bottom
+            ++lamps;
+            const sg::Pixel lamp = test::pixelAt(renderer, at);
+            const bool on = host.value(row.item->number) != 0;
+            if (on) {
+                EXPECT_GT(int(lamp.g), lamp.r + 60) << row.label->text() << ": " << lamp;
+            } else {
+                EXPECT_GT(int(lamp.r), lamp.g + 60) << row.label->text() << ": " << lamp;
+            }
+        }
+        EXPECT_GE(lamps, tab == 0 ? 6 : 1) << "tab " << tab;
     }
 }
 

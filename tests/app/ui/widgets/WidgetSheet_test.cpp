@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/ui/widgets/QBBar.h"
 #include "app/ui/widgets/QBChannel.h"
@@ -15,6 +18,7 @@
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "tests/app/ui/widgets/AppWidgetFixture.h"
+#include "tests/support/PictureProbe.h"
 
 namespace tonvaro {
 namespace {
@@ -22,7 +26,7 @@ namespace {
 using test::EngineWidgetTest;
 
 // Every widget in its main states on one panel-coloured sheet, written as
-// "app-widgets.png" beside the test program for looking at.
+// "app-widgets.png" in the test pictures folder for looking at.
 class WidgetSheetTest : public EngineWidgetTest {
 protected:
     WidgetSheetTest() {
@@ -38,6 +42,16 @@ protected:
     void caption(const std::string& text, sg::Point at) {
         auto label = app::tavLabel(text, "HelveticaNeue-Medium", 8, scene.get(), at);
         label->setColor(app::rgbColor(150, 155, 165));
+    }
+    // The largest channel difference between the drawings around two nodes'
+    // origins, over a grid of offsets within `half`.
+    static int largestDifference(const sg::SceneRenderer& shot, const sg::Node& a, const sg::Node& b, sg::Size half) {
+        int largest = 0;
+        for (double dy = -half.height; dy <= half.height; dy += 1)
+            for (double dx = -half.width; dx <= half.width; dx += 1)
+                largest = std::max(largest, test::channelDistance(test::pixelUnder(shot, a, {dx, dy}),
+                                                                  test::pixelUnder(shot, b, {dx, dy})));
+        return largest;
     }
     std::shared_ptr<sg::Scene> scene = std::make_shared<sg::Scene>(sg::Size{760, 470}, 2);
 };
@@ -77,9 +91,12 @@ TEST_F(WidgetSheetTest, DrawsEveryWidgetInItsMainStates) {
 
     // Buttons: every style at rest and lit.
     x = 380;
+    std::vector<std::pair<std::shared_ptr<RKButton>, std::shared_ptr<RKButton>>> buttons;  // off, on
     for (int style = 0; style <= 4; ++style) {
+        buttons.emplace_back();
         for (int value : {0, 1}) {
             auto b = place(std::make_shared<RKButton>(clock), {x, 440 - value * 36.0});
+            (value ? buttons.back().second : buttons.back().first) = b;
             b->setStyle(style);
             b->setValue(style >= 3 && value ? 2 : value);
             b->setText(style == 4 ? "PLAY" : style == 3 ? "3" : "SHIFT");
@@ -91,8 +108,10 @@ TEST_F(WidgetSheetTest, DrawsEveryWidgetInItsMainStates) {
     caption("Buttons: styles 0-4, off above, on below (style 2 off disabled)", {490, 378});
 
     // Faders and a mixer strip.
+    std::vector<std::shared_ptr<QBFader>> faders;
     for (int i = 0; i < 2; ++i) {
         auto f = place(std::make_shared<QBFader>(clock), {40.0 + 36 * i, 270});
+        faders.push_back(f);
         f->setValue(i == 0 ? 0.8f : 0.2f);
         f->setText(i == 0 ? "LEVEL" : "MASTER");
     }
@@ -111,8 +130,10 @@ TEST_F(WidgetSheetTest, DrawsEveryWidgetInItsMainStates) {
     caption("Faders and mixer strips", {150, 140});
 
     // Pads: drum look lit and unlit, white look lit and unlit.
+    std::vector<std::shared_ptr<RKPad>> pads;
     auto padAt = [&](sg::Point at, int style, int color, bool on, const char* text, const char* key, int tag) {
         auto pad = place(std::make_shared<RKPad>(), at);
+        pads.push_back(pad);
         pad->setMainlayer(panel);
         pad->setStyle(style);
         pad->setTag(tag);
@@ -187,8 +208,49 @@ TEST_F(WidgetSheetTest, DrawsEveryWidgetInItsMainStates) {
 
     sg::SceneRenderer renderer(scene);
     renderer.render();
-    const auto path = std::filesystem::path(TONVARO_WIDGET_SHEET_DIR) / "app-widgets.png";
+    const auto path = test::pictureFolder() / "app-widgets.png";
     ASSERT_TRUE(renderer.image().writePng(path));
+
+    // Every button style draws its lit state apart from its rest state.
+    for (const auto& [off, on] : buttons)
+        EXPECT_GT(largestDifference(renderer, *off, *on, {16, 8}), 60) << "button style " << on->style();
+    // A fader's cap sits at its value: the one at 0.8 above the one at 0.2,
+    // each over its own groove, drawn bright.
+    const sg::Point high = test::centreInScene(faders[0]->knob()), low = test::centreInScene(faders[1]->knob());
+    EXPECT_GT(high.y - low.y, 20);
+    for (const auto& f : faders) {
+        // The cap is light above and below its dark middle line.
+        const sg::Point centre = test::centreInScene(f->knob());
+        double brightest = 0;
+        for (double dy = -5; dy <= 5; dy += 0.5)
+            brightest = std::max(brightest, test::brightness(test::pixelAt(renderer, {centre.x, centre.y + dy})));
+        EXPECT_GT(brightest, 170) << f->text();
+    }
+    // A lit drum pad glows around its face; the unlit one beside it does not.
+    for (int i : {0, 1}) {
+        const sg::Rect face = pads[size_t(i)]->face().frame();
+        const sg::Point rim = pads[size_t(i)]->convertToScene({face.minX() - 2, face.midY()});
+        const sg::Pixel seen = test::pixelAt(renderer, rim);
+        if (i == 0) {
+            EXPECT_GT(int(seen.r), seen.g + 60) << "the lit pad's glow: " << seen;
+        } else {
+            EXPECT_LT(int(seen.r), seen.g + 30) << "the unlit pad: " << seen;
+        }
+    }
+    // The touch pad's crosshair: red on its lines, not between them.
+    const sg::Pixel onLine = test::pixelUnder(renderer, *tpad, {30, -30});
+    const sg::Pixel offLine = test::pixelUnder(renderer, *tpad, {50, -30});
+    EXPECT_GT(int(onLine.r), onLine.g + 60) << onLine;
+    EXPECT_LT(int(offLine.r), offLine.g + 30) << offLine;
+    // The outlined list's selected row lies under its selection colour at
+    // opacity 0.8, its other rows do not.
+    const auto rowPixel = [&](int row) {
+        const TAVCell& cell = *list->cellAtIndex(row);
+        return test::pixelAt(renderer, cell.convertToScene({cell.cellW() / 2 - 40, 0}));
+    };
+    const sg::Pixel selected = rowPixel(2), plain = rowPixel(1);
+    EXPECT_LE(test::channelDistance(selected, test::over(app::rgbColor(0, 90, 170), 0.8, plain)), 16) << selected;
+    EXPECT_GT(test::brightness(plain), 150) << plain;
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/AppEngine.h"
+#include "engine/core/waitForRenderCycle.h"
+
+namespace tonvaro::test {
+
+// The first factory pattern as the app plays it, rendered at `rate` with an
+// exact clock: what the app's audio ports should carry, to the frame.
+inline std::vector<float> appPatternReference(double rate, size_t frames) {
+    constexpr int32_t kFirstFactoryPattern = 4096;
+    auto engine = QBDSP::create<AppEngine>();
+    engine->init(2, rate);
+    engine->loadDuduvaPattern(kFirstFactoryPattern);
+    engine->switchPattern();
+    waitForRenderCycle(*engine);
+    engine->safeSetTimeline(-0.004);
+    exportingAudio = 1;
+    std::vector<float> out;
+    for (size_t done = 0; done < frames; done += 256) {
+        engine->renderAppBlock(256, std::nullopt);
+        for (uint32_t i = 0; i < 256; ++i) out.push_back(engine->outputBus[0][i].left);
+    }
+    exportingAudio = 0;
+    return out;
+}
+
+// Where in the reference a recording begins: the first offset at which a
+// stretch of `length` frames of it matches.
+inline std::optional<size_t> alignment(const std::vector<float>& reference, const float* recording, size_t length) {
+    for (size_t lag = 0; lag + length <= reference.size(); ++lag) {
+        size_t i = 0;
+        while (i < length && std::abs(reference[lag + i] - recording[i]) < 1e-3f) ++i;
+        if (i == length) return lag;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tonvaro::test
