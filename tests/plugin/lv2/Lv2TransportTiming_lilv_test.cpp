@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/store/PatternFiles.h"
+#include "plugin/lv2/Lv2PortLayout.h"
+#include "tests/plugin/lv2/LilvHost.h"
+#include "tests/support/TempDataRoot.h"
+
+namespace tonvaro::test {
+namespace {
+
+constexpr float kAudible = 1e-3f;
+constexpr int64_t kOneMs = int64_t(LilvHost::kSampleRate / 1000);
+constexpr int64_t kPlayedFrames = int64_t(LilvHost::kSampleRate) * 2;
+
+// How a host drives one start: its block size, the frame in a block at
+// which its transport starts, and optionally a MIDI message at a frame of
+// every block (the unit renders the block in two stretches there).
+struct TimingCase {
+    uint32_t block;
+    uint32_t startOffset;
+    std::optional<uint32_t> splitAt;
+};
+
+std::string nameOf(const TimingCase& c) {
+    std::string name = std::to_string(c.block) + "-frame blocks, start at " + std::to_string(c.startOffset);
+    if (c.splitAt) name += ", a note off at " + std::to_string(*c.splitAt) + " of every block";
+    return name;
+}
+
+// What a start produced, in frames counted from the host's start frame.
+struct Played {
+    std::optional<int64_t> firstSound;
+    std::vector<int64_t> noteOns;  // as the parts' MIDI outputs sent them, in time order
+    int64_t latency = 0;
+};
+
+// User slot 5 holds factory pattern A01, whose first step sounds. The
+// plug-in reads the user patterns once per process, at its first instance.
+class Lv2TransportTiming : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto bank = PatternFiles::factoryBank(1);
+        ASSERT_TRUE(bank && !bank->empty());
+        const plist::Dictionary* a01 = (*bank)[0].dictionary();
+        ASSERT_NE(a01, nullptr);
+        ASSERT_TRUE(PatternFiles::writeUserPattern(5, *a01));
+    }
+
+    // Opens the pattern while stopped, runs stopped blocks, starts the
+    // transport at bar 0 at the case's frame and plays for two seconds.
+    Played play(const TimingCase& c) {
+        LilvHost::Instance* in = host.instantiate(lv2::kMultiOutputBuild.uri);
+        if (!in) throw std::runtime_error("the plug-in did not instantiate");
+        lilv_instance_activate(in->instance);
+        host.clearEvents(*in);
+        host.addMidi(0, {0xC0, 5});
+        for (int b = 0; b < 8; ++b) {
+            host.run(*in, c.block);
+            host.runWorker(*in);
+            host.clearEvents(*in);
+        }
+        const int64_t startFrame = 8 * int64_t(c.block) + c.startOffset;
+        Played played;
+        for (int64_t blockStart = 8 * int64_t(c.block); blockStart < startFrame + kPlayedFrames;
+             blockStart += c.block) {
+            host.clearEvents(*in);
+            // The sequence is in time order.
+            const bool startsHere = blockStart + c.block > startFrame && blockStart <= startFrame;
+            const bool splitFirst = c.splitAt && *c.splitAt < c.startOffset;
+            if (c.splitAt && splitFirst) host.addMidi(*c.splitAt, {0x8F, 60, 0});
+            if (startsHere) host.addPosition(c.startOffset, 120.0f, 0.0f, 1.0f);
+            if (c.splitAt && !splitFirst) host.addMidi(*c.splitAt, {0x8F, 60, 0});
+            host.run(*in, c.block);
+            for (const auto& m : host.sentMidi(*in)) {
+                if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0)
+                    played.noteOns.push_back(blockStart + m.frame - startFrame);
+            }
+            for (uint32_t f = 0; f < c.block && !played.firstSound; ++f) {
+                if (std::abs(in->audio[0][f]) > kAudible || std::abs(in->audio[1][f]) > kAudible)
+                    played.firstSound = blockStart + f - startFrame;
+            }
+        }
+        std::sort(played.noteOns.begin(), played.noteOns.end());
+        played.latency = int64_t(std::lround(in->controls[in->latencyPort]));
+        return played;
+    }
+
+    TempDataRoot root;
+    LilvHost host;
+};
+
+// Whatever the block size and the frame of the start in its block, the
+// downbeat sounds at the host's start frame plus the reported latency, and
+// the notes follow on the same frames; a block cut late by a MIDI message
+// (more than an eighth of a beat in) leaves the clock where it was.
+TEST_F(Lv2TransportTiming, AStartSoundsAtItsFrameAndCutBlocksKeepTheClock) {
+    const TimingCase cases[] = {
+        {512, 0, std::nullopt},  {512, 100, std::nullopt}, {512, 448, std::nullopt},
+        {4096, 0, std::nullopt}, {4096, 3000, std::nullopt}, {4096, 0, 3500u},
+        {4096, 3000, 3500u},     {512, 100, 300u},          {4096, 3000, 1000u},
+    };
+    std::optional<std::vector<int64_t>> reference;
+    for (const TimingCase& c : cases) {
+        const std::string name = nameOf(c);
+        const Played played = play(c);
+        ASSERT_TRUE(played.firstSound) << name << ": nothing sounded";
+        EXPECT_GT(played.latency, 0) << name;
+        EXPECT_NEAR(double(*played.firstSound), double(played.latency), double(kOneMs)) << name;
+        ASSERT_GT(played.noteOns.size(), 4u) << name;
+        EXPECT_NEAR(double(played.noteOns.front()), 0.0, double(kOneMs)) << name;
+        if (!reference) {
+            reference = played.noteOns;
+            continue;
+        }
+        ASSERT_EQ(played.noteOns.size(), reference->size()) << name;
+        for (std::size_t i = 0; i < reference->size(); ++i)
+            EXPECT_NEAR(double(played.noteOns[i]), double((*reference)[i]), double(kOneMs)) << name << ", note " << i;
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro::test
