@@ -173,8 +173,8 @@ TEST_F(Lv2Playback, SequencedNotesLeaveOnTheirPartsMidiOutputAtTheirFrame) {
     for (const auto& m : host.sentMidi(in))
         if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) noteOns.push_back(m);
     ASSERT_FALSE(noteOns.empty());
-    // Step 0 sounds when the clock crosses zero, 0.005 beats after the start.
-    const int64_t downbeat = std::llround(0.005 * 60.0 / 120.0 * LilvHost::kSampleRate);
+    // Step 0 sounds at the start frame.
+    const int64_t downbeat = 0;
     for (const auto& m : noteOns) {
         EXPECT_NEAR(double(m.frame), double(downbeat), 1.0);
         EXPECT_EQ(m.output, uint32_t(m.bytes[0] & 0x0F)) << "a part's notes leave on its own output";
