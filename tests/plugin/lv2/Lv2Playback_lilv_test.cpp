@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/PatternFiles.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/lv2/Lv2PortLayout.h"
+#include "tests/plugin/lv2/FactoryPatternInUserSlots.h"
 #include "tests/plugin/lv2/LilvHost.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -26,13 +26,7 @@ constexpr int64_t kDownbeatWindow = int64_t(LilvHost::kSampleRate / 100);
 // so each test runs in its own process (as ctest runs them).
 class Lv2Playback : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto bank = PatternFiles::factoryBank(1);
-        ASSERT_TRUE(bank && !bank->empty());
-        const plist::Dictionary* a01 = (*bank)[0].dictionary();
-        ASSERT_NE(a01, nullptr);
-        for (int slot : {5, 133}) ASSERT_TRUE(PatternFiles::writeUserPattern(slot, *a01));
-    }
+    void SetUp() override { putFactoryPatternInUserSlots({5, 133}); }
 
     LilvHost::Instance& load(bool withWorker = true) {
         LilvHost::Instance* in = host.instantiate(lv2::kMultiOutputBuild.uri, true, withWorker);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/PatternFiles.h"
 #include "plugin/lv2/Lv2PortLayout.h"
+#include "tests/plugin/lv2/FactoryPatternInUserSlots.h"
 #include "tests/plugin/lv2/LilvHost.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -45,13 +45,7 @@ struct Played {
 // plug-in reads the user patterns once per process, at its first instance.
 class Lv2TransportTiming : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto bank = PatternFiles::factoryBank(1);
-        ASSERT_TRUE(bank && !bank->empty());
-        const plist::Dictionary* a01 = (*bank)[0].dictionary();
-        ASSERT_NE(a01, nullptr);
-        ASSERT_TRUE(PatternFiles::writeUserPattern(5, *a01));
-    }
+    void SetUp() override { putFactoryPatternInUserSlots({5}); }
 
     // Opens the pattern while stopped, runs stopped blocks, starts the
     // transport at bar 0 at the case's frame and plays for two seconds.
