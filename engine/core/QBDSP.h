@@ -497,6 +497,15 @@ public:
     // Clock scalars
     double kTIME = 0;
     double kCursorIncrementSteps = 0, kCursorIncrementBeats = 0;
+    // Frames by which the clock starts the span behind the host's position
+    // (the pre-roll of a start or relocation, a small gap absorbed): steps and
+    // clicks that fall in them sound at the span's first frame, the rest at
+    // their frame counted from the host's position.
+    double spanLeadFrames = 0;
+    // Frames from the start of the host's render call to the stretch being
+    // rendered: the host's transport and musical context describe the call's
+    // first frame.
+    uint32_t framesIntoRenderCall = 0;
     int32_t auHostIsMoving = 0;
 
     // Render context

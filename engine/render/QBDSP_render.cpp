@@ -165,6 +165,7 @@ void QBDSP::renderAroundPatternSwitch(uint32_t bufferOffset, uint32_t frames, do
 
     if (before < frames) {
         updateStepTime();
+        spanLeadFrames = 0;  // the new pattern starts on the bar line
         kCursorIncrementBeats = spanEnd - timelineBeatCursor;
         kCursorIncrementSteps = kCursorIncrementBeats * double(patternParams.stepsPerBeat);
         beatPhaseBegin = 0;
@@ -181,7 +182,9 @@ void QBDSP::renderAroundPatternSwitch(uint32_t bufferOffset, uint32_t frames, do
 void QBDSP::process(uint32_t frames, uint32_t bufferOffset, int64_t sampleTime) {
     DenormalsFlushedToZero flushDenormals;
     currentSampleTime = sampleTime;
+    framesIntoRenderCall = bufferOffset;
     renderBlock(frames, bufferOffset, true);
+    framesIntoRenderCall = 0;
 }
 
 void QBDSP::renderBlock(uint32_t frames, uint32_t bufferOffset, bool fullOutput, std::optional<int64_t> hostTime) {

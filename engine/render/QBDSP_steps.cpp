@@ -190,7 +190,8 @@ void QBDSP::scanSteps() {
             // by that step's groove.
             const int32_t endIndex = std::max(noteIndex + int32_t(std::lround(stepLength(step))), noteIndex + 1);
             const float lengthCorrection = groove - grooveTiming(part, endIndex);
-            triggerStep(part, noteIndex, int32_t(startsIn * kTIME), 0, lengthCorrection);
+            triggerStep(part, noteIndex, int32_t(std::max(0.0, startsIn * kTIME - spanLeadFrames)), 0,
+                        lengthCorrection);
         }
     }
 }

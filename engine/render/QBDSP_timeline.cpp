@@ -77,8 +77,13 @@ void QBDSP::getNewTimelineCursor(double& begin, double& end, uint32_t frames) {
     uint32_t flags = 0;
     double samplePosition = kUnset, cycleStart = 0, cycleEnd = 0;
     bool cycling = false;
+    // The host's answers hold at the first frame of its render call; a
+    // stretch later in the call (cut at a note or a parameter change) stands
+    // that many frames further on.
+    const double intoCall = double(framesIntoRenderCall);
     if (_auTransportState && _auTransportState(&flags, &samplePosition, &cycleStart, &cycleEnd)) {
         if (!std::isfinite(samplePosition)) samplePosition = kUnset;
+        if (samplePosition != kUnset) samplePosition += intoCall;
         followTransportEdges(*this, flags, samplePosition);
         cycling = (flags & kTransportCycling) != 0;
     }
@@ -87,7 +92,7 @@ void QBDSP::getNewTimelineCursor(double& begin, double& end, uint32_t frames) {
     if (hostContext) {
         if (auHostIsMoving) {
             const bool onBeatZero = beat == 0 && toNextBeat == 0 && samplePosition != kUnset;
-            begin = onBeatZero ? samplePosition * beatsPerFrame(*this) : beat;
+            begin = onBeatZero ? samplePosition * beatsPerFrame(*this) : beat + intoCall * beatsPerFrame(*this);
             end = begin + beatsPerFrame(*this) * frames;
             // A position that is not a number is not followed.
             followsHost = std::isfinite(begin) && std::isfinite(end);
@@ -129,6 +134,16 @@ bool hostIsInStartGroup(double clockStart, double hostBeat) {
     return onGroupStart && hostBeat >= groupStart && hostBeat - groupStart <= 1.0;
 }
 
+// The clock's lead over the span's first frame, in frames. Less than half a
+// frame is rounding between the host's count and the clock's. A lead larger
+// than a jump (a start the host reported late) keeps its steps spread over
+// the span rather than piled on its first frame.
+double leadFrames(const QBDSP& e, double leadBeats) {
+    if (!(leadBeats > 0) || leadBeats > kJumpThreshold) return 0;
+    const double frames = leadBeats * double(e.patternParams.stepsPerBeat) * e.kTIME;
+    return frames >= 0.5 ? frames : 0;
+}
+
 // A beat boundary inside the span: the beat light, and while the transport
 // runs the click (or the end of a count-in that nothing clicks) and the beat
 // counter.
@@ -138,7 +153,8 @@ void passBeat(QBDSP& e) {
     if (!e.transportRunning()) return;
     if (clickEnabled(e)) {
         // The click lands on the frame of the beat inside this span.
-        const double framesToBeat = (1.0 - e.super_beatPhaseBegin) * double(pp.stepsPerBeat) * e.kTIME;
+        const double framesToBeat =
+            std::max(0.0, (1.0 - e.super_beatPhaseBegin) * double(pp.stepsPerBeat) * e.kTIME - e.spanLeadFrames);
         e.loadMetronomeBeat(int32_t(std::min(framesToBeat, double(kMaxFramesPerSpan))));
     } else if (pp.metronomePrecount > 0) {
         // A count-in that no click counts down would hold the sequencer forever.
@@ -189,6 +205,7 @@ void QBDSP::advanceSpanClock(uint32_t frames) {
     }
     kCursorIncrementBeats = end - timelineBeatCursor;
     kCursorIncrementSteps = kCursorIncrementBeats * double(patternParams.stepsPerBeat);
+    spanLeadFrames = leadFrames(*this, begin - timelineBeatCursor);
 
     super_beatPhaseBegin = phaseOf(timelineBeatCursor);
     super_beatPhaseEnd = phaseOf(end);

@@ -29,9 +29,13 @@ TONVARO_RT std::optional<double> numberOf(const Lv2Urids& u, const LV2_Atom& ato
 
 }  // namespace
 
+bool HostTimePosition::isPosition(const LV2_Atom& atom) const {
+    return (atom.type == urids_.atomObject || atom.type == urids_.atomBlank) &&
+           objectType(atom) == urids_.timePosition;
+}
+
 void HostTimePosition::read(const LV2_Atom& atom) {
-    if (atom.type != urids_.atomObject && atom.type != urids_.atomBlank) return;
-    if (objectType(atom) != urids_.timePosition) return;
+    if (!isPosition(atom)) return;
     const double previousSpeed = speed_, previousFrame = frame_;
     bool hasFrame = false, hasBarOrBeat = false;
     forEachObjectProperty(atom, [&](uint32_t key, const LV2_Atom& value) {

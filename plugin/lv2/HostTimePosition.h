@@ -18,6 +18,8 @@ class HostTimePosition {
 public:
     HostTimePosition(const Lv2Urids& urids, double sampleRate) : urids_(urids), sampleRate_(sampleRate) {}
 
+    // Whether the atom is a time:Position object.
+    TONVARO_RT bool isPosition(const LV2_Atom& atom) const;
     // Reads a time:Position object; other atoms are ignored.
     TONVARO_RT void read(const LV2_Atom& atom);
     // The span just rendered moves the position on.

@@ -80,9 +80,21 @@ void Lv2UnitInstance::run(uint32_t frames) {
     worker_.scheduleIfWaiting();
 }
 
-// Bus 0 runs the unit with the span's events; the other busses then take
-// the mixes it made.
+// A time position takes effect at its frame: the span is cut there, so
+// that each render call starts where the host's position holds (the unit
+// reads the host's transport at the start of a call).
 void Lv2UnitInstance::renderSpan(uint32_t blockFrames, uint32_t start, uint32_t frames) {
+    const uint32_t end = start + frames;
+    for (uint32_t from = start; from < end;) {
+        const uint32_t until = nextPositionFrame(blockFrames, from, end);
+        renderCall(blockFrames, from, until - from);
+        from = until;
+    }
+}
+
+// Bus 0 runs the unit with the call's events; the other busses then take
+// the mixes it made.
+void Lv2UnitInstance::renderCall(uint32_t blockFrames, uint32_t start, uint32_t frames) {
     events_.clear();
     if (start == 0) controls_.collectChanges(int64_t(sampleTime_), events_);
     collectEvents(blockFrames, start, frames);
@@ -93,19 +105,36 @@ void Lv2UnitInstance::renderSpan(uint32_t blockFrames, uint32_t start, uint32_t 
     sampleTime_ += frames;
 }
 
-// The span's MIDI messages become render events at their frames; time
-// positions are taken at the span's start. Events timed outside the block
-// count as at its nearest edge.
+// The frame of an event in the block; events timed outside the block count
+// as at its nearest edge.
+int64_t Lv2UnitInstance::frameInBlock(int64_t time, uint32_t blockFrames) {
+    return std::clamp<int64_t>(time, 0, int64_t(blockFrames) - 1);
+}
+
+// The first frame after `from` and before `end` that holds a time position,
+// else `end`.
+uint32_t Lv2UnitInstance::nextPositionFrame(uint32_t blockFrames, uint32_t from, uint32_t end) const {
+    int64_t next = end;
+    forEachSequenceEvent(eventsIn_, urids_.atomSequence, urids_.atomFrameTime,
+                         [&](int64_t time, const LV2_Atom& atom) {
+                             const int64_t frame = frameInBlock(time, blockFrames);
+                             if (frame > int64_t(from) && frame < next && time_.isPosition(atom)) next = frame;
+                         });
+    return uint32_t(next);
+}
+
+// The call's MIDI messages become render events at their frames; the time
+// positions at its first frame are read before it renders.
 void Lv2UnitInstance::collectEvents(uint32_t blockFrames, uint32_t start, uint32_t frames) {
     forEachSequenceEvent(eventsIn_, urids_.atomSequence, urids_.atomFrameTime,
                          [&](int64_t time, const LV2_Atom& atom) {
-                             const int64_t frame = std::clamp<int64_t>(time, 0, int64_t(blockFrames) - 1);
+                             const int64_t frame = frameInBlock(time, blockFrames);
                              if (frame < int64_t(start) || frame >= int64_t(start + frames)) return;
                              if (atom.type == urids_.midiEvent) {
                                  const auto* bytes = reinterpret_cast<const uint8_t*>(&atom + 1);
                                  if (atom.size == 0 || atom.size > 3 || bytes[0] < 0x80) return;
                                  events_.addMidi(int64_t(sampleTime_) + frame - start, bytes, uint16_t(atom.size));
-                             } else {
+                             } else if (frame == int64_t(start)) {
                                  time_.read(atom);
                              }
                          });

@@ -54,6 +54,9 @@ public:
 
 private:
     TONVARO_RT void renderSpan(uint32_t blockFrames, uint32_t start, uint32_t frames);
+    TONVARO_RT void renderCall(uint32_t blockFrames, uint32_t start, uint32_t frames);
+    TONVARO_RT static int64_t frameInBlock(int64_t time, uint32_t blockFrames);
+    TONVARO_RT uint32_t nextPositionFrame(uint32_t blockFrames, uint32_t from, uint32_t end) const;
     TONVARO_RT void collectEvents(uint32_t blockFrames, uint32_t start, uint32_t frames);
     TONVARO_RT void renderBus(int32_t bus, uint32_t start, uint32_t frames, const RenderEvent* events);
     TONVARO_RT float* outputOrScratch(uint32_t port, uint32_t start);

@@ -267,10 +267,12 @@ void SKPad::setFontStyle(int32_t style) {
     reposition();
 }
 
+// Pads are counted from 1 on the panel, as the parts are everywhere else.
 void SKPad::setTag(int32_t tag) {
     tag_ = tag;
-    number_->setSpriteFrame("n" + std::to_string(tag) + ".png");
-    number_t_->setText(std::to_string(tag));
+    const std::string number = std::to_string(tag + 1);
+    number_->setSpriteFrame("n" + number + ".png");
+    number_t_->setText(number);
 }
 
 void SKPad::setText(std::string text) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/PatternFiles.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/lv2/Lv2PortLayout.h"
+#include "tests/plugin/lv2/FactoryPatternInUserSlots.h"
 #include "tests/plugin/lv2/LilvHost.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -26,13 +26,7 @@ constexpr int64_t kDownbeatWindow = int64_t(LilvHost::kSampleRate / 100);
 // so each test runs in its own process (as ctest runs them).
 class Lv2Playback : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto bank = PatternFiles::factoryBank(1);
-        ASSERT_TRUE(bank && !bank->empty());
-        const plist::Dictionary* a01 = (*bank)[0].dictionary();
-        ASSERT_NE(a01, nullptr);
-        for (int slot : {5, 133}) ASSERT_TRUE(PatternFiles::writeUserPattern(slot, *a01));
-    }
+    void SetUp() override { putFactoryPatternInUserSlots({5, 133}); }
 
     LilvHost::Instance& load(bool withWorker = true) {
         LilvHost::Instance* in = host.instantiate(lv2::kMultiOutputBuild.uri, true, withWorker);
@@ -173,8 +167,8 @@ TEST_F(Lv2Playback, SequencedNotesLeaveOnTheirPartsMidiOutputAtTheirFrame) {
     for (const auto& m : host.sentMidi(in))
         if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) noteOns.push_back(m);
     ASSERT_FALSE(noteOns.empty());
-    // Step 0 sounds when the clock crosses zero, 0.005 beats after the start.
-    const int64_t downbeat = std::llround(0.005 * 60.0 / 120.0 * LilvHost::kSampleRate);
+    // Step 0 sounds at the start frame.
+    const int64_t downbeat = 0;
     for (const auto& m : noteOns) {
         EXPECT_NEAR(double(m.frame), double(downbeat), 1.0);
         EXPECT_EQ(m.output, uint32_t(m.bytes[0] & 0x0F)) << "a part's notes leave on its own output";

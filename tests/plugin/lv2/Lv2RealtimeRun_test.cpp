@@ -10,7 +10,7 @@
 
 // A long run through lilv as a busy host drives it: notes, controllers,
 // pitch bends and program changes on every channel, host tempo and position
-// objects with unusable values, and control ports moved every block, some
+// objects with unusable values at any frame of a block, and control ports moved every block, some
 // to values outside their ranges or not numbers at all. The output stays
 // finite. In the real-time sanitizer build this run is the plug-in's check
 // that its render path never blocks or allocates.
@@ -33,7 +33,9 @@ TEST(Lv2RealtimeRun, BusyHostRunStaysFinite) {
         const uint32_t frames = blockSizes[pick(std::size(blockSizes))];
         host.clearEvents(*in);
         if (block % 50 == 0) {
-            host.addPosition(0, block % 100 == 0 ? 120.0f : unusable[pick(std::size(unusable))], float(block % 4), 1.0f);
+            // Anywhere in the block: the block is cut into render calls there.
+            const float bpm = block % 100 == 0 ? 120.0f : unusable[pick(std::size(unusable))];
+            host.addPosition(pick(frames), bpm, float(block % 4), 1.0f);
         }
         for (int e = 0; e < 6; ++e) {
             const uint8_t channel = uint8_t(pick(16));

@@ -184,8 +184,11 @@ TEST_F(SKPadTest, LedsAndNumbers) {
     p->setSmallON(true);
     EXPECT_TRUE(p->smallled().visible());
 
-    p->setTag(7);
-    EXPECT_EQ(p->numberText().text(), "7");
+    // Tags count from 0, the numbers shown from 1.
+    p->setTag(0);
+    EXPECT_EQ(p->numberText().text(), "1");
+    p->setTag(15);
+    EXPECT_EQ(p->numberText().text(), "16");
     EXPECT_TRUE(p->number().visible());
     p->setFontStyle(3);
     EXPECT_FALSE(p->number().visible());
