@@ -63,6 +63,13 @@ TEST_F(SKMainLayerScreenCommands, APickInTheSoundBrowserWritesTheFiveEditParamet
     screen().selectItem(row);
     EXPECT_NE(int64_t(parameter(1)), before);
     for (int number : {kEdit1, kEdit2, kRepitch, kLoopMode, kReverse}) EXPECT_EQ(parameter(number), 0) << number;
+
+    // Osc Controls on, from the menus: the edit knobs frame the whole sample.
+    setParameter(kEdit1, 0.4f);
+    setParameter(kEdit2, 0.3f);
+    screen().changeParameter(part() * 64 + kEditKnobs, 1);
+    EXPECT_EQ(parameter(kEdit1), 0);
+    EXPECT_EQ(parameter(kEdit2), 1);
 }
 
 // The first press of KEYS or ARPEG chooses the mode, the second opens the
