@@ -169,6 +169,30 @@ TEST_F(SKMainLayerScreenCommands, MixedConditionsShowTheMixedMark) {
     EXPECT_EQ(buttonWithText("EDIT")->blinkMode(), SKButton::kBlinkNone);
 }
 
+// A MIDI encoder learned to the data knob stops at a list's ends instead of
+// wrapping, and does nothing while no list or editor shows.
+TEST_F(SKMainLayerScreenCommands, ALearnedEncoderStopsAtListEndsAndIdlesOnTheMainDisplay) {
+    constexpr int32_t kDataKnobCode = 0x8013, kOffsetKind = 1;
+    const int32_t queued = engine().goToPattern;
+    panel->specialMidiControl(kDataKnobCode, 64 + 1, kOffsetKind);
+    EXPECT_EQ(engine().goToPattern, queued) << "the main display takes no encoder turn";
+    EXPECT_FALSE(screen().limitMenus);
+
+    constexpr int kFilterMode = 3;
+    panel->enterSelectionMode(kFilterMode);
+    SKTable& list = screen().singleTable();
+    const int last = int(list.cells().size()) - 1;
+    ASSERT_GT(last, 0);
+    screen().selectItem(last);
+    panel->specialMidiControl(kDataKnobCode, 64 + 1, kOffsetKind);
+    EXPECT_EQ(list.selectedIndex(), last);
+    panel->specialMidiControl(kDataKnobCode, 64 - 1, kOffsetKind);
+    EXPECT_EQ(list.selectedIndex(), last - 1) << "the encoder does turn the knob";
+    screen().selectItem(last);
+    screen().dataKnobValueChanged(1);  // the panel's own knob wraps
+    EXPECT_EQ(list.selectedIndex(), 0);
+}
+
 // "Next pattern" leads from a factory pattern into the user bank: from A05
 // (code 4100) to the code after it, modulo 256: user pattern 5.
 TEST_F(SKMainLayerScreenCommands, NextPatternFromAFactoryPatternOpensAUserPattern) {
