@@ -2,6 +2,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/store/UndoMan.h"
+#include "panel/StepEdits.h"
 #include "panel/StepUnderCursor.h"
 
 namespace tonvaro {
@@ -18,9 +19,11 @@ void eraseUnderCursors(QBDSP& engine, const std::array<bool, 16>& heldPads, uint
         one_note& step = record.notes[size_t(index)];
         if (!step.on) continue;
         if (undo) undo->addUndoForNote(index, part);
-        const int32_t stroke = step.stroke;
-        step = one_note{};
-        step.stroke = stroke;
+        // The render thread may be reading this very step: the rewrite goes
+        // through the busy hand-over like every other step write.
+        one_note cleared = clearedStep();
+        cleared.stroke = step.stroke;
+        writeStep(step, cleared);
     }
 }
 

@@ -41,4 +41,8 @@ LearnedPanelAction learnedPanelAction(int32_t code, int32_t value, int32_t kind,
     return action;
 }
 
+bool dataKnobTurnDropped(bool limitMenus, int selectionMode, bool stepEditor, bool songEditor) {
+    return limitMenus && selectionMode == 0 && !stepEditor && !songEditor;
+}
+
 }  // namespace tonvaro

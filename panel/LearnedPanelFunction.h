@@ -40,16 +40,33 @@ LearnedPanelAction learnedPanelAction(int32_t code, int32_t value, int32_t kind,
 // The part of a SOLO code, or none for other codes.
 std::optional<int32_t> soloPartOfCode(int32_t code);
 
+// Whether a turn of the data knob is dropped: a MIDI encoder's turns
+// (`limitMenus`) do nothing while no list, step editor or song editor shows.
+bool dataKnobTurnDropped(bool limitMenus, int selectionMode, bool stepEditor, bool songEditor);
+
 // Carries out `action` on a build's data knob and on the button its code
-// names (either may be missing).
+// names (either may be missing). While the encoder turns the data knob the
+// screen's `limitMenus` is set, so that its lists stop at their ends.
 template <typename Knob, typename Button>
-void performLearnedPanelAction(const LearnedPanelAction& action, Knob* dataKnob, Button* button) {
+void performLearnedPanelAction(const LearnedPanelAction& action, Knob* dataKnob, Button* button,
+                               bool* limitMenus = nullptr) {
+    struct Limit {
+        bool* flag;
+        explicit Limit(bool* f) : flag(f) { if (flag) *flag = true; }
+        ~Limit() { if (flag) *flag = false; }
+    };
     switch (action.kind) {
         case LearnedPanelAction::Kind::DataKnobAbsolute:
-            if (dataKnob) dataKnob->midiInputEndless(action.value);
+            if (dataKnob) {
+                const Limit limit(limitMenus);
+                dataKnob->midiInputEndless(action.value);
+            }
             break;
         case LearnedPanelAction::Kind::DataKnobRelative:
-            if (dataKnob) dataKnob->midiInputEndlessRelative(action.value);
+            if (dataKnob) {
+                const Limit limit(limitMenus);
+                dataKnob->midiInputEndlessRelative(action.value);
+            }
             break;
         case LearnedPanelAction::Kind::Button:
             if (!button) break;

@@ -65,6 +65,14 @@ std::string initCurrentPattern(QBDSP& e) {
     return "Pattern Init OK";
 }
 
+void initUserPattern(QBDSP& e, int32_t slot) {
+    e.initPattern(slot);
+    if (slot != e.patternNumber) return;
+    if (e.undoMan) e.undoMan->clear();
+    e.loadDuduvaPattern(slot);
+    e.safeSwitchPattern();
+}
+
 void revertToSaved(QBDSP& e) {
     const int32_t code = e.patternNumber;
     e.loadDuduvaPattern(code);

@@ -39,6 +39,12 @@ std::string saveToNewSlot(QBDSP& engine, int32_t start, const std::string& saved
 // step (the transport stops first). The message to show.
 std::string initCurrentPattern(QBDSP& engine);
 
+// "Init Pattern" on a user slot's row: the slot returns to the initial
+// pattern; when it is the current pattern, the render thread switches the
+// emptied pattern in and the undo history starts afresh. The caller stops a
+// playing transport first, through its own transport buttons.
+void initUserPattern(QBDSP& engine, int32_t slot);
+
 // "Revert to saved": the stored version of the current pattern is loaded and
 // switched in by the render thread; the undo history starts afresh.
 void revertToSaved(QBDSP& engine);

@@ -18,10 +18,12 @@ constexpr int32_t kPlaying = 1, kPaused = 2, kRecording = 4;
 constexpr int32_t kFirstSongPosition = kSongPositionBit;
 constexpr int32_t kMenus = 6, kPatternList = 7;
 
+// "Next" always lands in the user bank: the code after the sounding one,
+// modulo the user bank's size (from factory pattern A05, code 4100, that is
+// user pattern 5). A slot or the host's pattern starts at user pattern 0.
 int32_t nextPatternAfter(int32_t sounding) {
-    if (isUserSlot(sounding)) return (sounding + 1) % kUserPatterns;
-    if (sounding >= kBankStride && !isSongPosition(sounding)) return QBDSP::nextPattern(sounding);
-    return 0;
+    if (sounding < 0) return 0;
+    return (sounding + 1) % kUserPatterns;
 }
 
 int32_t bankSize(int32_t bank) {

@@ -16,9 +16,9 @@ public:
 };
 
 // The code that opening `code` loads: "next" (-101) outside song mode
-// becomes the pattern after the sounding one (user patterns wrap at 255,
-// factory patterns go on in their banks, anything else starts at user
-// pattern 0); a factory code past its bank's end opens the user pattern of
+// becomes the user pattern after the sounding code, modulo 256 (user
+// patterns wrap at 255, a factory code lands in the user bank, a slot or the
+// host's pattern starts at user pattern 0); a factory code past its bank's end opens the user pattern of
 // the same index; a song position of a song that does not exist opens the
 // first song's first position. Nothing (-999) for what cannot be opened: an
 // index past every bank, a position past its song's end, a negative code

@@ -28,7 +28,7 @@ void fillFromStep(StepLabels& labels, const one_note& step, double noteLength) {
     mergeEditLabel(labels.text[4], screenText("%.2f", step.len * noteLength));
     mergeEditLabel(labels.text[5], screenText("%d", step.vel));
     mergeEditLabel(labels.text[6], timeShiftText(step.shift));
-    if (const auto condition = conditionText(step.cond); condition && step.cond != 0)
+    if (const auto condition = conditionText(step.cond))
         mergeEditLabel(labels.text[8], *condition);
     if (step.stroke != 0) {
         mergeEditLabel(labels.text[7], screenText("%d", step.stroke));

@@ -49,11 +49,13 @@ void pause(QBDSP& e, TransportPlayPanel& panel) {
     e.playMode = e.playMode | kPaused;
     panel.updateTransportButtons();
     panel.removeLatch();
+    e.safeResetMetronome();
     if (e.patternParams.metronomePrecount > 0 && recording(e)) panel.pressRecord();
 }
 
 void resume(QBDSP& e, TransportPlayPanel& panel) {
     recordUndoForAllParts(e);
+    e.safeResetMetronome();
     if (!recording(e)) e.patternParams.metronomePrecount = 0;
     const double steps = double(e.master_step_counter) / double(std::max<int64_t>(1, e.patternParams.stepsPerBeat));
     panel.requestBeat(steps + double(e.master_page_counter) * double(e.patternParams.beatsPerBar));

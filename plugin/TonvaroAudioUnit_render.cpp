@@ -65,14 +65,14 @@ unit::RenderBlock TonvaroAudioUnit::internalRenderBlock() {
 }
 
 // Bus 0 (and any number outside 1..7) runs the engine; busses 1-7 serve the
-// mixes made then, or silence in the single-output build, whose only memory
-// is bus 0's.
+// mixes made then. The single-output build ignores the bus number: every
+// call renders the engine into its one bus.
 int32_t TonvaroAudioUnit::render(QBDSP& engine, std::array<BufferedOutputBus*, kOutputBusses> records,
                                  bool multiOutput, const unit::RenderTimeStamp& timeStamp, uint32_t frames,
                                  int32_t busNumber, unit::ChannelBufferList* output, const RenderEvent* events) {
     if (frames > kMaxFramesPerSpan) return unit::kErrorTooManyFramesToProcess;
     if (!output) return unit::kErrorInvalidParameter;
-    const bool mixBus = busNumber >= 1 && busNumber < kOutputBusses;
+    const bool mixBus = multiOutput && busNumber >= 1 && busNumber < kOutputBusses;
     const int bus = mixBus ? busNumber : 0;
     BufferedOutputBus* record = records[size_t(bus)] ? records[size_t(bus)] : records[0];
     const unit::ChannelBufferList* own = record->originalAudioBufferList;

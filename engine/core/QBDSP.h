@@ -138,6 +138,9 @@ public:
     // played bars count from `bar`.
     void safeStartSequencer(int32_t bar, double beat);
     void safeZeroAllRMS();
+    // Ends a metronome click that is sounding (the click position belongs
+    // to the render thread), as a pause or a resume asks.
+    void safeResetMetronome();
     void tavEnqueue(const QMessage& message) { msg_queue.tavEnqueue(message); }
 
     // Carries out queued messages until the queue is empty or an all-sounds-off

@@ -108,6 +108,7 @@ void QBDSP::safeAllSoundsOff() { msg_queue.tavEnqueue(typeOnly(kMsgAllSoundsOff)
 void QBDSP::safeSyncCursors() { msg_queue.tavEnqueue(typeOnly(kMsgSyncCursors)); }
 void QBDSP::safeSwitchPattern() { msg_queue.tavEnqueue(typeOnly(kMsgSwitchPattern)); }
 void QBDSP::safeZeroAllRMS() { msg_queue.tavEnqueue(typeOnly(kMsgZeroAllRMS)); }
+void QBDSP::safeResetMetronome() { msg_queue.tavEnqueue(typeOnly(kMsgResetMetronome)); }
 
 void QBDSP::safeSetTimeline(double beat) {
     QMessage m = typeOnly(kMsgSetTimeline);
@@ -192,6 +193,9 @@ void QBDSP::carryOut(const QMessage& m) {
             for (int p = 0; p < kParts; ++p) partRecord(p).condition = 0;
             barsPlayed = m.i[0];
             playMode = playMode | 1;
+            break;
+        case kMsgResetMetronome:
+            patternParams.metronomeOffset = -1;
             break;
         default:
             // Kinds whose operations this engine does not carry out are taken

@@ -20,6 +20,7 @@ enum QMessageType : uint32_t {
     kMsgMidiClockTimeline = 11,
     kMsgZeroAllRMS = 12,
     kMsgStartSequencer = 13,
+    kMsgResetMetronome = 14,
 };
 
 // The contents of one queued message: a type and integer, float and 64-bit

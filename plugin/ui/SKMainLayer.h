@@ -26,6 +26,7 @@
 namespace tonvaro {
 
 class PanelViewController;
+struct ModeButtonMenu;
 class QBDSP;
 class SKBar;
 class SKButton;
@@ -333,6 +334,9 @@ private:
     void releaseShift();
     void lockShift();
     void pressTouchPadMode(int button);
+    // KEYS and CHORDS: the second press opens the key or chord-set menu.
+    void pressKeysOrChords(int mode);
+    void followModeButtonMenu(const ModeButtonMenu& menu);
 
     // The address a page-0 control of `parameter` acts on for the current part.
     QBParam addressForCurrentPart(int32_t parameter) const;

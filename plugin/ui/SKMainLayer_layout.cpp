@@ -6,6 +6,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "panel/LearnedPanelFunction.h"
 #include "panel/PitchKnobShape.h"
 #include "platform/sg/ColorRect.h"
 #include "plugin/ui/SKBar.h"
@@ -272,7 +273,10 @@ void SKMainLayer::drawPadModeButtons() {
         button->setStyle(2);
         button->tag = mode.mode;
         button->midiLearnCode = mode.code;
-        button->handler = [this](SKButton& b) { setPadMode(b.tag); };
+        button->handler = [this](SKButton& b) {
+            if (b.tag == 3 || b.tag == 5) pressKeysOrChords(b.tag);
+            else setPadMode(b.tag);
+        };
         switch (mode.mode) {
             case 0: muteButton_ = button; break;
             case 7: eraseButton_ = button; break;
@@ -353,7 +357,8 @@ void SKMainLayer::drawShiftAndDataKnob() {
     valuejog_->setEndless(true);
     valuejog_->midiLearnCode = kLearnDataKnob;
     valuejog_->handler = [this](int32_t steps) {
-        if (screen_) screen_->dataKnobValueChanged(steps);
+        if (!screen_ || dataKnobTurnDropped(screen_->limitMenus, selectionMode_, stepEditor_, songEditor_)) return;
+        screen_->dataKnobValueChanged(steps);
     };
 }
 

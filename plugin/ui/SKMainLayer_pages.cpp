@@ -2,6 +2,7 @@
 // handlers of the edit page's own buttons (EDIT, SHIFT, WRITE while a MIDI
 // learn is pending, the touch-pad modes).
 #include "engine/core/QBDSP.h"
+#include "panel/ModeButtonMenus.h"
 #include "panel/SelectionModeRequest.h"
 #include "panel/TouchPadModeBits.h"
 #include "plugin/ui/SKButton.h"
@@ -140,9 +141,20 @@ void SKMainLayer::lockShift() {
     shiftButton_->setBlinkMode(SKButton::kBlinkFast);
 }
 
+void SKMainLayer::followModeButtonMenu(const ModeButtonMenu& menu) {
+    if (menu.close) enterSelectionMode(kMainDisplay);
+    else if (menu.openParameter != 0) screen_->openMenuForParameter(menu.openParameter);
+}
+
+void SKMainLayer::pressKeysOrChords(int mode) {
+    followModeButtonMenu(keysOrChordsMenu(padMode_, mode, selectionMode_ == kMenus));
+    setPadMode(mode);
+}
+
 void SKMainLayer::pressTouchPadMode(int button) {
     if (touchPad_->touched()) return;
     const auto which = static_cast<TouchPadModeButton>(button);
+    followModeButtonMenu(touchPadButtonMenu(tpadmode_, which, selectionMode_ == kMenus));
     tpadmode_ = touchPadModeAfter(tpadmode_, which);
     displayTpadMode();
 }

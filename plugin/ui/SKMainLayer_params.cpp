@@ -92,7 +92,7 @@ void SKMainLayer::specialMidiControl(int32_t command, int32_t value, int32_t kin
     };
     const bool learnButtons = qbdsp_ && qbdsp_->globals.SLearnButtons != 0;
     const LearnedPanelAction action = learnedPanelAction(command, value, kind, learnButtons);
-    performLearnedPanelAction(action, valuejog_.get(), learnedButton(command));
+    performLearnedPanelAction(action, valuejog_.get(), learnedButton(command), screen_ ? &screen_->limitMenus : nullptr);
 }
 
 }  // namespace tonvaro

@@ -2,6 +2,7 @@
 // fonts applied to the panel pieces and controls.
 #include "engine/core/QBDSP.h"
 #include "plugin/TonvaroAudioUnit.h"
+#include "panel/EditorLights.h"
 #include "panel/SkinCustomState.h"
 #include "panel/SkinPresetApply.h"
 #include "panel/SkinPresets.h"
@@ -136,7 +137,10 @@ void SKMainLayer::panelEffect(const std::string& name, int value) {
     else if (name == "changeKnobsStyle") changeKnobsStyle();
     else if (name == "changeBackgroundColor") changeBackgroundColor();
     else if (name == "changeBackgroundTexture") changeBackgroundTexture();
-    else if (name == "changePadStyle") changePadStyle();
+    else if (name == "changePadStyle") {
+        changePadStyle();
+        displayPadLabels();
+    }
     else if (name == "changeButtonsStyle") changeButtonsStyle();
     else if (name == "changeKnobsColor") changeKnobsColor();
     else if (name == "redrawMixer") redrawMixer();
@@ -150,7 +154,11 @@ void SKMainLayer::panelEffect(const std::string& name, int value) {
     else if (name == "selectPart") selectPart(value);
     else if (name == "updateAllParameters" && audioUnit_) audioUnit_->updateAllParameters();
     else if (name == "setMidiLearnControlOnPitchKnob") setMidiLearnControl(pitchKnob_);
-    else if (name == "editorButtonBlink") editorButton_->setBlinkMode(value ? SKButton::kBlinkSlow : SKButton::kBlinkNone);
+    else if (name == "editorLights") showEditorLights(value != 0, editorButton_.get(), enterButton_.get());
+    else if (name == "displayPadMode") displayPadMode();
+    else if (name == "stopPlay") transportButton(0);
+    else if (name == "touchPadSetSkin" && touchPad_) touchPad_->setSkin(value);
+    else if (name == "setBarButtonStyle" && barControl_) barControl_->setButtonStyle(value);
 }
 
 }  // namespace tonvaro

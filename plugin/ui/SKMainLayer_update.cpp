@@ -2,12 +2,11 @@
 // in the engine (the refresh ring, counters, flags and meters) and redraws,
 // and carries out the engine's main-thread requests.
 #include "engine/core/QBDSP.h"
-#include "engine/store/UndoMan.h"
+#include "panel/EraseUnderCursors.h"
 #include "panel/MidiLearnMessages.h"
 #include "panel/MidiLearnTimeout.h"
 #include "panel/PartMeterReading.h"
 #include "panel/SelectionModeRequest.h"
-#include "panel/StepUnderCursor.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/PanelViewController.h"
 #include "plugin/ui/SKBar.h"
@@ -161,22 +160,9 @@ void SKMainLayer::showKick() {
 
 // ERASE pad mode: a held pad clears its part's step under the play cursor.
 void SKMainLayer::eraseUnderCursors() {
-    UndoMan* undo = qbdsp_->undoMan.get();
-    for (int i = 0; i < 16; ++i) {
-        if (!pads_[size_t(i)]->pressed()) continue;
-        if (undo) {
-            if (uint32_t id = undo->beginSession()) EraseUndoSessionID_ = id;
-        }
-        one_part_param& part = qbdsp_->partRecord(i);
-        const int index = stepUnderCursor(part.cursor, part.cursor_page, part.lastStep,
-                                          qbdsp_->patternParams.patternLength);
-        one_note& step = part.notes[index];
-        if (!step.on) continue;
-        if (undo) undo->addUndoForNote(index, i);
-        const int32_t stroke = step.stroke;
-        step = one_note{};
-        step.stroke = stroke;
-    }
+    std::array<bool, 16> held{};
+    for (size_t i = 0; i < held.size(); ++i) held[i] = pads_[i] && pads_[i]->pressed();
+    tonvaro::eraseUnderCursors(*qbdsp_, held, EraseUndoSessionID_);
 }
 
 void SKMainLayer::showPartMeter() {

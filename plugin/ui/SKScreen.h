@@ -65,6 +65,12 @@ public:
     // Message box and effects line.
     void showMessage(const std::string& text) override;
     void showMFX();
+    // Opens the menus on the item of a parameter address or action code.
+    void openMenuForParameter(int address);
+    // The current part's oscillator edits and sample modes go back to the
+    // neutral values of its sound type; `clearKnobs` also turns the edit
+    // knobs off for a single sound-bank sample.
+    void resetEditParams(bool clearKnobs);
 
     // Sample and wavetable view.
     void showSampleEditor();
@@ -139,6 +145,9 @@ public:
     void exitButton();
     void enterButton();
     void dataKnobValueChanged(int detents);
+    // Set while a MIDI-learned encoder drives the data knob: lists stop at
+    // their ends instead of wrapping.
+    bool limitMenus = false;
     // Sample browser folders.
     void closeSamplesFolder();
     void showSelectedSampleFolder(const std::string& folder);

@@ -39,6 +39,7 @@ void SKScreen::showEditor() {
     chanbarLayer_->setHidden(true);
     drawNoteGrid();
     refreshAutomation();
+    panel_->panelEffect("editorLights", 1);
     panel_->setEditStepMulti(0);
     setStepCursor(int(engine().curPage) * 16);
     showPartNumber();
@@ -50,6 +51,8 @@ void SKScreen::hideEditor() {
     editor_->setVisible(false);
     panel_->setStepEditor(false);
     hideAutomation();
+    panel_->panelEffect("editorLights", 0);
+    panel_->panelEffect("displayPadMode", 0);
     showBPM(0);
     showMFX();
     showMessage("");

@@ -24,9 +24,6 @@ namespace {
 constexpr int kMenuIdleMax = 3600;
 constexpr int kBusParameter = 0x8444;
 
-// Set while a MIDI-learned encoder drives the knob: lists stop at their ends.
-bool limitMenus = false;
-
 const one_parameter* rowForMenuItem(int64_t tag) {
     if (tag & 0x800) return (tag & 0xC00) == 0x800 ? globalParameterByNumber(int32_t(tag)) : nullptr;
     if (tag & 0xC00) return patternParameterByNumber(int32_t(tag));
@@ -191,6 +188,7 @@ void SKScreen::changeParameter(int address, float value) {
         break;
     case E::EditKnobs:
         panel_->safeSetParameter(address, value);
+        resetEditParams(false);
         showPartNumber();
         break;
     case E::PartColor:

@@ -34,6 +34,8 @@ std::string SKScreen::shortLabelForPart(int part) const { return tonvaro::shortL
 void SKScreen::showPartNumber() {
     QBDSP& dsp = engine();
     const int k = dsp.curPart;
+    // An open value list follows a value changed elsewhere (a knob, MIDI).
+    if (valueTable_) showCurrentValue();
     partlabel_->setText(partHeaderText(k, partSoundName(dsp, k)));
     fitWidth(*partlabel_, 0.88f * w_);
     partinfolabel_->setText(partInfoText(dsp));

@@ -227,6 +227,20 @@ void SKScreen::loadMenuItemList(int folderRow) {
              tableFontSize_);
 }
 
+void SKScreen::openMenuForParameter(int address) {
+    if (panel_->stepEditor()) return;
+    const std::optional<MenuPlace> place =
+        menuPlaceForParameter(menuTree(engine().multiout), address, globals().SSongMode != 0);
+    if (!place) return;
+    panel_->setSelectionMode(kMainDisplay);
+    panel_->enterSelectionMode(kMenuMode);
+    selectFolder(place->folderRow);
+    itemTable_->setSelectedIndex(place->itemRow);
+    curMenuItem_ = place->itemRow;
+    itemTable_->centerSelection(false);
+    if (place->enterAtOnce) enterButton();
+}
+
 void SKScreen::showCurrentFilter() {
     selectTag(*singleTable_, int64_t(engine().partRecord(engine().curPart).filterType));
     showList(*singleTable_, true);

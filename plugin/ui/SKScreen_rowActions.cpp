@@ -4,6 +4,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
 #include "panel/PatternChain.h"
+#include "panel/PatternCommands.h"
 #include "panel/SampleFiles.h"
 #include "panel/SelectionRows.h"
 #include "platform/sg/Actions.h"
@@ -90,15 +91,14 @@ void SKScreen::duplicatePattern(int64_t tag) {
 void SKScreen::initPattern(int64_t tag) {
     if (globals().SSongMode != 0) return;
     QBDSP& dsp = engine();
-    if (tag < 0 || tag > 255) return;
+    if (tag != kHostSlotTag && (tag < 0 || tag > 255)) return;
     if (dsp.playMode & 1) panel_->panelEffect("stopPlay", 0);
-    dsp.initPattern(int32_t(tag));
-    const int row = itemTable_->selectedIndex();
-    if (tag == dsp.patternNumber) {
-        if (undo()) undo()->clear();
-        dsp.loadDuduvaPattern(int32_t(tag));
-        dsp.safeSwitchPattern();
+    if (tag == kHostSlotTag) {
+        showMessage(initCurrentPattern(dsp));
+        return;
     }
+    const int row = itemTable_->selectedIndex();
+    initUserPattern(dsp, int32_t(tag));
     enterSelectionMode(kPatternMode);
     itemTable_->setSelectedIndex(row);
     itemTable_->centerSelection(false);

@@ -4,6 +4,8 @@
 #include "engine/core/QBDSP.h"
 #include "engine/core/SoundBank.h"
 #include "engine/store/SampleCache.h"
+#include "panel/NeutralEditParameters.h"
+#include "panel/SelectionRows.h"
 #include "panel/WaveformPreview.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/ScreenPanel.h"
@@ -49,6 +51,10 @@ std::span<const int16_t> sampleFrames(const one_cached_sample* sample) {
 
 void SKScreen::showSampleEditor() {
     QBDSP& dsp = engine();
+    // The view covers the lists: the knob and UP/DOWN must not keep changing
+    // what lies hidden under the waveform.
+    if (globals().SSongMode != 0 && panel_->songEditor()) showSongEditor(false);
+    if (panel_->selectionMode() != kMainDisplay) panel_->enterSelectionMode(kMainDisplay);
     const one_part_param& part = dsp.partRecord(dsp.curPart);
     const int type = part.partType;
     const bool slicePads = panel_->padMode() == kSlicePadMode;
@@ -191,6 +197,16 @@ void SKScreen::updateWavePos(std::span<const int16_t> data, int waves, float pos
     const auto curve = wavePositionCurve(data, waves, position, pw, w_);
     if (curve.empty()) return;
     wavepos_->addChild(curveShape(sg::Path::polyline(toPoints(curve), false), textcolor_, 0.7));
+}
+
+void SKScreen::resetEditParams(bool clearKnobs) {
+    QBDSP& dsp = engine();
+    const int editKnobs = dsp.getParameter(QBParam(partAddress(38))) != 0 ? 1 : 0;
+    for (const ParameterSetting& setting :
+         neutralEditParameters(int32_t(dsp.getParameter(QBParam(partAddress(1)))), editKnobs, clearKnobs))
+        panel_->safeSetParameter(partAddress(setting.number), setting.value);
+    // The knobs bound to the two edit parameters show their new values.
+    for (int number : {2, 3}) panel_->panelEffect("updateControlWithParameter", partAddress(number));
 }
 
 }  // namespace tonvaro

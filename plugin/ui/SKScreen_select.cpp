@@ -153,6 +153,7 @@ void SKScreen::selectItem(int i) {
             list.centerSelection(true);
             return;
         }
+        const int64_t typeBefore = int64_t(dsp.getParameter(QBParam(partAddress(1))));
         if (tag == kWavetableTag) {
             const auto path = files::resourcePath("Waves/" + cell->text(), "tvw");
             if (path) dsp.importSample(part, path->string(), "/tVwT/" + cell->text());
@@ -164,6 +165,8 @@ void SKScreen::selectItem(int i) {
         } else {
             panel_->safeSetParameter(partAddress(1), float(tag));
         }
+        // Another kind of sound starts from neutral sample and oscillator edits.
+        resetEditParams(tag != typeBefore);
         panel_->updateEditLabels();
         list.centerSelection(true);
         if (&list == itemTable_.get()) folderTable_->centerSelection(true);

@@ -51,7 +51,7 @@ void SKScreen::showSongEditor(bool open) {
         loadPatternItemList(dsp.currentSong);
         showCurrentPattern(false, false);
         updateSongEditLayer();
-        panel_->panelEffect("editorButtonBlink", 1);
+        panel_->panelEffect("editorLights", 1);
         toptitle_->setText("Song Edit");
         setSEButtonCurrent(0);
         songEditLayer_->removeAllActions();
@@ -59,8 +59,7 @@ void SKScreen::showSongEditor(bool open) {
         return;
     }
     panel_->setSongEditor(false);
-    panel_->setEnterButtonValue(0);
-    panel_->panelEffect("editorButtonBlink", 0);
+    panel_->panelEffect("editorLights", 0);
     loadPatternItemList(dsp.currentSong);
     showCurrentPattern(false, false);
     if (globals().SSongMode != 0 && panel_->selectionMode() == kPatternMode) toptitle_->setText("Song View");

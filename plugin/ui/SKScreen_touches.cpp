@@ -129,6 +129,7 @@ void SKScreen::pressSampleButton(int button) {
     switch (button) {
     case 0:
         flip(38);
+        resetEditParams(false);
         panel_->updateEditLabels();
         break;
     case 1: flip(39); break;

@@ -44,6 +44,7 @@ TEST_F(EraseUnderCursors, HeldPadsClearTheirPartsStepsUnderTheCursorsAsOneUndoSt
         EXPECT_EQ(step(part, index).midinote[0], -1) << part;
         EXPECT_EQ(step(part, index).vel, 0) << part;
         EXPECT_EQ(step(part, index).stroke, 3) << "the stroke stays";
+        EXPECT_FALSE(step(part, index).busy) << "the render thread may play the step again";
     }
     EXPECT_TRUE(step(7, 3).on);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "panel/ModeButtonMenus.h"
 #include "panel/SelectionModeRequest.h"
 #include "panel/TouchPadModeBits.h"
 
@@ -41,6 +42,33 @@ TEST(TouchPadModeBits, ButtonSequenceFromOff) {
     EXPECT_FALSE(touchPadButtonShowsMenu(3, B::Arpeggiator));
     EXPECT_TRUE(touchPadButtonShowsMenu(2, B::Scale));
     EXPECT_TRUE(touchPadButtonShowsMenu(4, B::MasterEffect));
+}
+
+// KEYS and CHORDS: the first press only chooses the pad mode, the second
+// opens the pattern's key or chord set, the third closes it; switching from
+// one to the other closes the menu the first one opened.
+TEST(ModeButtonMenus, KeysAndChordsOpenTheirMenuOnTheSecondPress) {
+    constexpr int kTrigger = 1, kKeys = 3, kChords = 5;
+    struct Case {
+        int padMode, pressed;
+        bool menuShown;
+        ModeButtonMenu expected;
+    };
+    const Case cases[] = {
+        {kTrigger, kKeys, false, {}},       {kTrigger, kKeys, true, {}},
+        {kKeys, kKeys, false, {false, 1034}}, {kKeys, kKeys, true, {true, 0}},
+        {kChords, kChords, false, {false, 1037}}, {kKeys, kChords, true, {true, 0}},
+        {kChords, kKeys, false, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keysOrChordsMenu(c.padMode, c.pressed, c.menuShown), c.expected)
+            << c.padMode << " " << c.pressed << " " << c.menuShown;
+    using B = TouchPadModeButton;
+    EXPECT_EQ(touchPadButtonMenu(1, B::Arpeggiator, false), (ModeButtonMenu{false, 1040}));
+    EXPECT_EQ(touchPadButtonMenu(1, B::Arpeggiator, true), (ModeButtonMenu{true, 0}));
+    EXPECT_EQ(touchPadButtonMenu(0, B::Arpeggiator, true), ModeButtonMenu{});
+    EXPECT_EQ(touchPadButtonMenu(2, B::Scale, false), (ModeButtonMenu{false, 1035}));
+    EXPECT_EQ(touchPadButtonMenu(4, B::MasterEffect, false), (ModeButtonMenu{false, 1025}));
 }
 
 }  // namespace

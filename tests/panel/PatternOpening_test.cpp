@@ -35,7 +35,8 @@ TEST_F(PatternOpening, CodesToOpen) {
     } cases[] = {
         {255, -101, 0, false},            // the user bank wraps
         {7, -101, 8, false},
-        {4096 + 1, -101, 4096 + 2, false},  // a factory pattern goes on in its bank
+        {4096 + 1, -101, 2, false},       // a factory pattern leads into the user bank
+        {4096 + 4, -101, 5, false},       // A05: the code after it, modulo 256
         {-1000, -101, 0, false},
         {7, -101, -101, true},            // the song's next step is the engine's
         {0, 4096 + 5, 5, false},          // past bank A's three patterns

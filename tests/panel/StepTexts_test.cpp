@@ -58,7 +58,14 @@ TEST(StepTextsTest, LabelsOfASelection) {
     EXPECT_EQ(labels.text[1], "---");
     EXPECT_EQ(labels.text[5], "100");
     EXPECT_EQ(labels.text[7], "---");
+    EXPECT_EQ(labels.text[8], "---");
     EXPECT_FALSE(labels.strokeFrame);
+
+    // No condition ("---") and 75% together disagree; 75% twice agrees.
+    part.notes[17].cond = 25;
+    EXPECT_EQ(stepEditLabels(part, 16, 1).text[8], "\uFF0A");
+    part.notes[16].cond = 25;
+    EXPECT_EQ(stepEditLabels(part, 16, 1).text[8], "75%");
 
     // No step on: every label reads "---" and the stroke picture is hidden.
     labels = stepEditLabels(part, 40, 3);

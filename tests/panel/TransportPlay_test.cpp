@@ -63,6 +63,21 @@ TEST_F(TransportPlay, StartsOnTheNextRenderThenPausesAndResumes) {
     EXPECT_EQ(engine().playMode, 1);
 }
 
+// A click sounding when PLAY pauses or resumes is cut off on the next
+// render, not left to finish over the silence or the restart.
+TEST_F(TransportPlay, PauseAndResumeEndASoundingClick) {
+    pressPlay(engine(), false, panel_);
+    renderOnce();
+    pattern_parameters& pp = engine().patternParams;
+    for (int press = 0; press < 2; ++press) {
+        pp.metronomeOffset = 0;  // a click has just begun and runs past this render
+        pp.metronomeSampleCount = 1200;
+        pressPlay(engine(), false, panel_);
+        renderOnce();
+        EXPECT_EQ(pp.metronomeOffset, -1) << (press == 0 ? "pause" : "resume");
+    }
+}
+
 TEST_F(TransportPlay, ShiftRestartsFromTheTop) {
     pressPlay(engine(), false, panel_);
     for (int i = 0; i < 200; ++i) renderOnce();  // a few bars at the pattern's tempo

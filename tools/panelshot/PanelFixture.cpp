@@ -10,6 +10,7 @@
 #include "platform/sg/SceneRenderer.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/DeviceScale.h"
+#include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/TAVCache.h"
 
@@ -39,7 +40,7 @@ struct PanelFixture::Host {
 };
 
 const std::vector<std::string>& PanelFixture::stateNames() {
-    static const std::vector<std::string> names = {"panel", "wide", "single", "offline", "mixer", "skin0", "skin5"};
+    static const std::vector<std::string> names = {"panel", "wide", "single", "offline", "mixer", "editor", "skin0", "skin5"};
     return names;
 }
 
@@ -77,7 +78,7 @@ PanelFixture::~PanelFixture() {
 
 std::unique_ptr<PanelFixture> PanelFixture::forState(const std::string& state, double pixelScale) {
     std::unique_ptr<PanelFixture> fixture;
-    if (state == "panel" || state == "offline" || state == "mixer" || isSkinState(state)) {
+    if (state == "panel" || state == "offline" || state == "mixer" || state == "editor" || isSkinState(state)) {
         fixture = std::make_unique<PanelFixture>(pixelScale);
     } else if (state == "wide") {
         fixture = std::make_unique<PanelFixture>(pixelScale, sg::Size{524, 262});
@@ -90,6 +91,11 @@ std::unique_ptr<PanelFixture> PanelFixture::forState(const std::string& state, d
     if (state == "mixer") fixture->setUpMixer();
     if (isSkinState(state)) fixture->applySkinState(state);
     fixture->settle();
+    if (state == "editor") {
+        // Pressed last, so the picture catches the blinking EDIT in its lit phase.
+        fixture->pressButton("EDIT");
+        fixture->advanceFrame();
+    }
     if (state == "offline") {
         for (int i = 0; i < 40; ++i) fixture->advanceFrame();
     }
@@ -112,6 +118,12 @@ void PanelFixture::setUpMixer() {
     engine.SBusAssign[10] = 1;
     for (int part : {0, 1, 2, 4, 5}) engine.safeMidiNoteOn(48 + part * 3, 120, 0, true, part, 0);
     panel_->openPage(1, false);
+}
+
+// A press of the panel's button with that caption, as a finger gives it.
+void PanelFixture::pressButton(const std::string& caption) {
+    for (const auto& button : panel_->buttons())
+        if (button->text() == caption && button->handler) button->handler(*button);
 }
 
 // The engine stamps its renders with the wall clock; the panel's clock

@@ -60,6 +60,7 @@ public:
 
 private:
     void setUpMixer();
+    void pressButton(const std::string& caption);
     // The edit page in skin preset N (0..28).
     void applySkinState(const std::string& state);
     struct Host;

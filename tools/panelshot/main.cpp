@@ -2,7 +2,7 @@
 //   tonvaro-panelshot STATE OUT.png [SCALE]    STATE: main, stepeditor, sample, wavetable, menus, filters
 //   tonvaro-panelshot --all FOLDER [SCALE]     every state, as FOLDER/screen-STATE.png
 //   and the in-panel dialogs: alert, alert4, textalert, picker (FOLDER/dialog-STATE.png),
-//   and the whole panel: panel, wide, single, offline, mixer, skin0 .. skin28 (FOLDER/panel-STATE.png, at scale 2
+//   and the whole panel: panel, wide, single, offline, mixer, editor, skin0 .. skin28 (FOLDER/panel-STATE.png, at scale 2
 //   unless given; --all shoots skin0 and skin5)
 #include <algorithm>
 #include <cstdio>

@@ -23,6 +23,7 @@
 namespace tonvaro {
 
 class AppController;
+struct ModeButtonMenu;
 class AppEngine;
 class AppSettingsPageHost;
 class PagesScreenHooks;
@@ -310,6 +311,8 @@ private:
     void pressWave();
     void pressKeysOrChords(int mode);
     void pressTouchPadMode(int button);
+    // Closes the menus or opens a parameter's menu, as a mode button asks.
+    void followModeButtonMenu(const ModeButtonMenu& menu);
     void pressEdit();
     void pressShift();
     void releaseShift();

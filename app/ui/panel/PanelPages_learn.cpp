@@ -80,10 +80,8 @@ void PanelPages::specialMidiControl(int32_t command, int32_t value, int32_t kind
         learnedPanelAction(command, value, kind, engine_.globals.SLearnButtons != 0);
     const bool turnsDataKnob = action.kind == LearnedPanelAction::Kind::DataKnobAbsolute ||
                                action.kind == LearnedPanelAction::Kind::DataKnobRelative;
-    // The data knob's turn knows that a MIDI encoder drives it.
-    if (turnsDataKnob && screen_) screen_->limitMenus = true;
-    performLearnedPanelAction(action, valuejog_.get(), turnsDataKnob ? nullptr : learnedButton(command));
-    if (turnsDataKnob && screen_) screen_->limitMenus = false;
+    performLearnedPanelAction(action, valuejog_.get(), turnsDataKnob ? nullptr : learnedButton(command),
+                              screen_ ? &screen_->limitMenus : nullptr);
 }
 
 void PanelPages::sendMidiControlChange(int32_t code, int32_t value, int32_t part) {

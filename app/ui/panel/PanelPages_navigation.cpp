@@ -10,6 +10,8 @@
 #include "app/ui/widgets/RKKnob.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/UndoMan.h"
+#include "panel/LearnedPanelFunction.h"
+#include "panel/ModeButtonMenus.h"
 #include "panel/PartSelection.h"
 #include "panel/SelectionModeRequest.h"
 #include "panel/TouchPadModeBits.h"
@@ -20,8 +22,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kKeysMode = 3, kChordsMode = 5;
-constexpr int kPatternKey = 1034, kChordSet = 1037;
 // Cached sample data unused this long is freed when EXIT is pressed.
 constexpr double kSampleCacheIdleSeconds = 300;
 
@@ -165,22 +165,19 @@ void PanelPages::pressWave() {
 // KEYS and CHORDS: the first press chooses the pad mode, the second opens the
 // menu of the pattern's key (or chord set), the third closes it.
 void PanelPages::pressKeysOrChords(int mode) {
-    const int other = mode == kKeysMode ? kChordsMode : kKeysMode;
-    if (padMode() == other && selectionMode() == kMenus) panel_->enterSelectionMode(kMainDisplay);
-    if (padMode() == mode) {
-        if (selectionMode() == kMenus) panel_->enterSelectionMode(kMainDisplay);
-        else if (screen_) screen_->openMenuForParameter(mode == kKeysMode ? kPatternKey : kChordSet);
-    }
+    followModeButtonMenu(keysOrChordsMenu(padMode(), mode, selectionMode() == kMenus));
     setPadMode(mode);
+}
+
+void PanelPages::followModeButtonMenu(const ModeButtonMenu& menu) {
+    if (menu.close) panel_->enterSelectionMode(kMainDisplay);
+    else if (menu.openParameter != 0 && screen_) screen_->openMenuForParameter(menu.openParameter);
 }
 
 void PanelPages::pressTouchPadMode(int button) {
     if (touchPad_ && touchPad_->touched()) return;
     const auto which = static_cast<TouchPadModeButton>(button);
-    if (touchPadButtonShowsMenu(tpadmode(), which)) {
-        if (selectionMode() == kMenus) panel_->enterSelectionMode(kMainDisplay);
-        else if (screen_) screen_->openMenuForParameter(touchPadButtonMenuParameter(which));
-    }
+    followModeButtonMenu(touchPadButtonMenu(tpadmode(), which, selectionMode() == kMenus));
     setTpadmode(touchPadModeAfter(tpadmode(), which));
     displayTpadMode();
 }
@@ -248,7 +245,7 @@ void PanelPages::setShift(bool held) {
 // dropped while nothing on screen takes them.
 void PanelPages::turnDataKnob(int detents) {
     if (!screen_) return;
-    if (screen_->limitMenus && selectionMode() == 0 && !stepEditor() && !screen_->songEditorOpen()) return;
+    if (dataKnobTurnDropped(screen_->limitMenus, selectionMode(), stepEditor(), screen_->songEditorOpen())) return;
     screen_->dataKnobValueChanged(detents);
 }
 

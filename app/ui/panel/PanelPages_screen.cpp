@@ -38,7 +38,6 @@ void PanelPages::performPanelEffect(const std::string& name, int value, const st
     else if (n == "displayPadLabels") displayPadLabels();
     else if (n == "showPresetName") showPresetName();
     else if (n == "stopPlay") transportButton(0);
-    else if (n == "resetEditParams") readControls();
     else if (n == "addNewSong") addNewSong(text);
     else if (n == "cloneSong") cloneSong();
     else if (n == "deleteSong" || n == "deleteSongAndPatterns") deleteSong(value, n == "deleteSongAndPatterns");

@@ -8,8 +8,8 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/RKButton.h"
 #include "engine/store/SongList.h"
+#include "panel/EditorLights.h"
 #include "panel/SongPositionEdits.h"
-#include "panel/controls/BlinkPhase.h"
 
 namespace tonvaro {
 
@@ -55,8 +55,8 @@ bool PanelPages::performScreenEditorEffect(const std::string& name, int value) {
     const std::string_view n = name;
     if (n == "enterButtonValue") {
         if (enterButton_) enterButton_->setValue(value);
-    } else if (n == "editorButtonBlink") {
-        if (editorButton_) editorButton_->setBlinkMode(value ? blinkphase::kSlow : blinkphase::kOff);
+    } else if (n == "editorLights") {
+        showEditorLights(value != 0, editorButton_.get(), enterButton_.get());
     } else if (n == "displayPadMode") {
         displayPadMode();
     } else if (n == "updateControlWithParameter") {

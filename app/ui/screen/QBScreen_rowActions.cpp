@@ -10,6 +10,7 @@
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
+#include "panel/PatternCommands.h"
 #include "panel/SelectionRows.h"
 
 // Row actions: a swipe reveals a button on a row; the pattern browser's
@@ -124,13 +125,8 @@ void QBScreen::initPattern(int32_t code) {
     QBDSP& dsp = engine();
     if (dsp.globals.SSongMode != 0 || !isUserPattern(code)) return;
     if (dsp.playMode & 1) notifyPanel("stopPlay", 0);
-    dsp.initPattern(code);
     const int row = itemTable_->selectedIndex();
-    if (code == dsp.patternNumber) {
-        if (dsp.undoMan) dsp.undoMan->clear();
-        dsp.loadDuduvaPattern(code);
-        dsp.safeSwitchPattern();
-    }
+    initUserPattern(dsp, code);
     enterSelectionMode(kPatternMode);
     if (row >= 0 && row < itemTable_->cellCount()) itemTable_->setSelectedIndex(row);
     itemTable_->centerSelection(false);

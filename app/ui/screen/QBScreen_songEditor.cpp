@@ -97,7 +97,7 @@ void QBScreen::showSongEditor(bool open) {
         songEditorOpen_ = true;
         reloadSongPositions();
         updateSongEditLayer();
-        notifyPanel("editorButtonBlink", 1);
+        notifyPanel("editorLights", 1);
         toptitle_->setText("Song Edit");
         setSEButtonCurrent(0);
         songEditLayer_->removeAllActions();
@@ -105,8 +105,7 @@ void QBScreen::showSongEditor(bool open) {
         return;
     }
     songEditorOpen_ = false;
-    notifyPanel("enterButtonValue", 0);
-    notifyPanel("editorButtonBlink", 0);
+    notifyPanel("editorLights", 0);
     reloadSongPositions();
     if (engine().globals.SSongMode != 0 && selectionMode_ == kPatternMode) toptitle_->setText("Song View");
     songEditLayer_->removeAllActions();

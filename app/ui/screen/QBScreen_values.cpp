@@ -238,7 +238,7 @@ void QBScreen::changeParameter(int address, float value) {
     case E::SetThroughPanelAndShowPart:
     case E::EditKnobs:
         dsp.safeSetParameter(QBParam(address), value);
-        if (effect == E::EditKnobs) notifyPanel("resetEditParams", 0);
+        if (effect == E::EditKnobs) resetEditParams(false);
         showPartNumber();
         return;
     case E::PartColor:

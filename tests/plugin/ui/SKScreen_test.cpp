@@ -104,7 +104,8 @@ TEST_F(SKScreenTest, StepEditorOnAMultiStepSelection) {
     ASSERT_TRUE(screen().editor().visible());
     EXPECT_TRUE(screen().chanbarLayer().isHidden());
     EXPECT_EQ(screen().toptitle().text(), "Edit Step: Velocity");
-    const char* const expected[9] = {"\uFF0A", "\uFF0A", "---", "---", "\uFF0A", "100", "\uFF0A", "\uFF0A", "75%"};
+    // Steps without a condition ("---") and one at 75% disagree.
+    const char* const expected[9] = {"\uFF0A", "\uFF0A", "---", "---", "\uFF0A", "100", "\uFF0A", "\uFF0A", "\uFF0A"};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(screen().editLabel(i).text(), expected[i]) << i;
     EXPECT_FALSE(screen().strokeSprite().visible());
     EXPECT_TRUE(screen().editLabel(7).visible());

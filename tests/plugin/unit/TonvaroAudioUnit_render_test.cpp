@@ -102,25 +102,25 @@ TEST_F(UnitRender, MixBussesCopyTheirMixOnceUntilTheNextBusZeroRender) {
     EXPECT_EQ(host.peak(kFrames), 0.0f) << "a bus no part plays on";
 }
 
-TEST_F(UnitRender, SingleOutputBuildServesOnlyBusZero) {
+// The single-output build has one bus: a call for any bus number renders
+// the engine and gives the whole mix, as a call for bus 0 does.
+TEST_F(UnitRender, SingleOutputBuildRendersEveryBusNumberLikeBusZero) {
     TonvaroAudioUnit& unit = makeUnit(false);
     EXPECT_EQ(unit.outputBusses().count(), 1u);
     TestHost& host = hostFor(unit);
     ASSERT_EQ(host.load(), unit::kNoError);
     QBDSP& e = engineOf(unit);
     playNote(unit, 2, 3);  // a bus assignment the single build ignores
-    std::fill(host.hostLeft(), host.hostLeft() + kFrames, 0.5f);
-    const bool syncro = e.syncro;
 
-    for (int32_t bus = 1; bus < kOutputBusses; ++bus) {
+    for (int32_t bus : {2, 0, 7}) {
+        std::fill(host.hostLeft(), host.hostLeft() + kFrames, 0.5f);
+        const bool syncro = e.syncro;
         ASSERT_EQ(host.render(bus, kFrames), unit::kNoError);
-        EXPECT_EQ(host.peak(kFrames), 0.0f) << bus;
+        EXPECT_GT(host.peak(kFrames), 0.0f) << bus;
+        EXPECT_NE(e.syncro, syncro) << bus << ": the engine ran";
+        EXPECT_FALSE(std::any_of(std::begin(e.outputBusReady), std::end(e.outputBusReady), [](bool r) { return r; }))
+            << bus;
     }
-    EXPECT_EQ(e.syncro, syncro) << "busses 1-7 do not run the engine";
-
-    ASSERT_EQ(host.render(0, kFrames), unit::kNoError);
-    EXPECT_GT(host.peak(kFrames), 0.0f);
-    EXPECT_FALSE(std::any_of(std::begin(e.outputBusReady), std::end(e.outputBusReady), [](bool r) { return r; }));
 }
 
 TEST_F(UnitRender, ARenderCycleAllocatesNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/panel/PagesScreenHooks.h"
+#include "app/ui/screen/QBScreen.h"
 #include "panel/controls/BlinkPhase.h"
 #include "tests/app/ui/panel/PanelPagesFixture.h"
 
@@ -11,16 +12,35 @@ namespace {
 
 class PanelScreenEffectsTest : public test::PanelPagesTest {};
 
+// EDIT is lit and blinks slowly while the step editor or the song editor
+// is open; choosing a step field lights ENTER; closing the editor puts both
+// out (EDIT must not stay lit, nor keep blinking).
 TEST_F(PanelScreenEffectsTest, TheEditorsLightEnterAndBlinkEdit) {
-    pages().performPanelEffect("enterButtonValue", 1, "");
-    EXPECT_EQ(button("ENTER").value(), 1);
-    pages().performPanelEffect("editorButtonBlink", 1, "");
-    EXPECT_EQ(button("EDIT").blinkMode(), blinkphase::kSlow);
-
-    pages().performPanelEffect("enterButtonValue", 0, "");
-    pages().performPanelEffect("editorButtonBlink", 0, "");
-    EXPECT_EQ(button("ENTER").value(), 0);
-    EXPECT_EQ(button("EDIT").blinkMode(), blinkphase::kOff);
+    RKButton& edit = button("EDIT");
+    RKButton& enter = button("ENTER");
+    QBScreen& screen = *pages().screen();
+    for (const bool songMode : {false, true}) {
+        SCOPED_TRACE(songMode ? "song editor" : "step editor");
+        engine().globals.SSongMode = songMode ? 1 : 0;
+        tap(edit);
+        ASSERT_TRUE(songMode ? screen.songEditorOpen() : screen.stepEditorOpen());
+        EXPECT_EQ(edit.value(), 1);
+        EXPECT_EQ(edit.blinkMask(), 1);
+        EXPECT_EQ(edit.blinkMode(), blinkphase::kSlow);
+        if (!songMode) {
+            // A tap on the velocity label chooses that field.
+            tap(screen.convertToScene({-0.2 * screen.width(), 0.22 * screen.height()}));
+            ASSERT_EQ(screen.editCursor(), 6);
+            EXPECT_EQ(enter.value(), 1);
+        }
+        frames(40);  // through a dark phase of the blink
+        tap(edit);
+        ASSERT_FALSE(screen.stepEditorOpen() || screen.songEditorOpen());
+        frames(40);
+        EXPECT_EQ(edit.blinkMode(), blinkphase::kOff);
+        EXPECT_EQ(edit.value(), 0);
+        EXPECT_EQ(enter.value(), 0);
+    }
 }
 
 TEST_F(PanelScreenEffectsTest, TheHooksAnswerWithThePanelsStateAndKeepTheDefaultNote) {

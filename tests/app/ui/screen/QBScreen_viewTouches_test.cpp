@@ -103,6 +103,10 @@ TEST_F(ViewTouchesTest, TheSampleButtonsFollowThePartAndToggleItsOptions) {
     EXPECT_EQ(screen->sampleButtonText(0), "SMPL");
     EXPECT_EQ(parameter(2), 0);
     EXPECT_EQ(parameter(3), 1);
+    // Osc Controls from the menus resets the edits the same way.
+    engine().safeSetParameter(partParamAddress(int(engine().curPart), 3), 0.3f);
+    screen->changeParameter(partParamAddress(int(engine().curPart), kEditKnobs), 1);
+    EXPECT_EQ(parameter(3), 1);
 
     // A wavetable shows none of the buttons, a synth only the first.
     struct Case {
