@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/AppEngine.h"
 #include "engine/render/ExportHandOver.h"
@@ -78,7 +79,7 @@ bool TAVAudio::startAudio(audio::Backend backend, const audio::OutputRequest& re
         return false;
     }
     setSampleRate(output_->sampleRate());
-    linkTiming_->setOutputLatency(ticksForFrames(output_->outputLatencyFrames(), sampleRate_));
+    publishOutputLatency();
     if (!output_->start(*this, &error)) {
         fallBackToNoDevice("no audio through " + std::string(audio::backendName(backend)) + ": " + error);
         return false;
@@ -100,8 +101,8 @@ void TAVAudio::fallBackToNoDevice(const std::string& why) {
     audio::OutputRequest request = request_;
     request.sampleRate = sampleRate_;
     output_->open(request, nullptr);
-    linkTiming_->setOutputLatency(0);
     output_->start(*this, nullptr);
+    publishOutputLatency();
     computeMidiLatency();
     status_ = why + "; Tonvaro goes on without audio";
 }
@@ -113,7 +114,22 @@ void TAVAudio::stopAudio() {
 
 bool TAVAudio::isAudioRunning() const { return output_ && output_->isRunning(); }
 
+// Link places its beats by when they are heard: the output's latency, as
+// the device last reported it.
+void TAVAudio::publishOutputLatency() {
+    const uint32_t frames = output_ ? output_->outputLatencyFrames() : 0;
+    publishedLatencyFrames_ = frames;
+    linkTiming_->setOutputLatency(ticksForFrames(frames, sampleRate_));
+}
+
 bool TAVAudio::poll() {
+    if (output_ && output_->outputLatencyFrames() != publishedLatencyFrames_) publishOutputLatency();
+    if (backgroundTimeUp_.exchange(false, std::memory_order_acq_rel) && !engine_->backgroundTimer.inForeground()) {
+        stopAudio();
+        stoppedInBackground_ = true;
+        status_ = "the output rests: the background timer ran out";
+        return true;
+    }
     if (!output_ || !output_->deviceLost()) return false;
     fallBackToNoDevice("the audio device was lost (" + output_->lostReason() + ")");
     return true;
@@ -175,6 +191,13 @@ void TAVAudio::render(const audio::AudioBlock& block) {
         exporthandover::endLiveBlock();
     }
     if (OutputTap* tap = tap_.load(std::memory_order_acquire)) tap->played(block);
+    if (engine_->backgroundTimer.rendered(block.frames, engine_->kSAMPLERATE, engine_->globals.SBackgroundTimer))
+        backgroundTimeUp_.store(true, std::memory_order_release);
+}
+
+void TAVAudio::setInForeground(bool foreground) {
+    engine_->backgroundTimer.setInForeground(foreground);
+    if (foreground && std::exchange(stoppedInBackground_, false)) resumeAudio();
 }
 
 }  // namespace tonvaro

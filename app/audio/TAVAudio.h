@@ -69,8 +69,12 @@ public:
     // What the host last had to say: which device plays, or why none does.
     const std::string& status() const { return status_; }
     // Main-loop duty: notices a lost device, falls back to no device and
-    // tells why (true when that happened).
+    // tells why, or stops the output when the background timer ran out (true
+    // when either happened). Also passes on a changed output latency.
     bool poll();
+    // The app left for the background or came back; coming back starts an
+    // output the background timer stopped.
+    void setInForeground(bool foreground);
 
     // --- Settings ---
     // "Optimal", "128", "256", "512", "1024": 1-4 give 128 to 1024 frames
@@ -104,6 +108,7 @@ public:
 
 private:
     void fallBackToNoDevice(const std::string& why);
+    void publishOutputLatency();
 
     std::unique_ptr<AppEngine> engine_;
     std::unique_ptr<link::LinkSession> link_;
@@ -115,6 +120,9 @@ private:
     double sampleRate_ = kDefaultRate;
     double audioBufferFrames_ = kDefaultBufferFrames;
     std::atomic<OutputTap*> tap_{nullptr};
+    uint32_t publishedLatencyFrames_ = 0;
+    std::atomic<bool> backgroundTimeUp_{false};
+    bool stoppedInBackground_ = false;
 };
 
 // The process's one engine while an audio host exists, else null.
