@@ -57,6 +57,26 @@ TEST_F(QBScreenTest, AClipKeepsItsMixerMarkFortyFramesAndOnlyAClipShowsIt) {
     EXPECT_TRUE(screen->chanbarLayer().isHidden());
 }
 
+// On a tablet with Channels Order on the mixer lists parts 9-16 first, and
+// the screen's bars follow it.
+TEST_F(QBScreenTest, TheMixerBarsFollowTheChannelsOrderOnATablet) {
+    screen->changeParameter(kAnimation, 2);
+    engine().partPeakValid = 0;
+    engine().partPeaks[0][11] = 0.9f;
+    struct Case {
+        bool tablet;
+        int32_t order;
+        int bar;
+    };
+    for (const Case c : {Case{false, 1, 11}, Case{true, 0, 11}, Case{true, 1, 3}}) {
+        screen->setTablet(c.tablet);
+        engine().globals.SMixerOrder = c.order;
+        screen->drawMixerAnimation();
+        for (int bar = 0; bar < 16; ++bar)
+            EXPECT_EQ(screen->chanbarLevel(bar).yScale() > 0.9, bar == c.bar) << c.tablet << c.order << " bar " << bar;
+    }
+}
+
 TEST_F(QBScreenTest, TheAnimationSettingChoosesBetweenOscillogramAndMixerBars) {
     struct Case {
         int animation;
