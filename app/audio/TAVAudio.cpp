@@ -79,7 +79,7 @@ bool TAVAudio::startAudio(audio::Backend backend, const audio::OutputRequest& re
         return false;
     }
     setSampleRate(output_->sampleRate());
-    publishOutputLatency();
+    linkTiming_->setOutputLatency(ticksForFrames(output_->outputLatencyFrames(), sampleRate_));
     if (!output_->start(*this, &error)) {
         fallBackToNoDevice("no audio through " + std::string(audio::backendName(backend)) + ": " + error);
         return false;
@@ -101,8 +101,8 @@ void TAVAudio::fallBackToNoDevice(const std::string& why) {
     audio::OutputRequest request = request_;
     request.sampleRate = sampleRate_;
     output_->open(request, nullptr);
+    linkTiming_->setOutputLatency(0);
     output_->start(*this, nullptr);
-    publishOutputLatency();
     computeMidiLatency();
     status_ = why + "; Tonvaro goes on without audio";
 }
@@ -114,16 +114,7 @@ void TAVAudio::stopAudio() {
 
 bool TAVAudio::isAudioRunning() const { return output_ && output_->isRunning(); }
 
-// Link places its beats by when they are heard: the output's latency, as
-// the device last reported it.
-void TAVAudio::publishOutputLatency() {
-    const uint32_t frames = output_ ? output_->outputLatencyFrames() : 0;
-    publishedLatencyFrames_ = frames;
-    linkTiming_->setOutputLatency(ticksForFrames(frames, sampleRate_));
-}
-
 bool TAVAudio::poll() {
-    if (output_ && output_->outputLatencyFrames() != publishedLatencyFrames_) publishOutputLatency();
     if (backgroundTimeUp_.exchange(false, std::memory_order_acq_rel) && !engine_->backgroundTimer.inForeground()) {
         stopAudio();
         stoppedInBackground_ = true;

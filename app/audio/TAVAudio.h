@@ -70,7 +70,7 @@ public:
     const std::string& status() const { return status_; }
     // Main-loop duty: notices a lost device, falls back to no device and
     // tells why, or stops the output when the background timer ran out (true
-    // when either happened). Also passes on a changed output latency.
+    // when either happened).
     bool poll();
     // The app left for the background or came back; coming back starts an
     // output the background timer stopped.
@@ -108,7 +108,6 @@ public:
 
 private:
     void fallBackToNoDevice(const std::string& why);
-    void publishOutputLatency();
 
     std::unique_ptr<AppEngine> engine_;
     std::unique_ptr<link::LinkSession> link_;
@@ -120,7 +119,6 @@ private:
     double sampleRate_ = kDefaultRate;
     double audioBufferFrames_ = kDefaultBufferFrames;
     std::atomic<OutputTap*> tap_{nullptr};
-    uint32_t publishedLatencyFrames_ = 0;
     std::atomic<bool> backgroundTimeUp_{false};
     bool stoppedInBackground_ = false;
 };

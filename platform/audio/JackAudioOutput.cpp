@@ -56,15 +56,6 @@ bool JackAudioOutput::open(const OutputRequest& request, std::string* error) {
     jack_set_process_callback(client_, processCallback, this);
     jack_set_buffer_size_callback(client_, bufferSizeCallback, this);
     jack_on_shutdown(client_, shutdownCallback, this);
-    // The server recomputes latencies when the graph changes (a connection
-    // to another device, a slower one in between).
-    jack_set_latency_callback(
-        client_,
-        [](jack_latency_callback_mode_t mode, void* arg) {
-            auto* self = static_cast<JackAudioOutput*>(arg);
-            if (mode == JackPlaybackLatency && self->ports_[0]) self->updateLatency();
-        },
-        this);
     sampleRate_ = jack_get_sample_rate(client_);
     periodFrames_ = jack_get_buffer_size(client_);
     deviceName_ = jack_get_client_name(client_);
