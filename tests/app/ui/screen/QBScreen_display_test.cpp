@@ -191,10 +191,17 @@ TEST_F(QBScreenTest, AFontStyleRestylesEveryLineAndAnUnknownStyleKeepsTheFont) {
     EXPECT_EQ(screen->fontStyle(), 2);
     EXPECT_EQ(screen->toptitle().fontName(), font);
     EXPECT_EQ(screen->toptitle().fontSize(), size - 6);  // the title is the base size - 1, the pattern + 5
+    // Each font sits the title and the part line by its own anchors.
+    EXPECT_DOUBLE_EQ(screen->toptitle().anchorPoint().y, 1.1);
+    EXPECT_DOUBLE_EQ(screen->partlabel().anchorPoint().y, -0.25);
     screen->setFontStyle(7);
     EXPECT_EQ(screen->fontStyle(), 7);
     EXPECT_EQ(screen->patternlabel().fontName(), font);
     EXPECT_EQ(screen->patternlabel().fontSize(), size);
+    EXPECT_DOUBLE_EQ(screen->partlabel().anchorPoint().y, -0.25);
+    screen->setFontStyle(0);
+    EXPECT_DOUBLE_EQ(screen->toptitle().anchorPoint().y, 1);
+    EXPECT_DOUBLE_EQ(screen->partlabel().anchorPoint().y, 0);
 }
 
 TEST_F(QBScreenTest, TheScreenHueRecoloursTheInkOfLinesListsAndMeters) {
