@@ -8,6 +8,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "app/AppProcessIdentity.h"
+#include "app/engine/BackgroundTimer.h"
 #include "app/engine/MidiClockFollower.h"
 
 namespace tonvaro {
@@ -106,6 +107,8 @@ public:
     MidiClockFollower midiClock{*this};
     // Where played notes and echoed controllers go; none sends nothing.
     AppMidiOutput* midiOut = nullptr;
+    // Counts the frames played in the background; MIDI input resets it.
+    BackgroundTimer backgroundTimer;
 
     // One block on the render thread (or on an export thread while
     // `exportingAudio` is set): the host time is that of the block's first
@@ -154,6 +157,8 @@ protected:
     TONVARO_RT void playedNoteOut(bool noteOn, int32_t note, int32_t velocity, int32_t part,
                                   double frameOffset) override;
     TONVARO_RT void controllerApplied(int32_t cc, int32_t channel, const one_parameter& row, float value) override;
+    TONVARO_RT void learningFromChannel(int32_t channel) override;
+    TONVARO_RT void controllerMovedParameter(QBParam address, QBParam target) override;
     TONVARO_RT bool outsideTempoLeads() const override;
 
 private:
@@ -162,7 +167,6 @@ private:
     TONVARO_RT uint64_t hostTimeAtOffset(double frameOffset) const;
     TONVARO_RT void linkTimeline(double& begin, double& end, uint32_t frames);
     // Hands the span to the MIDI output for the clock the app sends.
-    TONVARO_RT void sendMidiClock(double begin, double end, uint32_t frames);
     TONVARO_RT void midiClockTimeline(double& begin, double& end, uint32_t frames);
 
     // What the app loads once per process beyond the engine's shared

@@ -167,40 +167,60 @@ int AppEngine::importSong(const std::string& archivePath, int32_t startCode) {
     const plist::Array* list = listOf(song);
     if (!list) return ShareArchive::dropStaging(), 0;
 
-    // Decode every pattern the song names before anything is stored.
+    // Decode every pattern the song names before anything is stored. A slot
+    // that was empty where the song was made has no member: its positions
+    // stay on an empty slot here.
     std::map<int32_t, plist::Dictionary> patterns;
+    std::set<int32_t> emptySlots;
     for (const plist::Value& entry : *list) {
         const std::optional<int32_t> n = userPatternOf(entry);
         if (!n) return ShareArchive::dropStaging(), 0;
-        if (patterns.count(*n)) continue;
+        if (patterns.count(*n) || emptySlots.count(*n)) continue;
         const fs::path member = ShareArchive::stagingFolder() / ShareArchive::patternMemberName(*n, "dat");
+        if (!TAVFile::fileExistsAtPath(member)) {
+            emptySlots.insert(*n);
+            continue;
+        }
         std::optional<plist::Dictionary> pattern = ShareArchive::readScrambledPattern(member, info->id);
         if (!pattern) return ShareArchive::dropStaging(), 0;
         patterns[*n] = std::move(*pattern);
     }
-    if (!QBPatterns->hasEmptyUserPresets(int32_t(patterns.size()))) return ShareArchive::dropStaging(), -1;
+    const int32_t needed = int32_t(patterns.size()) + (emptySlots.empty() ? 0 : 1);
+    if (!QBPatterns->hasEmptyUserPresets(needed)) return ShareArchive::dropStaging(), -1;
 
     const int32_t real = realPatternNumber(startCode);
     int32_t start = real >= 0 && real < 257 ? real : 0;
     std::map<int32_t, int32_t> slots;
     std::vector<int32_t> stored;
-    plist::Array newList;
+    bool complete = true;
     for (const plist::Value& entry : *list) {
         const int32_t n = *userPatternOf(entry);
+        if (emptySlots.count(n)) continue;
         if (!slots.count(n)) {
             const int32_t slot = QBPatterns->getEmptyUserPreset(start);
-            if (slot < 0 || !PatternFiles::writeUserPattern(slot, patterns[n])) break;
+            if (slot < 0 || !PatternFiles::writeUserPattern(slot, patterns[n])) {
+                complete = false;
+                break;
+            }
             QBPatterns->importPreset(slot, patterns[n]);
             slots[n] = slot;
             stored.push_back(slot);
         }
-        plist::Dictionary copy = *entry.dictionary();
-        copy["#"] = int64_t(slots[n]);
-        newList.emplace_back(std::move(copy));
         start = slots[n];
     }
     announcePatterns(stored);
-    if (newList.size() != list->size()) return 0;
+    if (!complete) return 0;
+    if (!emptySlots.empty()) {
+        const int32_t empty = QBPatterns->getEmptyUserPreset(start);
+        if (empty < 0) return 0;
+        for (int32_t n : emptySlots) slots[n] = empty;
+    }
+    plist::Array newList;
+    for (const plist::Value& entry : *list) {
+        plist::Dictionary copy = *entry.dictionary();
+        copy["#"] = int64_t(slots[*userPatternOf(entry)]);
+        newList.emplace_back(std::move(copy));
+    }
 
     song["LIST"] = std::move(newList);
     const std::string file = SongFolder::newSongFileName();

@@ -52,10 +52,9 @@ std::vector<int32_t> AppEngine::deleteUserPatterns() {
     safeAllSoundsOff();
     sampleCache->recalculateDiskReferences();
     sampleCache->deleteUnusedSamples();
-    // Appended to any pending list, so a plug-in still owing a reload of
-    // another pattern keeps it; the record is created when there is none, so
-    // running plug-ins never keep showing patterns that are gone.
-    ChangeNotices::forThisProcess().announcePatternsSaved(deleted);
+    // The list becomes the deleted patterns; the record is created when there
+    // is none, so running plug-ins never keep showing patterns that are gone.
+    ChangeNotices::forThisProcess().announcePatternsReplaced(deleted);
     return deleted;
 }
 

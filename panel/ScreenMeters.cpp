@@ -57,11 +57,11 @@ double meterAverage(double squareSum) {
     return rms < 0.000001 ? 0 : std::pow(rms, 0.4);
 }
 
-bool PeakHold::advance(double level) {
+bool PeakHold::advance(double level, int32_t holdFrames) {
     const int32_t full = int32_t(std::min(level, 100.0) * 54);
     if (level >= 1 && height <= full) {
         height = full;
-        framesLeft = 40;
+        framesLeft = holdFrames;
     }
     if (framesLeft != 0 && --framesLeft == 0) height = 0;
     return framesLeft != 0;

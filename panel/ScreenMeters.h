@@ -31,12 +31,13 @@ int32_t meterColumnPart(int32_t column, bool swappedMixerOrder);
 double meterLevel(double peak);
 double meterAverage(double squareSum);
 
-// A column's peak hold: a full-scale level holds its height for 40 frames.
+// A column's peak hold: a full-scale level holds its height for 40 frames
+// at 60 frames per second (a panel running faster passes more).
 struct PeakHold {
     int32_t height = 0;
     int32_t framesLeft = 0;
     // Advances one frame with the displayed level; true while the mark shows.
-    bool advance(double level);
+    bool advance(double level, int32_t holdFrames = 40);
 };
 
 // The play cursor of the sample view in view points; negative or beyond the

@@ -36,8 +36,9 @@ ScreenColors initialScreenColors() {
 
 std::optional<ScreenFont> screenFont(int style) {
     static const ScreenFont fonts[] = {
-        {"AvenirNextCondensed-Medium", 15}, {"RobotoCondensed-Regular", 14}, {"HelveticaNeue", 13},
-        {"TitilliumWeb-Regular", 14},       {"HelveticaNeue-Light", 13},
+        {"AvenirNextCondensed-Medium", 15, 1, 0, 0}, {"RobotoCondensed-Regular", 14, 1.1, -0.15, -0.3},
+        {"HelveticaNeue", 13, 1.1, -0.25, -0.4},    {"TitilliumWeb-Regular", 14, 0.95, -0.05, 0},
+        {"HelveticaNeue-Light", 13, 1.1, -0.25, -0.4},
     };
     if (style < 0 || style > 4) return std::nullopt;
     return fonts[style];

@@ -30,6 +30,9 @@ ScreenColors initialScreenColors();
 struct ScreenFont {
     const char* name;
     int size;  // the base size T the labels are sized from
+    // The vertical anchors that sit each font's glyphs alike in the title,
+    // the part line and the master effect's line.
+    double titleAnchorY = 1, partAnchorY = 0, mfxAnchorY = 0;
 };
 // Styles 0..4; none for other styles (the current font stays).
 std::optional<ScreenFont> screenFont(int style);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/AppEngine.h"
 #include "engine/render/ExportHandOver.h"
@@ -114,6 +115,12 @@ void TAVAudio::stopAudio() {
 bool TAVAudio::isAudioRunning() const { return output_ && output_->isRunning(); }
 
 bool TAVAudio::poll() {
+    if (backgroundTimeUp_.exchange(false, std::memory_order_acq_rel) && !engine_->backgroundTimer.inForeground()) {
+        stopAudio();
+        stoppedInBackground_ = true;
+        status_ = "the output rests: the background timer ran out";
+        return true;
+    }
     if (!output_ || !output_->deviceLost()) return false;
     fallBackToNoDevice("the audio device was lost (" + output_->lostReason() + ")");
     return true;
@@ -175,6 +182,13 @@ void TAVAudio::render(const audio::AudioBlock& block) {
         exporthandover::endLiveBlock();
     }
     if (OutputTap* tap = tap_.load(std::memory_order_acquire)) tap->played(block);
+    if (engine_->backgroundTimer.rendered(block.frames, engine_->kSAMPLERATE, engine_->globals.SBackgroundTimer))
+        backgroundTimeUp_.store(true, std::memory_order_release);
+}
+
+void TAVAudio::setInForeground(bool foreground) {
+    engine_->backgroundTimer.setInForeground(foreground);
+    if (foreground && std::exchange(stoppedInBackground_, false)) resumeAudio();
 }
 
 }  // namespace tonvaro

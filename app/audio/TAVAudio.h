@@ -69,8 +69,12 @@ public:
     // What the host last had to say: which device plays, or why none does.
     const std::string& status() const { return status_; }
     // Main-loop duty: notices a lost device, falls back to no device and
-    // tells why (true when that happened).
+    // tells why, or stops the output when the background timer ran out (true
+    // when either happened).
     bool poll();
+    // The app left for the background or came back; coming back starts an
+    // output the background timer stopped.
+    void setInForeground(bool foreground);
 
     // --- Settings ---
     // "Optimal", "128", "256", "512", "1024": 1-4 give 128 to 1024 frames
@@ -115,6 +119,8 @@ private:
     double sampleRate_ = kDefaultRate;
     double audioBufferFrames_ = kDefaultBufferFrames;
     std::atomic<OutputTap*> tap_{nullptr};
+    std::atomic<bool> backgroundTimeUp_{false};
+    bool stoppedInBackground_ = false;
 };
 
 // The process's one engine while an audio host exists, else null.

@@ -1,7 +1,6 @@
 // The app's MIDI output: notes, stepped notes and echoed controllers leave
 // through the MIDI host as they are played, each at the host time of its
-// frame offset, and the timeline's spans become MIDI clock; nothing is sent
-// during an offline export.
+// frame offset; nothing is sent during an offline export.
 #include <cmath>
 
 #include "app/AppEngine.h"
@@ -34,14 +33,6 @@ void AppEngine::sendAt(const uint8_t (&bytes)[3], uint64_t hostTime) {
     midiOut->send(bytes, 3, hostTime);
 }
 
-void AppEngine::sendMidiClock(double begin, double end, uint32_t frames) {
-    // While the app follows MIDI clock it is not the clock's source.
-    if (exportingAudio != 0 || globals.SMidiClockSync != 0 || !midiOutputActive()) return;
-    const auto beginTime = uint64_t(currentSampleTime);
-    const auto ticks = uint64_t(std::llround(secondsToHostTime * (double(k1_SAMPLERATE) * frames)));
-    midiOut->timelineSpan(begin, end, transportRunning(), beginTime, beginTime + ticks);
-}
-
 void AppEngine::playedNoteOut(bool noteOn, int32_t note, int32_t velocity, int32_t part, double frameOffset) {
     const uint8_t status = uint8_t((noteOn ? kNoteOn : kNoteOff) | (part & 15));
     sendAt({status, dataByte(note), dataByte(velocity & 0xFF)}, hostTimeAtOffset(frameOffset));
@@ -52,6 +43,21 @@ void AppEngine::controllerApplied(int32_t cc, int32_t channel, const one_paramet
     if (globals.SMidiCCSend == 0 || row.kind != kFloat) return;
     sendAt({uint8_t(kControlChange | (channel & 15)), dataByte(cc), dataByte(int32_t(value * 127.0f))},
            currentHostTime);
+}
+
+// In Poly mode a channel plays a part: learning from a controller on another
+// channel brings that part forward on the panel.
+void AppEngine::learningFromChannel(int32_t channel) {
+    if (globals.SMidiMode != 0 || channel == curPart || !getMainlayer()) return;
+    postToPanel({PanelRequestKind::SelectPart2, channel & 15});
+}
+
+// In Omni mode the controllers play the current part: the panel shows the
+// parameter moved, by name and value.
+void AppEngine::controllerMovedParameter(QBParam address, QBParam target) {
+    constexpr QBParam kFirstPatternParameter = 0x400;
+    if (globals.SMidiMode != 1 || address >= kFirstPatternParameter || !getMainlayer()) return;
+    postToPanel({PanelRequestKind::ShowParameter2, int32_t(target)});
 }
 
 void AppEngine::sendMidiControlChange(QBParam address, int32_t value, int32_t channel) {

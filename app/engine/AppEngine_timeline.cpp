@@ -43,7 +43,6 @@ void AppEngine::getNewTimelineCursor(double& begin, double& end, uint32_t frames
         return;
     }
     linkTimeline(begin, end, frames);
-    sendMidiClock(begin, end, frames);
 }
 
 void AppEngine::midiClockTimeline(double& begin, double& end, uint32_t frames) {

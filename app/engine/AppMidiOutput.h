@@ -18,11 +18,6 @@ public:
     // Sends one message (1-3 bytes) to the destination and, while "Virtual
     // Midi Out" is on, to the app's virtual source.
     TONVARO_RT virtual void send(const uint8_t* bytes, uint32_t length, uint64_t hostTime) = 0;
-    // One rendered span of the app's own timeline (not an export's, nor while
-    // it follows MIDI clock), for the MIDI clock the app sends: its beats,
-    // whether the transport runs, and the host times of its first frame and
-    // of the frame after its last. An output that sends no clock ignores it.
-    TONVARO_RT virtual void timelineSpan(double, double, bool, uint64_t, uint64_t) {}
 };
 
 }  // namespace tonvaro

@@ -229,15 +229,9 @@ void TAVMidi::send(const uint8_t* bytes, uint32_t length, uint64_t hostTime) {
     if (destinationConnected()) deviceOut_.send(bytes, length, hostTime);
 }
 
-void TAVMidi::timelineSpan(double beginBeat, double endBeat, bool running, uint64_t beginTime, uint64_t endTime) {
-    clockSender_.span({beginBeat, endBeat, running, beginTime, endTime}, clockMessages_);
-    for (size_t i = 0; i < clockMessages_.count; ++i) {
-        const MidiClockSender::Message& message = clockMessages_.items[i];
-        send(message.bytes, message.length, message.hostTime);
-    }
-}
-
 void TAVMidi::received(const uint8_t* bytes, size_t length, uint64_t hostTime) {
+    // MIDI input is activity: the background timer starts again.
+    engine_.backgroundTimer.reset();
     {
         std::lock_guard lock(parserLock_);
         parser_.parseMessage(bytes, length, hostTime);

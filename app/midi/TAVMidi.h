@@ -11,7 +11,6 @@
 
 #include "app/engine/AppMidiOutput.h"
 #include "app/midi/LaunchPad.h"
-#include "app/midi/MidiClockSender.h"
 #include "app/midi/MidiInputParser.h"
 #include "platform/midi/MidiInput.h"
 #include "platform/midi/MidiOutput.h"
@@ -84,10 +83,6 @@ public:
         return destinationConnected_.load(std::memory_order_acquire);
     }
     TONVARO_RT void send(const uint8_t* bytes, uint32_t length, uint64_t hostTime) override;
-    // MIDI clock, start, stop, continue and song position of the app's
-    // timeline, to the same outputs as the engine's notes.
-    TONVARO_RT void timelineSpan(double beginBeat, double endBeat, bool running, uint64_t beginTime,
-                                 uint64_t endTime) override;
 
 private:
     void received(const uint8_t* bytes, size_t length, uint64_t hostTime);
@@ -129,8 +124,6 @@ private:
     std::atomic<bool> launchpadSourceConnected_{false}, launchpadDestinationKnown_{false};
     midi::MidiInput launchpadIn_;
     midi::MidiOutput launchpadOut_;
-    MidiClockSender clockSender_;  // render thread
-    MidiClockSender::Messages clockMessages_;
     std::unique_ptr<midi::MidiPortWatcher> watcher_;
     std::atomic<bool> frameTimerRunning_{true}, frameWaiting_{false};
     std::thread frameTimer_;

@@ -13,6 +13,7 @@ void FrontPanelServices::perform(const PanelRequest& r) {
         case PanelRequestKind::SpecialMidiControl: specialMidiControl(r.a, r.b, r.c); break;
         case PanelRequestKind::ShowPresetName: showPresetName(); break;
         case PanelRequestKind::StopRecording: stopRecording(); break;
+        case PanelRequestKind::ShowParameter2: showParameter2(r.a); break;
         default: break;  // the engine's own kinds
     }
 }

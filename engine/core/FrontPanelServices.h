@@ -27,6 +27,8 @@ public:
     virtual void specialMidiControl(int32_t command, int32_t value, int32_t kind) = 0;
     virtual void showPresetName() = 0;
     virtual void stopRecording() = 0;
+    // Only the app's panel shows what a controller moved in Omni mode.
+    virtual void showParameter2(int32_t /*address*/) {}
 
     // Direct main-thread operations.
     virtual void changeTapOrLoop() = 0;

@@ -18,6 +18,7 @@ enum class PanelRequestKind : uint8_t {
     SpecialMidiControl,     // a: command code, b: controller value 0-127, c: controller kind 0-2
     ShowPresetName,
     StopRecording,
+    ShowParameter2,         // a: the part parameter's address a controller moved
 
     // The engine's own kinds.
     LoadPattern,            // a: pattern code to load and queue (a program change without a panel)

@@ -757,6 +757,11 @@ protected:
     // A controller change has just set a parameter (row) to the normalised
     // value; the app may echo it to its MIDI output. Nothing in the plug-in.
     TONVARO_RT virtual void controllerApplied(int32_t cc, int32_t channel, const one_parameter& row, float value) {}
+    // The app's panel follows the controllers: a controller learned for a
+    // parameter (not a command) on a channel, and a controller that moved
+    // the parameter `target` through its learned `address`.
+    TONVARO_RT virtual void learningFromChannel(int32_t channel) {}
+    TONVARO_RT virtual void controllerMovedParameter(QBParam address, QBParam target) {}
     // Whether a tempo from outside (a peer session, a host, MIDI clock) leads,
     // so that a pattern switch keeps it instead of the pattern's tempo.
     TONVARO_RT virtual bool outsideTempoLeads() const { return false; }

@@ -86,6 +86,7 @@ void QBDSP::midiControlChange(int32_t cc, float v, int32_t channel) {
     QBParam address = 0;
     if (learning) {
         learnController(cc, v, kind);
+        if (armed < int32_t(kCommandCodes)) learningFromChannel(channel);
         address = QBParam(armed);
         kind = midiLearnCCType;
     } else {
@@ -136,6 +137,7 @@ void QBDSP::midiControlChange(int32_t cc, float v, int32_t channel) {
     controllerApplied(cc, channel, *row, v);
     refreshUIParameter.write(int32_t(target));
     recordControllerMove(target, v);
+    controllerMovedParameter(address, target);
 }
 
 void QBDSP::learnController(int32_t cc, float v, int32_t mappedKind) {

@@ -78,7 +78,11 @@ void ChangeNotices::answerPatternNotice() const {
 
 void ChangeNotices::announcePatternSaved(int32_t pattern) const { announcePatternsSaved({&pattern, 1}); }
 
-void ChangeNotices::announcePatternsSaved(std::span<const int32_t> patterns) const {
+void ChangeNotices::announcePatternsSaved(std::span<const int32_t> patterns) const { announce(patterns, false); }
+
+void ChangeNotices::announcePatternsReplaced(std::span<const int32_t> patterns) const { announce(patterns, true); }
+
+void ChangeNotices::announce(std::span<const int32_t> patterns, bool replaceList) const {
     plist::Array announced;
     for (int32_t pattern : patterns)
         if (pattern >= 0 && pattern <= 255) announced.emplace_back(int64_t(pattern));
@@ -87,7 +91,7 @@ void ChangeNotices::announcePatternsSaved(std::span<const int32_t> patterns) con
     const plist::Dictionary* stored = syncPatterns(options);
     plist::Dictionary notice = stored ? *stored : plist::Dictionary{};
     plist::Value& list = notice[kList];
-    if (!list.isArray()) list = plist::Array{};
+    if (!list.isArray() || replaceList) list = plist::Array{};
     list.array()->insert(list.array()->end(), announced.begin(), announced.end());
     for (Executable other : kExecutables)
         if (other != owner_) notice[patternFlag(other)] = int64_t(1);

@@ -43,6 +43,10 @@ public:
     // file; numbers outside 0-255 are left out, and nothing is written when
     // none is left.
     void announcePatternsSaved(std::span<const int32_t> patterns) const;
+    // After every user pattern file was deleted: the list becomes exactly
+    // these patterns (what was listed before is among them or was never a
+    // file), the other programs' flags raised.
+    void announcePatternsReplaced(std::span<const int32_t> patterns) const;
 
     // Whether this program is asked to reload the user part presets (never
     // the app, which writes them).
@@ -53,6 +57,8 @@ public:
     void announcePresetsChanged() const;
 
 private:
+    void announce(std::span<const int32_t> patterns, bool replaceList) const;
+
     Executable owner_;
 };
 

@@ -109,6 +109,35 @@ TEST_F(ArchivesTest, SongPatternsUsedRepeatedlyGoToOneEmptySlotFromTheStartCode)
     EXPECT_EQ(Songs().size(), songs);
 }
 
+// A position on a slot that is empty where the song is made plays an empty
+// pattern: it exports as no member and imports onto an empty slot that none
+// of the song's patterns takes.
+TEST_F(ArchivesTest, ASongWithAnEmptySlotSurvivesExportAndImport) {
+    const plist::Dictionary five = storeUserPattern(5, "Five");
+    ASSERT_TRUE(QBPatterns->isEmptyUserPreset(9));
+    auto position = [](int n) { return plist::Value(plist::Dictionary{{"#", n}, {"S", 1}, {"E", 4}, {"M", 0}}); };
+    Songs().assign({plist::Dictionary{{"NAME", "Gap"}, {"GTMP", 0}, {"FILE", "1234567890.plist"},
+                                      {"LIST", plist::Array{position(9), position(5), position(9)}}}});
+    const fs::path archive = keep(app->exportSong("Gap", 0));
+
+    ASSERT_EQ(app->importSong(archive.string(), 20), 2);
+    const plist::Dictionary song = Songs().song(1).value();
+    const plist::Array& list = *song.at("LIST").array();
+    std::vector<int64_t> codes;
+    for (const plist::Value& entry : list) codes.push_back(*entry.find("#")->integer());
+    ASSERT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes[1], 20);
+    EXPECT_EQ(stored(20), five);
+    EXPECT_EQ(codes[0], codes[2]);
+    EXPECT_NE(codes[0], 20);
+    EXPECT_TRUE(QBPatterns->isEmptyUserPreset(int32_t(codes[0])));
+
+    // The empty position needs a slot of its own: with only one left, no room.
+    for (int32_t slot = 0; slot < 256; ++slot)
+        if (slot != 3 && QBPatterns->isEmptyUserPreset(slot)) storeUserPattern(slot, "Taken");
+    EXPECT_EQ(app->importSong(archive.string(), 0), -1);
+}
+
 TEST_F(ArchivesTest, ForeignOrDamagedArchivesChangeNothing) {
     const plist::Dictionary mine = storeUserPattern(3, "Mine");
     const std::string mineFile = bytesOf(patternFile(3));

@@ -130,11 +130,8 @@ TEST_F(AppPatternStorageTest, DeletingUserPatternsRemovesOnlyPatternFilesAndTell
         for (const std::string& name : foreign) EXPECT_EQ(bytesOf(productFolder() / name), "keep") << name;
         EXPECT_EQ(stored(2), storedBefore) << "the callers reload the store";
         EXPECT_EQ(references(sample), 0) << "no file refers to it; the part still holds it";
-        const Value expected = c.recordExists ? Value(Dictionary{{"LIST", numbers({40, 2, 11})}, {"TO_AU", 1},
-                                                                 {"TO_AU2", 1}})
-                                              : Value(Dictionary{{"LIST", numbers({2, 11})}, {"TO_AU", 1},
-                                                                 {"TO_AU2", 1}});
-        EXPECT_EQ(syncPatterns(), expected);
+        // The deleted patterns replace what was listed.
+        EXPECT_EQ(syncPatterns(), Value(Dictionary{{"LIST", numbers({2, 11})}, {"TO_AU", 1}, {"TO_AU2", 1}}));
         for (const std::string& name : foreign) fs::remove(productFolder() / name);
         QBDSP::loadUserPatterns();  // as the callers do
         EXPECT_TRUE(QBPatterns->isEmptyUserPreset(2));

@@ -10,10 +10,14 @@ namespace tonvaro {
 
 namespace fs = std::filesystem;
 
+// The picker starts among the user's own documents, where the app keeps its
+// files; the home folder when that cannot be made.
 fs::path ExportDelivery::pickerStartFolder() {
     std::error_code ec;
+    const fs::path documents = files::documentsFolder();
+    if (fs::is_directory(documents, ec) || fs::create_directories(documents, ec)) return documents;
     if (const char* home = std::getenv("HOME"); home && *home && fs::is_directory(home, ec)) return home;
-    return files::documentsFolder();
+    return documents;
 }
 
 void ExportDelivery::share(std::shared_ptr<ExportedFile> exported, std::function<void(share::Outcome)> done) {

@@ -87,6 +87,12 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     if (PanelPages* pages = this->pages(); pages && midi_) {
         launchpad_ = std::make_unique<PanelPagesLaunchPad>(*pages, *panel_, host_.engine(), [this] { return animating_; });
         launchpad_->attach(midi_->launchpad());
+        // The MIDI host came up before the settings: a Launchpad plugged in
+        // before the start is looked for once they are read.
+        if (host_.engine().globals.SLPEnabled != 0) {
+            midi_->connectLaunchPadSource();
+            midi_->connectLaunchPadDestination();
+        }
     }
     documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
     return scene_;
@@ -146,6 +152,7 @@ void AppController::willEnterForeground() {
 }
 
 void AppController::didBecomeActive() {
+    host_.setInForeground(true);
     if (std::exchange(audioStoppedInBackground_, false)) host_.resumeAudio();
     if (std::exchange(linkStoppedInBackground_, false)) host_.linkRef().enable(true);
     animating_ = true;
@@ -154,6 +161,7 @@ void AppController::didBecomeActive() {
 
 void AppController::didEnterBackground() {
     animating_ = false;
+    host_.setInForeground(false);
     AppEngine& engine = host_.engine();
     if ((engine.playMode & 3) == 0 && host_.linkRef().isEnabled()) {
         host_.linkRef().enable(false);

@@ -80,6 +80,10 @@ bool DocumentOpener::openFile(const fs::path& file) {
     std::error_code error;
     const fs::path source = fs::absolute(file, error);
     const fs::path inbox = TAVFile::pathToDocumentFile("", kInbox);
+    // A sound already among the documents is the user's own: nothing to offer.
+    if (isAudioExtension(extensionOf(source)) && inside(source, TAVFile::pathToDocumentFile("")) &&
+        !inside(source, inbox))
+        return true;
     TAVFile::checkFolderAtPath(inbox);
     const fs::path received = inbox / source.filename();
     if (!TAVFile::copyFileWithOverwrite(source, received)) {

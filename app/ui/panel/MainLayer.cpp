@@ -223,6 +223,8 @@ void MainLayer::showPresetName() {
 
 void MainLayer::stopRecording() { content_.stopRecording(); }
 
+void MainLayer::showParameter2(int32_t address) { content_.showParameter(QBParam(address)); }
+
 void MainLayer::changeTapOrLoop() { content_.changeTapOrLoop(); }
 
 void MainLayer::transportButton(int action) { content_.transportButton(action); }

@@ -58,6 +58,7 @@ public:
     void specialMidiControl(int32_t command, int32_t value, int32_t kind) override;
     void showPresetName() override;
     void stopRecording() override;
+    void showParameter2(int32_t address) override;
     void changeTapOrLoop() override;
     void transportButton(int action) override;
     bool shiftHeld() const override { return shiftHeld_; }

@@ -53,6 +53,9 @@ public:
     virtual void updateMixer() = 0;
     virtual void specialMidiControl(int32_t command, int32_t value, int32_t kind) = 0;
     virtual void stopRecording() = 0;
+    // A part parameter's name and value on the screen, as a control shows
+    // them while it moves.
+    virtual void showParameter(QBParam /*address*/) {}
     // The 4th transport button's light (TAP or loop), 0 off or 1 lit.
     virtual void setTapLight(int value) = 0;
     // The touch pad's speaker moves with a kick of this amplitude.

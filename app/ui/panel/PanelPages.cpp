@@ -27,6 +27,8 @@ void PanelPages::build(MainLayer& panel) {
     drawPages();
     drawMixer();
     wireScreen();
+    // The touch pad's mode buttons show the mode the last run left.
+    displayTpadMode();
 }
 
 // The screen behind its glass, on the edit page.
@@ -37,6 +39,7 @@ void PanelPages::addScreen() {
                               size);
     glass->setName("screen");
     screen_ = QBScreen::screenWithWidth(float(size.width), float(size.height), engine_);
+    screen_->setTablet(device.isIPad);
     screen_->setPosition({size.width / 2, size.height / 2});
     glass->addChild(screen_);
 }

@@ -42,6 +42,9 @@ struct MasterGeometry {
     double height, limiterY, sendCaptionY, sendKnobY, gridY, faderHeight, limiterLedY;
     double segmentHeight, segmentPitch;
 };
+// Points of fader height the master slot is shorter than its travel needs
+// at the bottom, so that it ends above "MASTER".
+constexpr double kMasterGrooveShortening = 24;
 constexpr MasterGeometry kTallMaster{133, 181, 151, 149, 72, 184, 194, 12, 12.75};
 constexpr MasterGeometry kShortMaster{121, 169, 139, 137, 67, 168, 182, 11.5, 12.25};
 
@@ -137,6 +140,8 @@ void PanelPages::drawMasterSection(sg::Node& page) {
     masterFader_ = printFader(master, "", kPatternGain, {23, g.gridY});
     masterFader_->setSize(1.3f);
     masterFader_->setHeight(float(g.faderHeight));
+    // The slot stops short of the section's title below it.
+    masterFader_->setGrooveHeight(float(g.faderHeight - kMasterGrooveShortening));
 }
 
 void PanelPages::drawMasterMeter(sg::Node& master) {

@@ -156,10 +156,14 @@ void PanelPages::loopButtonReleased() {
 
 std::shared_ptr<RKButton> PanelPages::recButton() const { return recButton_; }
 
+// A latched touch-pad note belongs to the pattern left; the pads name the
+// parts of the pattern now sounding.
 void PanelPages::patternChanged() {
+    if (touchPad_) touchPad_->removeLatch();
     if (screen_) screen_->showBPM(0);
     selectPart(engine_.curPart);
     followPatternInBrowser();
+    displayPadLabels();
 }
 
 // The app's import dialogs take archives when they are there (registered as

@@ -85,7 +85,8 @@ constexpr FloatSetting kClockLatency{"MidiClockSyncInLatency", &G::SMidiClockInL
 constexpr IntSetting kSkinPreset{"SkinPreset", &G::SSkinPreset, 2089, 0, Apply::Direct};
 constexpr IntSetting kMixerOrder{"MixerOrder", &G::SMixerOrder, 2090, 1, Apply::Direct};
 
-// Applied only when stored; absent they keep the parameter table's default.
+// Applied when stored; absent they take the parameter table's default (the
+// Launchpad on, its screen saver and hints shown).
 constexpr IntSetting kLaunchpadSettings[] = {
     {"SLPEnabled", &G::SLPEnabled, 2101, 0, Apply::Direct},
     {"SLPScreenSaver", &G::SLPScreenSaver, 2100, 0, Apply::Direct},
@@ -198,7 +199,7 @@ void installWaveFolder() {
         }
     }
     TAVFile::checkFolderAtPath(wave);
-    if (auto example = files::resourcePath("Wavetable Example", "wav"))
+    if (auto example = files::resourcePath("Waves/Wavetable Example", "wav"))
         TAVFile::copyFileWithOverwrite(*example, wave / "Wavetable Example.wav");
     defaults.set("FirstStartWave", 1);
     defaults.synchronize();
@@ -252,7 +253,7 @@ PanelState readPanelState() {
     const int32_t mode = storedInt("CurrentMode").value_or(kTriggerPadMode);
     state.padMode = mode == kSlicePadMode || mode < 0 || mode > kSlicePadMode ? kTriggerPadMode : mode;
     if (auto page = storedInt("ScreenPage")) state.screenPage = std::clamp(*page, 0, 1);
-    state.tpadmode = storedInt("TPadMode").value_or(1) & 7;
+    state.tpadmode = storedInt("TPadMode").value_or(1);
     state.currentPattern = validPatternCode(storedInt(kCurrentPattern));
     return state;
 }
@@ -283,8 +284,10 @@ PanelState PanelSettings::loadSettings(QBDSP& e, SettingsHost& host, MidiDeviceN
     applyValue(e, kSkinPreset, float(preset >= 0 && preset <= kLastSkinPreset ? preset : 0));
     e.globals.SMixerOrder = storedInt(kMixerOrder.key).value_or(kMixerOrder.absent) != 0 ? 1 : 0;
     applyValue(e, kMixerOrder, float(e.globals.SMixerOrder));
-    for (const IntSetting& s : kLaunchpadSettings)
+    for (const IntSetting& s : kLaunchpadSettings) {
         if (auto value = storedInt(s.key)) applyValue(e, s, float(*value));
+        else e.unsafeSetDefaultParameterValue(s.address);
+    }
     TAVFile::synchronizeOptions();
     return state;
 }

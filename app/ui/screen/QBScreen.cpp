@@ -3,6 +3,7 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "platform/sg/Shape.h"
 #include "panel/SelectionRows.h"
 
 // The screen's construction: its node tree and the clipping to its rectangle.
@@ -75,6 +76,12 @@ void QBScreen::buildMessageBox() {
                             {0.8 * w_, 0.2 * h_});
     msgNode_->setZPosition(1000);
     msgNode_->setHidden(true);
+    // A thin white frame sets the box off from the lists under it.
+    auto border = std::make_shared<sg::Shape>(sg::Path::rect({0, 0, 0.8 * w_, 0.2 * h_}));
+    border->setFillColor(sg::Color::clear());
+    border->setStrokeColor(sg::Color::white());
+    border->setLineWidth(0.5);
+    msgNode_->addChild(border);
     msgLabel_ = app::tavLabel("Message", tableFont_, 16, msgNode_.get(), {0.4 * w_, 0.1 * h_ - 0.5});
     msgLabel_->setColor(sg::Color::white());
 }

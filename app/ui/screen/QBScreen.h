@@ -147,6 +147,9 @@ public:
     int curMenuItem() const { return curMenuItem_; }
     int menuIdle() const { return menuIdle_; }
     void setMenuIdle(int frames) { menuIdle_ = frames; }
+    // On a tablet the mixer lists parts 9-16 first when Channels Order is
+    // on; the screen's meter bars follow it.
+    void setTablet(bool tablet) { tablet_ = tablet; }
 
     // --- Values and value editing ---
     void loadValueTableList(const NameTable& names);
@@ -425,6 +428,7 @@ private:
     double smpScale_ = 1, smpScaleCenter_ = 0, smpScalePos0_ = 0;
     float wtPrevPw_ = -1;
     bool wtview_ = false, sampleEditorOpen_ = false;
+    bool tablet_ = false;
 
     std::array<std::shared_ptr<sg::DrawNode>, 4> smpButtons_;
     std::array<std::shared_ptr<sg::Label>, 4> smpButtonLabels_;

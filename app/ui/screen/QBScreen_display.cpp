@@ -181,6 +181,9 @@ void QBScreen::setFontStyle(int style) {
     if (const auto font = screenFont(style)) {
         tableFont_ = font->name;
         tableFontSize_ = font->size;
+        toptitle_->setAnchorPoint({toptitle_->anchorPoint().x, font->titleAnchorY});
+        partlabel_->setAnchorPoint({partlabel_->anchorPoint().x, font->partAnchorY});
+        mfxlabel_->setAnchorPoint({mfxlabel_->anchorPoint().x, font->mfxAnchorY});
     }
     const ScreenFontSizes sizes = screenFontSizes(tableFontSize_);
     auto restyle = [&](sg::Label& label, int size) {
@@ -196,6 +199,8 @@ void QBScreen::setFontStyle(int style) {
     restyle(*patternlabel_, sizes.pattern);
     restyle(*songlabel_, sizes.song);
     restyle(*msgLabel_, sizes.message);
+    for (const auto& label : editLabel_)
+        if (label) label->setFontSize(sizes.stepLabel);
     enterSelectionMode(selectionMode_);  // the lists are rebuilt in the new font
     showPartNumber();
 }
@@ -265,7 +270,7 @@ void QBScreen::drawMixerAnimation() {
     chanbarLayer_->setHidden(false);
     const int row = std::clamp(int(dsp.partPeakValid), 0, 1);
     for (size_t d = 0; d < 16; ++d) {
-        const int part = meterColumnPart(int(d), false);
+        const int part = meterColumnPart(int(d), tablet_ && dsp.globals.SMixerOrder != 0);
         const sg::Color color = partColor(padColorsWhite(), dsp, part);
         for (sg::Node* bar : {chanbars_[d].get(), chanbarsRMS_[d].get(), chanbars2_[d].get()})
             setRectColor(*bar, color);
@@ -273,7 +278,7 @@ void QBScreen::drawMixerAnimation() {
         const double level = meterLevel(std::isfinite(peak) ? peak : 0);
         chanbars_[d]->setYScale(level);
         sg::Node& mark = *chanbarsPeak_[d];
-        if (chanPeak_[d].advance(level)) {
+        if (chanPeak_[d].advance(level, 40 << panel_->frameCountShift())) {
             setRectColor(mark, color);
             mark.setPosition({mark.position().x, double(chanPeak_[d].height) + kMixerBaseY});
             mark.setHidden(false);

@@ -80,7 +80,7 @@ void QBScreen::update() {
     }
     // A chosen pattern that waits for its switch blinks, here and in the
     // pattern browser's row.
-    const bool hidden = patternLabelHidden(frame_, dsp.patternNumber, dsp.goToPattern);
+    const bool hidden = patternLabelHidden(frame_ >> panel_->frameCountShift(), dsp.patternNumber, dsp.goToPattern);
     patternlabel_->setHidden(hidden);
     if (selectionMode_ == kPatternMode)
         if (TAVCell* cell = itemTable_->selectedCell()) cell->label().setHidden(hidden);

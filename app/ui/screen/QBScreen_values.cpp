@@ -147,10 +147,24 @@ void QBScreen::moveInStepEditor(int d) {
     if (editCursor_ <= 4 && editStepMulti_ == 0) panel_->previewNote(editStep_, editCursor_);
 }
 
+// EXIT closes the innermost thing open: a value pop-up (back to the pattern
+// browser in song mode, or to the menu row), the song editor's chosen field,
+// then the song editor itself, and last the browsing mode.
 void QBScreen::exitButton() {
     if (valueTable_) {
+        if (valueTableParameter_ == kSongPatternChooser) songPatternsTableY_ = valueTable_->scrollOffset();
         closeValueTable();
-        if (selectionMode_ == kMenuMode) reloadMenuKeepingRow();
+        if (selectionMode_ == kPatternMode && engine().globals.SSongMode != 0) {
+            enterSelectionMode(kPatternMode);
+            showCurrentPattern(false, false);
+        } else if (selectionMode_ == kMenuMode) {
+            reloadMenuKeepingRow();
+        }
+        return;
+    }
+    if (songEditorOpen_) {
+        if (SEButtonCurrent_ != 0) setSEButtonCurrent(0);
+        else showSongEditor(false);
         return;
     }
     enterSelectionMode(kMainDisplay);

@@ -40,7 +40,7 @@ constexpr SettingsItem kAudio[] = {
     {"Background Timer", 2057},
     {"-SYNC"},
     {"Ableton Link", kLinkItem, C::NotFollowingHost},
-    {"IAA Host Sync", 2068},
+    {"IAA Host Sync", 2068, C::OtherSystemsOnly},
     {"Midi Clock In", 2069},
     {"Midi Clock Latency", 2070},
 };
@@ -117,6 +117,7 @@ bool shown(SettingsCondition condition, const SettingsContext& context) {
     const bool customSkin = context.colorScheme == kCustomColorScheme;
     switch (condition) {
         case C::IPadOnly: return context.iPad;
+        case C::OtherSystemsOnly: return false;
         case C::CustomSkin:
         case C::CustomSkinBarSelector: return customSkin;
         case C::SongModeOnly: return context.songMode;

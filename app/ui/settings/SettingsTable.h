@@ -20,6 +20,7 @@ enum class SettingsCondition : uint8_t {
     SongModeOnly,
     OutsideSongMode,
     OutsideSongModeChainOn,  // hidden in song mode, enabled only with chain mode on
+    OtherSystemsOnly,        // a link to a host this system has none of: never shown
 };
 
 // One item of a settings tab: a section header (label starting with "-", no

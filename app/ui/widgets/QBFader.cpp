@@ -41,13 +41,27 @@ void QBFader::setValue(float value) {
 
 void QBFader::setHeight(float height) {
     height_ = height;
-    groove_->setContentSize({groove_->contentSize().width, height});
+    grooveHeight_ = height;
+    placeGroove();
+}
+
+// Only the slot's drawn length, shortened at the bottom: the travel keeps
+// the height.
+void QBFader::setGrooveHeight(float height) {
+    grooveHeight_ = height;
+    placeGroove();
+}
+
+void QBFader::placeGroove() {
+    groove_->setContentSize({groove_->contentSize().width, grooveHeight_});
+    groove_->setPosition({0, (height_ - grooveHeight_) * kDrawScale * size_ / 2});
 }
 
 void QBFader::setSize(float size) {
     size_ = size;
     knob_->setScale(kDrawScale * size);
     groove_->setScale(kDrawScale * size);
+    placeGroove();
     label_->setPosition({0, -(groove_->contentSize().height * size * 0.294) - 11});
     setValue(value_);
 }

@@ -25,6 +25,8 @@ public:
     void setValue(float value);
     float height() const { return height_; }
     void setHeight(float height);
+    // A slot drawn shorter than the height, its top kept.
+    void setGrooveHeight(float height);
     float size() const { return size_; }
     void setSize(float size);
     const std::string& text() const { return text_; }
@@ -46,12 +48,14 @@ protected:
 
 private:
     float position01() const { return max == min ? 0 : (value_ - min) / (max - min); }
+    void placeGroove();
 
     std::shared_ptr<sg::Sprite> groove_, knob_;
     std::shared_ptr<sg::Label> label_;
     std::string text_;
     float value_ = 1;
     float height_ = 120;
+    float grooveHeight_ = 120;
     float size_ = 1;
 };
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 
 #include "engine/store/TAVFile.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/plist/Plist.h"
 #include "tests/app/cli/AppRun.h"
+#include "tests/support/LaunchpadEmulator.h"
 #include "tests/support/TempDataRoot.h"
 
 // The app in its window on the test's display: it opens, runs its panel and,
@@ -43,6 +48,50 @@ TEST(WindowRun, TheWindowOpensAndQuittingWritesTheSettings) {
     EXPECT_TRUE(d.contains("Metronome"));
     EXPECT_TRUE(d.contains("CurrentPart"));
     EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+// A Launchpad plugged in before the very first start: the app, on an empty
+// data root, asks the device who it is and puts it into its DAW mode.
+TEST(WindowRun, ALaunchpadConnectsOnAFirstStart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the window test is skipped";
+    if (!audio::jackServerRunning()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI test is skipped";
+    test::TempDataRoot root;
+    test::LaunchpadEmulator launchpad(midi::MidiApi::Jack);
+    ASSERT_TRUE(launchpad.ok());
+    const auto log = root.path() / "window.log";
+    const auto flag = root.path() / "connected";
+    const std::string app = "ASAN_OPTIONS=detect_leaks=0 " + std::string(TONVARO_APP) + " --audio none > '" +
+                            log.string() + "' 2>&1";
+    const std::string command = "(" + app + " & pid=$!; for i in $(seq 480); do [ -e '" + flag.string() +
+                                "' ] && break; sleep 0.25; done; kill -TERM $pid; wait $pid)";
+    // The test's thread marks the file once the device has been put into
+    // its DAW mode (a system-exclusive message to its own maker's id).
+    std::atomic<bool> done = false;
+    std::thread watch([&] {
+        while (!done) {
+            for (const auto& m : launchpad.messages())
+                if (m.size() > 6 && m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x29) {
+                    std::ofstream(flag) << "1";
+                    return;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const int status = std::system(command.c_str());
+    done = true;
+    watch.join();
+    std::ifstream in(log);
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (out.find("cannot open a window") != std::string::npos) GTEST_SKIP() << out;
+    bool inquired = false, dawMode = false;
+    for (const auto& m : launchpad.messages()) {
+        inquired = inquired || m == std::vector<uint8_t>(std::begin(test::LaunchpadEmulator::kInquiry),
+                                                          std::end(test::LaunchpadEmulator::kInquiry));
+        dawMode = dawMode || (m.size() > 6 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x29);
+    }
+    EXPECT_TRUE(inquired) << out;
+    EXPECT_TRUE(dawMode) << out;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
 }
 
 }  // namespace

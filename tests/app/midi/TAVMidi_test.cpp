@@ -159,46 +159,6 @@ TEST_F(TAVMidiTest, EngineNotesLeaveAtTheirHostTimes) {
     EXPECT_EQ(midiHost->destinationName(), TAVMidi::kNoDevice);
 }
 
-TEST_F(TAVMidiTest, ClockSentAt120BpmArrives24ABeatAtItsTimeStamps) {
-    test::JackMidiReader reader(own("clock-reader"), 1024);
-    ASSERT_TRUE(reader.ok());
-    ASSERT_TRUE(midiHost->connectDestination(reader.portName()));
-    std::this_thread::sleep_for(100ms);
-
-    // The transport starts from the top; the app renders its blocks ahead of
-    // the server's clock, as an audio device with a buffer does (with room
-    // for a slow sanitizer build on a loaded machine to render them all
-    // first).
-    constexpr double kStartBeat = -0.05;
-    host.linkTiming().requestBeat(kStartBeat);
-    engine().safeSetTimeline(kStartBeat);
-    now = hosttime::now() + 2'000'000'000;
-    const uint64_t startTime = now;
-    const int blocks = int(std::ceil(1.1 * kRate / kBlock));  // 2.2 beats at 120 BPM
-    for (int b = 0; b < blocks; ++b) renderBlock();
-
-    std::vector<test::JackMidiReader::Event> clock;
-    ASSERT_TRUE(waitUntil([&] {
-        clock.clear();
-        for (const auto& event : reader.events())
-            if (event.bytes[0] >= 0xF8) clock.push_back(event);
-        return clock.size() >= 50;
-    }, 10s));
-    EXPECT_EQ(clock[0].bytes[0], 0xFA) << "start";
-    // Clock k passes at beat k / 24, half a second a beat: each arrives in
-    // order, within a period of the server of that time. Closer is not
-    // promised on a loaded machine, where the clock readings that translate
-    // frames to host times can be preempted for milliseconds; how close they
-    // come is measured by the JACK benchmark (bench/app).
-    for (size_t k = 0; k < 48; ++k) {
-        const test::JackMidiReader::Event& tick = clock[k + 1];
-        ASSERT_EQ(tick.bytes[0], 0xF8) << "clock " << k;
-        const double stamp = double(startTime) + (double(k) / 24.0 - kStartBeat) * 0.5e9;
-        EXPECT_NEAR(double(tick.hostTime), stamp, reader.periodNanoseconds()) << "clock " << k;
-        if (k > 0) EXPECT_GT(tick.hostTime, clock[k].hostTime) << "clock " << k << " in order";
-    }
-}
-
 TEST_F(TAVMidiTest, VirtualPortsCarryTheProductName) {
     midiHost->connectVirtualInputPort();
     midiHost->connectVirtualOutputPort();

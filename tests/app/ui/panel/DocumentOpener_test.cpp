@@ -102,9 +102,12 @@ TEST_F(DocumentOpenerTest, AudioFilesAreOfferedAsSamplesOrWavetables) {
     EXPECT_EQ(content.sampleRefreshes, 1);
     EXPECT_FALSE(fs::exists(TAVFile::pathToDocumentFile("", "Inbox")));
 
-    // Already in the documents folder: nothing to offer.
+    // Already in the documents folder, handed over or opened from the command
+    // line or a drop: nothing to offer.
     EXPECT_TRUE(opener.openReceived(TAVFile::pathToDocumentFile("table.wav", "Wave")));
+    EXPECT_TRUE(opener.openFile(TAVFile::pathToDocumentFile("table.wav", "Wave")));
     EXPECT_EQ(shown().size(), 3u);
+    EXPECT_FALSE(fs::exists(TAVFile::pathToDocumentFile("", "Inbox")));
 }
 
 TEST_F(DocumentOpenerTest, ASampleOfTheSameNameAsksForAnotherName) {

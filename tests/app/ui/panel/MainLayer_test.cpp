@@ -91,6 +91,13 @@ TEST_F(MainLayerTest, AStartWritesItsMarkersAndTheDefaultsAndOpensTheFirstFactor
     for (const char* loop : {"Breakbeat Loop 1", "HipHop Loop 2", "House Loop 4"})
         EXPECT_TRUE(TAVFile::fileExistsAtPath(TAVFile::pathToDocumentFile(std::string(loop) + ".wav"))) << loop;
     EXPECT_GE(engine().sampleCache->getSamplePoolCatalog().size(), 8u);
+    // The example wavetable in the documents' "Wave" folder; the Launchpad
+    // on, with its screen saver and hints.
+    EXPECT_TRUE(TAVFile::fileExistsAtPath(TAVFile::pathToDocumentFile("Wave") / "Wavetable Example.wav"));
+    EXPECT_EQ(g.SLPEnabled, 1);
+    EXPECT_EQ(g.SLPScreenSaver, 1);
+    EXPECT_EQ(g.SLPHints, 1);
+    EXPECT_EQ(g.SLPArpX, 0);
 
     frames(179);
     EXPECT_FALSE(onDisk().contains("StartSuccessful")) << "not before 3 s";
@@ -103,6 +110,7 @@ TEST_F(MainLayerTest, AStartWritesItsMarkersAndTheDefaultsAndOpensTheFirstFactor
     for (const char* key : {"Limiter", "Metronome", "SkinB", "CurrentPart", "CurrentMode", "SLPHints"})
         EXPECT_TRUE(file.contains(key)) << key;
     EXPECT_EQ(file["Metronome"].integer(), 2);
+    EXPECT_EQ(file["SLPEnabled"].integer(), 1);
 }
 
 TEST_F(MainLayerTest, ARestartAfterAStartThatNeverReachedItsMarkOpensTheFirstFactoryPattern) {

@@ -57,6 +57,33 @@ TEST_F(PanelPagesLearn, ArmingTellsTheControllerAlreadyMappedOrCancelsWithoutALe
     EXPECT_FALSE(pages().midiLearnArmed());
 }
 
+// In Omni mode the controllers play the current part, and the screen names
+// what moved; in Poly mode a channel is a part, and learning from another
+// channel brings that part forward.
+TEST_F(PanelPagesLearn, ControllersShowTheirParameterInOmniAndPickThePartInPolyLearning) {
+    engine().globals.SMidiMode = 1;
+    pages().selectPart(2);
+    controller(74, 100);  // the default map has the cutoff on controller 74
+    EXPECT_EQ(message(), "Filter Cutoff: 100");
+    EXPECT_NEAR(engine().getParameter(2 * 64 + kCutoff), 100.0f / 127, 1e-6);
+
+    engine().globals.SMidiMode = 0;
+    pages().showMessage("");
+    controller(74, 20);
+    EXPECT_EQ(message(), "") << "in Poly mode a moved controller is not announced";
+
+    arm(knobFor(kResonance));
+    engine().midiControlChange(21, 0.5f, 5);
+    engine().drainPanelRequests(engine().getMainlayer());
+    EXPECT_EQ(engine().curPart, 5);
+    pages().cancelMidiLearn();
+    engine().globals.SMidiMode = 1;
+    arm(knobFor(kResonance));
+    engine().midiControlChange(21, 0.5f, 9);
+    engine().drainPanelRequests(engine().getMainlayer());
+    EXPECT_EQ(engine().curPart, 5) << "in Omni mode the channel names no part";
+}
+
 TEST_F(PanelPagesLearn, CancellingDropsEverythingLearnedSinceTheLastSave) {
     arm(knobFor(kCutoff));
     controller(30, 64);

@@ -58,6 +58,26 @@ TEST_F(QBScreenTest, AClipKeepsItsMixerMarkFortyFramesAndOnlyAClipShowsIt) {
     EXPECT_TRUE(screen->chanbarLayer().isHidden());
 }
 
+// On a tablet with Channels Order on the mixer lists parts 9-16 first, and
+// the screen's bars follow it.
+TEST_F(QBScreenTest, TheMixerBarsFollowTheChannelsOrderOnATablet) {
+    screen->changeParameter(kAnimation, 2);
+    engine().partPeakValid = 0;
+    engine().partPeaks[0][11] = 0.9f;
+    struct Case {
+        bool tablet;
+        int32_t order;
+        int bar;
+    };
+    for (const Case c : {Case{false, 1, 11}, Case{true, 0, 11}, Case{true, 1, 3}}) {
+        screen->setTablet(c.tablet);
+        engine().globals.SMixerOrder = c.order;
+        screen->drawMixerAnimation();
+        for (int bar = 0; bar < 16; ++bar)
+            EXPECT_EQ(screen->chanbarLevel(bar).yScale() > 0.9, bar == c.bar) << c.tablet << c.order << " bar " << bar;
+    }
+}
+
 TEST_F(QBScreenTest, TheAnimationSettingChoosesBetweenOscillogramAndMixerBars) {
     struct Case {
         int animation;
@@ -191,10 +211,17 @@ TEST_F(QBScreenTest, AFontStyleRestylesEveryLineAndAnUnknownStyleKeepsTheFont) {
     EXPECT_EQ(screen->fontStyle(), 2);
     EXPECT_EQ(screen->toptitle().fontName(), font);
     EXPECT_EQ(screen->toptitle().fontSize(), size - 6);  // the title is the base size - 1, the pattern + 5
+    // Each font sits the title and the part line by its own anchors.
+    EXPECT_DOUBLE_EQ(screen->toptitle().anchorPoint().y, 1.1);
+    EXPECT_DOUBLE_EQ(screen->partlabel().anchorPoint().y, -0.25);
     screen->setFontStyle(7);
     EXPECT_EQ(screen->fontStyle(), 7);
     EXPECT_EQ(screen->patternlabel().fontName(), font);
     EXPECT_EQ(screen->patternlabel().fontSize(), size);
+    EXPECT_DOUBLE_EQ(screen->partlabel().anchorPoint().y, -0.25);
+    screen->setFontStyle(0);
+    EXPECT_DOUBLE_EQ(screen->toptitle().anchorPoint().y, 1);
+    EXPECT_DOUBLE_EQ(screen->partlabel().anchorPoint().y, 0);
 }
 
 TEST_F(QBScreenTest, TheScreenHueRecoloursTheInkOfLinesListsAndMeters) {

@@ -208,6 +208,32 @@ TEST_F(SongViewTest, AfterAPatternChangeTheBrowserFollowsWhatPlays) {
     EXPECT_EQ(screen->itemTable().selectedIndex(), 2);
 }
 
+// EXIT closes one thing at a time: the pattern chooser (back to the song's
+// positions), the chosen field, the editor, and last the browser.
+TEST_F(SongViewTest, ExitClosesTheChooserThenTheFieldThenTheEditorThenTheBrowser) {
+    Songs().assign({song("Verse", {1, 2}), song("Chorus", {3})});
+    enterSongMode(0);
+    screen->showSongEditor(true);
+    screen->showAddPatternTable(0);
+    ASSERT_TRUE(screen->valueTable());
+    screen->exitButton();
+    EXPECT_FALSE(screen->valueTable());
+    EXPECT_EQ(screen->selectionMode(), kPatternMode);
+    EXPECT_EQ(screen->folderTable().cellCount(), 2) << "the songs again";
+    EXPECT_EQ(screen->itemTable().cellCount(), 3) << "the positions and \"Add...\"";
+    EXPECT_TRUE(screen->songEditorOpen());
+
+    screen->setSEButtonCurrent(2);
+    screen->exitButton();
+    EXPECT_EQ(screen->SEButtonCurrent(), 0);
+    EXPECT_TRUE(screen->songEditorOpen());
+    screen->exitButton();
+    EXPECT_FALSE(screen->songEditorOpen());
+    EXPECT_EQ(screen->selectionMode(), kPatternMode);
+    screen->exitButton();
+    EXPECT_EQ(screen->selectionMode(), 0);
+}
+
 TEST_F(SongViewTest, UpAndDownWalkTheRowsOrTurnTheSongPositionsChosenValue) {
     engine().globals.SUserBankSplit = 0;
     engine().goToPattern = 0;

@@ -46,6 +46,13 @@ TEST(SettingsTable, MixerOrderShowsOnTabletsOnly) {
     EXPECT_EQ(settingsRows(0, {.iPad = true}).size(), 22u);
 }
 
+TEST(SettingsTable, TheSyncSectionLeavesOutTheHostThisSystemHasNot) {
+    EXPECT_EQ(labels(settingsRows(1, {})), (std::vector<std::string>{"-AUDIO", "Sample Rate", "Buffer Size",
+                                                                      "Background Mode", "Background Timer", "-SYNC",
+                                                                      "Ableton Link", "Midi Clock In",
+                                                                      "Midi Clock Latency"}));
+}
+
 TEST(SettingsTable, ColorsShowTheSkinItemsOnlyForTheCustomScheme) {
     EXPECT_EQ(labels(settingsRows(3, {.colorScheme = 5})), std::vector<std::string>{"Color Scheme"});
     const auto custom = settingsRows(3, {.colorScheme = kCustomColorScheme});
