@@ -17,7 +17,7 @@
 #include "platform/plist/Writer.h"
 #include "tests/support/TempDataRoot.h"
 #include "tools/tonvaro-render/OfflineRenderer.h"
-#include "tools/tonvaro-render/PatternReference.h"
+#include "engine/store/PatternReference.h"
 
 // The offline renderer end to end: the built tonvaro-render run as a
 // subprocess, its WAV files read back.
