@@ -101,6 +101,8 @@ int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
         app.willTerminate();
     }
     out << "tonvaro: cannot open a window (" << windowError << "); playing without one\n" << std::flush;
+    for (const std::string& document : line.documents)
+        err << "tonvaro: " << document << " is not opened: opening a file needs the window\n";
     return runHeadless(line, out, err);
 }
 
