@@ -78,18 +78,25 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     auto previousTerm = std::signal(SIGTERM, onSignal);
     const auto started = std::chrono::steady_clock::now();
     const std::optional<uint64_t> target = line.seconds ? std::optional(audio.framesFor(*line.seconds)) : std::nullopt;
+    // With a recording the time is counted in frames played, however slowly
+    // a loaded machine plays them; a device that stops playing ends the run
+    // once it has been silent for kStalledSeconds.
+    constexpr double kStalledSeconds = 5.0;
+    auto lastProgress = started;
+    std::optional<uint64_t> lastRecorded = audio.framesRecorded();
     for (;;) {
         mainThread.drain();
         engine.drainPanelRequests(engine.getMainlayer());
         audio.poll(out, err);
         if (interrupted) break;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (line.seconds) {
-            // With a recording the time is counted in frames played; a device
-            // that stalls ends the run a few seconds late at most.
-            const auto recorded = audio.framesRecorded();
+        const auto now = std::chrono::steady_clock::now();
+        const auto recorded = audio.framesRecorded();
+        if (recorded != lastRecorded) lastProgress = now;
+        lastRecorded = recorded;
+        if (line.seconds && std::chrono::duration<double>(now - started).count() >= *line.seconds) {
             const bool done = !recorded || *recorded >= *target;
-            if ((done && elapsed >= *line.seconds) || elapsed >= *line.seconds + 5.0) break;
+            const bool stalled = std::chrono::duration<double>(now - lastProgress).count() >= kStalledSeconds;
+            if (done || stalled) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
