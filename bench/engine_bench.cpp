@@ -97,8 +97,8 @@ BENCHMARK(BM_RenderDensePattern)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecon
 void BM_IdleEngine(benchmark::State& state) {
     const auto block = uint32_t(state.range(0));
     OfflineRenderer renderer(OfflineRenderer::Settings{kRate, block, 0});
-    if (!renderer.load(PatternReference::parse("A01"))) {
-        state.SkipWithError("no factory pattern A01");
+    if (!renderer.load(PatternReference::parse("A00"))) {
+        state.SkipWithError("no factory pattern A00");
         return;
     }
     QBDSP& engine = renderer.engine();

@@ -96,7 +96,7 @@ def main():
     parser.add_argument("--cpu", type=int, default=None, help="core to pin the renders to")
     parser.add_argument("--bound", type=float, default=-math.inf, help="largest allowed difference in dB")
     parser.add_argument("--repeat", type=int, default=1, help="renders per pattern and program; the fastest counts")
-    parser.add_argument("--only", default="", help="comma-separated pattern codes, e.g. A16,D07 (default: all)")
+    parser.add_argument("--only", default="", help="comma-separated pattern codes, e.g. A15,D06 (default: all)")
     args = parser.parse_args()
 
     speeds = {"before": [], "after": []}
@@ -105,7 +105,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         before_wav, after_wav = os.path.join(folder, "before.wav"), os.path.join(folder, "after.wav")
         for bank in BANKS:
-            for number in range(1, 100):
+            for number in range(0, 100):
                 code = f"{bank}{number:02d}"
                 if args.only and code not in args.only.split(","):
                     continue

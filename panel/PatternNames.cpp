@@ -1,9 +1,8 @@
 #include "panel/PatternNames.h"
 
-#include <cstdio>
-
 #include "engine/core/QBDSP.h"
 #include "engine/store/PatternCodes.h"
+#include "engine/store/PatternReference.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVItem.h"
 #include "engine/store/TAVPresetManager.h"
@@ -15,18 +14,8 @@ namespace {
 
 using namespace patterncodes;
 
-constexpr int32_t kBankStride = TAVPresetManager::kBankStride;
-
-char bankLetter(int32_t code) {
-    const int32_t bank = code / kBankStride;
-    return bank == 0 ? 'U' : char('A' + bank - 1);
-}
-
-std::string bankAndIndex(int32_t code, const char* separator) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%02d%s", bankLetter(code), int(positionOf(code)), separator);
-    return text;
-}
+// The screen's "A00" / "U07" naming, shared with the command line.
+std::string bankAndIndex(int32_t code, const char* separator) { return PatternReference::codeName(code) + separator; }
 
 std::string ownSlotName(QBDSP& e) {
     const TAVItem* item = TAVPresetManager::itemForKeyInLocalPreset(&e.au_preset, "XNAM");

@@ -61,11 +61,14 @@ TAVAudio::~TAVAudio() {
     sharedInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
-audio::Backend TAVAudio::pickBackend() {
+audio::Backend TAVAudio::pickBackend(std::vector<std::string>* passedOver) {
     if (audio::jackServerRunning()) return audio::Backend::Jack;
+    if (passedOver) passedOver->push_back("jack: no JACK server answers");
     auto alsa = audio::makeAudioOutput(audio::Backend::Alsa);
     audio::OutputRequest probe;
-    if (alsa->open(probe, nullptr)) return audio::Backend::Alsa;
+    std::string error;
+    if (alsa->open(probe, &error)) return audio::Backend::Alsa;
+    if (passedOver) passedOver->push_back("alsa: " + error);
     return audio::Backend::None;
 }
 
@@ -85,6 +88,7 @@ bool TAVAudio::startAudio(audio::Backend backend, const audio::OutputRequest& re
         return false;
     }
     backend_ = backend;
+    failure_.clear();
     // Offline renders run in blocks of the device's period, held to 1024.
     audioBufferFrames_ = std::clamp<double>(output_->periodFrames(), 1, kLargestOfflineBlock);
     computeMidiLatency();
@@ -104,6 +108,7 @@ void TAVAudio::fallBackToNoDevice(const std::string& why) {
     linkTiming_->setOutputLatency(0);
     output_->start(*this, nullptr);
     computeMidiLatency();
+    failure_ = why;
     status_ = why + "; Tonvaro goes on without audio";
 }
 

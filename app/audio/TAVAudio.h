@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/engine/LinkTimingRecord.h"
 #include "engine/core/Stereo32.h"
@@ -55,8 +56,9 @@ public:
 
     // --- Output (main thread) ---
     // The backend to use when none is asked for: JACK when a server answers,
-    // else ALSA when its default device opens, else none.
-    static audio::Backend pickBackend();
+    // else ALSA when its default device opens, else none. Each backend passed
+    // over adds the reason to `passedOver` ("jack: ...").
+    static audio::Backend pickBackend(std::vector<std::string>* passedOver = nullptr);
     // Opens and starts the output; on failure falls back to the no-device
     // output, keeps the reason in `status`, and returns false.
     bool startAudio(audio::Backend backend, const audio::OutputRequest& request);
@@ -68,6 +70,9 @@ public:
     audio::Backend backend() const { return backend_; }
     // What the host last had to say: which device plays, or why none does.
     const std::string& status() const { return status_; }
+    // Why the last output asked for failed ("no audio through alsa: ..."),
+    // empty while it plays.
+    const std::string& failure() const { return failure_; }
     // Main-loop duty: notices a lost device, falls back to no device and
     // tells why, or stops the output when the background timer ran out (true
     // when either happened).
@@ -116,6 +121,7 @@ private:
     audio::Backend backend_ = audio::Backend::None;
     audio::OutputRequest request_;
     std::string status_;
+    std::string failure_;
     double sampleRate_ = kDefaultRate;
     double audioBufferFrames_ = kDefaultBufferFrames;
     std::atomic<OutputTap*> tap_{nullptr};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/panel/DeviceClass.h"
 #include "platform/audio/AudioOutput.h"
 
 namespace tonvaro {
@@ -20,12 +21,12 @@ struct CommandLine {
     double sampleRate = 48000;
     uint32_t periodFrames = 256;
     bool headless = false;
-    int32_t pattern = 4096;          // the first factory pattern, "A01"
+    int32_t pattern = 4096;          // the first factory pattern, "A00"
     std::optional<double> seconds;   // none: until interrupted
     std::string wavPath;
     // The window's layout: the desktop's tablet unless a test asks for another.
-    std::string layout = "tablet";
-    // Files to open (pattern, bank and song archives).
+    DeviceLayout layout = DeviceLayout::Tablet;
+    // Files to open in the window (archives and samples); refused with --headless.
     std::vector<std::string> documents;
     bool help = false;
 

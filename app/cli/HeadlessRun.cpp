@@ -1,9 +1,7 @@
 #include "app/cli/HeadlessRun.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <memory>
 #include <ostream>
@@ -11,19 +9,18 @@
 
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
+#include "app/cli/AudioRun.h"
 #include "app/midi/TAVMidi.h"
-#include "app/cli/WavRecorder.h"
 #include "engine/core/waitForRenderCycle.h"
+#include "engine/store/PatternReference.h"
 #include "engine/store/TAVPresetManager.h"
 #include "platform/ui/MainThreadQueue.h"
-#include "tools/tonvaro-render/PatternReference.h"
 
 namespace tonvaro {
 
 namespace {
 
 std::atomic<bool> interrupted{false};
-constexpr double kUntimedRecordingSeconds = 600;
 
 void onSignal(int) { interrupted.store(true); }
 
@@ -62,19 +59,6 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     loadPattern(engine, line.pattern);
 
-    const audio::OutputRequest request = line.outputRequest();
-    const audio::Backend backend = line.backend ? *line.backend : TAVAudio::pickBackend();
-    if (!line.backend) out << "tonvaro: picked " << audio::backendName(backend) << " audio\n";
-
-    // The recorder sees the very first block, so its room is reserved before
-    // the output starts, for the rate asked for (a device that grants a
-    // higher one fills it sooner); an untimed run records its first minutes.
-    std::unique_ptr<WavRecorder> recorder;
-    if (!line.wavPath.empty()) {
-        const double seconds = line.seconds.value_or(kUntimedRecordingSeconds);
-        recorder = std::make_unique<WavRecorder>(uint64_t(std::ceil(seconds * line.sampleRate)));
-        host.setOutputTap(recorder.get());
-    }
     // MIDI beside the audio: the virtual ports the settings ask for. A
     // Launchpad is a second front panel, so a run without a window leaves it be.
     std::unique_ptr<TAVMidi> midiHost;
@@ -85,49 +69,42 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         out << "tonvaro: MIDI through " << midi::midiApiName(*midiApi) << "\n";
     }
     startTransport(host);
-    host.startAudio(backend, request);
-    out << "tonvaro: " << host.status() << "\n";
-    out << "tonvaro: playing " << PatternReference::codeName(line.pattern) << "\n";
-    out.flush();
+    AudioRun audio(host);
+    if (!audio.start(line, out, err)) return 1;
+    out << "tonvaro: playing " << PatternReference::codeName(line.pattern) << "\n" << std::flush;
 
     interrupted = false;
     auto previousInt = std::signal(SIGINT, onSignal);
     auto previousTerm = std::signal(SIGTERM, onSignal);
     const auto started = std::chrono::steady_clock::now();
-    const auto target = line.seconds ? std::optional<uint64_t>(uint64_t(std::llround(*line.seconds * host.sampleRate())))
-                                     : std::nullopt;
+    const std::optional<uint64_t> target = line.seconds ? std::optional(audio.framesFor(*line.seconds)) : std::nullopt;
+    // With a recording the time is counted in frames played, however slowly
+    // a loaded machine plays them; a device that stops playing ends the run
+    // once it has been silent for kStalledSeconds.
+    constexpr double kStalledSeconds = 5.0;
+    auto lastProgress = started;
+    std::optional<uint64_t> lastRecorded = audio.framesRecorded();
     for (;;) {
         mainThread.drain();
         engine.drainPanelRequests(engine.getMainlayer());
-        if (host.poll()) out << "tonvaro: " << host.status() << "\n" << std::flush;
+        audio.poll(out, err);
         if (interrupted) break;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (line.seconds) {
-            // With a recording the time is counted in frames played; a device
-            // that stalls ends the run a few seconds late at most.
-            const bool recorded = !recorder || recorder->full() || recorder->framesRecorded() >= *target;
-            if ((recorded && elapsed >= *line.seconds) || elapsed >= *line.seconds + 5.0) break;
+        const auto now = std::chrono::steady_clock::now();
+        const auto recorded = audio.framesRecorded();
+        if (recorded != lastRecorded) lastProgress = now;
+        lastRecorded = recorded;
+        if (line.seconds && std::chrono::duration<double>(now - started).count() >= *line.seconds) {
+            const bool done = !recorded || *recorded >= *target;
+            const bool stalled = std::chrono::duration<double>(now - lastProgress).count() >= kStalledSeconds;
+            if (done || stalled) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    host.stopAudio();
+    const bool recorded = audio.stop(out, err);
     midiHost.reset();
-    host.setOutputTap(nullptr);
-
-    if (recorder) {
-        std::string error;
-        const double rate = host.sampleRate();
-        const uint64_t frames = target ? *target : recorder->framesRecorded();
-        if (!recorder->write(line.wavPath, rate, frames, &error)) {
-            err << "tonvaro: cannot write " << line.wavPath << ": " << error << "\n";
-            return 1;
-        }
-        const uint64_t written = std::min(frames, recorder->framesRecorded());
-        out << "tonvaro: wrote " << line.wavPath << " (" << double(written) / rate << " s)\n";
-    }
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 }  // namespace tonvaro

@@ -4,6 +4,7 @@
 
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
+#include "app/cli/AudioRun.h"
 #include "app/cli/HeadlessRun.h"
 #include "app/midi/TAVMidi.h"
 #include "app/ui/panel/AppController.h"
@@ -59,20 +60,12 @@ void typeIntoAlerts(sg::Window& window, AppController& app) {
 }  // namespace
 
 int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
-    const auto layout = parseDeviceLayout(line.layout);
-    if (!layout) {
-        err << "tonvaro: --layout takes tablet, wide-tablet, phone or notched-phone, not " << line.layout << "\n";
-        return 1;
-    }
     std::string windowError;
     {
         ui::MainThreadQueue& mainThread = ui::MainThreadQueue::shared();
         TAVAudio host(mainThread, line.sampleRate);
-        const audio::OutputRequest request = line.outputRequest();
-        const audio::Backend backend = line.backend ? *line.backend : TAVAudio::pickBackend();
-        if (!line.backend) out << "tonvaro: picked " << audio::backendName(backend) << " audio\n";
-        host.startAudio(backend, request);
-        out << "tonvaro: " << host.status() << "\n" << std::flush;
+        AudioRun audio(host);
+        if (!audio.start(line, out, err)) return 1;
 
         // MIDI beside the audio, when the machine has a MIDI system: the
         // stored settings connect the remembered devices and virtual ports.
@@ -81,7 +74,7 @@ int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
             midiHost = std::make_unique<TAVMidi>(host.engine(), *midiApi, mainThread);
             out << "tonvaro: MIDI through " << midi::midiApiName(*midiApi) << "\n";
         }
-        AppController app(host, *layout);
+        AppController app(host, line.layout);
         app.setMidiHost(midiHost.get());
         for (const std::string& document : line.documents)
             if (!app.openDocument(document)) err << "tonvaro: cannot open " << document << "\n";
@@ -95,7 +88,7 @@ int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
             while (window->pumpEvents()) {
                 mainThread.drain();
                 host.engine().drainPanelRequests(host.engine().getMainlayer());
-                if (host.poll()) out << "tonvaro: " << host.status() << "\n" << std::flush;
+                audio.poll(out, err);
                 sg::Window::allowScreenSaver(!app.keepsScreenAwake());
                 if (app.animating()) director.tick();
                 window->present();
@@ -103,13 +96,13 @@ int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
             }
             app.willResignActive();
             app.willTerminate();
-            host.stopAudio();
-            return 0;
+            return audio.stop(out, err) ? 0 : 1;
         }
         app.willTerminate();
-        host.stopAudio();
     }
     out << "tonvaro: cannot open a window (" << windowError << "); playing without one\n" << std::flush;
+    for (const std::string& document : line.documents)
+        err << "tonvaro: " << document << " is not opened: opening a file needs the window\n";
     return runHeadless(line, out, err);
 }
 

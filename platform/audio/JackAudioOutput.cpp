@@ -23,6 +23,15 @@ struct PortList {
 // server should not print "cannot connect" messages.
 void quiet(const char*) {}
 
+// The named client's audio inputs, or the server's physical playback ports;
+// null when there are none. The caller frees the list (PortList).
+const char** targetPorts(jack_client_t* client, const std::string& device) {
+    if (device.empty())
+        return jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    const std::string pattern = "^" + device + ":";
+    return jack_get_ports(client, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
+}
+
 }  // namespace
 
 bool jackServerRunning() {
@@ -60,6 +69,11 @@ bool JackAudioOutput::open(const OutputRequest& request, std::string* error) {
     periodFrames_ = jack_get_buffer_size(client_);
     deviceName_ = jack_get_client_name(client_);
     device_ = request.device;
+    if (!device_.empty() && !PortList{targetPorts(client_, device_)}.names) {
+        if (error) *error = "JACK has no client \"" + device_ + "\" with audio inputs";
+        close();
+        return false;
+    }
     return true;
 }
 
@@ -103,13 +117,7 @@ std::string JackAudioOutput::portName(int channel) const {
 void JackAudioOutput::connectPorts(const std::string& device) {
     // A named device connects to that client's input ports; otherwise to the
     // server's physical playback ports. Either may have fewer than two.
-    PortList targets;
-    if (device.empty()) {
-        targets.names = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
-    } else {
-        const std::string pattern = "^" + device + ":";
-        targets.names = jack_get_ports(client_, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
-    }
+    const PortList targets{targetPorts(client_, device)};
     if (!targets.names) return;
     for (int c = 0; c < kOutputChannels && targets.names[c]; ++c)
         jack_connect(client_, jack_port_name(ports_[c]), targets.names[c]);

@@ -8,7 +8,7 @@
 #include "engine/store/TAVPresetManager.h"
 #include "tests/support/TempDataRoot.h"
 #include "tools/tonvaro-render/OfflineRenderer.h"
-#include "tools/tonvaro-render/PatternReference.h"
+#include "engine/store/PatternReference.h"
 
 // Every factory pattern, as the build generated it, played for four bars the
 // way an export plays it: it must sound, stay finite and below full scale,

@@ -17,7 +17,7 @@
 #include "platform/plist/Writer.h"
 #include "tests/support/TempDataRoot.h"
 #include "tools/tonvaro-render/OfflineRenderer.h"
-#include "tools/tonvaro-render/PatternReference.h"
+#include "engine/store/PatternReference.h"
 
 // The offline renderer end to end: the built tonvaro-render run as a
 // subprocess, its WAV files read back.
@@ -165,20 +165,20 @@ TEST_F(RenderToolTest, InvalidArgumentsExitWithUsage) {
     const std::string out = output("out.wav").string();
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"U000"},
-        {"U000", out, "extra"},
-        {"--rate", "0", "U000", out},
-        {"--rate", "44.1k", "U000", out},
-        {"--block", "0", "U000", out},
-        {"--block", "5000", "U000", out},
-        {"--bars", "0", "U000", out},
-        {"--seconds", "-1", "U000", out},
-        {"--seconds", "nan", "U000", out},
-        {"--bars", "2", "--seconds", "1", "U000", out},
-        {"--format", "8", "U000", out},
-        {"--bus", "8", "U000", out},
-        {"--loud", "U000", out},
-        {"U000", out, "--rate"},
+        {"U00"},
+        {"U00", out, "extra"},
+        {"--rate", "0", "U00", out},
+        {"--rate", "44.1k", "U00", out},
+        {"--block", "0", "U00", out},
+        {"--block", "5000", "U00", out},
+        {"--bars", "0", "U00", out},
+        {"--seconds", "-1", "U00", out},
+        {"--seconds", "nan", "U00", out},
+        {"--bars", "2", "--seconds", "1", "U00", out},
+        {"--format", "8", "U00", out},
+        {"--bus", "8", "U00", out},
+        {"--loud", "U00", out},
+        {"U00", out, "--rate"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
@@ -192,11 +192,11 @@ TEST_F(RenderToolTest, InvalidArgumentsExitWithUsage) {
 // A user slot nothing was saved in is named as such rather than rendered as silence.
 TEST_F(RenderToolTest, AnEmptyUserSlotExitsWithAMessage) {
     ASSERT_TRUE(PatternFiles::writeUserPattern(7, {{"XNAM", "saved"}}));
-    const ToolRun saved = run({"--bars", "1", "U007", output("saved.wav").string()});
+    const ToolRun saved = run({"--bars", "1", "U07", output("saved.wav").string()});
     EXPECT_EQ(saved.exitCode, 0) << saved.err;
-    const ToolRun result = run({"U000", output("out.wav").string()});
+    const ToolRun result = run({"U00", output("out.wav").string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("empty user pattern U000"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("empty user pattern U00"), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(output("out.wav")));
 }
 
@@ -222,9 +222,11 @@ TEST(PatternReference, NamesFactoryAndUserCodesAndElsePaths) {
         const char* text;
         int32_t code;  // -1: read as a path
     };
-    const Case cases[] = {{"A01", 4096},   {"D99", 4 * 4096 + 98}, {"U000", 0}, {"U255", 255}, {"A00", -1},
-                          {"A1", -1},      {"A100", -1},           {"a01", -1}, {"U256", -1},  {"U25", -1},
-                          {"E01", -1},     {"U-01", -1}};
+    // The codes as the screen shows them: the index from 0, two digits at least.
+    const Case cases[] = {{"A00", 4096},  {"A01", 4097},  {"D99", 4 * 4096 + 99}, {"U00", 0},   {"U07", 7},
+                          {"U100", 100},  {"U255", 255},  {"U007", -1},           {"U000", -1}, {"A1", -1},
+                          {"A100", -1},   {"a01", -1},    {"U256", -1},           {"U5", -1},   {"E01", -1},
+                          {"U-01", -1},   {"A001", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const PatternReference reference = PatternReference::parse(c.text);

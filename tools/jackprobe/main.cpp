@@ -1,6 +1,6 @@
 // The scripted jalv check's helper:
-//   tonvaro-jack-probe copy-pattern A01 5
-//     saves factory pattern A01 as user pattern 5 in the data root;
+//   tonvaro-jack-probe copy-pattern A00 5
+//     saves factory pattern A00 (the first) as user pattern 5 in the data root;
 //   tonvaro-jack-probe play EVENTS_IN AUDIO_OUT MIDI_OUT MAX_ONSET_MS [CC0 CC32] PROGRAM
 //     sends bank select (when given) and a program change to a plug-in host
 //     on JACK, waits, starts the transport at its beginning and records; it
@@ -13,9 +13,11 @@
 #include <string>
 #include <chrono>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "engine/store/PatternFiles.h"
+#include "engine/store/PatternReference.h"
 #include "tools/jackprobe/JackProbe.h"
 
 namespace {
@@ -27,7 +29,7 @@ constexpr double kTakeSeconds = 1.5;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tonvaro-jack-probe copy-pattern A01 SLOT\n"
+                 "usage: tonvaro-jack-probe copy-pattern A00 SLOT\n"
                  "       tonvaro-jack-probe play EVENTS_IN AUDIO_OUT MIDI_OUT MAX_ONSET_MS [BANK_MSB BANK_LSB] PROGRAM\n"
                  "       tonvaro-jack-probe program EVENTS_IN AUDIO_OUT MIDI_OUT PROGRAM\n");
     return 2;
@@ -42,13 +44,16 @@ bool number(const char* text, int low, int high, int& value) {
 }
 
 int copyPattern(const std::string& code, const char* slotText) {
-    int slot = 0, index = 0;
-    if (code.size() != 3 || code[0] < 'A' || code[0] > 'D' || !number(code.c_str() + 1, 1, 99, index) ||
-        !number(slotText, 0, PatternFiles::kUserPatterns - 1, slot))
-        return usage();
-    const auto bank = PatternFiles::factoryBank(code[0] - 'A' + 1);
+    int slot = 0;
+    if (!number(slotText, 0, PatternFiles::kUserPatterns - 1, slot)) return usage();
+    // The factory pattern by the code the screen shows for it ("A00" is the first).
+    const PatternReference reference = PatternReference::parse(code);
+    const auto* number = std::get_if<int32_t>(&reference.target);
+    const int bankNumber = number ? *number / 4096 : 0;
+    const int index = number ? *number % 4096 : -1;
+    const auto bank = bankNumber >= 1 ? PatternFiles::factoryBank(bankNumber) : nullptr;
     const plist::Dictionary* pattern =
-        bank && std::size_t(index) <= bank->size() ? (*bank)[std::size_t(index - 1)].dictionary() : nullptr;
+        bank && index >= 0 && std::size_t(index) < bank->size() ? (*bank)[std::size_t(index)].dictionary() : nullptr;
     std::string error;
     if (!pattern || !PatternFiles::writeUserPattern(slot, *pattern, &error)) {
         std::fprintf(stderr, "tonvaro-jack-probe: cannot save %s as user pattern %d %s\n", code.c_str(), slot,

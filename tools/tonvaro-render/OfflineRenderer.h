@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/QBDSP.h"
-#include "tools/tonvaro-render/PatternReference.h"
+#include "engine/store/PatternReference.h"
 
 namespace tonvaro {
 

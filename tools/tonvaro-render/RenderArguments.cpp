@@ -109,7 +109,8 @@ std::optional<RenderArguments> RenderArguments::parse(std::span<const std::strin
 const char* RenderArguments::usage() {
     return "usage: tonvaro-render [--rate HZ] [--block FRAMES] [--bars N | --seconds S] [--format 16|24|32f]\n"
            "                      [--bus N] PATTERN OUT.wav\n"
-           "  PATTERN   factory pattern A01..D99, user pattern U000..U255, or a pattern property list\n"
+           "  PATTERN   a pattern as the screen names it (factory A00..D99, user U00..U255)\n"
+           "            or the path of a pattern property list\n"
            "  --rate    sample rate in Hz, 8000-384000 (default 48000)\n"
            "  --block   frames per render block, 1-4100 (default 512)\n"
            "  --bars    bars to render from beat 0 at the pattern's tempo (default 4)\n"

@@ -20,9 +20,12 @@ struct AppRun {
     int exitCode = -1;
     std::string out;
 
-    static AppRun of(const std::string& arguments, const std::filesystem::path& scratch) {
+    // `environment` is prefixed to the command ("NAME=value ...").
+    static AppRun of(const std::string& arguments, const std::filesystem::path& scratch,
+                     const std::string& environment = "") {
         const auto log = scratch / "app.log";
-        const std::string command = std::string(TONVARO_APP) + " " + arguments + " > '" + log.string() + "' 2>&1";
+        const std::string command = "(" + environment + " " + std::string(TONVARO_APP) + " " + arguments + ") > '" +
+                                    log.string() + "' 2>&1";
         AppRun run;
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -79,11 +79,17 @@ TEST(HeadlessRun, RefusesBadArgumentsWithTheReason) {
         const char* says;
     } cases[] = {
         {"--audio pulse", "--audio takes jack, alsa or none"},
-        {"--rate 12", "--rate takes a sample rate"},
+        {"--rate 12", "--rate takes a whole sample rate"},
+        {"--rate 44100.5", "--rate takes a whole sample rate from 8000 to 192000 Hz, not 44100.5"},
         {"--period 100.5", "--period takes a whole number"},
         {"--pattern X99", "--pattern takes a pattern code"},
+        {"--pattern U007", "A00..D99 or U00..U255, not U007"},
+        {"--pattern A100", "not A100"},
         {"--seconds -1", "--seconds takes a positive number"},
         {"--frobnicate 1", "unknown option --frobnicate"},
+        {"--bogus", "unknown option --bogus"},
+        {"--headless --layout foo", "--layout takes tablet, wide-tablet, phone or notched-phone, not foo"},
+        {"--headless x.pattern.vq48", "--headless cannot open x.pattern.vq48"},
         {"--wav", "--wav needs a value"},
     };
     for (const Case& c : cases) {
@@ -93,12 +99,51 @@ TEST(HeadlessRun, RefusesBadArgumentsWithTheReason) {
     }
 }
 
-TEST(HeadlessRun, SaysWhyAFailedDeviceLeavesItWithoutAudio) {
+TEST(HeadlessRun, ADeviceNamedThatCannotPlayEndsTheRunSayingWhy) {
     test::TempDataRoot root;
     const auto run = test::AppRun::of("--headless --audio alsa --device no-such-device --seconds 0.2", root.path());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("--device no-such-device cannot be played: no audio through alsa: cannot open ALSA "
+                           "device \"no-such-device\""),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("playing A00"), std::string::npos) << run.out;
+}
+
+TEST(HeadlessRun, TheAutomaticChoiceSaysWhyItPassedEachBackendOver) {
+    test::TempDataRoot root;
+    // A server name nobody runs, so JACK is passed over whatever runs here.
+    const auto run = test::AppRun::of("--headless --seconds 0.1", root.path(), "JACK_DEFAULT_SERVER=tonvaro-nobody");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("cannot open ALSA device \"no-such-device\""), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("goes on without audio"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("(passed over jack: no JACK server answers"), std::string::npos) << run.out;
+}
+
+TEST(HeadlessRun, AWavPathThatCannotBeWrittenFailsBeforePlaying) {
+    test::TempDataRoot root;
+    const auto path = root.path() / "missing-folder" / "out.wav";
+    const auto run = test::AppRun::of("--headless --audio none --seconds 30 --wav '" + path.string() + "'", root.path());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("tonvaro: cannot record " + path.string() + ": "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(path.string()), run.out.rfind(path.string())) << "the path once: " << run.out;
+    EXPECT_EQ(run.out.find("playing"), std::string::npos) << run.out;
+}
+
+// A run longer than anything memory could hold starts at once, and stopped
+// by SIGTERM it keeps what it played so far.
+TEST(HeadlessRun, AnEndlessRecordingStreamsAndKeepsWhatPlayedWhenStopped) {
+    test::TempDataRoot root;
+    const auto wavPath = root.path() / "long.wav";
+    const auto log = root.path() / "app.log";
+    const auto run = test::AppRun::of("--headless --audio none --seconds 100000 --wav '" + wavPath.string() +
+                                          "' & pid=$!; for i in $(seq 1200); do grep -qs playing '" + log.string() +
+                                          "' && break; sleep 0.1; done; sleep 1; kill -TERM $pid; wait $pid",
+                                      root.path());
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("playing A00"), std::string::npos) << run.out;
+    const auto wav = test::StereoWav::read(wavPath);
+    EXPECT_EQ(wav.sampleRate, int(kRate));
+    EXPECT_GT(wav.frames(), size_t(kRate / 2)) << run.out;
+    EXPECT_LT(wav.frames(), size_t(10 * kRate)) << run.out;
 }
 
 TEST(HeadlessRun, AnEmptyFactorySlotIsRefused) {

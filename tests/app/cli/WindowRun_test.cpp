@@ -15,7 +15,7 @@
 
 // The app in its window on the test's display: it opens, runs its panel and,
 // asked to quit (SIGTERM closes the window as a quit would), writes its
-// settings and ends its session.
+// settings and ends its session; what it played is recorded with --wav.
 namespace tonvaro {
 namespace {
 
@@ -29,9 +29,10 @@ TEST(WindowRun, TheWindowOpensAndQuittingWritesTheSettings) {
     // unloads the X11 libraries as the window closes, and what they keep to
     // exit can then be told from nothing else.
     const auto log = scratch / "window.log";
+    const auto wavPath = scratch / "window.wav";
     const auto optionsFile = TAVFile::pathToGroupsFile(TAVFile::kOptionsFileName, TAVFile::kProductFolder);
     const std::string command = "(ASAN_OPTIONS=detect_leaks=0 " + std::string(TONVARO_APP) +
-                                " --audio none > '" + log.string() + "' 2>&1 & pid=$!; for i in $(seq 240); do " +
+                                " --audio none --wav '" + wavPath.string() + "' > '" + log.string() + "' 2>&1 & pid=$!; for i in $(seq 240); do " +
                                 "grep -aqs StartSuccessful '" + optionsFile.string() +
                                 "' && break; sleep 0.25; done; sleep 0.5; kill -TERM $pid; wait $pid)";
     test::AppRun run;
@@ -48,6 +49,9 @@ TEST(WindowRun, TheWindowOpensAndQuittingWritesTheSettings) {
     EXPECT_TRUE(d.contains("Metronome"));
     EXPECT_TRUE(d.contains("CurrentPart"));
     EXPECT_EQ(run.exitCode, 0) << run.out;
+    const auto wav = test::StereoWav::read(wavPath);
+    EXPECT_EQ(wav.sampleRate, 48000);
+    EXPECT_GT(wav.frames(), 48000u) << "at least the 3 s before the start counts as successful";
 }
 
 // A Launchpad plugged in before the very first start: the app, on an empty

@@ -158,6 +158,18 @@ TEST_F(JackAudioOutputTest, ItsPortsCarryWhatTheRendererWrote) {
     EXPECT_LT(now - stamp, uint64_t(5e9));
 }
 
+// A device named that the server does not have is refused at once, rather
+// than playing connected to nothing.
+TEST_F(JackAudioOutputTest, AClientNamedThatDoesNotExistFailsWithTheReason) {
+    JackAudioOutput output;
+    OutputRequest request;
+    request.clientName = "tonvaro-output-test";
+    request.device = "tonvaro-no-such-client";
+    std::string error;
+    EXPECT_FALSE(output.open(request, &error));
+    EXPECT_EQ(error, "JACK has no client \"tonvaro-no-such-client\" with audio inputs");
+}
+
 }  // namespace
 }  // namespace tonvaro::audio
 

@@ -8,9 +8,9 @@
 
 namespace tonvaro {
 
-// What a pattern argument names: a stored pattern by its store code (factory
-// "A01".."D99" is bank × 4096 + number - 1, user "U000".."U255" is the
-// number), or else a pattern property list by its path.
+// What a pattern argument names: a stored pattern by the code the screen
+// shows for it (factory "A00".."D99", bank × 4096 + index; user
+// "U00".."U255", the slot), or else a pattern property list by its path.
 struct PatternReference {
     std::variant<int32_t, std::filesystem::path> target;
 
@@ -19,7 +19,8 @@ struct PatternReference {
     // A user code whose slot holds no saved pattern.
     bool isEmptyUserSlot() const;
 
-    // "A01" for factory codes, "U007" for user codes.
+    // The bank letter and the index as the screen writes them: "A00" for the
+    // first factory pattern, "U07" for user slot 7, "U123" for slot 123.
     static std::string codeName(int32_t code);
 };
 
