@@ -28,6 +28,12 @@ std::string slotText(const char* format, int32_t slot) {
 // Beats.bank.vq48 gives Beats.
 std::string bankBaseName(const std::string& path) { return std::filesystem::path(path).stem().stem().string(); }
 
+// The failure's own text, with the reason the import gave beneath it.
+std::string failureText(const AppEngine& engine) {
+    const std::string text = "Unknown error occured during import.";
+    return engine.importRefusal().empty() ? text : text + "\n(" + engine.importRefusal() + ")";
+}
+
 void clearUndo(AppEngine& engine) {
     if (engine.undoMan) engine.undoMan->clear();
 }
@@ -75,7 +81,7 @@ void ArchiveImportDialogs::importBankFile(const std::string& path) {
                           TAVFile::synchronizeOptions();
                           leaveMenus();
                       } else {
-                          showAlert(alerts_, "Import Failed", "Unknown error occured during import.", {"Close"});
+                          showAlert(alerts_, "Import Failed", failureText(engine_), {"Close"});
                       }
                   }
                   deleteInbox();
@@ -196,7 +202,7 @@ void ArchiveImportDialogs::patternImportDone(int result) {
                       {"OK"});
             break;
         case 0:
-            showAlert(alerts_, "Import Failed", "Unknown error occured during import.", {"Close"});
+            showAlert(alerts_, "Import Failed", failureText(engine_), {"Close"});
             break;
         default:
             break;

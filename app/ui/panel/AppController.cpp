@@ -88,7 +88,9 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
         launchpad_ = std::make_unique<PanelPagesLaunchPad>(*pages, *panel_, host_.engine(), [this] { return animating_; });
         launchpad_->attach(midi_->launchpad());
     }
-    documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
+    documents_ = std::make_unique<DocumentOpener>(
+        *alerts_, *content_,
+        [this](const std::string& path, ShareArchive::Kind kind) { return host_.engine().checkArchive(path, kind); });
     return scene_;
 }
 
