@@ -93,8 +93,13 @@ std::optional<std::string> ShareArchive::packContents(const fs::path& archive) {
 }
 
 bool ShareArchive::unpackToStaging(const fs::path& archive, std::string* error) {
+    // Every member is a property list (info, patterns, songs, pool samples and
+    // their catalogue), so one past the property list budget could never be
+    // read: it is refused before anything is written.
+    zip::UnzipLimits limits;
+    limits.maxEntryBytes = plist::kMaxDocumentBytes;
     std::string reason = "cannot create the staging folder";
-    if (resetStaging() && zip::unzipInto(archive, stagingFolder(), {}, &reason)) return true;
+    if (resetStaging() && zip::unzipInto(archive, stagingFolder(), limits, &reason)) return true;
     dropStaging();
     return fail(error, reason);
 }

@@ -54,7 +54,8 @@ public:
     static std::filesystem::path archivePath(std::string_view name, std::string_view kind);
     // Zips "tmp/zip" into the archive, then deletes "tmp/zip" either way.
     static std::optional<std::string> packContents(const std::filesystem::path& archive);
-    // Unzips an archive into a fresh "tmp"; false (and "tmp" gone) on failure.
+    // Unzips an archive into a fresh "tmp"; false (and "tmp" gone) on failure,
+    // also for a member larger than any property list may be.
     static bool unpackToStaging(const std::filesystem::path& archive, std::string* error = nullptr);
 
     static bool writeInfo(const plist::Dictionary& record);

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/plist/Budget.h"
 #include "platform/plist/Value.h"
 
 namespace tonvaro::plist {
 
 // Reads an XML or a binary property list (told apart by the binary magic).
 // Malformed, truncated or hostile input gives nullopt and, when `error` is
-// given, a short reason. One budget holds for both formats: a document
-// larger than 64 MB or with more than 2^20 values is refused before it is
-// parsed, and the reason names the limit. Integers read as int64_t: 8-byte values are signed,
+// given, a short reason. One budget holds for both formats (Budget.h): a
+// document past it is refused before it is parsed, and the reason names the
+// limit. Integers read as int64_t: 8-byte values are signed,
 // as both formats store negative numbers. Unsigned values above INT64_MAX are
 // not supported and read as their two's-complement bit pattern.
 std::optional<Value> parse(std::span<const uint8_t> bytes, std::string* error = nullptr);

@@ -5,21 +5,18 @@
 #include <span>
 #include <string>
 
+#include "platform/plist/Budget.h"
+
 namespace tonvaro::plist::detail {
 
 // libplist 2.2 parses and frees nested containers recursively, builds a
 // tree node for every value and expands shared objects of binary lists into
 // copies, so a small hostile file can exhaust the stack, the memory or the
 // time. These checks run on the raw bytes first and refuse what would go past
-// the limits below, in either format.
-//
-// The largest real documents are sample pool files: 16 s of mono 16-bit audio
-// at the highest accepted rate is about 33 MB as XML, at common rates 2-4 MB;
-// the largest catalogues and banks hold some tens of thousands of values. A
-// document at both limits costs a few hundred MB and well under a second.
+// the limits below (and the budget of Budget.h), in either format.
 inline constexpr std::size_t kMaxNestingDepth = 512;
-inline constexpr uint64_t kMaxValues = uint64_t(1) << 20;
-inline constexpr uint64_t kMaxBytes = uint64_t(64) << 20;
+inline constexpr uint64_t kMaxValues = kMaxDocumentValues;
+inline constexpr uint64_t kMaxBytes = kMaxDocumentBytes;
 
 // The refusals, naming the limit.
 std::string tooLarge();

@@ -237,7 +237,13 @@ TEST_F(Lv2PluginThroughLilv, ForeignStateIsRefusedAndTheInstanceKeepsPlaying) {
         const char* type;
     };
     const char notXml[] = {'<', 'p', 'l', 'i', 's', 't', '>', '\x01'};  // no terminating zero
+    // A dictionary whose array holds two million values: past the budget of
+    // every property list, refused before it is parsed.
+    std::string huge = "<plist><dict><key>BIG</key><array>";
+    for (int i = 0; i < 2'000'000; ++i) huge += "<true/>";
+    huge += "</array></dict></plist>";
     const Stored cases[] = {
+        {&host, huge.c_str(), huge.size() + 1, LV2_ATOM__String},
         {&host, "not a property list", 20, LV2_ATOM__String},
         {&host, notXml, sizeof notXml, LV2_ATOM__String},
         {&host, "<plist><array/></plist>", 24, LV2_ATOM__String},
