@@ -100,12 +100,17 @@ void ArchiveImportDialogs::importPatternFile(const std::string& path) {
 }
 
 // The import writes into the current pattern: it waits until the new slot
-// has become current, so the previous pattern is never written over.
+// has become current, so the previous pattern is never written over. A
+// refused import goes back to the pattern that was open before.
 void ArchiveImportDialogs::importPatternToNew(const std::string& path) {
-    const int result = importPatternToNewSlot(engine_, path, [this](int32_t slot) {
+    const int32_t previous = engine_.patternNumber;
+    bool opened = false;
+    const int result = importPatternToNewSlot(engine_, path, [this, &opened](int32_t slot) {
         stopTransportIfPlaying();
         openPattern(slot);
+        opened = true;
     });
+    if (result != 1 && opened && previous >= 0) openPattern(previous);
     patternImportDone(result);
     deleteInbox();
 }
