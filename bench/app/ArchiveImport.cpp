@@ -80,6 +80,8 @@ bool leftoversIn(const fs::path& folder) {
 }
 
 int check() {
+    const fs::path journal = ShareArchive::productFolder() / ShareArchive::kBankJournalName;
+    const bool committed = fs::exists(journal / "commit.plist"), started = fs::exists(journal);
     std::unique_ptr<AppEngine> app = QBDSP::create<AppEngine>();
     int old = 0, young = 0, other = 0;
     for (int32_t n = 0; n < kPatterns; ++n) {
@@ -90,13 +92,15 @@ int check() {
         else if (text && *text == "New " + std::to_string(n)) ++young;
         else ++other;
     }
-    const bool journal = fs::exists(ShareArchive::productFolder() / ShareArchive::kBankJournalName);
+    const bool journalLeft = fs::exists(journal);
     const bool staging = fs::exists(ShareArchive::stagingFolder());
     const bool temporaries = leftoversIn(files::dataRoot());
     const char* verdict = old == kPatterns ? "old" : young == kPatterns ? "new" : "MIXED";
-    std::printf("%s (old %d, new %d, other %d)%s%s%s\n", verdict, old, young, other, journal ? " journal left" : "",
-                staging ? " staging left" : "", temporaries ? " temporary files left" : "");
-    return (old == kPatterns || young == kPatterns) && !journal && !staging && !temporaries ? 0 : 1;
+    const char* found = committed ? ", committed import finished" : started ? ", uncommitted import dropped" : "";
+    std::printf("%s (old %d, new %d, other %d%s)%s%s%s\n", verdict, old, young, other, found,
+                journalLeft ? " journal left" : "", staging ? " staging left" : "",
+                temporaries ? " temporary files left" : "");
+    return (old == kPatterns || young == kPatterns) && !journalLeft && !staging && !temporaries ? 0 : 1;
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // Pattern files through load and render: a file that loads plays a few
-// blocks of finite audio, and the store keeps what it took. The render is
-// short so the fuzzer tries many patterns a second; what a pattern's loading
-// sets up is what the first blocks already play.
+// blocks of finite audio, and the store keeps what it took.
+//
+// One renderer serves the whole run: building an engine per input cost
+// nearly all of the time (a few inputs a second), and so did clearing every
+// effect's state between inputs. Before each input the random source is
+// seeded again; what an earlier input left sounding may still fade out, so a
+// finding is confirmed by running its input alone.
+// The render is short for the same reason; loading is what the fuzzer
+// mostly reaches, and the first blocks already play what it set up.
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzStore.h"
 #include "tools/tonvaro-render/OfflineRenderer.h"
@@ -12,10 +18,11 @@ constexpr uint64_t kFrames = 1024;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static fuzz::FuzzStore store;
+    static OfflineRenderer renderer({48000, 512, 0});
     const std::filesystem::path file = store.root.path() / "input.plist";
     fuzz::writeFile(file, data, size);
 
-    OfflineRenderer renderer({48000, 512, 0});
+    renderer.engine().random.seed(OfflineRenderer::kRandomSeed);
     std::string error;
     if (!renderer.loadPatternFile(file, &error)) {
         fuzz::require(!error.empty(), "a refusal gives a reason");
