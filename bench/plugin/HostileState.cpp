@@ -3,8 +3,6 @@
 // of N `<true/>` values (default 2,000,000). Run under `/usr/bin/time -v` for
 // the peak memory.
 //   tonvaro-hostile-state [N]
-#include <lv2/state/state.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,24 +23,6 @@ std::string hostileState(long values) {
     return xml + "</array></dict></plist>";
 }
 
-LV2_State_Status restore(test::LilvHost& host, test::LilvHost::Instance& in, const std::string& xml) {
-    const auto* state =
-        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(in.instance, LV2_STATE__interface));
-    if (!state) return LV2_STATE_ERR_NO_FEATURE;
-    struct Stored {
-        test::LilvHost* host;
-        const std::string* xml;
-    } stored{&host, &xml};
-    auto retrieve = [](LV2_State_Handle h, uint32_t, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
-        auto* s = static_cast<Stored*>(h);
-        *size = s->xml->size() + 1;
-        *type = s->host->map(LV2_ATOM__String);
-        *flags = LV2_STATE_IS_POD;
-        return s->xml->c_str();
-    };
-    return state->restore(lilv_instance_get_handle(in.instance), retrieve, &stored, 0, nullptr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +36,7 @@ int main(int argc, char** argv) {
     }
     const std::string xml = hostileState(values);
     const auto start = std::chrono::steady_clock::now();
-    const LV2_State_Status status = restore(host, *in, xml);
+    const LV2_State_Status status = host.restoreStateText(*in, xml);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%ld values, %zu bytes: %s in %.3f s\n", values, xml.size(),
                 status == LV2_STATE_SUCCESS ? "restored" : "refused", seconds);
