@@ -329,7 +329,13 @@ int AppEngine::importBank(const std::string& archivePath) {
     if (!QBPatterns) return 0;
     StagingCleanup cleanup;
     const std::optional<DecodedBank> bank = decodeBank(archivePath, importRefusal_);
-    if (!bank || !replaceBankFiles(*bank, importRefusal_)) return 0;
+    if (!bank) return 0;
+    // The archive's samples join the pool first: should the import stop
+    // before its patterns are in place, they are only unused pool entries
+    // (dropped by the next clean-up); after, the patterns find them.
+    if (sampleCache && bank->sampleCatalog)
+        ArchiveSamples::mergeCatalog(*sampleCache, *bank->sampleCatalog, ShareArchive::stagingFolder() / "samples");
+    if (!replaceBankFiles(*bank, importRefusal_)) return 0;
 
     // Every slot may have changed: the running plug-ins reload them all.
     std::vector<int32_t> slots(kUserPatterns);
@@ -341,8 +347,6 @@ int AppEngine::importBank(const std::string& archivePath) {
     if (sampleCache) {
         sampleCache->recalculateDiskReferences();
         sampleCache->deleteUnusedSamples();
-        if (bank->sampleCatalog)
-            ArchiveSamples::mergeCatalog(*sampleCache, *bank->sampleCatalog, ShareArchive::stagingFolder() / "samples");
     }
     Songs().assign({});
     loadSongs();
