@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <iostream>
 
 #include "app/export/ExportFileName.h"
 #include "platform/audiofile/AudioFileReader.h"
@@ -90,8 +91,14 @@ fs::path freeNameIn(const fs::path& folder, const std::string& name) {
 
 int importSamples(const std::vector<fs::path>& files) {
     int copied = 0;
-    for (const fs::path& file : files)
-        if (isAcceptedAudio(file) && decodeProblem(file).empty() && copyInto(file, files::documentsFolder())) ++copied;
+    for (const fs::path& file : files) {
+        if (!isAcceptedAudio(file)) continue;
+        // The picker's messages only count; the reason goes to standard error.
+        if (const std::string problem = decodeProblem(file); !problem.empty())
+            std::cerr << "tonvaro: " << file.filename().string() << " not imported: " << problem << "\n";
+        else if (copyInto(file, files::documentsFolder()))
+            ++copied;
+    }
     return copied;
 }
 
