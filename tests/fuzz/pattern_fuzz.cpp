@@ -2,10 +2,9 @@
 // blocks of finite audio, and the store keeps what it took.
 //
 // One renderer serves the whole run: building an engine per input cost
-// nearly all of the time (a few inputs a second), and so did clearing every
-// effect's state between inputs. Before each input the random source is
-// seeded again; what an earlier input left sounding may still fade out, so a
-// finding is confirmed by running its input alone.
+// nearly all of the time (a few inputs a second). Before each input every
+// sound and effect is silenced and the random source is seeded again, so
+// what an input plays depends on the input alone.
 // The render is short for the same reason; loading is what the fuzzer
 // mostly reaches, and the first blocks already play what it set up.
 #include "tests/fuzz/FuzzCheck.h"
@@ -22,7 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::filesystem::path file = store.root.path() / "input.plist";
     fuzz::writeFile(file, data, size);
 
+    renderer.engine().allSoundsOff();
     renderer.engine().random.seed(OfflineRenderer::kRandomSeed);
+    // The last render marked the engine as playing; no render thread runs
+    // here, so a load carries out its messages at once instead of waiting
+    // for a render cycle that never comes.
+    renderer.engine().audioPlaying = false;
     std::string error;
     if (!renderer.loadPatternFile(file, &error)) {
         fuzz::require(!error.empty(), "a refusal gives a reason");
