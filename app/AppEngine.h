@@ -9,6 +9,8 @@
 #include "engine/core/QBDSP.h"
 #include "app/AppProcessIdentity.h"
 #include "app/engine/BackgroundTimer.h"
+#include "app/AppStartCleanup.h"
+#include "app/ShareArchive.h"
 #include "app/engine/MidiClockFollower.h"
 
 namespace tonvaro {
@@ -19,8 +21,9 @@ class LinkTimingRecord;
 // The app's engine: the shared engine plus what only the app stores, the
 // song files and the user's part presets. Main thread only. The process is
 // marked as the app before the engine loads the shared content, so that the
-// change notices it answers are the app's own.
-class AppEngine : private AppProcessIdentity, public QBDSP {
+// change notices it answers are the app's own, and what a crash left in the
+// data folders is cleared up before anything is read from them.
+class AppEngine : private AppProcessIdentity, private AppStartCleanup, public QBDSP {
 public:
     AppEngine() : QBDSP(false) { loadAppSharedContent(); }
     ~AppEngine() override { freeStems(); }
@@ -76,14 +79,23 @@ public:
     std::optional<std::string> exportSong(const std::string& name, int songIndex);
     std::optional<std::string> exportBank(const std::string& name);
     std::optional<std::string> exportPattern(const std::string& name);
+    // Imports decode everything an archive brings before the first change to
+    // the user's data, so a refused archive changes nothing; the staging
+    // folder is gone afterwards either way.
     // 2 imported; 0 not a readable song archive (nothing changed); -1 not
     // enough empty user slots. Patterns fill empty slots from `startCode`'s.
     int importSong(const std::string& archivePath, int32_t startCode);
-    // 1: the user's patterns, songs and samples replaced by the archive's;
-    // 0: refused, and nothing of the user's data touched.
+    // 1: the user's patterns, songs and samples replaced by the archive's, the
+    // pattern files and songs in one step; 0: refused, and nothing of the
+    // user's data touched.
     int importBank(const std::string& archivePath);
     // 1: the current user pattern replaced; 0 refused or not readable.
     int importPattern(const std::string& archivePath);
+    // Why the last import answered 0 (empty after any other answer).
+    const std::string& importRefusal() const { return importRefusal_; }
+    // Decodes an archive as its import would, changing nothing: empty when it
+    // would be imported, else the reason it would be refused.
+    std::string checkArchive(const std::string& archivePath, ShareArchive::Kind kind);
 
     // --- Audio: construction, timeline, render block, tempo (app/engine) ---
     // Restores the learned controller map from the app's preferences; the
@@ -177,6 +189,7 @@ private:
     // load: the catalogue keeps naming them, so a damaged song is never
     // dropped from it while its file may still be mended.
     std::vector<std::string> unreadableSongFiles_;
+    std::string importRefusal_;
     std::atomic<FrontPanelServices*> mainlayer_{nullptr};
 };
 

@@ -17,6 +17,8 @@
 #include "engine/store/TAVFile.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
+#include "platform/files/ReplacementJournal.h"
+#include "platform/plist/AtomicWrite.h"
 #include "platform/plist/Reader.h"
 #include "platform/plist/Writer.h"
 
@@ -44,8 +46,74 @@ void announcePatterns(const std::vector<int32_t>& patterns) {
     ChangeNotices::forThisProcess().announcePatternsSaved(patterns);
 }
 
+// Removes the staging folder when an import or a check ends, however it ends.
+struct StagingCleanup {
+    StagingCleanup() = default;
+    StagingCleanup(const StagingCleanup&) = delete;
+    StagingCleanup& operator=(const StagingCleanup&) = delete;
+    ~StagingCleanup() { ShareArchive::dropStaging(); }
+};
+
+template <class T>
+std::optional<T> refuse(std::string& reason, std::string text) {
+    reason = std::move(text);
+    return std::nullopt;
+}
+
+// The archive unpacked into "tmp" with an "info.plist" of one of `formats`.
+std::optional<ShareArchive::Info> unpackArchive(const std::string& path, std::initializer_list<std::string_view> formats,
+                                                std::string& reason) {
+    if (!ShareArchive::unpackToStaging(path, &reason)) return std::nullopt;
+    std::optional<ShareArchive::Info> info = ShareArchive::readInfo(&reason);
+    if (!info) return std::nullopt;
+    for (const std::string_view format : formats)
+        if (info->format == format) return info;
+    return refuse<ShareArchive::Info>(reason, "an archive of another kind (" + info->format + ")");
+}
+
+struct DecodedSong {
+    ShareArchive::Info info;
+    plist::Dictionary song;
+    std::map<int32_t, plist::Dictionary> patterns;  // by the archive's numbers
+    // Slots that were empty where the song was made: the archive has no
+    // member for them, and their positions stay on an empty slot.
+    std::set<int32_t> emptySlots;
+};
+
+struct DecodedBank {
+    std::map<int32_t, plist::Dictionary> patterns;
+    std::optional<plist::Dictionary> sampleCatalog;
+    bool hasSongs = false;
+};
+
+// The song and every pattern it names, decoded; the archive stays unpacked.
+std::optional<DecodedSong> decodeSong(const std::string& path, std::string& reason) {
+    std::optional<ShareArchive::Info> info = unpackArchive(path, {ShareArchive::kSongFormat}, reason);
+    if (!info) return std::nullopt;
+    auto songValue = info->record.find("SONG");
+    if (songValue == info->record.end() || !songValue->second.dictionary())
+        return refuse<DecodedSong>(reason, "the archive holds no song");
+    DecodedSong decoded{*info, *songValue->second.dictionary(), {}, {}};
+    const plist::Array* list = listOf(decoded.song);
+    if (!list) return refuse<DecodedSong>(reason, "the song has no pattern list");
+    for (const plist::Value& entry : *list) {
+        const std::optional<int32_t> n = userPatternOf(entry);
+        if (!n) return refuse<DecodedSong>(reason, "the song names a pattern that is no user pattern");
+        if (decoded.patterns.count(*n) || decoded.emptySlots.count(*n)) continue;
+        const fs::path member = ShareArchive::stagingFolder() / ShareArchive::patternMemberName(*n, "dat");
+        if (!TAVFile::fileExistsAtPath(member)) {
+            decoded.emptySlots.insert(*n);
+            continue;
+        }
+        std::optional<plist::Dictionary> pattern = ShareArchive::readScrambledPattern(member, info->id, &reason);
+        if (!pattern) return std::nullopt;
+        decoded.patterns[*n] = std::move(*pattern);
+    }
+    return decoded;
+}
+
 // Bank members "pat%.3d.<extension>" of "tmp", decoded; none when one fails.
-std::optional<std::map<int32_t, plist::Dictionary>> bankPatterns(const ShareArchive::Info& info) {
+std::optional<std::map<int32_t, plist::Dictionary>> bankPatterns(const ShareArchive::Info& info, std::string& reason) {
     const bool scrambled = info.format == ShareArchive::kBankFormat;
     const std::string_view extension = scrambled ? "dat" : "plist";
     std::map<int32_t, plist::Dictionary> patterns;
@@ -53,24 +121,82 @@ std::optional<std::map<int32_t, plist::Dictionary>> bankPatterns(const ShareArch
     for (const fs::directory_entry& file : fs::directory_iterator(ShareArchive::stagingFolder(), ec)) {
         const std::optional<int32_t> n = ShareArchive::patternMemberNumber(file.path().filename().string(), extension);
         if (!n) continue;
-        auto pattern = scrambled ? ShareArchive::readScrambledPattern(file.path(), info.id)
-                                 : ShareArchive::readPlainPattern(file.path());
+        auto pattern = scrambled ? ShareArchive::readScrambledPattern(file.path(), info.id, &reason)
+                                 : ShareArchive::readPlainDictionary(file.path(), &reason);
         if (!pattern) return std::nullopt;
         patterns[*n] = std::move(*pattern);
     }
-    if (ec) return std::nullopt;
+    if (ec) return refuse<std::map<int32_t, plist::Dictionary>>(reason, "the unpacked archive cannot be listed");
     return patterns;
 }
 
-std::optional<plist::Dictionary> readDictionary(const fs::path& path) {
+std::optional<DecodedBank> decodeBank(const std::string& path, std::string& reason) {
+    std::optional<ShareArchive::Info> info =
+        unpackArchive(path, {ShareArchive::kBankFormat, ShareArchive::kOldBankFormat}, reason);
+    if (!info) return std::nullopt;
+    std::optional<std::map<int32_t, plist::Dictionary>> patterns = bankPatterns(*info, reason);
+    if (!patterns) return std::nullopt;
+    DecodedBank decoded{std::move(*patterns), std::nullopt, false};
+    const fs::path staging = ShareArchive::stagingFolder();
+    const fs::path catalog = staging / "samples" / SampleCache::kCatalogueFileName;
     std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
-    std::optional<plist::Value> value = plist::readFile(path);
-    if (!value || !value->dictionary()) return std::nullopt;
-    return std::move(*value->dictionary());
+    if (fs::exists(fs::symlink_status(catalog, ec))) {
+        decoded.sampleCatalog = ShareArchive::readPlainDictionary(catalog, &reason);
+        if (!decoded.sampleCatalog) return std::nullopt;
+    }
+    decoded.hasSongs = TAVFile::isDirectory(staging / "songs") &&
+                       fs::is_regular_file(fs::symlink_status(staging / "songs" / SongFolder::kCatalogName, ec));
+    return decoded;
+}
+
+struct DecodedPattern {
+    ShareArchive::Info info;
+    plist::Dictionary pattern;
+};
+
+std::optional<DecodedPattern> decodePattern(const std::string& path, std::string& reason) {
+    std::optional<ShareArchive::Info> info =
+        unpackArchive(path, {ShareArchive::kPatternFormat, ShareArchive::kOldPatternFormat}, reason);
+    if (!info) return std::nullopt;
+    const fs::path staging = ShareArchive::stagingFolder();
+    std::optional<plist::Dictionary> pattern =
+        info->format == ShareArchive::kPatternFormat
+            ? ShareArchive::readScrambledPattern(staging / "pattern.dat", info->id, &reason)
+            : ShareArchive::readPlainDictionary(staging / "pattern.plist", &reason);
+    if (!pattern) return std::nullopt;
+    return DecodedPattern{std::move(*info), std::move(*pattern)};
+}
+
+// Puts the bank's pattern files and song folder in place of the user's in one
+// step: written beside them first, so a crash leaves the old bank or the new
+// one whole (the next start finishes a committed swap).
+bool replaceBankFiles(const DecodedBank& bank, std::string& reason) {
+    files::ReplacementJournal journal(ShareArchive::productFolder(), std::string(ShareArchive::kBankJournalName));
+    if (!journal.begin(&reason)) return false;
+    std::vector<std::string> replaced;
+    for (int32_t n = 0; n < kUserPatterns; ++n) replaced.push_back(PatternFiles::userPatternPath(n)->filename());
+    replaced.push_back(SongFolder::folder().filename());
+    for (const auto& [n, pattern] : bank.patterns) {
+        if (!plist::writeFileAtomic(journal.staged(replaced[std::size_t(n)]), pattern, &reason))
+            return journal.abandon(), false;
+    }
+    if (bank.hasSongs &&
+        !TAVFile::copyFile(ShareArchive::stagingFolder() / "songs", journal.staged(replaced.back())))
+        return reason = "cannot copy the archive's songs", journal.abandon(), false;
+    return journal.commit(replaced, &reason);
 }
 
 }  // namespace
+
+std::string AppEngine::checkArchive(const std::string& archivePath, ShareArchive::Kind kind) {
+    StagingCleanup cleanup;
+    std::string reason;
+    const bool readable = kind == ShareArchive::Kind::Song   ? decodeSong(archivePath, reason).has_value()
+                          : kind == ShareArchive::Kind::Bank ? decodeBank(archivePath, reason).has_value()
+                                                             : decodePattern(archivePath, reason).has_value();
+    if (readable) return {};
+    return reason.empty() ? "the archive cannot be read" : reason;
+}
 
 std::optional<std::string> AppEngine::exportSong(const std::string& name, int songIndex) {
     std::optional<plist::Dictionary> song = Songs().song(songIndex);
@@ -157,48 +283,29 @@ std::optional<std::string> AppEngine::exportPattern(const std::string& name) {
 }
 
 int AppEngine::importSong(const std::string& archivePath, int32_t startCode) {
-    if (!QBPatterns || !ShareArchive::unpackToStaging(archivePath)) return 0;
-    const std::optional<ShareArchive::Info> info = ShareArchive::readInfo();
-    auto songValue = info ? info->record.find("SONG") : plist::Dictionary::const_iterator{};
-    if (!info || info->format != ShareArchive::kSongFormat || songValue == info->record.end() ||
-        !songValue->second.dictionary())
-        return ShareArchive::dropStaging(), 0;
-    plist::Dictionary song = *songValue->second.dictionary();
-    const plist::Array* list = listOf(song);
-    if (!list) return ShareArchive::dropStaging(), 0;
-
-    // Decode every pattern the song names before anything is stored. A slot
-    // that was empty where the song was made has no member: its positions
-    // stay on an empty slot here.
-    std::map<int32_t, plist::Dictionary> patterns;
-    std::set<int32_t> emptySlots;
-    for (const plist::Value& entry : *list) {
-        const std::optional<int32_t> n = userPatternOf(entry);
-        if (!n) return ShareArchive::dropStaging(), 0;
-        if (patterns.count(*n) || emptySlots.count(*n)) continue;
-        const fs::path member = ShareArchive::stagingFolder() / ShareArchive::patternMemberName(*n, "dat");
-        if (!TAVFile::fileExistsAtPath(member)) {
-            emptySlots.insert(*n);
-            continue;
-        }
-        std::optional<plist::Dictionary> pattern = ShareArchive::readScrambledPattern(member, info->id);
-        if (!pattern) return ShareArchive::dropStaging(), 0;
-        patterns[*n] = std::move(*pattern);
-    }
+    importRefusal_.clear();
+    if (!QBPatterns) return 0;
+    StagingCleanup cleanup;
+    std::optional<DecodedSong> decoded = decodeSong(archivePath, importRefusal_);
+    if (!decoded) return 0;
+    plist::Dictionary& song = decoded->song;
+    std::map<int32_t, plist::Dictionary>& patterns = decoded->patterns;
+    const std::set<int32_t>& emptySlots = decoded->emptySlots;
+    const plist::Array list = *listOf(song);
     const int32_t needed = int32_t(patterns.size()) + (emptySlots.empty() ? 0 : 1);
-    if (!QBPatterns->hasEmptyUserPresets(needed)) return ShareArchive::dropStaging(), -1;
+    if (!QBPatterns->hasEmptyUserPresets(needed)) return -1;
 
     const int32_t real = realPatternNumber(startCode);
     int32_t start = real >= 0 && real < 257 ? real : 0;
     std::map<int32_t, int32_t> slots;
     std::vector<int32_t> stored;
     bool complete = true;
-    for (const plist::Value& entry : *list) {
+    for (const plist::Value& entry : list) {
         const int32_t n = *userPatternOf(entry);
         if (emptySlots.count(n)) continue;
         if (!slots.count(n)) {
             const int32_t slot = QBPatterns->getEmptyUserPreset(start);
-            if (slot < 0 || !PatternFiles::writeUserPattern(slot, patterns[n])) {
+            if (slot < 0 || !PatternFiles::writeUserPattern(slot, patterns[n], &importRefusal_)) {
                 complete = false;
                 break;
             }
@@ -216,7 +323,7 @@ int AppEngine::importSong(const std::string& archivePath, int32_t startCode) {
         for (int32_t n : emptySlots) slots[n] = empty;
     }
     plist::Array newList;
-    for (const plist::Value& entry : *list) {
+    for (const plist::Value& entry : list) {
         plist::Dictionary copy = *entry.dictionary();
         copy["#"] = int64_t(slots[*userPatternOf(entry)]);
         newList.emplace_back(std::move(copy));
@@ -239,62 +346,64 @@ int AppEngine::importSong(const std::string& archivePath, int32_t startCode) {
 }
 
 int AppEngine::importBank(const std::string& archivePath) {
-    if (!QBPatterns || !ShareArchive::unpackToStaging(archivePath)) return 0;
-    const std::optional<ShareArchive::Info> info = ShareArchive::readInfo();
-    if (!info || (info->format != ShareArchive::kBankFormat && info->format != ShareArchive::kOldBankFormat))
-        return ShareArchive::dropStaging(), 0;
-    const std::optional<std::map<int32_t, plist::Dictionary>> patterns = bankPatterns(*info);
-    const fs::path staging = ShareArchive::stagingFolder();
-    const std::optional<plist::Dictionary> sampleCatalog = readDictionary(staging / "samples" / "cat.plist");
-    const bool hasSongs = fs::exists(staging / "songs" / "cat.plist");
-    if (!patterns || (fs::exists(staging / "samples" / "cat.plist") && !sampleCatalog))
-        return ShareArchive::dropStaging(), 0;
+    importRefusal_.clear();
+    if (!QBPatterns) return 0;
+    StagingCleanup cleanup;
+    const std::optional<DecodedBank> bank = decodeBank(archivePath, importRefusal_);
+    if (!bank) return 0;
+    // The archive's samples join the pool first: should the import stop
+    // before its patterns are in place, they are only unused pool entries
+    // (dropped by the next clean-up); after, the patterns find them.
+    if (sampleCache && bank->sampleCatalog)
+        ArchiveSamples::mergeCatalog(*sampleCache, *bank->sampleCatalog, ShareArchive::stagingFolder() / "samples");
+    if (!replaceBankFiles(*bank, importRefusal_)) return 0;
 
-    deleteUserPatterns();
+    // Every slot may have changed: the running plug-ins reload them all.
+    std::vector<int32_t> slots(kUserPatterns);
+    for (int32_t n = 0; n < kUserPatterns; ++n) slots[std::size_t(n)] = n;
+    announcePatterns(slots);
+    // Queued: the voices belong to the render thread; samples still sounding
+    // until then are spared by the clean-up below.
+    safeAllSoundsOff();
+    if (sampleCache) {
+        sampleCache->recalculateDiskReferences();
+        sampleCache->deleteUnusedSamples();
+    }
     Songs().assign({});
-    TAVFile::deleteFile(SongFolder::folder());
-    std::vector<int32_t> imported;
-    for (const auto& [n, pattern] : *patterns)
-        if (PatternFiles::writeUserPattern(n, pattern)) imported.push_back(n);
-    announcePatterns(imported);
-    if (sampleCatalog && sampleCache) ArchiveSamples::mergeCatalog(*sampleCache, *sampleCatalog, staging / "samples");
-    if (hasSongs) TAVFile::copyFile(staging / "songs", SongFolder::folder());
-    loadSongs();  // without the archive's songs: one empty "New Song"
+    loadSongs();
     allSoundsOff();
     loadUserPatterns();
     if (sampleCache) sampleCache->recalculateDiskReferences();
-    ShareArchive::dropStaging();
     return 1;
 }
 
 int AppEngine::importPattern(const std::string& archivePath) {
+    importRefusal_.clear();
     const int32_t slot = patternNumber;
-    if (globals.SSongMode != 0 || !patterncodes::isUserSlot(slot) || !QBPatterns) return 0;
-    if (!ShareArchive::unpackToStaging(archivePath)) return 0;
-    const std::optional<ShareArchive::Info> info = ShareArchive::readInfo();
-    if (!info || (info->format != ShareArchive::kPatternFormat && info->format != ShareArchive::kOldPatternFormat))
-        return ShareArchive::dropStaging(), 0;
-    const fs::path staging = ShareArchive::stagingFolder();
-    const std::optional<plist::Dictionary> pattern =
-        info->format == ShareArchive::kPatternFormat
-            ? ShareArchive::readScrambledPattern(staging / "pattern.dat", info->id)
-            : ShareArchive::readPlainPattern(staging / "pattern.plist");
-    if (!pattern || !PatternFiles::writeUserPattern(slot, *pattern)) return ShareArchive::dropStaging(), 0;
+    if (globals.SSongMode != 0 || !patterncodes::isUserSlot(slot) || !QBPatterns) {
+        importRefusal_ = "the open pattern is no user pattern";
+        return 0;
+    }
+    StagingCleanup cleanup;
+    const std::optional<DecodedPattern> decoded = decodePattern(archivePath, importRefusal_);
+    if (!decoded || !PatternFiles::writeUserPattern(slot, decoded->pattern, &importRefusal_)) return 0;
+    const plist::Dictionary& pattern = decoded->pattern;
 
     if (sampleCache)
         for (const plist::Data& hash : ShareArchive::partSampleHashes(QBPatterns->exportPreset(slot)))
             sampleCache->referenceDiskSample(hash, -1);
-    QBPatterns->importPreset(slot, *pattern);
+    QBPatterns->importPreset(slot, pattern);
     announcePatterns({slot});
 
-    const plist::Value* count = info->record.count("SAMPLES") ? &info->record.at("SAMPLES") : nullptr;
+    const plist::Dictionary& record = decoded->info.record;
+    const plist::Value* count = record.count("SAMPLES") ? &record.at("SAMPLES") : nullptr;
     const std::optional<double> samples = count ? count->number() : std::nullopt;
+    const fs::path staging = ShareArchive::stagingFolder();
     if (sampleCache && samples && *samples > 0) {
         if (TAVFile::isDirectory(staging / "samples"))
             ArchiveSamples::addMissingSamples(*sampleCache, staging / "samples", 0);
-        for (const plist::Data& hash : ShareArchive::partSampleHashes(*pattern)) sampleCache->referenceDiskSample(hash, 1);
+        for (const plist::Data& hash : ShareArchive::partSampleHashes(pattern)) sampleCache->referenceDiskSample(hash, 1);
     }
-    ShareArchive::dropStaging();
     return 1;
 }
 

@@ -1,12 +1,11 @@
 #include "app/ShareArchive.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "app/ArchiveScrambler.h"
 #include "engine/store/TAVFile.h"
+#include "platform/files/ReplacementJournal.h"
 #include "platform/plist/AtomicWrite.h"
 #include "platform/plist/Reader.h"
 #include "platform/plist/Writer.h"
@@ -22,14 +21,29 @@ constexpr std::string_view kStagingName = "tmp";
 constexpr std::string_view kContentsName = "zip";
 constexpr int32_t kLastUserPattern = 255;
 
-std::vector<uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+bool fail(std::string* error, std::string reason) {
+    if (error) *error = std::move(reason);
+    return false;
 }
 
-std::optional<plist::Dictionary> dictionaryOf(std::optional<plist::Value> value) {
-    if (!value || !value->dictionary()) return std::nullopt;
-    return std::move(*value->dictionary());
+// The member as a regular file (no link); the reason names it otherwise.
+bool isMemberFile(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(path, ec))) return true;
+    return fail(error, "the archive has no file " + path.filename().string());
+}
+
+std::optional<plist::Dictionary> dictionaryOf(std::optional<plist::Value> value, const fs::path& member,
+                                              std::string* error) {
+    if (value && value->dictionary()) return std::move(*value->dictionary());
+    if (value) fail(error, member.filename().string() + " holds no dictionary");
+    return std::nullopt;
+}
+
+// A reader's reason names the staging path; the user knows the member.
+std::string memberReason(const fs::path& member, const std::string& reason) {
+    const std::string full = member.string() + ": ";
+    return member.filename().string() + ": " + (reason.starts_with(full) ? reason.substr(full.size()) : reason);
 }
 
 bool isPartSampleKey(const std::string& key) {
@@ -52,6 +66,11 @@ bool ShareArchive::resetStaging() {
 
 void ShareArchive::dropStaging() { TAVFile::deleteFile(stagingFolder()); }
 
+void ShareArchive::recoverInterruptedImports() {
+    files::ReplacementJournal::recover(productFolder(), std::string(kBankJournalName));
+    dropStaging();
+}
+
 uint32_t ShareArchive::newArchiveID() {
     static std::mt19937 generator{std::random_device{}()};
     const uint32_t random31 = std::uniform_int_distribution<uint32_t>(0, 0x7FFFFFFF)(generator);
@@ -73,25 +92,35 @@ std::optional<std::string> ShareArchive::packContents(const fs::path& archive) {
     return archive.string();
 }
 
-bool ShareArchive::unpackToStaging(const fs::path& archive) {
-    if (resetStaging() && zip::unzipInto(archive, stagingFolder())) return true;
+bool ShareArchive::unpackToStaging(const fs::path& archive, std::string* error) {
+    // Every member is a property list (info, patterns, songs, pool samples and
+    // their catalogue), so one past the property list budget could never be
+    // read: it is refused before anything is written.
+    zip::UnzipLimits limits;
+    limits.maxEntryBytes = plist::kMaxDocumentBytes;
+    std::string reason = "cannot create the staging folder";
+    if (resetStaging() && zip::unzipInto(archive, stagingFolder(), limits, &reason)) return true;
     dropStaging();
-    return false;
+    return fail(error, reason);
 }
 
 bool ShareArchive::writeInfo(const plist::Dictionary& record) {
     return plist::writeFileAtomic(contentsFolder() / kInfoName, record);
 }
 
-std::optional<ShareArchive::Info> ShareArchive::readInfo() {
-    std::optional<plist::Dictionary> record = dictionaryOf(plist::readFile(stagingFolder() / kInfoName));
-    if (!record) return std::nullopt;
+std::optional<ShareArchive::Info> ShareArchive::readInfo(std::string* error) {
+    const fs::path path = stagingFolder() / kInfoName;
+    if (!isMemberFile(path, error)) return std::nullopt;
+    std::string reason;
+    std::optional<plist::Dictionary> record = dictionaryOf(plist::readFile(path, &reason), path, &reason);
+    if (!record) return fail(error, memberReason(path, reason)), std::nullopt;
     const plist::Value* format = record->find("FMT") == record->end() ? nullptr : &record->at("FMT");
-    if (!format || !format->string()) return std::nullopt;
+    if (!format || !format->string()) return fail(error, "info.plist names no format"), std::nullopt;
     Info info{*format->string(), 0, {}};
     if (auto id = record->find("ID"); id != record->end()) {
         const std::optional<int64_t> value = id->second.integer();
-        if (!value || *value < 0 || *value > int64_t(UINT32_MAX)) return std::nullopt;
+        if (!value || *value < 0 || *value > int64_t(UINT32_MAX))
+            return fail(error, "info.plist holds an unusable archive ID"), std::nullopt;
         info.id = uint32_t(*value);
     }
     info.record = std::move(*record);
@@ -124,16 +153,23 @@ bool ShareArchive::writeScrambledPattern(const fs::path& path, const plist::Dict
     return plist::writeBytesAtomic(path, scrambled);
 }
 
-std::optional<plist::Dictionary> ShareArchive::readScrambledPattern(const fs::path& path, uint32_t id) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
-    return dictionaryOf(plist::parse(scrambleArchiveData(fileBytes(path), id)));
+std::optional<plist::Dictionary> ShareArchive::readScrambledPattern(const fs::path& path, uint32_t id,
+                                                                    std::string* error) {
+    if (!isMemberFile(path, error)) return std::nullopt;
+    std::string reason;
+    std::optional<std::vector<uint8_t>> bytes = plist::readFileBytes(path, &reason);
+    std::optional<plist::Dictionary> pattern =
+        bytes ? dictionaryOf(plist::parse(scrambleArchiveData(*bytes, id), &reason), path, &reason) : std::nullopt;
+    if (!pattern) fail(error, memberReason(path, reason));
+    return pattern;
 }
 
-std::optional<plist::Dictionary> ShareArchive::readPlainPattern(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
-    return dictionaryOf(plist::readFile(path));
+std::optional<plist::Dictionary> ShareArchive::readPlainDictionary(const fs::path& path, std::string* error) {
+    if (!isMemberFile(path, error)) return std::nullopt;
+    std::string reason;
+    std::optional<plist::Dictionary> pattern = dictionaryOf(plist::readFile(path, &reason), path, &reason);
+    if (!pattern) fail(error, memberReason(path, reason));
+    return pattern;
 }
 
 std::vector<plist::Data> ShareArchive::partSampleHashes(const plist::Dictionary& pattern) {

@@ -25,6 +25,11 @@ public:
     static constexpr std::string_view kPatternFormat = "VQ48PAT2";
     static constexpr std::string_view kOldPatternFormat = "VQ48PATT";
     static constexpr std::string_view kInfoName = "info.plist";
+    // The journal folder of a bank import, in the product folder.
+    static constexpr std::string_view kBankJournalName = ".bank-import";
+
+    // The kinds an archive's name gives ("<name>.<kind>.vq48").
+    enum class Kind { Song, Bank, Pattern };
 
     struct Info {
         std::string format;
@@ -38,6 +43,9 @@ public:
     // Deletes "tmp" with its contents and creates it again (empty).
     static bool resetStaging();
     static void dropStaging();
+    // At start, before anything is loaded: finishes or drops a bank import a
+    // crash interrupted and removes the staging folder.
+    static void recoverInterruptedImports();
 
     // A random seed with its top bit set.
     static uint32_t newArchiveID();
@@ -46,13 +54,14 @@ public:
     static std::filesystem::path archivePath(std::string_view name, std::string_view kind);
     // Zips "tmp/zip" into the archive, then deletes "tmp/zip" either way.
     static std::optional<std::string> packContents(const std::filesystem::path& archive);
-    // Unzips an archive into a fresh "tmp"; false (and "tmp" gone) on failure.
-    static bool unpackToStaging(const std::filesystem::path& archive);
+    // Unzips an archive into a fresh "tmp"; false (and "tmp" gone) on failure,
+    // also for a member larger than any property list may be.
+    static bool unpackToStaging(const std::filesystem::path& archive, std::string* error = nullptr);
 
     static bool writeInfo(const plist::Dictionary& record);
     // "info.plist" of "tmp" with a string "FMT" and, when present, an "ID"
     // that fits 32 bits; none otherwise.
-    static std::optional<Info> readInfo();
+    static std::optional<Info> readInfo(std::string* error = nullptr);
 
     // "pat%.3d.<extension>".
     static std::string patternMemberName(int32_t pattern, std::string_view extension);
@@ -61,8 +70,13 @@ public:
     static std::optional<int32_t> patternMemberNumber(std::string_view name, std::string_view extension);
 
     static bool writeScrambledPattern(const std::filesystem::path& path, const plist::Dictionary& pattern, uint32_t id);
-    static std::optional<plist::Dictionary> readScrambledPattern(const std::filesystem::path& path, uint32_t id);
-    static std::optional<plist::Dictionary> readPlainPattern(const std::filesystem::path& path);
+    // A pattern member (or the plain sample catalogue of a bank) as a
+    // dictionary; none, with the reason, for a missing member, a link, one
+    // too large or one that does not decode.
+    static std::optional<plist::Dictionary> readScrambledPattern(const std::filesystem::path& path, uint32_t id,
+                                                                 std::string* error = nullptr);
+    static std::optional<plist::Dictionary> readPlainDictionary(const std::filesystem::path& path,
+                                                                std::string* error = nullptr);
 
     // The digests of the pattern's part samples ("0smp" to "Fsmp"), in key
     // order, repeats kept.

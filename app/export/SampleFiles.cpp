@@ -1,10 +1,13 @@
 #include "app/export/SampleFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
+#include <iostream>
 
 #include "app/export/ExportFileName.h"
+#include "platform/audiofile/AudioFileReader.h"
 #include "platform/files/DataFolders.h"
 
 namespace tonvaro::samplefiles {
@@ -60,6 +63,18 @@ bool copyTree(const fs::path& source, const fs::path& target, bool audioOnly) {
 
 }  // namespace
 
+std::string decodeProblem(const fs::path& file) {
+    if (!isPlainFile(file)) return file.filename().string() + ": not a plain file";
+    std::string error;
+    std::optional<audiofile::AudioFileReader> reader = audiofile::AudioFileReader::open(file, &error);
+    std::array<float, 1024> first{};
+    if (reader && reader->info().frames > 0 &&
+        reader->readFloat(std::span(first).first(std::size_t(reader->info().channels)), &error).value_or(0) == 0)
+        reader.reset();
+    if (reader) return {};
+    return error.empty() ? file.filename().string() + ": no audio" : error;
+}
+
 bool isAcceptedAudio(const fs::path& file) {
     const std::string extension = lowerExtension(file);
     return extension == "wav" || extension == "aif" || extension == "aiff" || extension == "flac";
@@ -76,8 +91,14 @@ fs::path freeNameIn(const fs::path& folder, const std::string& name) {
 
 int importSamples(const std::vector<fs::path>& files) {
     int copied = 0;
-    for (const fs::path& file : files)
-        if (isAcceptedAudio(file) && copyInto(file, files::documentsFolder())) ++copied;
+    for (const fs::path& file : files) {
+        if (!isAcceptedAudio(file)) continue;
+        // The picker's messages only count; the reason goes to standard error.
+        if (const std::string problem = decodeProblem(file); !problem.empty())
+            std::cerr << "tonvaro: " << file.filename().string() << " not imported: " << problem << "\n";
+        else if (copyInto(file, files::documentsFolder()))
+            ++copied;
+    }
     return copied;
 }
 

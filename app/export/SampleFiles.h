@@ -17,12 +17,16 @@ namespace samplefiles {
 // "wav", "aif", "aiff" or "flac", in any letter case.
 bool isAcceptedAudio(const std::filesystem::path& file);
 
+// Why an audio file cannot be taken as a sample: empty when its header opens
+// and its first frames decode, else the reader's reason.
+std::string decodeProblem(const std::filesystem::path& file);
+
 // `name` in `folder`, or when that is taken the first free of "name-1.ext",
 // "name-2.ext", ...
 std::filesystem::path freeNameIn(const std::filesystem::path& folder, const std::string& name);
 
-// Copies each accepted audio file into the documents folder under its own
-// name (numbered when taken); how many were copied.
+// Copies each accepted audio file that decodes into the documents folder
+// under its own name (numbered when taken); how many were copied.
 int importSamples(const std::vector<std::filesystem::path>& files);
 
 // Copies a folder into the documents folder under its own name (numbered

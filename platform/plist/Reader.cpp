@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 #include "platform/plist/PlistNode.h"
@@ -107,8 +106,8 @@ std::optional<Value> parseOrExplain(std::span<const uint8_t> bytes, std::string&
         error = "empty input";
         return std::nullopt;
     }
-    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
-        error = "input too large";
+    if (bytes.size() > detail::kMaxBytes) {
+        error = detail::tooLarge();
         return std::nullopt;
     }
     auto text = reinterpret_cast<const char*>(bytes.data());
@@ -119,7 +118,7 @@ std::optional<Value> parseOrExplain(std::span<const uint8_t> bytes, std::string&
         if (!detail::checkBinaryStructure(bytes, error)) return std::nullopt;
         plist_from_bin(text, length, &root);
     } else {
-        if (!detail::checkXmlNesting(bytes, error)) return std::nullopt;
+        if (!detail::checkXmlStructure(bytes, error)) return std::nullopt;
         plist_from_xml(text, length, &root);
     }
     detail::NodePtr owner(root);
@@ -130,10 +129,15 @@ std::optional<Value> parseOrExplain(std::span<const uint8_t> bytes, std::string&
     return valueFrom(root, 0, error);
 }
 
+// Reads to the end, refusing a file that grows past the limit meanwhile.
 bool readAll(int fd, std::vector<uint8_t>& bytes, std::string& error) {
     uint8_t chunk[65536];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n > 0 && bytes.size() + std::size_t(n) > detail::kMaxBytes) {
+            error = detail::tooLarge();
+            return false;
+        }
         if (n > 0) {
             bytes.insert(bytes.end(), chunk, chunk + n);
         } else if (n == 0) {
@@ -157,6 +161,8 @@ bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& byte
         error = std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
         error = "not a regular file";
+    } else if (uint64_t(info.st_size) > detail::kMaxBytes) {
+        error = detail::tooLarge();  // refused before a byte is read
     } else {
         bytes.reserve(std::size_t(info.st_size));
         ok = readAll(fd, bytes, error);
@@ -172,6 +178,14 @@ std::optional<Value> parse(std::span<const uint8_t> bytes, std::string* error) {
     auto value = parseOrExplain(bytes, reason);
     if (!value && error) *error = reason;
     return value;
+}
+
+std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* error) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (readWholeFile(path, bytes, reason)) return bytes;
+    if (error) *error = path.string() + ": " + reason;
+    return std::nullopt;
 }
 
 std::optional<Value> readFile(const std::filesystem::path& path, std::string* error) {

@@ -12,6 +12,9 @@ std::string tooDeep() { return "nesting deeper than " + std::to_string(kMaxNesti
 
 bool isContainerTag(std::string_view name) { return name == "array" || name == "dict"; }
 
+// Every element of the document but its root "plist" becomes a node.
+bool isValueOrKeyTag(std::string_view name) { return !name.empty() && name != "plist"; }
+
 // Position just after `terminator` at or after `from`, npos when absent.
 std::size_t skipPast(std::string_view text, std::size_t from, std::string_view terminator) {
     std::size_t at = text.find(terminator, from);
@@ -20,7 +23,10 @@ std::size_t skipPast(std::string_view text, std::size_t from, std::string_view t
 
 }  // namespace
 
-bool checkXmlNesting(std::span<const uint8_t> bytes, std::string& error) {
+std::string tooLarge() { return "larger than " + std::to_string(kMaxBytes >> 20) + " MB"; }
+std::string tooManyValues() { return "more than " + std::to_string(kMaxValues) + " values"; }
+
+bool checkXmlStructure(std::span<const uint8_t> bytes, std::string& error) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // XML allows no NUL character; libplist would cut the text short there.
     if (text.find('\0') != std::string_view::npos) {
@@ -28,6 +34,7 @@ bool checkXmlNesting(std::span<const uint8_t> bytes, std::string& error) {
         return false;
     }
     std::size_t depth = 0;
+    uint64_t values = 0;
     std::size_t pos = 0;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
         std::string_view rest = text.substr(pos);
@@ -43,10 +50,17 @@ bool checkXmlNesting(std::span<const uint8_t> bytes, std::string& error) {
         if (end == std::string_view::npos) break;  // unterminated: the parser refuses it
         std::string_view tag = text.substr(pos + 1, end - pos - 1);
         pos = end + 1;
+        if (tag.starts_with('?') || tag.starts_with('!')) continue;  // declaration, document type
         bool closing = tag.starts_with('/');
         if (closing) tag.remove_prefix(1);
-        if (!closing && tag.ends_with('/')) continue;  // <array/> opens nothing
-        if (!isContainerTag(tag.substr(0, tag.find_first_of(" \t\r\n")))) continue;
+        const bool empty = !closing && tag.ends_with('/');
+        if (empty) tag.remove_suffix(1);
+        const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n"));
+        if (!closing && isValueOrKeyTag(name) && ++values > kMaxValues) {
+            error = tooManyValues();
+            return false;
+        }
+        if (empty || !isContainerTag(name)) continue;  // <array/> opens nothing
         if (closing) {
             if (depth > 0) --depth;
         } else if (++depth > kMaxNestingDepth) {
@@ -75,7 +89,7 @@ public:
         top_ = bigEndian(t + 16, 8);
         uint64_t tableAt = bigEndian(t + 24, 8);
         if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) return fail(error, malformed());
-        if (objectCount_ > kMaxBinaryValues) return fail(error, tooMany());
+        if (objectCount_ > kMaxValues) return fail(error, tooManyValues());
         if (objectCount_ == 0 || top_ >= objectCount_) return fail(error, malformed());
         if (tableAt < kHeader || tableAt > t || objectCount_ * offsetSize_ > t - tableAt) return fail(error, malformed());
         tableAt_ = tableAt;
@@ -114,7 +128,6 @@ public:
 
     static std::string malformed() { return "malformed binary property list"; }
     static std::string nulInString() { return "a string holds a NUL character"; }
-    static std::string tooMany() { return "more than " + std::to_string(kMaxBinaryValues) + " values"; }
     static bool fail(std::string& error, std::string text) {
         error = std::move(text);
         return false;
@@ -228,7 +241,7 @@ private:
         parent.levelsBelow = std::max(parent.levelsBelow, levels_[child]);
         parent.values += values_[child];
         if (stack_.size() + parent.levelsBelow > kMaxNestingDepth) return BinaryLayout::fail(error_, tooDeep());
-        if (parent.values > kMaxBinaryValues) return BinaryLayout::fail(error_, BinaryLayout::tooMany());
+        if (parent.values > kMaxValues) return BinaryLayout::fail(error_, tooManyValues());
         return true;
     }
 

@@ -57,7 +57,8 @@ std::optional<Entry> readEntry(unzFile archive, const UnzipLimits& limits, std::
     if (!path) fail(error, "entry name leaves the folder: " + std::string(text));
     else if (isLinkEntry(info)) fail(error, "entry is a link: " + std::string(text));
     else if (info.flag & 1) fail(error, "entry is encrypted: " + std::string(text));
-    else if (info.uncompressed_size > limits.maxEntryBytes) fail(error, "entry too large: " + std::string(text));
+    else if (info.uncompressed_size > limits.maxEntryBytes)
+        fail(error, "entry larger than " + std::to_string(limits.maxEntryBytes) + " bytes: " + std::string(text));
     else return Entry{*path, text.ends_with('/'), info.uncompressed_size};
     return std::nullopt;
 }
@@ -65,16 +66,18 @@ std::optional<Entry> readEntry(unzFile archive, const UnzipLimits& limits, std::
 std::optional<std::vector<Entry>> checkedEntries(unzFile archive, const UnzipLimits& limits, std::string* error) {
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) return fail(error, "unreadable archive"), std::nullopt;
-    if (global.number_entry > limits.maxEntries) return fail(error, "too many entries"), std::nullopt;
+    const std::string tooMany = "more than " + std::to_string(limits.maxEntries) + " entries";
+    if (global.number_entry > limits.maxEntries) return fail(error, tooMany), std::nullopt;
     std::vector<Entry> entries;
     uint64_t total = 0;
     for (int status = unzGoToFirstFile(archive); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(archive)) {
         if (status != UNZ_OK) return fail(error, "damaged archive directory"), std::nullopt;
-        if (entries.size() >= limits.maxEntries) return fail(error, "too many entries"), std::nullopt;
+        if (entries.size() >= limits.maxEntries) return fail(error, tooMany), std::nullopt;
         std::optional<Entry> entry = readEntry(archive, limits, error);
         if (!entry) return std::nullopt;
         total += entry->declaredBytes;
-        if (total > limits.maxTotalBytes) return fail(error, "archive contents too large"), std::nullopt;
+        if (total > limits.maxTotalBytes)
+            return fail(error, "contents larger than " + std::to_string(limits.maxTotalBytes) + " bytes"), std::nullopt;
         entries.push_back(std::move(*entry));
     }
     return entries;

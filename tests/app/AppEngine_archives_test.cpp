@@ -156,12 +156,76 @@ TEST_F(ArchivesTest, ForeignOrDamagedArchivesChangeNothing) {
     };
     for (const fs::path& archive : archives) {
         SCOPED_TRACE(archive.filename().string());
+        for (const auto kind : {ShareArchive::Kind::Bank, ShareArchive::Kind::Song, ShareArchive::Kind::Pattern})
+            EXPECT_FALSE(app->checkArchive(archive.string(), kind).empty());
         EXPECT_EQ(app->importBank(archive.string()), 0);
+        EXPECT_FALSE(app->importRefusal().empty());
         EXPECT_EQ(app->importSong(archive.string(), 0), 0);
+        EXPECT_FALSE(app->importRefusal().empty());
         EXPECT_EQ(app->importPattern(archive.string()), 0);
+        EXPECT_FALSE(app->importRefusal().empty());
         EXPECT_EQ(bytesOf(patternFile(3)), mineFile);
         EXPECT_EQ(stored(3), mine);
+        EXPECT_FALSE(fs::exists(ShareArchive::stagingFolder()));
     }
+    // The reason a user sees names what went wrong.
+    app->importPattern(zipOf({{"FMT", "VQ48SONG"}}).string());
+    EXPECT_EQ(app->importRefusal(), "an archive of another kind (VQ48SONG)");
+    std::string huge = "<plist><array>";
+    for (int i = 0; i < (1 << 20); ++i) huge += "<true/>";
+    app->importPattern(zipOf({}, {{"info.plist", huge + "</array></plist>"}}).string());
+    EXPECT_NE(app->importRefusal().find("info.plist: more than 1048576 values"), std::string::npos)
+        << app->importRefusal();
+}
+
+// Every import and every check leaves no staging folder behind, and a good
+// archive checks as good without changing anything.
+TEST_F(ArchivesTest, ImportsAndChecksLeaveNoStagingFolder) {
+    storeUserPattern(0, "Played");
+    Songs().assign({plist::Value(plist::Dictionary{{"NAME", "S"}, {"LIST", plist::Array{plist::Dictionary{{"#", 0}}}}})});
+    const fs::path song = keep(app->exportSong("S", 0));
+    const fs::path bank = keep(app->exportBank("B"));
+    const std::string before = bytesOf(patternFile(0));
+    EXPECT_EQ(app->checkArchive(song.string(), ShareArchive::Kind::Song), "");
+    EXPECT_EQ(app->checkArchive(bank.string(), ShareArchive::Kind::Bank), "");
+    EXPECT_NE(app->checkArchive(bank.string(), ShareArchive::Kind::Song), "");
+    EXPECT_FALSE(fs::exists(ShareArchive::stagingFolder()));
+    EXPECT_EQ(app->importSong(song.string(), 0), 2);
+    EXPECT_FALSE(fs::exists(ShareArchive::stagingFolder()));
+    EXPECT_EQ(app->importBank(bank.string()), 1);
+    EXPECT_FALSE(fs::exists(ShareArchive::stagingFolder()));
+    EXPECT_EQ(bytesOf(patternFile(0)), before);
+    EXPECT_FALSE(fs::exists(productFolder() / ShareArchive::kBankJournalName));
+}
+
+// A bank import written beside the user's bank: a crash before its commit
+// point leaves the old bank, after it the next start completes the new one.
+TEST_F(ArchivesTest, AnInterruptedBankImportIsFinishedOrDroppedAtTheNextStart) {
+    const std::string oldTwo = bytesOf(patternFile((storeUserPattern(2, "Old"), 2)));
+    storeUserPattern(5, "Old five");
+    const fs::path journal = productFolder() / ShareArchive::kBankJournalName;
+    const auto stage = [&] {
+        fs::create_directories(journal / "songs");
+        writeBytes(journal / "pat002.plist", "new two");
+        writeBytes(journal / "songs" / "cat.plist", "new songs");
+    };
+    stage();  // not committed: dropped
+    ShareArchive::recoverInterruptedImports();
+    EXPECT_EQ(bytesOf(patternFile(2)), oldTwo);
+    EXPECT_TRUE(fs::exists(patternFile(5)));
+    EXPECT_FALSE(fs::exists(journal));
+
+    stage();  // committed, and the move cut short after the first entry
+    plist::Array remove;
+    for (const char* name : {"pat002.plist", "pat005.plist", "songs"}) remove.emplace_back(name);
+    plist::writeFileAtomic(journal / "commit.plist",
+                           plist::Dictionary{{"replace", plist::Array{"pat002.plist", "songs"}}, {"remove", remove}});
+    fs::rename(journal / "pat002.plist", patternFile(2));
+    ShareArchive::recoverInterruptedImports();
+    EXPECT_EQ(bytesOf(patternFile(2)), "new two");
+    EXPECT_FALSE(fs::exists(patternFile(5)));
+    EXPECT_EQ(bytesOf(songsFolder() / "cat.plist"), "new songs");
+    EXPECT_FALSE(fs::exists(journal));
 }
 
 TEST_F(ArchivesTest, BankRoundTripReplacesTheUsersPatternsAndSongs) {

@@ -158,24 +158,30 @@ void unitStates() {
     seedText("state", "lv2-string", xml, "L");
 }
 
-// One archive of each kind, from the app's own export.
+// One archive of each kind, from the app's own export: four user patterns, a
+// song playing them and the bank holding both. Each export starts from an
+// empty staging folder, so each archive is read before the next is written.
 void shareArchives() {
     std::unique_ptr<AppEngine> app = QBDSP::create<AppEngine>();
     const std::vector<plist::Dictionary> patterns = factoryPatterns(1);
+    plist::Array positions;
     for (std::size_t n = 0; n < patterns.size(); ++n) {
         PatternFiles::writeUserPattern(int32_t(n), patterns[n]);
         QBPatterns->importPreset(int32_t(n), patterns[n]);
+        positions.push_back(plist::Dictionary{{"#", int64_t(n)}, {"S", 1}, {"E", 2}, {"M", 0}});
     }
+    const std::string file = "1234567890.plist";
+    Songs().assign(
+        {plist::Value(plist::Dictionary{{"NAME", "Seed"}, {"BPM", 124.0}, {"FILE", file}, {"LIST", positions}})});
+    app->saveSong(file);  // on disk, so the bank carries the songs folder
     app->loadDuduvaPattern(0);
     app->switchPattern();
-    const struct {
-        const char* name;
-        char selector;
-        std::optional<std::string> archive;
-    } kinds[] = {{"pattern", 0, app->exportPattern("Seed")}, {"song", 1, app->exportSong("Seed", 0)},
-                 {"bank", 2, app->exportBank("Seed")}};
-    for (const auto& kind : kinds)
-        if (kind.archive) seed("sharearchive", kind.name, readBytes(*kind.archive), std::string(1, kind.selector));
+    const auto keep = [](const char* name, char selector, const std::optional<std::string>& archive) {
+        if (archive) seed("sharearchive", name, readBytes(*archive), std::string(1, selector));
+    };
+    keep("pattern", 0, app->exportPattern("Seed"));
+    keep("song", 1, app->exportSong("Seed", 0));
+    keep("bank", 2, app->exportBank("Seed"));
 }
 
 }  // namespace

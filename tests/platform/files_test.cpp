@@ -12,6 +12,7 @@
 
 #include "platform/files/DataFolders.h"
 #include "platform/files/FileLock.h"
+#include "platform/files/Leftovers.h"
 #include "platform/files/Resources.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -120,6 +121,28 @@ TEST(Files, LockExcludesOtherProcessesWhileHeld) {
     }
     EXPECT_TRUE(anotherProcessCanLock(lockFile));
     EXPECT_FALSE(FileLock(root.path() / "missing" / "x.lock").held());
+}
+
+// Only the temporary files of atomic writes go, wherever a crash left them
+// below the folder, and nothing inside the folder kept out.
+TEST(Leftovers, OnlyAtomicWriteTemporariesAreRemoved) {
+    test::TempDataRoot root;
+    const fs::path base = root.path() / "data", kept = base / "documents";
+    const std::vector<fs::path> temporaries = {base / ".Preferences.plist.a1B2c3", base / "group" / ".Options.plist.XyZ789",
+                                               base / "group" / "Tonvaro" / "songs" / ".cat.plist.000000"};
+    const std::vector<fs::path> others = {base / "group" / "Options.plist", base / ".hidden",
+                                          base / "group" / ".cat.plist.12345",  // five letters: not mkostemp's
+                                          base / "group" / ".cat.plist.12345-", kept / ".mine.wav.abcdef"};
+    for (const auto& list : {temporaries, others})
+        for (const fs::path& file : list) {
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << "x";
+        }
+    fs::create_directories(base / "group" / ".folder.abcdef");
+    removeAtomicWriteLeftovers(base, kept);
+    for (const fs::path& file : temporaries) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : others) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(base / "group" / ".folder.abcdef")) << "only files";
 }
 
 }  // namespace

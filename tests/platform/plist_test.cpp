@@ -343,6 +343,36 @@ TEST(PlistRead, NestingUpToTheLimitReadsInBothFormats) {
     EXPECT_FALSE(parse(nestedBinaryArrays(limit + 1)));
 }
 
+// One budget for both formats: values counted before libplist builds its
+// tree (every key and value is one), and the size checked before a byte of a
+// file is read. The refusals name the limit.
+TEST(PlistRead, ValueAndSizeLimitsHoldForXmlAndBinary) {
+    auto trueArray = [](uint64_t items) {
+        std::string body = "<array>";
+        for (uint64_t i = 0; i < items; ++i) body += "<true/>";
+        return xmlDocument(body + "</array>");
+    };
+    EXPECT_TRUE(parse(bytesOf(trueArray(1000))));
+    std::string error;
+    EXPECT_FALSE(parse(bytesOf(trueArray(detail::kMaxValues)), &error));
+    EXPECT_NE(error.find(std::to_string(detail::kMaxValues)), std::string::npos) << error;
+    std::string keys = "<dict>";
+    for (uint64_t i = 0; i < detail::kMaxValues / 2; ++i) keys += "<key>k</key><true/>";
+    EXPECT_FALSE(parse(bytesOf(xmlDocument(keys + "</dict>")), &error)) << "keys count as values";
+
+    BinaryBuilder wide;
+    std::vector<std::size_t> items(detail::kMaxValues, wide.integer1(1));
+    EXPECT_FALSE(parse(wide.finish(wide.array(items)), &error));
+    EXPECT_NE(error.find(std::to_string(detail::kMaxValues)), std::string::npos) << error;
+
+    test::TempDataRoot root;
+    const std::filesystem::path huge = root.path() / "huge.plist";
+    std::filesystem::resize_file((std::ofstream(huge), huge), detail::kMaxBytes + 1);  // sparse: nothing to read
+    EXPECT_FALSE(readFile(huge, &error));
+    EXPECT_NE(error.find("64 MB"), std::string::npos) << error;
+    EXPECT_FALSE(readFileBytes(huge));
+}
+
 TEST(PlistFile, ReadErrorsNameTheFile) {
     test::TempDataRoot root;
     for (const auto& path : {root.path() / "missing.plist", root.path()}) {

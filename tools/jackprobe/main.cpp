@@ -13,6 +13,7 @@
 #include <string>
 #include <chrono>
 #include <thread>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -51,7 +52,7 @@ int copyPattern(const std::string& code, const char* slotText) {
     const auto* number = std::get_if<int32_t>(&reference.target);
     const int bankNumber = number ? *number / 4096 : 0;
     const int index = number ? *number % 4096 : -1;
-    const auto bank = bankNumber >= 1 ? PatternFiles::factoryBank(bankNumber) : nullptr;
+    const auto bank = bankNumber >= 1 ? PatternFiles::factoryBank(bankNumber) : std::nullopt;
     const plist::Dictionary* pattern =
         bank && index >= 0 && std::size_t(index) < bank->size() ? (*bank)[std::size_t(index)].dictionary() : nullptr;
     std::string error;

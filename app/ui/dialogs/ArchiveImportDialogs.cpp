@@ -28,6 +28,12 @@ std::string slotText(const char* format, int32_t slot) {
 // Beats.bank.vq48 gives Beats.
 std::string bankBaseName(const std::string& path) { return std::filesystem::path(path).stem().stem().string(); }
 
+// The failure's own text, with the reason the import gave beneath it.
+std::string failureText(const AppEngine& engine) {
+    const std::string text = "Unknown error occured during import.";
+    return engine.importRefusal().empty() ? text : text + "\n(" + engine.importRefusal() + ")";
+}
+
 void clearUndo(AppEngine& engine) {
     if (engine.undoMan) engine.undoMan->clear();
 }
@@ -75,7 +81,7 @@ void ArchiveImportDialogs::importBankFile(const std::string& path) {
                           TAVFile::synchronizeOptions();
                           leaveMenus();
                       } else {
-                          showAlert(alerts_, "Import Failed", "Unknown error occured during import.", {"Close"});
+                          showAlert(alerts_, "Import Failed", failureText(engine_), {"Close"});
                       }
                   }
                   deleteInbox();
@@ -94,12 +100,17 @@ void ArchiveImportDialogs::importPatternFile(const std::string& path) {
 }
 
 // The import writes into the current pattern: it waits until the new slot
-// has become current, so the previous pattern is never written over.
+// has become current, so the previous pattern is never written over. A
+// refused import goes back to the pattern that was open before.
 void ArchiveImportDialogs::importPatternToNew(const std::string& path) {
-    const int result = importPatternToNewSlot(engine_, path, [this](int32_t slot) {
+    const int32_t previous = engine_.patternNumber;
+    bool opened = false;
+    const int result = importPatternToNewSlot(engine_, path, [this, &opened](int32_t slot) {
         stopTransportIfPlaying();
         openPattern(slot);
+        opened = true;
     });
+    if (result != 1 && opened && previous >= 0) openPattern(previous);
     patternImportDone(result);
     deleteInbox();
 }
@@ -196,7 +207,7 @@ void ArchiveImportDialogs::patternImportDone(int result) {
                       {"OK"});
             break;
         case 0:
-            showAlert(alerts_, "Import Failed", "Unknown error occured during import.", {"Close"});
+            showAlert(alerts_, "Import Failed", failureText(engine_), {"Close"});
             break;
         default:
             break;

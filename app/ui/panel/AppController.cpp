@@ -94,7 +94,9 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
             midi_->connectLaunchPadDestination();
         }
     }
-    documents_ = std::make_unique<DocumentOpener>(*alerts_, *content_);
+    documents_ = std::make_unique<DocumentOpener>(
+        *alerts_, *content_,
+        [this](const std::string& path, ShareArchive::Kind kind) { return host_.engine().checkArchive(path, kind); });
     return scene_;
 }
 

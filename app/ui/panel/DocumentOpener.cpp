@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/export/SampleFiles.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/PanelContent.h"
 #include "app/ui/panel/PendingPatternImport.h"
@@ -58,7 +59,7 @@ void deleteInbox() { TAVFile::deleteDocumentSubfolder(kInbox); }
 
 fs::path staging() { return TAVFile::pathToGroupsFile("", kStaging); }
 
-// The sample files below a folder, hidden names and folders left out.
+// The sample files below a folder that decode, hidden names and folders left out.
 std::vector<fs::path> audioFilesBelow(const fs::path& folder) {
     std::vector<fs::path> found;
     std::error_code error;
@@ -69,7 +70,9 @@ std::vector<fs::path> audioFilesBelow(const fs::path& folder) {
             if (it->is_directory(error)) it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file(error) && isAudioExtension(extensionOf(it->path()))) found.push_back(it->path());
+        if (it->is_regular_file(error) && isAudioExtension(extensionOf(it->path())) &&
+            samplefiles::decodeProblem(it->path()).empty())
+            found.push_back(it->path());
     }
     return found;
 }
@@ -109,20 +112,32 @@ bool DocumentOpener::openReceived(const fs::path& received) {
 }
 
 // "<name>.<kind>.vq48": the part before the extension names the kind.
+// An archive that does not decode is refused before the user is asked
+// anything, and nothing but the received copy (removed) is touched.
 bool DocumentOpener::openArchive(const fs::path& file) {
     const fs::path stem = file.stem();
     if (stem.extension().empty() || stem.stem().empty()) return refuse("vq48");
-    const std::string kind = stem.extension().string().substr(1);
-    if (kind.find("bank") != std::string::npos) content_.importBankFile(file.string());
-    else if (kind.find("pattern") != std::string::npos) PendingPatternImport::shared().set(file.string());
-    else if (kind.find("song") != std::string::npos) content_.importSongFile(file.string());
+    const std::string name = stem.extension().string().substr(1);
+    std::optional<ShareArchive::Kind> kind;
+    if (name.find("bank") != std::string::npos) kind = ShareArchive::Kind::Bank;
+    else if (name.find("pattern") != std::string::npos) kind = ShareArchive::Kind::Pattern;
+    else if (name.find("song") != std::string::npos) kind = ShareArchive::Kind::Song;
     else return refuse("vq48");
+    if (const std::string problem = checkArchive_ ? checkArchive_(file.string(), *kind) : ""; !problem.empty()) {
+        refuseUnreadable("Import Failed", "Unknown error occured during import.", problem, "Close");
+        return true;
+    }
+    if (*kind == ShareArchive::Kind::Bank) content_.importBankFile(file.string());
+    else if (*kind == ShareArchive::Kind::Pattern) PendingPatternImport::shared().set(file.string());
+    else content_.importSongFile(file.string());
     return true;
 }
 
 void DocumentOpener::offerAudioFile(const fs::path& file) {
     const fs::path documents = TAVFile::pathToDocumentFile("");
     if (inside(file, documents) && !inside(file, TAVFile::pathToDocumentFile("", kInbox))) return;
+    if (const std::string problem = samplefiles::decodeProblem(file); !problem.empty())
+        return refuseUnreadable("Cannot Import!", "The file " + file.filename().string() + " cannot be read.", problem, "OK");
     const bool wavetable = extensionOf(file) == "wav" && looksLikeWavetable(file);
     const fs::path target = wavetable ? documents / "Wave" / file.filename() : documents / file.filename();
     const std::string title = wavetable ? "Import wavetable?" : "Import sample?";
@@ -206,6 +221,12 @@ void DocumentOpener::importZipContents(const std::vector<fs::path>& files, const
     alerts_.alert("Done!", std::to_string(moved) + " file(s) successully imported into folder ''" + name + "''.",
                   {"OK"});
     TAVFile::deleteFile(staging());
+}
+
+void DocumentOpener::refuseUnreadable(const std::string& title, const std::string& text, const std::string& reason,
+                                      const std::string& button) {
+    alerts_.alert(title, text + "\n(" + reason + ")", {button});
+    deleteInbox();
 }
 
 bool DocumentOpener::refuse(const std::string& extension) {

@@ -8,6 +8,7 @@
 
 #include "app/export/SampleFiles.h"
 #include "app/export/ShareDelivery.h"
+#include "platform/audiofile/AudioFileWriter.h"
 #include "platform/files/DataFolders.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -24,6 +25,15 @@ protected:
         const fs::path path = root.path() / "outside" / relative;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // A short real audio file of the container its name gives.
+    fs::path audio(const std::string& relative, audiofile::AudioContainer container = audiofile::AudioContainer::Wav) {
+        const fs::path path = root.path() / "outside" / relative;
+        fs::create_directories(path.parent_path());
+        auto writer = audiofile::AudioFileWriter::create(path, {container, audiofile::SampleEncoding::Pcm16, 1, 44100});
+        const std::vector<float> frames(64, 0.25f);
+        EXPECT_TRUE(writer && writer->write(std::span<const float>(frames)) && writer->commit());
         return path;
     }
     static std::vector<std::string> tree(const fs::path& folder) {
@@ -44,12 +54,15 @@ protected:
     test::TempDataRoot root;
 };
 
+// Only files that decode are taken: text named like audio is refused.
 TEST_F(SampleFilesTest, ImportedSamplesKeepTheirNamesAndAreNumberedWhenTaken) {
-    const fs::path kick = outside("kick.wav");
+    const fs::path kick = audio("kick.wav");
     const fs::path notes = outside("notes.txt");
-    EXPECT_EQ(samplefiles::importSamples({kick, notes, outside("loop.AIFF")}), 2);
+    const fs::path text = outside("x.wav", "seventeen bytes!\n");
+    EXPECT_EQ(samplefiles::importSamples({kick, notes, text, audio("loop.AIFF", audiofile::AudioContainer::Aiff)}), 2);
     EXPECT_EQ(samplefiles::importSamples({kick}), 1);
     EXPECT_EQ(samplefiles::importSamples({notes}), 0);
+    EXPECT_FALSE(samplefiles::decodeProblem(text).empty());
     EXPECT_EQ(tree(files::documentsFolder()), (std::vector<std::string>{"kick-1.wav", "kick.wav", "loop.AIFF"}));
 }
 
@@ -94,11 +107,12 @@ TEST_F(SampleFilesTest, CopiesForThePluginsReplaceAndDeletionsStayInTheDocuments
         << "the message shows whatever the outcome";
     EXPECT_FALSE(copied);
 
-    samplefiles::importSamples({sample});
-    EXPECT_FALSE(samplefiles::deleteDocument(sample)) << "outside the documents folder";
+    const fs::path decodable = audio("kick.wav");
+    EXPECT_EQ(samplefiles::importSamples({decodable}), 1);
+    EXPECT_FALSE(samplefiles::deleteDocument(decodable)) << "outside the documents folder";
     EXPECT_FALSE(samplefiles::deleteDocument(files::documentsFolder() / ".." / "outside" / "kick.wav"));
     EXPECT_FALSE(samplefiles::deleteDocument(files::documentsFolder()));
-    EXPECT_TRUE(fs::exists(sample));
+    EXPECT_TRUE(fs::exists(decodable));
     EXPECT_TRUE(samplefiles::deleteDocument(files::documentsFolder() / "kick.wav"));
     EXPECT_FALSE(fs::exists(files::documentsFolder() / "kick.wav"));
 }

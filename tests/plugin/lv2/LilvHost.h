@@ -4,6 +4,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
@@ -79,6 +80,26 @@ public:
     };
 
     // With `withWorker` false the host offers no worker.
+    // Restores property-list text as the unit's state, through the plug-in's
+    // state interface, as a host restoring a saved session does.
+    LV2_State_Status restoreStateText(Instance& in, const std::string& xml) {
+        const auto* state = static_cast<const LV2_State_Interface*>(
+            lilv_instance_get_extension_data(in.instance, LV2_STATE__interface));
+        if (!state) return LV2_STATE_ERR_NO_FEATURE;
+        struct Stored {
+            LilvHost* host;
+            const std::string* xml;
+        } stored{this, &xml};
+        auto retrieve = [](LV2_State_Handle h, uint32_t, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+            auto* s = static_cast<Stored*>(h);
+            *size = s->xml->size() + 1;
+            *type = s->host->map(LV2_ATOM__String);
+            *flags = LV2_STATE_IS_POD;
+            return s->xml->c_str();
+        };
+        return state->restore(lilv_instance_get_handle(in.instance), retrieve, &stored, 0, nullptr);
+    }
+
     Instance* instantiate(const char* uri, bool withMap = true, bool withWorker = true) {
         const LilvPlugin* p = plugin(uri);
         if (!p) return nullptr;

@@ -79,20 +79,7 @@ protected:
 
     // Restores property-list text through the plug-in's state interface.
     static LV2_State_Status restoreXml(LilvHost::Instance& in, LilvHost& host, const std::string& xml) {
-        const auto* state = static_cast<const LV2_State_Interface*>(
-            lilv_instance_get_extension_data(in.instance, LV2_STATE__interface));
-        struct Stored {
-            LilvHost* host;
-            const std::string* xml;
-        } stored{&host, &xml};
-        auto retrieve = [](LV2_State_Handle h, uint32_t, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
-            auto* s = static_cast<Stored*>(h);
-            *size = s->xml->size() + 1;
-            *type = s->host->map(LV2_ATOM__String);
-            *flags = LV2_STATE_IS_POD;
-            return s->xml->c_str();
-        };
-        return state->restore(lilv_instance_get_handle(in.instance), retrieve, &stored, 0, nullptr);
+        return host.restoreStateText(in, xml);
     }
 
     // The instance's saved state with `change` applied to it.
@@ -239,7 +226,13 @@ TEST_F(Lv2PluginThroughLilv, ForeignStateIsRefusedAndTheInstanceKeepsPlaying) {
         const char* type;
     };
     const char notXml[] = {'<', 'p', 'l', 'i', 's', 't', '>', '\x01'};  // no terminating zero
+    // A dictionary whose array holds two million values: past the budget of
+    // every property list, refused before it is parsed.
+    std::string huge = "<plist><dict><key>BIG</key><array>";
+    for (int i = 0; i < 2'000'000; ++i) huge += "<true/>";
+    huge += "</array></dict></plist>";
     const Stored cases[] = {
+        {&host, huge.c_str(), huge.size() + 1, LV2_ATOM__String},
         {&host, "not a property list", 20, LV2_ATOM__String},
         {&host, notXml, sizeof notXml, LV2_ATOM__String},
         {&host, "<plist><array/></plist>", 24, LV2_ATOM__String},

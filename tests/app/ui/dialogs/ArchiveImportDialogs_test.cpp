@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/ui/dialogs/ArchiveImportDialogs.h"
 #include "app/ui/panel/AppAlertView.h"
@@ -66,6 +67,25 @@ TEST_F(ArchiveImportDialogsTest, ImportToNewFillsTheFirstEmptySlotAndLeavesTheCu
     EXPECT_EQ(app->patternNumber, empty);
     EXPECT_FALSE(QBPatterns->isEmptyUserPreset(empty));
     EXPECT_EQ(stored(3), before);
+    EXPECT_FALSE(inboxExists());
+}
+
+// A corrupt archive that reaches the dialogs: its reason is shown beside the
+// failure's text, and the pattern that was open is open again.
+TEST_F(ArchiveImportDialogsTest, ARefusedImportToNewReportsWhyAndReopensThePattern) {
+    loadAndSwitch(*app, 3);
+    ASSERT_TRUE(app->savePattern(3));
+    const fs::path inbox = TAVFile::pathToDocumentFile("", "Inbox");
+    fs::create_directories(inbox);
+    std::ofstream(inbox / "Broken.pattern.vq48") << "PK not really";
+
+    dialogs->importPatternFile((inbox / "Broken.pattern.vq48").string());
+    ASSERT_TRUE(press(0));  // "Import to New"
+    EXPECT_EQ(topTitle(), "Import Failed");
+    const std::string message = presenter.topAlert()->alert()->message();
+    EXPECT_EQ(message.rfind("Unknown error occured during import.\n(", 0), 0u) << message;
+    EXPECT_GT(message.size(), std::string("Unknown error occured during import.\n()").size()) << message;
+    EXPECT_EQ(app->patternNumber, 3);
     EXPECT_FALSE(inboxExists());
 }
 

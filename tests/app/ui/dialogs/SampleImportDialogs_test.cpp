@@ -10,6 +10,7 @@
 #include "app/ui/dialogs/SampleImportDialogs.h"
 #include "app/ui/panel/AppAlertView.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
+#include "platform/audiofile/AudioFileWriter.h"
 #include "panel/ItemLists.h"
 #include "platform/files/DataFolders.h"
 #include "platform/sg/Node.h"
@@ -33,7 +34,9 @@ protected:
         wavfile::write(source / "kick.wav", silence, 64, 0, 48000);
         wavfile::write(source / "Drums" / "snare.wav", silence, 64, 0, 48000);
         std::ofstream(source / "Drums" / "notes.txt") << "text";
-        std::ofstream(source / "loop.flac") << "not really flac";
+        auto flac = audiofile::AudioFileWriter::create(
+            source / "loop.flac", {audiofile::AudioContainer::Flac, audiofile::SampleEncoding::Pcm16, 2, 48000});
+        EXPECT_TRUE(flac && flac->write(std::span<const float>(silence)) && flac->commit());
     }
 
     // Opens the picker for `tag` and picks `names` in the source folder.

@@ -54,6 +54,30 @@ struct RecordingPresenter : AlertPresenter {
     void present(std::shared_ptr<ui::AlertController> alert) override { shown.push_back(std::move(alert)); }
 };
 
+// A 16-bit mono WAV file of `frames` silent frames; with `wavetable`, a
+// "clm " chunk ahead of the format marks it as a 2048-sample wavetable.
+std::string wavBytes(uint32_t frames, bool wavetable = false) {
+    std::string bytes;
+    const auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes += char(v >> (8 * i)); };
+    const auto u16 = [&](uint16_t v) { bytes += char(v); bytes += char(v >> 8); };
+    const std::string clm = "<!>2048 00000000 wavetable test ";
+    bytes += "RIFF";
+    u32(uint32_t(4 + (wavetable ? 8 + clm.size() : 0) + 24 + 8 + frames * 2));
+    bytes += "WAVE";
+    if (wavetable) {
+        bytes += "clm ";
+        u32(uint32_t(clm.size()));
+        bytes += clm;
+    }
+    bytes += "fmt ";
+    u32(16);
+    u16(1), u16(1), u32(44100), u32(88200), u16(2), u16(16);
+    bytes += "data";
+    u32(frames * 2);
+    bytes.append(std::size_t(frames) * 2, '\0');
+    return bytes;
+}
+
 class DocumentOpenerTest : public ::testing::Test {
 protected:
     // A file of `bytes` bytes whose first bytes are `head`.
@@ -81,17 +105,21 @@ protected:
     RecordingPresenter presenter;
     AppAlerts alerts{mainThread, presenter};
     RecordingContent content;
-    DocumentOpener opener{alerts, content};
-    const std::string wavetableHead = "RIFF....WAVEclm wavetable 2048";
+    std::vector<std::string> checkedArchives;
+    std::string archiveProblem;
+    DocumentOpener opener{alerts, content, [this](const std::string& path, ShareArchive::Kind) {
+                              checkedArchives.push_back(path);
+                              return archiveProblem;
+                          }};
 };
 
 TEST_F(DocumentOpenerTest, AudioFilesAreOfferedAsSamplesOrWavetables) {
-    ASSERT_TRUE(opener.openFile(file("short.wav", wavetableHead, 1000)));
+    ASSERT_TRUE(opener.openFile(file("short.wav", wavBytes(400, true), 0)));
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0]->title(), "Import sample?") << "below 1024 bytes it is always a sample";
     shown()[0]->pressAction(1);  // Cancel
 
-    ASSERT_TRUE(opener.openFile(file("table.wav", wavetableHead, 4096)));
+    ASSERT_TRUE(opener.openFile(file("table.wav", wavBytes(2048, true), 0)));
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1]->title(), "Import wavetable?");
     EXPECT_EQ(shown()[1]->message(), "Import audio sample file\n''table.wav''\ninto the Wave folder?");
@@ -113,7 +141,7 @@ TEST_F(DocumentOpenerTest, AudioFilesAreOfferedAsSamplesOrWavetables) {
 TEST_F(DocumentOpenerTest, ASampleOfTheSameNameAsksForAnotherName) {
     fs::create_directories(TAVFile::pathToDocumentFile(""));
     std::ofstream(TAVFile::pathToDocumentFile("kick.wav")) << "old";
-    ASSERT_TRUE(opener.openFile(file("kick.wav", "RIFF", 2000)));
+    ASSERT_TRUE(opener.openFile(file("kick.wav", wavBytes(1000), 0)));
     shown()[0]->pressAction(0);
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1]->title(), "Sample already exists!");
@@ -139,8 +167,9 @@ TEST_F(DocumentOpenerTest, AZipWithoutVisibleSampleFilesImportsNothing) {
 TEST_F(DocumentOpenerTest, AZipOfSamplesGoesIntoTheFolderTheUserNames) {
     const fs::path folder = root.path() / "zipped";
     fs::create_directories(folder / "drums");
-    std::ofstream(folder / "drums" / "snare.WAV") << "RIFF";
-    std::ofstream(folder / "pad.aif") << "FORM";
+    std::ofstream(folder / "drums" / "snare.WAV") << wavBytes(100);
+    std::ofstream(folder / "pad.aif") << wavBytes(100);  // libsndfile goes by the content
+    std::ofstream(folder / "x.wav") << "just some text";
     const fs::path archive = root.path() / "outside" / "My Pack.zip";
     fs::create_directories(archive.parent_path());
     ASSERT_TRUE(zip::zipFolder(folder, archive));
@@ -153,6 +182,38 @@ TEST_F(DocumentOpenerTest, AZipOfSamplesGoesIntoTheFolderTheUserNames) {
     EXPECT_TRUE(fs::exists(TAVFile::pathToDocumentFile("pad.aif", "My Pack")));
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1]->message(), "2 file(s) successully imported into folder ''My Pack''.");
+}
+
+// A file that does not decode is refused with the reader's reason before
+// anything is offered: nothing reaches the documents, the Inbox copy goes.
+TEST_F(DocumentOpenerTest, AudioFilesThatDoNotDecodeAreRefusedWithTheReason) {
+    for (const char* name : {"x.wav", "x.aiff"}) {
+        SCOPED_TRACE(name);
+        const std::size_t before = shown().size();
+        ASSERT_TRUE(opener.openFile(file(name, "seventeen bytes!\n", 0)));
+        ASSERT_EQ(shown().size(), before + 1);
+        EXPECT_EQ(shown().back()->title(), "Cannot Import!");
+        EXPECT_NE(shown().back()->message().find(std::string("The file ") + name + " cannot be read.\n("),
+                  std::string::npos)
+            << shown().back()->message();
+        EXPECT_FALSE(fs::exists(TAVFile::pathToDocumentFile(name)));
+        EXPECT_FALSE(fs::exists(TAVFile::pathToDocumentFile("", "Inbox")));
+    }
+    EXPECT_EQ(content.sampleRefreshes, 0);
+}
+
+// An archive that does not decode never reaches an importer or a question.
+TEST_F(DocumentOpenerTest, ArchivesThatDoNotDecodeAreRefusedBeforeTheUserIsAsked) {
+    archiveProblem = "info.plist: more than 1048576 values";
+    ASSERT_TRUE(opener.openFile(file("broken.song.vq48", "PK", 10)));
+    ASSERT_TRUE(opener.openFile(file("broken.bank.vq48", "PK", 10)));
+    EXPECT_EQ(checkedArchives.size(), 2u);
+    EXPECT_TRUE(content.songs.empty());
+    EXPECT_TRUE(content.banks.empty());
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0]->title(), "Import Failed");
+    EXPECT_EQ(shown()[0]->message(), "Unknown error occured during import.\n(" + archiveProblem + ")");
+    EXPECT_FALSE(fs::exists(TAVFile::pathToDocumentFile("", "Inbox")));
 }
 
 TEST_F(DocumentOpenerTest, ArchivesGoByTheKindBeforeTheirExtension) {

@@ -158,10 +158,15 @@ TEST_F(MainLayerTest, AThousandChangedParametersReachTheControlsInOneFrame) {
 
 TEST_F(MainLayerTest, APatternArchiveGivenAtStartIsImportedWithinTenFrames) {
     auto app = start();
-    // What the archive holds is the importer's business; the spine hands it over.
+    // An archive that decodes (one that does not is refused at once): the
+    // app's own export of user pattern 0.
+    engine().loadDuduvaPattern(0);
+    engine().switchPattern();
+    const std::optional<std::string> exported = engine().exportPattern("mine");
+    ASSERT_TRUE(exported);
     const auto archive = TAVFile::pathToDocumentFile("mine.pattern.vq48", "given");
     TAVFile::checkFolderAtPath(archive.parent_path());
-    std::ofstream(archive) << "PK";
+    std::filesystem::rename(*exported, archive);
     ASSERT_TRUE(app->openDocument(archive.string()));
     frames(9);
     EXPECT_TRUE(content->importedArchives().empty());
