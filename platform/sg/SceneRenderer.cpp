@@ -46,6 +46,15 @@ bool SceneRenderer::render() {
         cairo_region_destroy(damage);
         damage = cairo_region_create_rectangle(&whole);
         repaintAll_ = false;
+    } else if (cairo_region_num_rectangles(damage) > kMaxClipRectangles) {
+        // A clip of many rectangles sends every paint through cairo's slow
+        // mask path; past a few, repainting their bounding box is much
+        // cheaper. The box becomes the damage, so that every node it clears
+        // is drawn again and the view copies all of it.
+        cairo_rectangle_int_t box;
+        cairo_region_get_extents(damage, &box);
+        cairo_region_destroy(damage);
+        damage = cairo_region_create_rectangle(&box);
     }
     bool drew = !cairo_region_is_empty(damage);
     if (drew) {
@@ -101,19 +110,10 @@ void SceneRenderer::addDamage(cairo_region_t* damage, const Rect& sceneBounds) c
 
 void SceneRenderer::paint(const cairo_region_t* damage) {
     cairo_t* cr = cairo_create(image_.surface());
-    // A clip of many rectangles sends every paint through cairo's slow mask
-    // path; past a few, repainting their bounding box is much cheaper.
-    const int count = cairo_region_num_rectangles(damage);
-    if (count > kMaxClipRectangles) {
+    for (int i = 0, count = cairo_region_num_rectangles(damage); i < count; ++i) {
         cairo_rectangle_int_t r;
-        cairo_region_get_extents(damage, &r);
+        cairo_region_get_rectangle(damage, i, &r);
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(damage, i, &r);
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        }
     }
     cairo_clip(cr);
     Color bg = scene_->backgroundColor();
