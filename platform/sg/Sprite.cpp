@@ -73,6 +73,7 @@ void Sprite::setContentSize(Size size) {
 }
 
 void Sprite::useNaturalSize() {
+    if (!size_) return;
     size_.reset();
     setNeedsLayout();
 }
@@ -92,26 +93,31 @@ void Sprite::setColorBlendFactor(double factor) {
 }
 
 void Sprite::setBlendMode(BlendMode mode) {
+    if (blendMode_ == mode) return;
     blendMode_ = mode;
     setNeedsDisplay();
 }
 
 void Sprite::setFlipX(bool flip) {
+    if (flipX_ == flip) return;
     flipX_ = flip;
     setNeedsDisplay();
 }
 
 void Sprite::setFlipY(bool flip) {
+    if (flipY_ == flip) return;
     flipY_ = flip;
     setNeedsDisplay();
 }
 
 void Sprite::setCenterRect(const Rect& unitRect) {
+    if (centerRect_ == unitRect) return;
     centerRect_ = unitRect;
     setNeedsDisplay();
 }
 
 void Sprite::setSliceScaling(SliceScaling scaling) {
+    if (sliceScaling_ == scaling) return;
     sliceScaling_ = scaling;
     setNeedsDisplay();
 }
