@@ -26,10 +26,17 @@ out="${3:-$scratch/shots}"
 mkdir -p "$out"
 server="tonvaro-cpu-$$"
 pids=()
+# stop PID: ends a process it started; jalv.gtk3's JACK client may hang in
+# closing on this server, so it is killed after a few seconds.
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
   local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do stop "$pid"; done
   [[ "$out" == "$scratch"/* ]] || rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -100,7 +107,7 @@ read -r play_x play_y <<<"${TONVARO_APP_PLAY_AT:-169 386}"
 xdotool mousemove --window "$window" "$play_x" "$play_y" click 1
 sleep 2
 measure "app playing" "$app" "$window"
-kill "$app"; wait "$app" 2>/dev/null || true
+stop "$app"
 
 # The plug-in's panel in jalv.gtk3 at its first size (1024 x 716 pixels).
 client=tonvaro_cpu
@@ -119,7 +126,7 @@ measure "jalv.gtk3 panel stopped" "$jalv" "$window"
 xdotool mousemove --window "$window" 161 354 click 1
 sleep 2
 measure "jalv.gtk3 panel playing" "$jalv" "$window"
-kill "$jalv"; wait "$jalv" 2>/dev/null || true
+stop "$jalv"
 
 if command -v hydrogen >/dev/null; then
   hydrogen --driver jack >"$scratch/hydrogen.log" 2>&1 &
