@@ -3,7 +3,7 @@
 // requests, offline watch, meters, refresh ring, buttons) followed by the
 // render. One case repaints everything (a full frame, as after the view is
 // shown or resized); one moves only the current part's meter and the
-// screen's part meters; one leaves the engine as it is.
+// screen's part meters; one leaves the engine as it is and must draw nothing.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/QBDSP.h"
@@ -55,10 +55,13 @@ void BM_PanelMetersOnlyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelMetersOnlyFrame)->Unit(benchmark::kMicrosecond);
 
+// Stopped, with nothing animating: the selected pad's big light, which
+// flickers for as long as it is lit, is put out.
 void BM_PanelIdleFrame(benchmark::State& state) {
     files::ScratchDataRoot root;
     auto fixture = PanelFixture::forState("panel", kPixelScale);
     fixture->unit().qbdsp()->playMode = 0;
+    fixture->panel().lightSelectedPad(-1);
     for (int i = 0; i < 64; ++i) {
         stampRender(*fixture);
         fixture->advanceFrame();

@@ -7,6 +7,7 @@
 namespace tonvaro::sg {
 
 void ClipNode::setClipRectangle(std::optional<Rect> rect) {
+    if (rect == rect_) return;
     rect_ = rect;
     setNeedsLayout();
 }

@@ -13,6 +13,7 @@ void ColorRect::setColor(const Color& color) {
 }
 
 void ColorRect::setBlendMode(BlendMode mode) {
+    if (mode == blendMode_) return;
     blendMode_ = mode;
     setNeedsDisplay();
 }

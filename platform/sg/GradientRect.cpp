@@ -12,12 +12,14 @@ GradientRect::GradientRect(const Color& start, const Color& end, Point direction
 }
 
 void GradientRect::setColors(const Color& start, const Color& end) {
+    if (start == start_ && end == end_) return;
     start_ = start;
     end_ = end;
     setNeedsDisplay();
 }
 
 void GradientRect::setDirection(Point direction) {
+    if (direction == direction_) return;
     direction_ = direction;
     setNeedsDisplay();
 }

@@ -61,6 +61,7 @@ void Label::setHorizontalAlignment(HorizontalAlignment alignment) {
 }
 
 void Label::setVerticalAlignment(VerticalAlignment alignment) {
+    if (alignment == vertical_) return;
     vertical_ = alignment;
     setNeedsLayout();
 }

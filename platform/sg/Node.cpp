@@ -29,6 +29,7 @@ void Node::addChild(std::shared_ptr<Node> child) {
     if (child->parent_) child->removeFromParent();
     child->parent_ = this;
     child->cache_ = RenderCache{};
+    addActionNodes(child->actionNodes_);
     children_.push_back(std::move(child));
     drawOrderValid_ = false;
     cache_.subtreeChanged = true;
@@ -38,6 +39,7 @@ void Node::addChild(std::shared_ptr<Node> child) {
 void Node::detachChild(Node& child) {
     cache_.removedBounds = cache_.removedBounds.united(child.cache_.subtreeBounds);
     child.cache_ = RenderCache{};
+    addActionNodes(-child.actionNodes_);
     child.parent_ = nullptr;
     drawOrderValid_ = false;
     cache_.subtreeChanged = true;
@@ -257,7 +259,9 @@ void Node::run(const Action& action, std::function<void()> completion) {
     running->impl = action.instantiate();
     running->completion = std::move(completion);
     running->impl->start(*this);
+    const bool hadActions = !actions_.empty();
     actions_.push_back(std::move(running));
+    actionsMayHaveEmptied(hadActions);
     setNeedsDisplay();
 }
 
@@ -277,14 +281,28 @@ bool Node::hasActionForKey(std::string_view key) const {
 }
 
 void Node::removeActionForKey(std::string_view key) {
+    const bool hadActions = !actions_.empty();
     for (auto& a : actions_)
         if (a->key == key) a->done = true;
     std::erase_if(actions_, [](const auto& a) { return a->done; });
+    actionsMayHaveEmptied(hadActions);
 }
 
 void Node::removeAllActions() {
+    const bool hadActions = !actions_.empty();
     for (auto& a : actions_) a->done = true;
     actions_.clear();
+    actionsMayHaveEmptied(hadActions);
+}
+
+void Node::actionsMayHaveEmptied(bool hadActions) {
+    const bool hasActions = !actions_.empty();
+    if (hasActions != hadActions) addActionNodes(hasActions ? 1 : -1);
+}
+
+void Node::addActionNodes(int delta) {
+    if (delta == 0) return;
+    for (Node* n = this; n; n = n->parent_) n->actionNodes_ += delta;
 }
 
 void Node::updateActions(double dt) {
@@ -302,7 +320,9 @@ void Node::updateActions(double dt) {
             if (running->completion) completions.push_back(std::move(running->completion));
         }
     }
+    const bool hadActions = !actions_.empty();
     std::erase_if(actions_, [](const auto& a) { return a->done; });
+    actionsMayHaveEmptied(hadActions);
     for (auto& completion : completions) completion();
 }
 

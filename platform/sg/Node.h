@@ -146,6 +146,9 @@ public:
     void removeAllActions();
     // Advances this node's actions (the scene calls it for every node).
     void updateActions(double dt);
+    // How many nodes of this subtree, this one included, have actions
+    // running: the scene's frame step skips subtrees without any.
+    int actionNodesInSubtree() const { return actionNodes_; }
 
     // Drawing: own content in node space, with the context's cairo matrix
     // already mapping node space to device pixels.
@@ -189,6 +192,10 @@ private:
 
     void markAncestorsChanged();
     void detachChild(Node& child);
+    // Keeps actionNodes_ of this node and its ancestors in step after the
+    // action list went from empty to not, or back.
+    void actionsMayHaveEmptied(bool hadActions);
+    void addActionNodes(int delta);
 
     Node* parent_ = nullptr;
     std::vector<std::shared_ptr<Node>> children_;
@@ -209,6 +216,7 @@ private:
     bool hidden_ = false;
 
     std::vector<std::shared_ptr<RunningAction>> actions_;
+    int actionNodes_ = 0;
     RenderCache cache_;
 };
 

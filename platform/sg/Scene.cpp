@@ -26,13 +26,15 @@ void Scene::update(double dt) {
     updateSubtreeActions(*this, dt);
 }
 
+// Only subtrees with running actions are walked, so a frame where nothing
+// animates visits no node.
 void Scene::updateSubtreeActions(Node& node, double dt) {
     node.updateActions(dt);
-    if (node.children().empty()) return;
+    if (node.actionNodesInSubtree() == 0 || node.children().empty()) return;
     // Actions may detach nodes mid-walk; walk a copy that keeps them alive.
     auto children = node.children();
     for (auto& child : children)
-        if (child->parent() == &node) updateSubtreeActions(*child, dt);
+        if (child->parent() == &node && child->actionNodesInSubtree() > 0) updateSubtreeActions(*child, dt);
 }
 
 bool Scene::needsRedraw() const { return hasPendingChanges(); }

@@ -10,8 +10,8 @@ namespace tonvaro::sg {
 namespace {
 // Above this share of the image, one full repaint is cheaper than many clips.
 constexpr double kFullRepaintShare = 0.6;
-// Above this many damaged rectangles, their bounding box is clipped instead.
-constexpr int kMaxClipRectangles = 8;
+// Above this many damaged rectangles, their bounding box is repainted instead.
+constexpr int kMaxPasses = 32;
 
 int64_t regionArea(const cairo_region_t* region) {
     int64_t area = 0;
@@ -46,6 +46,14 @@ bool SceneRenderer::render() {
         cairo_region_destroy(damage);
         damage = cairo_region_create_rectangle(&whole);
         repaintAll_ = false;
+    } else if (cairo_region_num_rectangles(damage) > kMaxPasses) {
+        // Past many passes, one over their bounding box is cheaper. The box
+        // becomes the damage, so that every node it clears is drawn again
+        // and the view copies all of it.
+        cairo_rectangle_int_t box;
+        cairo_region_get_extents(damage, &box);
+        cairo_region_destroy(damage);
+        damage = cairo_region_create_rectangle(&box);
     }
     bool drew = !cairo_region_is_empty(damage);
     if (drew) {
@@ -101,21 +109,25 @@ void SceneRenderer::addDamage(cairo_region_t* damage, const Rect& sceneBounds) c
 
 void SceneRenderer::paint(const cairo_region_t* damage) {
     cairo_t* cr = cairo_create(image_.surface());
-    // A clip of many rectangles sends every paint through cairo's slow mask
-    // path; past a few, repainting their bounding box is much cheaper.
-    const int count = cairo_region_num_rectangles(damage);
-    if (count > kMaxClipRectangles) {
+    // One pass per damaged rectangle: a clip of one pixel-aligned rectangle
+    // keeps cairo on its fast paths, where a clip of many sends every paint
+    // through a mask; each pass draws only the nodes that reach its rectangle.
+    for (int i = 0, count = cairo_region_num_rectangles(damage); i < count; ++i) {
         cairo_rectangle_int_t r;
-        cairo_region_get_extents(damage, &r);
+        cairo_region_get_rectangle(damage, i, &r);
+        cairo_region_t* piece = cairo_region_create_rectangle(&r);
+        cairo_save(cr);
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(damage, i, &r);
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        }
+        cairo_clip(cr);
+        paintPass(cr, piece);
+        cairo_restore(cr);
+        cairo_region_destroy(piece);
     }
-    cairo_clip(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(image_.surface());
+}
+
+void SceneRenderer::paintPass(cairo_t* cr, const cairo_region_t* damage) {
     Color bg = scene_->backgroundColor();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
@@ -124,8 +136,6 @@ void SceneRenderer::paint(const cairo_region_t* damage) {
     DrawContext context(cr, sceneToDevice(), scene_->scaleFactor(), damage);
     // The scene is the root: its own placement does not move it.
     scene_->draw(context);
-    cairo_destroy(cr);
-    cairo_surface_flush(image_.surface());
 }
 
 }  // namespace tonvaro::sg

@@ -15,26 +15,31 @@ void Shape::setStyle(const ShapeStyle& style) {
 }
 
 void Shape::setFillColor(const Color& color) {
+    if (color == style_.fill) return;
     style_.fill = color;
     setNeedsLayout();
 }
 
 void Shape::setStrokeColor(const Color& color) {
+    if (color == style_.stroke) return;
     style_.stroke = color;
     setNeedsLayout();
 }
 
 void Shape::setLineWidth(double width) {
+    if (width == style_.lineWidth) return;
     style_.lineWidth = width;
     setNeedsLayout();
 }
 
 void Shape::setAntialiased(bool antialiased) {
+    if (antialiased == style_.antialiased) return;
     style_.antialiased = antialiased;
     setNeedsDisplay();
 }
 
 void Shape::setBlendMode(BlendMode mode) {
+    if (mode == blendMode_) return;
     blendMode_ = mode;
     setNeedsDisplay();
 }

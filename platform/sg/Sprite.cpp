@@ -39,6 +39,14 @@ cairo_surface_t* makeTinted(cairo_surface_t* region, const Color& tint, double f
     return out;
 }
 
+// Panels set the frame they show on every frame; the same picture again
+// changes nothing and must not cost a repaint.
+bool sameFrame(const std::optional<SpriteFrame>& a, const std::optional<SpriteFrame>& b) {
+    if (!a || !b) return !a && !b;
+    return a->texture == b->texture && a->pixelRect == b->pixelRect && a->rotated == b->rotated &&
+           a->offset == b->offset && a->sourceSize == b->sourceSize;
+}
+
 }  // namespace
 
 Sprite::Sprite() { setAnchorPoint({0.5, 0.5}); }
@@ -46,6 +54,7 @@ Sprite::Sprite() { setAnchorPoint({0.5, 0.5}); }
 Sprite::Sprite(SpriteFrame frame) : Sprite() { setSpriteFrame(std::move(frame)); }
 
 void Sprite::setSpriteFrame(std::optional<SpriteFrame> frame) {
+    if (sameFrame(frame, frame_)) return;
     frame_ = std::move(frame);
     if (frame_) frame_->regionSurface();
     dropTintCache();
@@ -64,6 +73,7 @@ void Sprite::setContentSize(Size size) {
 }
 
 void Sprite::useNaturalSize() {
+    if (!size_) return;
     size_.reset();
     setNeedsLayout();
 }
@@ -83,26 +93,31 @@ void Sprite::setColorBlendFactor(double factor) {
 }
 
 void Sprite::setBlendMode(BlendMode mode) {
+    if (blendMode_ == mode) return;
     blendMode_ = mode;
     setNeedsDisplay();
 }
 
 void Sprite::setFlipX(bool flip) {
+    if (flipX_ == flip) return;
     flipX_ = flip;
     setNeedsDisplay();
 }
 
 void Sprite::setFlipY(bool flip) {
+    if (flipY_ == flip) return;
     flipY_ = flip;
     setNeedsDisplay();
 }
 
 void Sprite::setCenterRect(const Rect& unitRect) {
+    if (centerRect_ == unitRect) return;
     centerRect_ = unitRect;
     setNeedsDisplay();
 }
 
 void Sprite::setSliceScaling(SliceScaling scaling) {
+    if (sliceScaling_ == scaling) return;
     sliceScaling_ = scaling;
     setNeedsDisplay();
 }

@@ -1,6 +1,7 @@
 #include "platform/sg/Window.h"
 
 #include <cmath>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -22,6 +23,10 @@ std::unique_ptr<Window> Window::open(Director& director, const Options& options,
     }
     // Touches arrive as fingers; no synthetic mouse events for them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The scene is drawn in software already: the window's pixels go to the
+    // display as they are, not through an OpenGL texture that a machine
+    // without a graphics card would draw with a software rasteriser.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -197,15 +202,22 @@ bool Window::present() {
     const cairo_region_t* damage = sceneRenderer_->lastDamage();
     const unsigned char* data = cairo_image_surface_get_data(image.surface());
     int stride = cairo_image_surface_get_stride(image.surface());
+    // Only the damaged rectangles are copied and sent to the display: the
+    // software renderer draws straight into the window's own surface.
+    const double k = options_.windowScale;
+    std::vector<SDL_Rect> shown;
     for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
         cairo_rectangle_int_t r;
         cairo_region_get_rectangle(damage, i, &r);
         SDL_Rect area{r.x, r.y, r.width, r.height};
         SDL_UpdateTexture(texture_, &area, data + r.y * stride + r.x * 4, stride);
+        const int x0 = int(std::floor(r.x * k)), y0 = int(std::floor(r.y * k));
+        SDL_Rect to{x0, y0, int(std::ceil((r.x + r.width) * k)) - x0, int(std::ceil((r.y + r.height) * k)) - y0};
+        SDL_RenderCopy(renderer_, texture_, &area, &to);
+        shown.push_back(to);
     }
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, shown.data(), int(shown.size()));
     return true;
 }
 

@@ -60,6 +60,9 @@ std::unique_ptr<Lv2PanelWindow> Lv2PanelWindow::open(unsigned long parent, std::
     std::unique_ptr<Lv2PanelWindow> window(new Lv2PanelWindow(display, parent, std::move(clock)));
     const unsigned long black = BlackPixel(display, DefaultScreen(display));
     window->window_ = XCreateSimpleWindow(display, parent, 0, 0, kDefaultWidth, kDefaultHeight, 0, black, black);
+    // No background: the server leaves what the panel drew when the window
+    // grows or is uncovered, instead of flashing black until the next paint.
+    XSetWindowBackgroundPixmap(display, window->window_, None);
     XSelectInput(display, window->window_,
                  ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                      KeyPressMask);
@@ -112,8 +115,11 @@ bool Lv2PanelWindow::idle() {
     PanelErrorTrap trap(display_);
     handlePendingEvents();
     if (destroyed_) return false;
-    if (SceneView* view = controller_->skView(); view && view->advance()) paint();
-    XSync(display_, False);
+    layOutWhenSettled();
+    if (SceneView* view = controller_->skView(); view && view->advance()) {
+        paint();
+        XFlush(display_);
+    }
     return true;
 }
 
@@ -126,6 +132,8 @@ void Lv2PanelWindow::resize(int width, int height) {
 void Lv2PanelWindow::handlePendingEvents() {
     SceneView* view = controller_->skView();
     const double now = clock_->now();
+    // Of a run of sizes within one turn only the last counts.
+    int parentWidth = 0, parentHeight = 0, ownWidth = 0, ownHeight = 0;
     while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -133,8 +141,10 @@ void Lv2PanelWindow::handlePendingEvents() {
             // A host's container may pass through a token size while it
             // is laid out: the panel follows real sizes only.
             if (event.type == ConfigureNotify && event.xconfigure.width >= kMinimumSide &&
-                event.xconfigure.height >= kMinimumSide)
-                resize(event.xconfigure.width, event.xconfigure.height);
+                event.xconfigure.height >= kMinimumSide) {
+                parentWidth = event.xconfigure.width;
+                parentHeight = event.xconfigure.height;
+            }
             continue;
         }
         switch (event.type) {
@@ -145,8 +155,8 @@ void Lv2PanelWindow::handlePendingEvents() {
                 if (view) view->invalidate();
                 break;
             case ConfigureNotify:
-                followSize(event.xconfigure.width, event.xconfigure.height);
-                view = controller_->skView();
+                ownWidth = event.xconfigure.width;
+                ownHeight = event.xconfigure.height;
                 break;
             case ButtonPress:
             case ButtonRelease: {
@@ -167,6 +177,8 @@ void Lv2PanelWindow::handlePendingEvents() {
             default: break;
         }
     }
+    if (parentWidth > 0 && (parentWidth != width_ || parentHeight != height_)) resize(parentWidth, parentHeight);
+    if (ownWidth > 0) followSize(ownWidth, ownHeight);
 }
 
 // Keys go to an open alert's text field first.
@@ -185,13 +197,23 @@ bool Lv2PanelWindow::typeIntoAlert(XEvent& event) {
     }
 }
 
-// A new size lays the view out again (a new aspect ratio builds a new panel).
+// A new size shows the panel fitted into it at once (bars where the shape
+// differs); the panel is laid out for it once the size has settled.
 void Lv2PanelWindow::followSize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
     width_ = width;
     height_ = height;
     cairo_xlib_surface_set_size(surface_, width, height);
-    controller_->viewWillLayoutSubviews(sg::Size{double(width), double(height)});
+    sizeChangedAt_ = clock_->now();
+    if (SceneView* view = controller_->skView()) view->setFrame(sg::Size{double(width), double(height)});
+}
+
+// A new shape builds a new panel: done once per run of resizes, after it.
+void Lv2PanelWindow::layOutWhenSettled() {
+    const sg::Size size{double(width_), double(height_)};
+    if (size == laidOut_ || clock_->now() - sizeChangedAt_ < kSettleSeconds) return;
+    laidOut_ = size;
+    controller_->viewWillLayoutSubviews(size);
 }
 
 void Lv2PanelWindow::paint() {

@@ -25,7 +25,10 @@ namespace tonvaro::lv2 {
 // the view controller's scene drawn with cairo. Mouse buttons become touches
 // (see SceneView), the window follows the parent's size, and the host's
 // idle calls run the frame loop (60 frames a second, whatever the idle rate).
-// Main thread only (the host's UI thread).
+// A run of resizes shows the panel it has fitted into each new size at once,
+// and builds the panel for a new shape only once the size has stayed put
+// for a moment, then shows it in one paint. Main thread only (the host's UI
+// thread).
 class Lv2PanelWindow {
 public:
     // The window's size until the host gives another: the whole 512 × 358
@@ -34,6 +37,8 @@ public:
     static constexpr int kDefaultHeight = 716;
     // The parent's sizes below this are not followed.
     static constexpr int kMinimumSide = 64;
+    // How long a new size must stay before the panel is built for its shape.
+    static constexpr double kSettleSeconds = 0.25;
 
     // Opens the window inside `parent` and shows the panel of `unit`; null,
     // with the reason in `error`, when the display cannot be opened.
@@ -59,6 +64,7 @@ private:
     void handlePendingEvents();
     bool typeIntoAlert(union _XEvent& event);
     void followSize(int width, int height);
+    void layOutWhenSettled();
     void paint();
 
     Display* display_;
@@ -69,6 +75,10 @@ private:
     std::unique_ptr<AudioUnitViewController> controller_;
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
+    // The size the view controller last laid the panel out for, and when
+    // the window took a size that differs from it.
+    sg::Size laidOut_{kDefaultWidth, kDefaultHeight};
+    double sizeChangedAt_ = 0;
     bool destroyed_ = false;
 };
 

@@ -153,4 +153,10 @@ const sg::Image& PanelFixture::render() {
 
 void PanelFixture::invalidate() { renderer_->invalidateAll(); }
 
+sg::Image PanelFixture::renderFromScratch() const {
+    sg::SceneRenderer fresh(scene_);
+    fresh.render();
+    return fresh.image();
+}
+
 }  // namespace tonvaro

@@ -51,6 +51,9 @@ public:
     bool lastRenderDrew() const { return lastDrew_; }
     // Repaints everything at the next render.
     void invalidate();
+    // The whole view drawn by a renderer of its own, as a first frame draws
+    // it: what render() must show after any run of partial repaints.
+    sg::Image renderFromScratch() const;
 
     SKMainLayer& panel() const { return *panel_; }
     TonvaroAudioUnit& unit() const { return *unit_; }

@@ -186,5 +186,42 @@ TEST(ActionTree, ANodeRemovingItselfMidFrameIsSafe) {
     EXPECT_TRUE(weak.expired());
 }
 
+// The frame step walks only subtrees with running actions: the count each
+// node keeps of them follows actions started, finished and removed, and
+// subtrees added and detached, so that an action is never skipped.
+TEST(ActionTree, SubtreeCountsFollowActionsAndReparentingSoNoActionIsSkipped) {
+    Stage stage;
+    auto group = std::make_shared<Node>();
+    auto leaf = std::make_shared<ColorRect>(Color::white(), Size{1, 1});
+    group->addChild(leaf);
+    leaf->run(actions::moveBy({10, 0}, 0.5));  // before its subtree is in the scene
+    EXPECT_EQ(group->actionNodesInSubtree(), 1);
+    EXPECT_EQ(stage.scene->actionNodesInSubtree(), 0);
+    stage.node->addChild(group);
+    EXPECT_EQ(stage.scene->actionNodesInSubtree(), 1);
+    stage.runUntil(0.25);
+    EXPECT_NEAR(leaf->position().x, 5, 1e-9);
+
+    group->run(actions::wait(0.1));
+    stage.node->run(actions::wait(10));
+    EXPECT_EQ(stage.scene->actionNodesInSubtree(), 3);
+    stage.runUntil(0.5);  // the wait on the group and the move have ended
+    EXPECT_NEAR(leaf->position().x, 10, 1e-9);
+    EXPECT_EQ(stage.scene->actionNodesInSubtree(), 1);
+    stage.node->removeAllActions();
+    EXPECT_EQ(stage.scene->actionNodesInSubtree(), 0);
+
+    leaf->run(actions::moveBy({0, 6}, 0.1));
+    group->removeFromParent();
+    EXPECT_EQ(stage.scene->actionNodesInSubtree(), 0);
+    EXPECT_EQ(group->actionNodesInSubtree(), 1);
+    stage.runUntil(1);
+    EXPECT_EQ(leaf->position().y, 0);  // out of the scene, it does not move
+    stage.scene->addChild(group);
+    stage.runUntil(1.2);
+    EXPECT_NEAR(leaf->position().y, 6, 1e-9);
+    EXPECT_EQ(stage.scene->actionNodesInSubtree(), 0);
+}
+
 }  // namespace
 }  // namespace tonvaro::sg

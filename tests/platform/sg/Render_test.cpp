@@ -281,5 +281,27 @@ TEST(RenderTracking, PartialRepaintsMatchAFullRenderAndIdleFramesDrawNothing) {
     EXPECT_EQ(compareImages(renderer.image(), renderFresh(showcase.scene)).maxChannelDifference, 0);
 }
 
+// Many small changes scattered over the scene are repainted as their
+// bounding box: everything inside the box that did not change must be
+// drawn again too, or it is left as a hole in the image (and shows as one
+// once the window is exposed and copied from the image whole).
+TEST(RenderTracking, ScatteredChangesRepaintedAsOneBoxLeaveNoHoles) {
+    auto scene = std::make_shared<Scene>(Size{200, 200}, 2);
+    scene->addNew<ColorRect>({85, 40}, Color{0.2, 0.4, 0.6, 1}, Size{30, 30});
+    std::vector<std::shared_ptr<ColorRect>> lights;
+    for (int i = 0; i < 12; ++i) {
+        const double x = 10 + (i % 4) * 60, y = 10 + (i / 4) * 90;
+        lights.push_back(scene->addNew<ColorRect>({x, y}, Color{1, 0, 0, 1}, Size{4, 4}));
+    }
+    SceneRenderer renderer(scene);
+    ASSERT_TRUE(renderer.render());
+    for (auto& light : lights) light->setColor(Color{0, 1, 0, 1});
+    ASSERT_TRUE(renderer.render());
+    cairo_rectangle_int_t extents;
+    cairo_region_get_extents(renderer.lastDamage(), &extents);
+    EXPECT_LT(extents.width * extents.height, renderer.image().width() * renderer.image().height());
+    EXPECT_EQ(compareImages(renderer.image(), renderFresh(scene)).maxChannelDifference, 0);
+}
+
 }  // namespace
 }  // namespace tonvaro::sg

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <cairo.h>
+
+#include "engine/core/QBDSP.h"
+#include "plugin/TonvaroAudioUnit.h"
+#include "plugin/ui/SKMainLayer.h"
+#include "tests/support/TempDataRoot.h"
+#include "tools/panelshot/PanelFixture.h"
+
+namespace tonvaro::test {
+namespace {
+
+// The first pixel where two images of one size differ by more than a few
+// levels in a channel, as "x,y", or empty. Drawing clipped to a damaged
+// region may round a smoothed edge one level apart from a full repaint;
+// a trace of something that moved differs by far more.
+std::string firstDifference(const sg::Image& a, const sg::Image& b) {
+    constexpr int kRoundingLevels = 3;
+    if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const int strideA = cairo_image_surface_get_stride(a.surface());
+    const int strideB = cairo_image_surface_get_stride(b.surface());
+    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
+    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
+    for (int y = 0; y < a.height(); ++y) {
+        const unsigned char* rowA = pa + y * strideA;
+        const unsigned char* rowB = pb + y * strideB;
+        for (int i = 0; i < a.width() * 4; ++i)
+            if (std::abs(int(rowA[i]) - int(rowB[i])) > kRoundingLevels)
+                return std::to_string(i / 4) + "," + std::to_string(y);
+    }
+    return {};
+}
+
+// While a pattern plays, the step lights, meters and blinking buttons are
+// repainted frame by frame in small damaged regions; after every frame the
+// picture must be the one a full repaint draws, or traces of what moved
+// (outlines on pad edges, lines through captions) pile up.
+TEST(SKMainLayerRepaint, PartialRepaintsWhilePlayingLeaveNoTrace) {
+    TempDataRoot root;
+    for (double scale : {1.0, 2.0}) {
+        auto fixture = PanelFixture::forState("panel", scale);
+        ASSERT_TRUE(fixture);
+        ASSERT_EQ(fixture->unit().qbdsp()->playMode, 1);
+        fixture->render();
+        for (int frame = 0; frame < 100; ++frame) {
+            fixture->renderAudio(800);
+            fixture->advanceFrame();
+            const sg::Image& shown = fixture->render();
+            const sg::Image fresh = fixture->renderFromScratch();
+            const std::string at = firstDifference(shown, fresh);
+            if (!at.empty() && std::getenv("TONVARO_REPAINT_DUMP")) {
+                shown.writePng(std::string(std::getenv("TONVARO_REPAINT_DUMP")) + "/shown.png");
+                fresh.writePng(std::string(std::getenv("TONVARO_REPAINT_DUMP")) + "/fresh.png");
+            }
+            ASSERT_EQ(at, "") << "scale " << scale << ", frame " << frame;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tonvaro::test
