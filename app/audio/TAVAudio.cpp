@@ -82,7 +82,10 @@ bool TAVAudio::startAudio(audio::Backend backend, const audio::OutputRequest& re
         return false;
     }
     setSampleRate(output_->sampleRate());
-    linkTiming_->setOutputLatency(ticksForFrames(output_->outputLatencyFrames(), sampleRate_));
+    // An open device already knows its latency (JACK's ports are connected
+    // by then): the timeline starts from it, not from a value that changes
+    // under it a moment later.
+    publishOutputLatency();
     if (!output_->start(*this, &error)) {
         fallBackToNoDevice("no audio through " + std::string(audio::backendName(backend)) + ": " + error);
         return false;
@@ -105,7 +108,7 @@ void TAVAudio::fallBackToNoDevice(const std::string& why) {
     audio::OutputRequest request = request_;
     request.sampleRate = sampleRate_;
     output_->open(request, nullptr);
-    linkTiming_->setOutputLatency(0);
+    publishOutputLatency();
     output_->start(*this, nullptr);
     computeMidiLatency();
     failure_ = why;
@@ -119,7 +122,16 @@ void TAVAudio::stopAudio() {
 
 bool TAVAudio::isAudioRunning() const { return output_ && output_->isRunning(); }
 
+// Link places its beats by when they are heard: the output's latency as the
+// device last reported it.
+void TAVAudio::publishOutputLatency() {
+    publishedLatencyFrames_ = output_ ? output_->outputLatencyFrames() : 0;
+    linkTiming_->setOutputLatency(ticksForFrames(publishedLatencyFrames_, sampleRate_));
+}
+
 bool TAVAudio::poll() {
+    // JACK recomputes the latency when its graph changes.
+    if (output_ && output_->outputLatencyFrames() != publishedLatencyFrames_) publishOutputLatency();
     if (backgroundTimeUp_.exchange(false, std::memory_order_acq_rel) && !engine_->backgroundTimer.inForeground()) {
         stopAudio();
         stoppedInBackground_ = true;

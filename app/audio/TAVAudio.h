@@ -75,7 +75,8 @@ public:
     const std::string& failure() const { return failure_; }
     // Main-loop duty: notices a lost device, falls back to no device and
     // tells why, or stops the output when the background timer ran out (true
-    // when either happened).
+    // when either happened). Also passes a changed output latency on to the
+    // Link timing record.
     bool poll();
     // The app left for the background or came back; coming back starts an
     // output the background timer stopped.
@@ -113,6 +114,7 @@ public:
 
 private:
     void fallBackToNoDevice(const std::string& why);
+    void publishOutputLatency();
 
     std::unique_ptr<AppEngine> engine_;
     std::unique_ptr<link::LinkSession> link_;
@@ -125,6 +127,7 @@ private:
     double sampleRate_ = kDefaultRate;
     double audioBufferFrames_ = kDefaultBufferFrames;
     std::atomic<OutputTap*> tap_{nullptr};
+    uint32_t publishedLatencyFrames_ = 0;
     std::atomic<bool> backgroundTimeUp_{false};
     bool stoppedInBackground_ = false;
 };

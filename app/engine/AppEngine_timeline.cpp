@@ -62,6 +62,7 @@ void AppEngine::linkTimeline(double& begin, double& end, uint32_t frames) {
     LinkTimingRecord& record = *linkTiming;
     link::LinkSession::AudioState& state = record.link.captureAudioState();
     double beatRequest = LinkTimingRecord::kNoRequest, tempoRequest = LinkTimingRecord::kNoRequest;
+    const uint64_t previousLatency = record.audioOutputLatency;
     // A busy lock leaves the requests for the next block.
     record.tryTakeRequests(beatRequest, tempoRequest);
     // A tempo set on this thread during this block is the newest.
@@ -70,6 +71,12 @@ void AppEngine::linkTimeline(double& begin, double& end, uint32_t frames) {
 
     const uint64_t t = uint64_t(currentSampleTime) + record.audioOutputLatency;
     const double quantum = record.audioQuantum;
+    // A new output latency moves the moment this block is heard. With peers
+    // the beats follow it, to stay heard together with theirs; alone the
+    // timeline is the app's own, and the beat that was due now stays due now
+    // instead of the output skipping by the latency's difference.
+    if (record.audioOutputLatency != previousLatency && !linkConnected())
+        state.requestBeatAtTime(state.beatAtTime(uint64_t(currentSampleTime) + previousLatency, quantum), t, quantum);
     // A start of the session's transport by a peer realigns beat 0 with the
     // moment it started; the app's own transport does not follow it.
     const bool playing = state.isPlaying();

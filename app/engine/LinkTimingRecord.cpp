@@ -22,6 +22,11 @@ void LinkTimingRecord::setOutputLatency(uint64_t hostTicks) {
     outputLatency_ = hostTicks;
 }
 
+uint64_t LinkTimingRecord::outputLatency() {
+    std::lock_guard<std::mutex> lock(linkTimingLock);
+    return outputLatency_;
+}
+
 bool LinkTimingRecord::tryTakeRequests(double& beat, double& tempo) {
     std::unique_lock<std::mutex> lock(linkTimingLock, std::try_to_lock);
     if (!lock.owns_lock()) return false;

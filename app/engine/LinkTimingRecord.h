@@ -37,6 +37,7 @@ public:
     void requestBeat(double beat);
     void requestTempo(double bpm);
     void setOutputLatency(uint64_t hostTicks);
+    uint64_t outputLatency();
 
     // --- The render thread ---
     // A tempo set by a parameter change carried out on the render thread; it

@@ -65,6 +65,14 @@ bool JackAudioOutput::open(const OutputRequest& request, std::string* error) {
     jack_set_process_callback(client_, processCallback, this);
     jack_set_buffer_size_callback(client_, bufferSizeCallback, this);
     jack_on_shutdown(client_, shutdownCallback, this);
+    // The server recomputes the latencies whenever the graph changes (a
+    // connection to another client, a slower device in between).
+    jack_set_latency_callback(
+        client_,
+        [](jack_latency_callback_mode_t mode, void* arg) {
+            if (mode == JackPlaybackLatency) static_cast<JackAudioOutput*>(arg)->updateLatency();
+        },
+        this);
     sampleRate_ = jack_get_sample_rate(client_);
     periodFrames_ = jack_get_buffer_size(client_);
     deviceName_ = jack_get_client_name(client_);
@@ -74,6 +82,17 @@ bool JackAudioOutput::open(const OutputRequest& request, std::string* error) {
         close();
         return false;
     }
+    // Active and connected before anything renders, so that the output
+    // latency is the one the ports really have when the caller reads it; until
+    // start() opens the gate the ports carry silence.
+    if (jack_activate(client_) != 0) {
+        if (error) *error = "the JACK server refused to activate the client";
+        close();
+        return false;
+    }
+    active_ = true;
+    connectPorts(device_);
+    updateLatency();
     return true;
 }
 
@@ -84,14 +103,7 @@ bool JackAudioOutput::start(AudioRenderer& renderer, std::string* error) {
     }
     renderer_ = &renderer;
     gate_.open();
-    if (jack_activate(client_) != 0) {
-        renderer_ = nullptr;
-        if (error) *error = "the JACK server refused to activate the client";
-        return false;
-    }
     running_ = true;
-    connectPorts(device_);
-    updateLatency();
     return true;
 }
 
@@ -100,13 +112,14 @@ void JackAudioOutput::close() {
         // The render must have left before JACK cancels the process thread.
         gate_.shut();
         // After a shutdown the server is gone: closing still frees the client.
-        if (running_ && !deviceLost()) jack_deactivate(client_);
+        if (active_ && !deviceLost()) jack_deactivate(client_);
         jack_client_close(client_);
     }
     client_ = nullptr;
     std::fill(std::begin(ports_), std::end(ports_), nullptr);
     renderer_ = nullptr;
     running_ = false;
+    active_ = false;
 }
 
 std::string JackAudioOutput::portName(int channel) const {
@@ -123,6 +136,7 @@ void JackAudioOutput::connectPorts(const std::string& device) {
         jack_connect(client_, jack_port_name(ports_[c]), targets.names[c]);
 }
 
+// Main thread at open, JACK's notification thread afterwards.
 void JackAudioOutput::updateLatency() {
     jack_latency_range_t range{};
     jack_port_get_latency_range(ports_[0], JackPlaybackLatency, &range);

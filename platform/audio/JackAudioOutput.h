@@ -14,7 +14,9 @@ namespace tonvaro::audio {
 // a client with two output ports, "out_L" and "out_R", connected to the
 // server's playback ports or to the ports of the client named as the device.
 // The server decides the rate and the period; the client never starts a
-// server of its own.
+// server of its own. The client is activated and connected at open, so the
+// output latency read after open is the connected ports' one; it follows
+// the server's later changes to it.
 class JackAudioOutput : public AudioOutput {
 public:
     ~JackAudioOutput() override { close(); }
@@ -40,7 +42,7 @@ private:
     std::atomic<AudioRenderer*> renderer_{nullptr};
     JackProcessGate gate_;
     std::atomic<bool> running_{false};
-    std::string device_;
+    bool active_ = false;
 };
 
 }  // namespace tonvaro::audio

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
 #include <chrono>
 #include <thread>
 
+#include "app/engine/LinkTimingRecord.h"
 #include "tests/app/engine/AppAudioFixture.h"
 #include "tests/support/PrivateJackServer.h"
 
@@ -49,6 +51,48 @@ TEST_F(TAVAudioTest, ALostDeviceLeavesTheAppRunningWithoutAudioAndSaysWhy) {
     EXPECT_TRUE(host.isAudioRunning());
     EXPECT_NE(host.status().find("the audio device was lost (the JACK server shut down)"), std::string::npos)
         << host.status();
+    host.stopAudio();
+}
+
+TEST_F(TAVAudioTest, TheJackLatencyAndItsChangesReachTheLinkTimingRecord) {
+    if (std::system("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jackd: the JACK tests are skipped";
+    test::PrivateJackServer server("tonvaro-latency-host");
+    if (!audio::jackServerRunning()) GTEST_SKIP() << "the test's own JACK server did not start: skipped";
+    audio::OutputRequest request;
+    request.clientName = "latency-host";
+    ASSERT_TRUE(host.startAudio(audio::Backend::Jack, request));
+    const auto ticks = [&](jack_nframes_t frames) {
+        return uint64_t(std::llround(double(frames) / kRate * host.linkTiming().hostTicksPerSecond));
+    };
+
+    // A listening client of the test's own whose input is 3000 frames from
+    // being heard.
+    jack_client_t* sink = jack_client_open("latency-sink", JackNoStartServer, nullptr);
+    ASSERT_NE(sink, nullptr);
+    jack_port_t* in = jack_port_register(sink, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput | JackPortIsTerminal, 0);
+    jack_set_latency_callback(
+        sink,
+        [](jack_latency_callback_mode_t mode, void* port) {
+            jack_latency_range_t range{3000, 3000};
+            if (mode == JackPlaybackLatency)
+                jack_port_set_latency_range(static_cast<jack_port_t*>(port), JackPlaybackLatency, &range);
+        },
+        in);
+    jack_port_t* out = jack_port_by_name(sink, "latency-host:out_L");
+    ASSERT_NE(out, nullptr);
+    jack_latency_range_t atStart{};
+    jack_port_get_latency_range(out, JackPlaybackLatency, &atStart);
+    EXPECT_GT(atStart.max, 0u) << "connected to the playback ports";
+    EXPECT_EQ(host.linkTiming().outputLatency(), ticks(atStart.max)) << "read once connected, before the first block";
+
+    ASSERT_EQ(jack_activate(sink), 0);
+    ASSERT_EQ(jack_connect(sink, "latency-host:out_L", jack_port_name(in)), 0);
+    for (auto waited = 0ms; waited < 5s && host.linkTiming().outputLatency() != ticks(3000); waited += 10ms) {
+        host.poll();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(host.linkTiming().outputLatency(), ticks(3000));
+    jack_client_close(sink);
     host.stopAudio();
 }
 

@@ -117,6 +117,26 @@ TEST_F(AppTimelineTest, APatternSwitchKeepsATempoThatLinkLeads) {
     }
 }
 
+TEST_F(AppTimelineTest, ANewOutputLatencyMovesTheBeatsOnlyWithPeers) {
+    // 0.1 s more latency is 0.2 beat at 120 BPM: with peers the beats move to
+    // stay heard with theirs; alone the output goes on where it was.
+    const double beatsPerBlock = 120.0 / 60.0 * kBlock / kRate;
+    const auto step = uint64_t(std::llround(0.1 * host.linkTiming().hostTicksPerSecond));
+    uint64_t latency = 0;
+    for (bool peers : {false, true, false}) {
+        host.linkTiming().linkConnected = peers;
+        renderBlock();
+        const double before = engine().timelineBeatCursor;
+        latency += step;
+        host.linkTiming().setOutputLatency(latency);
+        renderBlock();
+        EXPECT_NEAR(engine().timelineBeatCursor - before - beatsPerBlock, peers ? 0.2 : 0.0, 1e-5) << "peers " << peers;
+        renderBlock();
+        EXPECT_NEAR(engine().timelineBeatCursor - before - 2 * beatsPerBlock, peers ? 0.2 : 0.0, 1e-5)
+            << "peers " << peers << ": moved once";
+    }
+}
+
 TEST_F(AppTimelineTest, TempoLockKeepsTheTempoUntilReapplied) {
     renderBlock();
     engine().globals.STempoLock = 1;
