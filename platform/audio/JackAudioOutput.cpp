@@ -76,9 +76,9 @@ bool JackAudioOutput::open(const OutputRequest& request, std::string* error) {
     sampleRate_ = jack_get_sample_rate(client_);
     periodFrames_ = jack_get_buffer_size(client_);
     deviceName_ = jack_get_client_name(client_);
-    device_ = request.device;
-    if (!device_.empty() && !PortList{targetPorts(client_, device_)}.names) {
-        if (error) *error = "JACK has no client \"" + device_ + "\" with audio inputs";
+    const std::string& device = request.device;
+    if (!device.empty() && !PortList{targetPorts(client_, device)}.names) {
+        if (error) *error = "JACK has no client \"" + device + "\" with audio inputs";
         close();
         return false;
     }
@@ -91,7 +91,7 @@ bool JackAudioOutput::open(const OutputRequest& request, std::string* error) {
         return false;
     }
     active_ = true;
-    connectPorts(device_);
+    connectPorts(device);
     updateLatency();
     return true;
 }
