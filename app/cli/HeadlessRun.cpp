@@ -1,8 +1,6 @@
 #include "app/cli/HeadlessRun.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -10,6 +8,7 @@
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/cli/AudioRun.h"
+#include "app/cli/StopSignals.h"
 #include "app/midi/TAVMidi.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/PatternReference.h"
@@ -19,10 +18,6 @@
 namespace tonvaro {
 
 namespace {
-
-std::atomic<bool> interrupted{false};
-
-void onSignal(int) { interrupted.store(true); }
 
 // Every user slot holds a pattern (an unsaved one the initial pattern); a
 // factory bank only the patterns it has.
@@ -73,9 +68,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (!audio.start(line, out, err)) return 1;
     out << "tonvaro: playing " << PatternReference::codeName(line.pattern) << "\n" << std::flush;
 
-    interrupted = false;
-    auto previousInt = std::signal(SIGINT, onSignal);
-    auto previousTerm = std::signal(SIGTERM, onSignal);
+    const StopSignals stopSignals;
     const auto started = std::chrono::steady_clock::now();
     const std::optional<uint64_t> target = line.seconds ? std::optional(audio.framesFor(*line.seconds)) : std::nullopt;
     // With a recording the time is counted in frames played, however slowly
@@ -88,7 +81,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         mainThread.drain();
         engine.drainPanelRequests(engine.getMainlayer());
         audio.poll(out, err);
-        if (interrupted) break;
+        if (stopSignals.requested()) break;
         const auto now = std::chrono::steady_clock::now();
         const auto recorded = audio.framesRecorded();
         if (recorded != lastRecorded) lastProgress = now;
@@ -100,8 +93,6 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
     const bool recorded = audio.stop(out, err);
     midiHost.reset();
     return recorded ? 0 : 1;

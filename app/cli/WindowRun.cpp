@@ -5,6 +5,7 @@
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/cli/AudioRun.h"
+#include "app/cli/StopSignals.h"
 #include "app/cli/HeadlessRun.h"
 #include "app/midi/TAVMidi.h"
 #include "app/ui/panel/AppController.h"
@@ -62,6 +63,9 @@ void typeIntoAlerts(sg::Window& window, AppController& app) {
 int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
     std::string windowError;
     {
+        // Installed before the devices and the panel start, so that a stop
+        // asked for during start-up ends the run as cleanly as a later one.
+        const StopSignals stopSignals;
         ui::MainThreadQueue& mainThread = ui::MainThreadQueue::shared();
         TAVAudio host(mainThread, line.sampleRate);
         AudioRun audio(host);
@@ -85,7 +89,7 @@ int runWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
             followWindow(*window, app);
             typeIntoAlerts(*window, app);
             app.didBecomeActive();
-            while (window->pumpEvents()) {
+            while (window->pumpEvents() && !stopSignals.requested()) {
                 mainThread.drain();
                 host.engine().drainPanelRequests(host.engine().getMainlayer());
                 audio.poll(out, err);
