@@ -23,10 +23,6 @@ std::unique_ptr<Window> Window::open(Director& director, const Options& options,
     }
     // Touches arrive as fingers; no synthetic mouse events for them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    // The scene is drawn in software already: the window's pixels go to the
-    // display as they are, not through an OpenGL texture that a machine
-    // without a graphics card would draw with a software rasteriser.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
