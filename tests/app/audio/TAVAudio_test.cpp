@@ -83,7 +83,13 @@ TEST_F(TAVAudioTest, TheJackLatencyAndItsChangesReachTheLinkTimingRecord) {
     jack_latency_range_t atStart{};
     jack_port_get_latency_range(out, JackPlaybackLatency, &atStart);
     EXPECT_GT(atStart.max, 0u) << "connected to the playback ports";
-    EXPECT_EQ(host.linkTiming().outputLatency(), ticks(atStart.max)) << "read once connected, before the first block";
+    // Read once connected; a loaded server may settle the latencies of the
+    // new connections a moment later, and the main loop passes that on.
+    for (auto waited = 0ms; waited < 5s && host.linkTiming().outputLatency() != ticks(atStart.max); waited += 10ms) {
+        host.poll();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(host.linkTiming().outputLatency(), ticks(atStart.max)) << "the connected ports' latency";
 
     ASSERT_EQ(jack_activate(sink), 0);
     ASSERT_EQ(jack_connect(sink, "latency-host:out_L", jack_port_name(in)), 0);

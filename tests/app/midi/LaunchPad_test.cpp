@@ -113,6 +113,12 @@ TEST_F(LaunchPadDeviceTest, PlugInInquirySessionModeFramesAndATriggerPad) {
     float left[256], right[256];
     float* channels[2] = {left, right};
     host.render({channels, 256, hosttime::now()});
+    // LED messages of earlier updates may still be on their way on a loaded
+    // machine: the device must be quiet before the one update is counted.
+    for (std::size_t seen = SIZE_MAX; seen != device.count();) {
+        seen = device.count();
+        std::this_thread::sleep_for(200ms);
+    }
     device.clear();
     pad.update();
     ASSERT_TRUE(runUntil([&] { return device.count() >= 1; }));
