@@ -163,7 +163,7 @@ TEST_F(JackAudioOutputTest, ItsPortsCarryWhatTheRendererWrote) {
 TEST_F(JackAudioOutputTest, AClientNamedThatDoesNotExistFailsWithTheReason) {
     JackAudioOutput output;
     OutputRequest request;
-    request.clientName = "tonvaro-output-test";
+    request.clientName = "tonvaro-output-nosuch-test";
     request.device = "tonvaro-no-such-client";
     std::string error;
     EXPECT_FALSE(output.open(request, &error));
