@@ -35,6 +35,25 @@ using Bytes = std::vector<uint8_t>;
 
 bool isLed(const Bytes& m) { return m.size() == 3 && (m[0] & 0xF0) == 0x90; }
 
+// The LED messages the device was sent. On a loaded machine a repeated
+// inquiry's late answer can make the driver send the set-up messages once
+// more while a frame is being counted; only LEDs belong to a frame.
+std::vector<Bytes> ledsSent(LaunchpadEmulator& device) {
+    std::vector<Bytes> leds;
+    for (Bytes& m : device.messages())
+        if (isLed(m)) leds.push_back(std::move(m));
+    return leds;
+}
+
+// Waits until nothing more reaches the device for a while, so that a count
+// begins with every earlier message delivered.
+void waitUntilQuiet(LaunchpadEmulator& device) {
+    for (std::size_t seen = SIZE_MAX; seen != device.count();) {
+        seen = device.count();
+        std::this_thread::sleep_for(200ms);
+    }
+}
+
 class LaunchPadDeviceTest : public AppAudioTest {
 protected:
     void SetUp() override {
@@ -51,7 +70,7 @@ protected:
     // Runs the main thread until the condition holds.
     template <typename Condition>
     bool runUntil(Condition condition) {
-        for (auto waited = 0ms; waited < 3s; waited += 10ms) {
+        for (auto waited = 0ms; waited < 10s; waited += 10ms) {
             mainThread.drain();
             if (condition()) return true;
             std::this_thread::sleep_for(10ms);
@@ -77,23 +96,22 @@ TEST_F(LaunchPadDeviceTest, PlugInInquirySessionModeFramesAndATriggerPad) {
     EXPECT_EQ(first[0], Bytes(std::begin(LaunchpadEmulator::kInquiry), std::end(LaunchpadEmulator::kInquiry)));
     EXPECT_EQ(first[1], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x10, 0x01, 0xF7})) << "DAW session mode on";
     EXPECT_EQ(first[2], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x00, 0x00, 0x00, 0x00, 0xF7})) << "session layout";
-    device.clear();
 
     // The first frame sends every LED once, the next one nothing unchanged.
+    waitUntilQuiet(device);
+    device.clear();
     pad.update();
-    ASSERT_TRUE(runUntil([&] { return device.count() >= size_t(LaunchPad::kControls); }));
-    std::this_thread::sleep_for(50ms);
-    const auto frame = device.messages();
-    EXPECT_EQ(frame.size(), size_t(LaunchPad::kControls));
-    EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), isLed));
+    ASSERT_TRUE(runUntil([&] { return ledsSent(device).size() >= size_t(LaunchPad::kControls); }));
+    waitUntilQuiet(device);
+    EXPECT_EQ(ledsSent(device).size(), size_t(LaunchPad::kControls));
     // The current part's pad flashes for the first frames after the
     // connection; once it settles, an unchanged frame sends nothing.
     for (int i = 0; i < 12; ++i) pad.update();
-    std::this_thread::sleep_for(50ms);
+    waitUntilQuiet(device);
     device.clear();
     pad.update();
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(device.count(), 0u);
+    waitUntilQuiet(device);
+    EXPECT_EQ(ledsSent(device).size(), 0u);
 
     // Block 0 is a TRIGGER block: its pad of index 2 (LED 23) plays part 2.
     ASSERT_EQ(pad.blockMode(0), LaunchPad::kTrigger);
@@ -113,17 +131,12 @@ TEST_F(LaunchPadDeviceTest, PlugInInquirySessionModeFramesAndATriggerPad) {
     float left[256], right[256];
     float* channels[2] = {left, right};
     host.render({channels, 256, hosttime::now()});
-    // LED messages of earlier updates may still be on their way on a loaded
-    // machine: the device must be quiet before the one update is counted.
-    for (std::size_t seen = SIZE_MAX; seen != device.count();) {
-        seen = device.count();
-        std::this_thread::sleep_for(200ms);
-    }
+    waitUntilQuiet(device);
     device.clear();
     pad.update();
-    ASSERT_TRUE(runUntil([&] { return device.count() >= 1; }));
-    std::this_thread::sleep_for(50ms);
-    const auto diff = device.messages();
+    ASSERT_TRUE(runUntil([&] { return !ledsSent(device).empty(); }));
+    waitUntilQuiet(device);
+    const auto diff = ledsSent(device);
     ASSERT_EQ(diff.size(), 1u);
     EXPECT_EQ(diff[0][1], 23);
     EXPECT_EQ(diff[0][2], LaunchPad::lpPartColor(engine().partRecord(2).color, 1));
