@@ -3,32 +3,16 @@
 #include <pango/pangocairo.h>
 
 #include "platform/sg/DrawContext.h"
-#include "platform/sg/FontTable.h"
 #include "platform/sg/TextContext.h"
 
 namespace tonvaro::sg {
 
-namespace {
-PangoAlignment pangoAlignment(Label::HorizontalAlignment alignment) {
-    switch (alignment) {
-        case Label::HorizontalAlignment::Center: return PANGO_ALIGN_CENTER;
-        case Label::HorizontalAlignment::Right: return PANGO_ALIGN_RIGHT;
-        case Label::HorizontalAlignment::Left: break;
-    }
-    return PANGO_ALIGN_LEFT;
-}
-}  // namespace
+Label::Label() = default;
 
-Label::Label() : layout_(pango_layout_new(TextContext::shared().pango())) { relayout(); }
+Label::Label(std::string text, std::string fontName, double fontSize)
+    : text_(std::move(text)), fontName_(std::move(fontName)), fontSize_(fontSize) {}
 
-Label::Label(std::string text, std::string fontName, double fontSize) : Label() {
-    text_ = std::move(text);
-    fontName_ = std::move(fontName);
-    fontSize_ = fontSize;
-    relayout();
-}
-
-Label::~Label() { g_object_unref(layout_); }
+Label::~Label() = default;
 
 void Label::setText(std::string text) {
     if (text == text_) return;
@@ -73,35 +57,30 @@ void Label::setMaxWidth(double width) {
 }
 
 double Label::squeeze() const {
-    return maxWidth_ > 0 && textSize_.width > maxWidth_ ? maxWidth_ / textSize_.width : 1;
+    const double width = laidOut().textSize.width;
+    return maxWidth_ > 0 && width > maxWidth_ ? maxWidth_ / width : 1;
 }
 
 double Label::capHeight() const { return TextContext::shared().capHeight(fontName_, fontSize_); }
 
-int Label::lineCount() const { return pango_layout_get_line_count(layout_); }
+int Label::lineCount() const { return pango_layout_get_line_count(laidOut().layout); }
 
 void Label::relayout() {
-    PangoFontDescription* description = FontTable::describe(fontName_, fontSize_);
-    pango_layout_set_font_description(layout_, description);
-    pango_font_description_free(description);
-    pango_layout_set_width(layout_, -1);
-    pango_layout_set_text(layout_, text_.c_str(), int(text_.size()));
-    PangoRectangle logical;
-    pango_layout_get_extents(layout_, nullptr, &logical);
-    // Lines align within the widest line's width (a little slack keeps the
-    // widest line from wrapping on rounding).
-    pango_layout_set_width(layout_, logical.width + 1);
-    pango_layout_set_alignment(layout_, pangoAlignment(horizontal_));
-    PangoRectangle ink;
-    pango_layout_get_extents(layout_, &ink, &logical);
-    textSize_ = {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
-    baseline_ = double(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
-    inkFromTop_ = {double(ink.x) / PANGO_SCALE, double(ink.y) / PANGO_SCALE, double(ink.width) / PANGO_SCALE,
-                   double(ink.height) / PANGO_SCALE};
+    layout_.reset();
     setNeedsLayout();
 }
 
-Size Label::contentSize() const { return {textSize_.width * squeeze(), textSize_.height}; }
+const TextLayout& Label::laidOut() const {
+    if (!layout_) {
+        auto alignment = horizontal_ == HorizontalAlignment::Center  ? TextLayout::Alignment::Center
+                         : horizontal_ == HorizontalAlignment::Right ? TextLayout::Alignment::Right
+                                                                     : TextLayout::Alignment::Left;
+        layout_ = TextLayoutCache::shared().layout(fontName_, fontSize_, text_, alignment);
+    }
+    return *layout_;
+}
+
+Size Label::contentSize() const { return {laidOut().textSize.width * squeeze(), laidOut().textSize.height}; }
 
 Point Label::boxTopLeft() const {
     Size size = contentSize();
@@ -109,7 +88,7 @@ Point Label::boxTopLeft() const {
     double x = 0;
     if (horizontal_ == HorizontalAlignment::Center) x = -size.width / 2;
     if (horizontal_ == HorizontalAlignment::Right) x = -size.width;
-    double top = baseline_;
+    double top = laidOut().baseline;
     if (vertical_ == VerticalAlignment::Center) top = size.height / 2;
     if (vertical_ == VerticalAlignment::Top) top = 0;
     if (vertical_ == VerticalAlignment::Bottom) top = size.height;
@@ -124,10 +103,11 @@ Rect Label::contentRect() const {
 
 Rect Label::drawBounds() const {
     if (text_.empty()) return {};
+    const Rect& inkFromTop = laidOut().inkFromTop;
     Point topLeft = boxTopLeft();
     double k = squeeze();
-    Rect ink{topLeft.x + inkFromTop_.minX() * k, topLeft.y - inkFromTop_.maxY(), inkFromTop_.size.width * k,
-             inkFromTop_.size.height};
+    Rect ink{topLeft.x + inkFromTop.minX() * k, topLeft.y - inkFromTop.maxY(), inkFromTop.size.width * k,
+             inkFromTop.size.height};
     return ink.united(contentRect());
 }
 
@@ -139,7 +119,7 @@ void Label::drawContent(DrawContext& context) const {
     cairo_scale(cr, squeeze(), -1);
     cairo_set_font_options(cr, TextContext::shared().fontOptions());
     cairo_set_source_rgba(cr, color_.r, color_.g, color_.b, color_.a * context.alpha());
-    pango_cairo_show_layout(cr, layout_);
+    pango_cairo_show_layout(cr, laidOut().layout);
 }
 
 }  // namespace tonvaro::sg

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
-
-#include <pango/pango.h>
 
 #include "platform/sg/Color.h"
 #include "platform/sg/Node.h"
+#include "platform/sg/TextLayout.h"
 
 namespace tonvaro::sg {
 
@@ -40,11 +40,11 @@ public:
     void setMaxWidth(double width);
 
     // The text's size unsqueezed: widest line by the height of all lines.
-    Size textSize() const { return textSize_; }
+    Size textSize() const { return laidOut().textSize; }
     // The horizontal factor that fits the text into maxWidth (1 when it fits).
     double squeeze() const;
     // Distance from the box's top to the first line's baseline.
-    double baseline() const { return baseline_; }
+    double baseline() const { return laidOut().baseline; }
     double capHeight() const;
     int lineCount() const;
 
@@ -55,7 +55,11 @@ public:
     void drawContent(DrawContext& context) const override;
 
 private:
+    // Text, font and alignment changes only drop the layout: a label is
+    // usually given several of them in a row as it is built, and takes its
+    // layout once, when its size or picture is first asked for.
     void relayout();
+    const TextLayout& laidOut() const;
     // The box's left edge and top in node space.
     Point boxTopLeft() const;
 
@@ -66,10 +70,7 @@ private:
     HorizontalAlignment horizontal_ = HorizontalAlignment::Left;
     VerticalAlignment vertical_ = VerticalAlignment::Baseline;
     double maxWidth_ = 0;
-    PangoLayout* layout_;
-    Size textSize_;
-    double baseline_ = 0;
-    Rect inkFromTop_;  // ink extents, y down from the box's top-left
+    mutable std::shared_ptr<const TextLayout> layout_;
 };
 
 }  // namespace tonvaro::sg

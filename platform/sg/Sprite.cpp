@@ -1,6 +1,7 @@
 #include "platform/sg/Sprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/sg/DrawContext.h"
@@ -25,14 +26,21 @@ cairo_surface_t* makeTinted(cairo_surface_t* region, const Color& tint, double f
     double mr = (1 - factor + factor * tint.r) * ma;
     double mg = (1 - factor + factor * tint.g) * ma;
     double mb = (1 - factor + factor * tint.b) * ma;
-    auto scaled = [](uint32_t c, double m) { return uint32_t(std::lround(c * m)) & 0xff; };
+    // Each channel's 256 possible values scaled once: a panel tints
+    // thousands of sprite pixels for every one of them.
+    using Table = std::array<uint32_t, 256>;
+    auto table = [](double m, int shift) {
+        Table t;
+        for (uint32_t c = 0; c < 256; ++c) t[c] = (uint32_t(std::lround(c * m)) & 0xff) << shift;
+        return t;
+    };
+    const Table ta = table(ma, 24), tr = table(mr, 16), tg = table(mg, 8), tb = table(mb, 0);
     for (int y = 0; y < h; ++y) {
         auto in = reinterpret_cast<const uint32_t*>(src + y * srcStride);
         auto o = reinterpret_cast<uint32_t*>(dst + y * dstStride);
         for (int x = 0; x < w; ++x) {
             uint32_t p = in[x];
-            o[x] = scaled(p >> 24, ma) << 24 | scaled((p >> 16) & 0xff, mr) << 16 |
-                   scaled((p >> 8) & 0xff, mg) << 8 | scaled(p & 0xff, mb);
+            o[x] = ta[p >> 24] | tr[(p >> 16) & 0xff] | tg[(p >> 8) & 0xff] | tb[p & 0xff];
         }
     }
     cairo_surface_mark_dirty(out);

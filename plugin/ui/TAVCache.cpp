@@ -150,6 +150,9 @@ void TAVCache::setSpriteFrame(TAVSprite& sprite, std::optional<std::string_view>
         std::optional<sg::SpriteFrame> frame = cutFrame(*entry, *record);
         if (!frame) return;
         cut = entry->cutFrames.emplace(std::string(*frameName), std::move(*frame)).first;
+        // Cut out here, the region is shared by every sprite showing the
+        // frame, in this panel and in the next one built.
+        cut->second.regionSurface();
     }
     const sg::SpriteFrame& frame = cut->second;
     double s = entry->texture->scale();

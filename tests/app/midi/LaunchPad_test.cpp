@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -45,13 +46,21 @@ std::vector<Bytes> ledsSent(LaunchpadEmulator& device) {
     return leds;
 }
 
-// Waits until nothing more reaches the device for a while, so that a count
-// begins with every earlier message delivered.
+// Waits until nothing more reaches the device for a while.
 void waitUntilQuiet(LaunchpadEmulator& device) {
     for (std::size_t seen = SIZE_MAX; seen != device.count();) {
         seen = device.count();
         std::this_thread::sleep_for(200ms);
     }
+}
+
+// Waits until the device has been sent at least `count` LED messages.
+bool waitForLeds(LaunchpadEmulator& device, std::size_t count) {
+    for (auto waited = 0ms; waited < 10s; waited += 10ms) {
+        if (ledsSent(device).size() >= count) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
 }
 
 class LaunchPadDeviceTest : public AppAudioTest {
@@ -91,26 +100,35 @@ TEST_F(LaunchPadDeviceTest, PlugInInquirySessionModeFramesAndATriggerPad) {
     ASSERT_TRUE(runUntil([&] { return pad.isConnected() && pad.isConfirmed(); }))
         << "the plugged device is found, asked who it is, and answers";
 
-    const auto first = device.messages();
-    ASSERT_GE(first.size(), 3u);
-    EXPECT_EQ(first[0], Bytes(std::begin(LaunchpadEmulator::kInquiry), std::end(LaunchpadEmulator::kInquiry)));
-    EXPECT_EQ(first[1], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x10, 0x01, 0xF7})) << "DAW session mode on";
-    EXPECT_EQ(first[2], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x00, 0x00, 0x00, 0x00, 0xF7})) << "session layout";
+    // The driver's 30 Hz frame timer updates the device whenever the main
+    // thread runs: the turn that took the answer may have sent the first
+    // frame already, else the first update here sends it. From here on the
+    // main thread is left still, so only the updates below reach the device.
+    waitUntilQuiet(device);
+    const auto sent = device.messages();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], Bytes(std::begin(LaunchpadEmulator::kInquiry), std::end(LaunchpadEmulator::kInquiry)));
+    EXPECT_EQ(sent[1], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x10, 0x01, 0xF7})) << "DAW session mode on";
+    EXPECT_EQ(sent[2], (Bytes{0xF0, 0x00, 0x20, 0x29, 0x02, 0x0E, 0x00, 0x00, 0x00, 0x00, 0xF7})) << "session layout";
 
     // The first frame sends every LED once, the next one nothing unchanged.
+    if (ledsSent(device).empty()) pad.update();
+    ASSERT_TRUE(waitForLeds(device, size_t(LaunchPad::kControls)));
     waitUntilQuiet(device);
-    device.clear();
-    pad.update();
-    ASSERT_TRUE(runUntil([&] { return ledsSent(device).size() >= size_t(LaunchPad::kControls); }));
-    waitUntilQuiet(device);
-    EXPECT_EQ(ledsSent(device).size(), size_t(LaunchPad::kControls));
+    // A second update in that turn may have followed it with the flashing
+    // pad's change.
+    const auto leds = ledsSent(device);
+    std::set<uint8_t> lit;
+    for (std::size_t i = 0; i < size_t(LaunchPad::kControls); ++i) lit.insert(leds[i][1]);
+    EXPECT_EQ(lit.size(), size_t(LaunchPad::kControls));
+    EXPECT_LE(leds.size(), size_t(LaunchPad::kControls) + 2);
     // The current part's pad flashes for the first frames after the
     // connection; once it settles, an unchanged frame sends nothing.
     for (int i = 0; i < 12; ++i) pad.update();
     waitUntilQuiet(device);
     device.clear();
     pad.update();
-    waitUntilQuiet(device);
+    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(ledsSent(device).size(), 0u);
 
     // Block 0 is a TRIGGER block: its pad of index 2 (LED 23) plays part 2.
@@ -126,16 +144,18 @@ TEST_F(LaunchPadDeviceTest, PlugInInquirySessionModeFramesAndATriggerPad) {
     EXPECT_EQ(queued[0].i[2], 2);
     EXPECT_EQ(queued[0].i[4], 0) << "pads play as the panel does";
 
-    // Played, the part sounds and only its pad's LED changes.
+    // Played, the part sounds and only its pad's LED changes. What the
+    // frame timer's updates sent while the press was awaited is let through
+    // first.
+    waitUntilQuiet(device);
     engine().safeMidiNoteOn(queued[0].i[0], queued[0].i[1], 0, true, 2, 0);
     float left[256], right[256];
     float* channels[2] = {left, right};
     host.render({channels, 256, hosttime::now()});
-    waitUntilQuiet(device);
     device.clear();
     pad.update();
-    ASSERT_TRUE(runUntil([&] { return !ledsSent(device).empty(); }));
-    waitUntilQuiet(device);
+    ASSERT_TRUE(waitForLeds(device, 1));
+    std::this_thread::sleep_for(200ms);
     const auto diff = ledsSent(device);
     ASSERT_EQ(diff.size(), 1u);
     EXPECT_EQ(diff[0][1], 23);
