@@ -1,6 +1,7 @@
 #include "platform/sg/Window.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -23,6 +24,16 @@ std::unique_ptr<Window> Window::open(Director& director, const Options& options,
     }
     // Touches arrive as fingers; no synthetic mouse events for them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The scene is drawn in software already: the window's pixels go to the
+    // display as they are, not through an OpenGL texture that a machine
+    // without a graphics card would draw with a software rasteriser (most of
+    // a core for an unchanging window).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Those pixels are true colours. Offered a DirectColor visual (as a
+    // virtual display offers one), SDL would take it for its gamma ramps,
+    // and pixels written without its colour map lose their blue. A user's
+    // own setting of the variable stays.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
