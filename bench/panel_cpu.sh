@@ -2,8 +2,8 @@
 # How much of a core the front panels take, stopped and playing: the app's
 # window and jalv.gtk3 showing TonvaroAU2's panel, each on a virtual display
 # of its own (Xvfb) with a JACK server of its own on the dummy backend. Each
-# figure is the process's CPU time (all its threads) over the measuring
-# window, as a share of one core. Playing means a factory pattern (A01)
+# figure is the process's CPU time (all its threads, then its main thread
+# alone) over the measuring window, as a share of one core. Playing means a factory pattern (A01)
 # running: in jalv.gtk3 it is copied to user slot 5 and chosen by program
 # change, then PLAY is clicked in the panel; the app plays the pattern it
 # opens with. Hydrogen's window is measured beside them when it is installed.
@@ -60,14 +60,19 @@ jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 
 pids+=($!)
 for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.2; done
 
-# cpu_share PID: the share of one core PID used over $seconds seconds.
+# cpu_share PID: the share of one core PID used over $seconds seconds, all
+# threads and then the main thread alone (the one that draws the panel;
+# the rest is mostly the audio the instrument renders).
 cpu_share() {
-  local hz before after
+  local hz before after main_before main_after
   hz="$(getconf CLK_TCK)"
   before="$(awk '{print $14 + $15}' "/proc/$1/stat")"
+  main_before="$(awk '{print $14 + $15}' "/proc/$1/task/$1/stat")"
   sleep "$seconds"
   after="$(awk '{print $14 + $15}' "/proc/$1/stat")"
-  awk -v d="$((after - before))" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }'
+  main_after="$(awk '{print $14 + $15}' "/proc/$1/task/$1/stat")"
+  awk -v d="$((after - before))" -v m="$((main_after - main_before))" -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "%5.1f %% (main thread %4.1f %%)", 100 * d / hz / s, 100 * m / hz / s }'
 }
 
 # wait_window NAME: the id of the first visible window of that name.
@@ -87,7 +92,7 @@ measure() {
   local share
   share="$(cpu_share "$2")"
   shot "$3" "$1"
-  printf 'panel_cpu: %-28s %8s of a core over %s s\n' "$1" "$share" "$seconds"
+  printf 'panel_cpu: %-26s %s of a core over %s s\n' "$1" "$share" "$seconds"
 }
 
 load() { awk '{print $1}' /proc/loadavg; }
