@@ -227,21 +227,27 @@ void Sprite::drawPiece(cairo_t* cr, cairo_surface_t* src, const Rect& from, cons
     Transform pictureToPixels = frame_->rotated ? Transform(0, s, s, 0, 0, 0)
                                                 : Transform(s, 0, 0, -s, 0, pictureHeight * s);
     Rect pixels = pictureToPixels.applyToRect(from);
-    double x = std::round(pixels.minX()), y = std::round(pixels.minY());
-    cairo_surface_t* piece = cairo_surface_create_for_rectangle(src, x, y, std::round(pixels.maxX()) - x,
-                                                                std::round(pixels.maxY()) - y);
-    cairo_matrix_t m = (Transform::translation(-x, -y) * pictureToPixels * nodeToPicture).toCairo();
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_save(cr);
-    cairo_rectangle(cr, into.minX(), into.minY(), into.size.width, into.size.height);
-    cairo_clip(cr);
-    cairo_set_source(cr, pattern);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-    cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(piece);
+    PieceComposite::Key key;
+    cairo_get_matrix(cr, &key.userToDevice);
+    key.from = from;
+    key.into = into;
+    key.alpha = alpha;
+    key.source = src;
+    composite_.paint(cr, key, cairo_get_operator(cr), [&](cairo_t* target) {
+        double x = std::round(pixels.minX()), y = std::round(pixels.minY());
+        cairo_surface_t* piece = cairo_surface_create_for_rectangle(src, x, y, std::round(pixels.maxX()) - x,
+                                                                    std::round(pixels.maxY()) - y);
+        cairo_matrix_t m = (Transform::translation(-x, -y) * pictureToPixels * nodeToPicture).toCairo();
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_rectangle(target, into.minX(), into.minY(), into.size.width, into.size.height);
+        cairo_clip(target);
+        cairo_set_source(target, pattern);
+        cairo_paint_with_alpha(target, alpha);
+        cairo_pattern_destroy(pattern);
+        cairo_surface_destroy(piece);
+    });
 }
 
 }  // namespace tonvaro::sg

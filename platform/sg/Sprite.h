@@ -6,6 +6,7 @@
 #include "platform/sg/BlendMode.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Node.h"
+#include "platform/sg/PieceComposite.h"
 #include "platform/sg/SpriteFrame.h"
 
 namespace tonvaro::sg {
@@ -68,7 +69,10 @@ private:
     void drawPiece(cairo_t* cr, cairo_surface_t* source, const Rect& from, const Rect& into, double alpha) const;
     void drawStretched(cairo_t* cr, cairo_surface_t* source, const Rect& box, double alpha) const;
     void drawSliced(cairo_t* cr, cairo_surface_t* source, const Rect& box, double alpha) const;
-    void dropTintCache() { tinted_.reset(); }
+    void dropTintCache() {
+        tinted_.reset();
+        composite_.clear();
+    }
 
     std::optional<SpriteFrame> frame_;
     std::optional<Size> size_;
@@ -80,6 +84,7 @@ private:
     Rect centerRect_{0, 0, 1, 1};
     SliceScaling sliceScaling_ = SliceScaling::BySize;
     mutable std::shared_ptr<cairo_surface_t> tinted_;
+    mutable PieceComposite composite_;
 };
 
 }  // namespace tonvaro::sg

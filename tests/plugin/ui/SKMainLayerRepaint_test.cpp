@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 #include <cairo.h>
 
 #include "engine/core/QBDSP.h"
+#include "platform/sg/PieceComposite.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "tests/support/TempDataRoot.h"
@@ -19,8 +21,8 @@ namespace {
 // levels in a channel, as "x,y", or empty. Drawing clipped to a damaged
 // region may round a smoothed edge one level apart from a full repaint;
 // a trace of something that moved differs by far more.
+constexpr int kRoundingLevels = 3;
 std::string firstDifference(const sg::Image& a, const sg::Image& b) {
-    constexpr int kRoundingLevels = 3;
     if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
     cairo_surface_flush(a.surface());
     cairo_surface_flush(b.surface());
@@ -60,6 +62,53 @@ TEST(SKMainLayerRepaint, PartialRepaintsWhilePlayingLeaveNoTrace) {
                 fresh.writePng(std::string(std::getenv("TONVARO_REPAINT_DUMP")) + "/fresh.png");
             }
             ASSERT_EQ(at, "") << "scale " << scale << ", frame " << frame;
+        }
+    }
+}
+
+// How two images of one size differ: in how many bytes, and by how much
+// at most.
+struct Difference {
+    std::size_t bytes = 0;
+    int most = 0;
+};
+Difference differenceOf(const sg::Image& a, const sg::Image& b) {
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
+    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
+    Difference d;
+    for (int i = 0; i < stride * a.height(); ++i) {
+        const int levels = std::abs(int(pa[i]) - int(pb[i]));
+        d.bytes += levels != 0;
+        d.most = std::max(d.most, levels);
+    }
+    return d;
+}
+
+// Sprites drawn again at the same place come from the pixels they put down
+// before: the panel looks as when every sprite is scaled anew, in every
+// state and at every scale, faded, tinted, turned and added lights
+// included. Blending rounded in one step or in two may differ by a few
+// levels in a few pixels; a sprite misplaced or cut differs by far more.
+TEST(SKMainLayerRepaint, SpritesDrawnFromTheirKeptPixelsLookAsDrawnAnew) {
+    TempDataRoot root;
+    for (const char* state : {"panel", "mixer", "wide", "single", "skin5"}) {
+        for (double scale : {1.0, 2.0, 4.0}) {
+            auto fixture = PanelFixture::forState(state, scale);
+            ASSERT_TRUE(fixture) << state;
+            sg::PieceComposite::setMaxBytesKept(0);
+            const sg::Image anew = fixture->renderFromScratch();
+            sg::PieceComposite::setMaxBytesKept(sg::PieceComposite::kDefaultMaxBytesKept);
+            fixture->renderFromScratch();  // each sprite seen again: now kept
+            const sg::Image kept = fixture->renderFromScratch();
+            ASSERT_GT(sg::PieceComposite::bytesKept(), 0u);
+            ASSERT_EQ(anew.width(), kept.width());
+            const Difference d = differenceOf(anew, kept);
+            EXPECT_LE(d.most, kRoundingLevels) << state << " at scale " << scale;
+            EXPECT_LT(d.bytes * 100, std::size_t(anew.width()) * std::size_t(anew.height()) * 4)
+                << state << " at scale " << scale << ": more than 1 % of the picture differs";
         }
     }
 }
