@@ -341,8 +341,15 @@ void QBBar::displayCursors() {
         minus_->setHidden(!(m == Selects::Octave && e->globals.SOctave < -kOctaveShown));
         if (m == Selects::Bars) shown = e->curPage + 1;
         if (m == Selects::Octave) shown = std::abs(e->globals.SOctave + kOctaveShown);
-        app::showFrame(*digit_, "rk_d" + std::to_string(std::clamp(shown, 0, 9)) + ".png");
-        refreshShadows();
+        shown = std::clamp(shown, 0, 9);
+        app::showFrame(*digit_, "rk_d" + std::to_string(shown) + ".png");
+        // The shadows follow the digit and the labels they are cast by; a
+        // frame that changes neither leaves them, and the display, as drawn.
+        const std::array<int, 4> cast{shown, barlabel_->isHidden(), octlabel_->isHidden(), minus_->isHidden()};
+        if (cast != castShown_) {
+            castShown_ = cast;
+            refreshShadows();
+        }
         return;
     }
     for (int j = 0; j < 4; ++j) setPageBit(*pageButton_[size_t(j)], kPlayingBit, j == p);

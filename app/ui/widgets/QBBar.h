@@ -78,6 +78,9 @@ private:
     std::shared_ptr<sg::Label> barcurL_;
     std::shared_ptr<RKButton> leftButton_, rightButton_;
     std::array<std::shared_ptr<CastShadow>, 4> shadows_;
+    // What the shadows were last drawn for: the digit and whether the bar
+    // label, the octave label and the minus are hidden.
+    std::array<int, 4> castShown_{-1, -1, -1, -1};
     sg::Color flatColor_ = sg::Color::black();
     sg::Color bodyColor_ = sg::Color::white();
     sg::Point lightVector_{1, -1};
