@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/sg/DamageBoxes.h"
 #include "platform/sg/DrawContext.h"
 #include "platform/sg/Scene.h"
 
@@ -46,24 +47,22 @@ bool SceneRenderer::render() {
         cairo_region_destroy(damage);
         damage = cairo_region_create_rectangle(&whole);
         repaintAll_ = false;
-    } else if (cairo_region_num_rectangles(damage) > kMaxPasses) {
-        // Past many passes, one over their bounding box is cheaper. The box
-        // becomes the damage, so that every node it clears is drawn again
-        // and the view copies all of it.
+    }
+    std::vector<cairo_rectangle_int_t> boxes = damageBoxes(damage);
+    if (boxes.size() > std::size_t(kMaxPasses)) {
+        // Past many passes, one over their bounding box is cheaper.
         cairo_rectangle_int_t box;
         cairo_region_get_extents(damage, &box);
-        cairo_region_destroy(damage);
-        damage = cairo_region_create_rectangle(&box);
+        boxes = {box};
     }
-    bool drew = !cairo_region_is_empty(damage);
-    if (drew) {
-        paint(damage);
-        cairo_region_destroy(lastDamage_);
-        lastDamage_ = damage;
-    } else {
-        cairo_region_destroy(damage);
-    }
-    return drew;
+    cairo_region_destroy(damage);
+    if (boxes.empty()) return false;
+    // The boxes become the damage, so that every node a pass clears is
+    // drawn again and the view copies all of it.
+    paint(boxes);
+    cairo_region_destroy(lastDamage_);
+    lastDamage_ = cairo_region_create_rectangles(boxes.data(), int(boxes.size()));
+    return true;
 }
 
 // Refreshes the cached scene bounds of every changed node and adds to the
@@ -107,14 +106,12 @@ void SceneRenderer::addDamage(cairo_region_t* damage, const Rect& sceneBounds) c
     cairo_region_union_rectangle(damage, &r);
 }
 
-void SceneRenderer::paint(const cairo_region_t* damage) {
+void SceneRenderer::paint(const std::vector<cairo_rectangle_int_t>& boxes) {
     cairo_t* cr = cairo_create(image_.surface());
-    // One pass per damaged rectangle: a clip of one pixel-aligned rectangle
-    // keeps cairo on its fast paths, where a clip of many sends every paint
-    // through a mask; each pass draws only the nodes that reach its rectangle.
-    for (int i = 0, count = cairo_region_num_rectangles(damage); i < count; ++i) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(damage, i, &r);
+    // One pass per box: a clip of one pixel-aligned rectangle keeps cairo on
+    // its fast paths, where a clip of many sends every paint through a mask;
+    // each pass draws only the nodes that reach its box.
+    for (const cairo_rectangle_int_t& r : boxes) {
         cairo_region_t* piece = cairo_region_create_rectangle(&r);
         cairo_save(cr);
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <cairo.h>
 
@@ -38,7 +39,7 @@ public:
 private:
     void collectDamage(Node& node, const Transform& parentToScene, bool parentMoved, cairo_region_t* damage);
     void addDamage(cairo_region_t* damage, const Rect& sceneBounds) const;
-    void paint(const cairo_region_t* damage);
+    void paint(const std::vector<cairo_rectangle_int_t>& boxes);
     void paintPass(cairo_t* cr, const cairo_region_t* damage);
 
     std::shared_ptr<Scene> scene_;

@@ -1,10 +1,10 @@
 #include "platform/sg/Sprite.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/sg/DrawContext.h"
+#include "platform/sg/TintedPictures.h"
 
 namespace tonvaro::sg {
 
@@ -12,39 +12,6 @@ namespace {
 
 bool isNeutralTint(const Color& c, double factor) {
     return factor <= 0 || (c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1);
-}
-
-// A copy of the picture with every pixel multiplied by the tint.
-cairo_surface_t* makeTinted(cairo_surface_t* region, const Color& tint, double factor) {
-    int w = cairo_image_surface_get_width(region), h = cairo_image_surface_get_height(region);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_flush(region);
-    const unsigned char* src = cairo_image_surface_get_data(region);
-    unsigned char* dst = cairo_image_surface_get_data(out);
-    int srcStride = cairo_image_surface_get_stride(region), dstStride = cairo_image_surface_get_stride(out);
-    double ma = 1 - factor + factor * tint.a;
-    double mr = (1 - factor + factor * tint.r) * ma;
-    double mg = (1 - factor + factor * tint.g) * ma;
-    double mb = (1 - factor + factor * tint.b) * ma;
-    // Each channel's 256 possible values scaled once: a panel tints
-    // thousands of sprite pixels for every one of them.
-    using Table = std::array<uint32_t, 256>;
-    auto table = [](double m, int shift) {
-        Table t;
-        for (uint32_t c = 0; c < 256; ++c) t[c] = (uint32_t(std::lround(c * m)) & 0xff) << shift;
-        return t;
-    };
-    const Table ta = table(ma, 24), tr = table(mr, 16), tg = table(mg, 8), tb = table(mb, 0);
-    for (int y = 0; y < h; ++y) {
-        auto in = reinterpret_cast<const uint32_t*>(src + y * srcStride);
-        auto o = reinterpret_cast<uint32_t*>(dst + y * dstStride);
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = in[x];
-            o[x] = ta[p >> 24] | tr[(p >> 16) & 0xff] | tg[(p >> 8) & 0xff] | tb[p & 0xff];
-        }
-    }
-    cairo_surface_mark_dirty(out);
-    return out;
 }
 
 // Panels set the frame they show on every frame; the same picture again
@@ -134,7 +101,7 @@ cairo_surface_t* Sprite::source() const {
     if (!frame_) return nullptr;
     cairo_surface_t* region = frame_->regionSurface();
     if (!region || isNeutralTint(color_, blendFactor_)) return region;
-    if (!tinted_) tinted_.reset(makeTinted(region, color_, blendFactor_), cairo_surface_destroy);
+    if (!tinted_) tinted_ = TintedPictures::shared().tinted(region, color_, blendFactor_);
     return tinted_.get();
 }
 
@@ -235,8 +202,13 @@ void Sprite::drawPiece(cairo_t* cr, cairo_surface_t* src, const Rect& from, cons
     key.source = src;
     composite_.paint(cr, key, cairo_get_operator(cr), [&](cairo_t* target) {
         double x = std::round(pixels.minX()), y = std::round(pixels.minY());
-        cairo_surface_t* piece = cairo_surface_create_for_rectangle(src, x, y, std::round(pixels.maxX()) - x,
-                                                                    std::round(pixels.maxY()) - y);
+        const double width = std::round(pixels.maxX()) - x, height = std::round(pixels.maxY()) - y;
+        // A piece that is the whole picture is read from it directly: a
+        // sub-surface smoothed at its edges is copied out on every drawing.
+        const bool whole = x == 0 && y == 0 && width == cairo_image_surface_get_width(src) &&
+                           height == cairo_image_surface_get_height(src);
+        cairo_surface_t* piece =
+            whole ? cairo_surface_reference(src) : cairo_surface_create_for_rectangle(src, x, y, width, height);
         cairo_matrix_t m = (Transform::translation(-x, -y) * pictureToPixels * nodeToPicture).toCairo();
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
         cairo_pattern_set_matrix(pattern, &m);
