@@ -71,12 +71,7 @@ void Label::relayout() {
 }
 
 const TextLayout& Label::laidOut() const {
-    if (!layout_) {
-        auto alignment = horizontal_ == HorizontalAlignment::Center  ? TextLayout::Alignment::Center
-                         : horizontal_ == HorizontalAlignment::Right ? TextLayout::Alignment::Right
-                                                                     : TextLayout::Alignment::Left;
-        layout_ = TextLayoutCache::shared().layout(fontName_, fontSize_, text_, alignment);
-    }
+    if (!layout_) layout_ = TextLayoutCache::shared().layout(fontName_, fontSize_, text_, horizontal_);
     return *layout_;
 }
 

@@ -16,7 +16,7 @@ namespace tonvaro::sg {
 // corner sits at the content origin and the anchor point places it.
 class Label : public Node {
 public:
-    enum class HorizontalAlignment { Left, Center, Right };
+    using HorizontalAlignment = TextLayout::Alignment;
     enum class VerticalAlignment { Baseline, Center, Top, Bottom };
 
     Label();

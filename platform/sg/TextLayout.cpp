@@ -2,6 +2,7 @@
 
 #include "platform/sg/FontTable.h"
 #include "platform/sg/TextContext.h"
+#include "platform/sg/UnusedEntries.h"
 
 namespace tonvaro::sg {
 
@@ -50,22 +51,12 @@ std::shared_ptr<const TextLayout> TextLayoutCache::layout(std::string_view fontN
                                                           std::string_view text, TextLayout::Alignment alignment) {
     const auto key = std::tuple{fontName, fontSize, text, alignment};
     if (auto found = layouts_.find(key); found != layouts_.end()) return found->second;
-    if (layouts_.size() >= 2 * kKeptUnused) letUnusedGo();
+    // Layouts no label holds go, so that texts that change all the time
+    // (values as a knob turns) cost memory only while shown.
+    letUnusedGo(layouts_, kKeptUnused, [](const auto& layout) -> const auto& { return layout; });
     auto made = std::make_shared<const TextLayout>(fontName, fontSize, text, alignment);
     layouts_.emplace(Key{fontName, fontSize, text, alignment}, made);
     return made;
-}
-
-// Layouts no label holds go, so that texts that change all the time (values
-// as a knob turns) cost memory only while shown.
-void TextLayoutCache::letUnusedGo() {
-    std::size_t unusedKept = 0;
-    for (auto it = layouts_.begin(); it != layouts_.end();) {
-        if (it->second.use_count() == 1 && ++unusedKept > kKeptUnused / 2)
-            it = layouts_.erase(it);
-        else
-            ++it;
-    }
 }
 
 }  // namespace tonvaro::sg

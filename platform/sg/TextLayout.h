@@ -42,14 +42,11 @@ public:
 
     std::shared_ptr<const TextLayout> layout(std::string_view fontName, double fontSize, std::string_view text,
                                              TextLayout::Alignment alignment);
-    std::size_t size() const { return layouts_.size(); }
 
     // Unused layouts beyond this many are let go.
     static constexpr std::size_t kKeptUnused = 4096;
 
 private:
-    void letUnusedGo();
-
     using Key = std::tuple<std::string, double, std::string, TextLayout::Alignment>;
     std::map<Key, std::shared_ptr<const TextLayout>, std::less<>> layouts_;
 };

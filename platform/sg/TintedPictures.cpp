@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/sg/UnusedEntries.h"
+
 namespace tonvaro::sg {
 
 namespace {
@@ -51,22 +53,10 @@ TintedPictures& TintedPictures::shared() {
 std::shared_ptr<cairo_surface_t> TintedPictures::tinted(cairo_surface_t* picture, const Color& tint, double factor) {
     const Key key{picture, tint.r, tint.g, tint.b, tint.a, factor};
     if (auto found = entries_.find(key); found != entries_.end()) return found->second.tinted;
-    if (entries_.size() >= 2 * kKeptUnused) letUnusedGo();
+    letUnusedGo(entries_, kKeptUnused, [](const Entry& entry) -> const auto& { return entry.tinted; });
     Entry entry{std::shared_ptr<cairo_surface_t>(cairo_surface_reference(picture), cairo_surface_destroy),
                 std::shared_ptr<cairo_surface_t>(makeTinted(picture, tint, factor), cairo_surface_destroy)};
     return entries_.emplace(key, std::move(entry)).first->second.tinted;
-}
-
-// Pictures no sprite shows go (only the table holds them), past half the
-// number kept.
-void TintedPictures::letUnusedGo() {
-    std::size_t unusedKept = 0;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.tinted.use_count() == 1 && ++unusedKept > kKeptUnused / 2)
-            it = entries_.erase(it);
-        else
-            ++it;
-    }
 }
 
 }  // namespace tonvaro::sg

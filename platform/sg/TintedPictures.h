@@ -20,14 +20,11 @@ public:
     static TintedPictures& shared();
 
     std::shared_ptr<cairo_surface_t> tinted(cairo_surface_t* picture, const Color& tint, double factor);
-    std::size_t size() const { return entries_.size(); }
 
     // Tinted pictures no sprite shows beyond this many are let go.
     static constexpr std::size_t kKeptUnused = 512;
 
 private:
-    void letUnusedGo();
-
     using Key = std::tuple<cairo_surface_t*, double, double, double, double, double>;
     struct Entry {
         // Held, so that no other picture can take its address while the
