@@ -112,5 +112,35 @@ TEST_F(BarTest, HoldingMinusThenPlusTogglesFollowCursorWithoutMovingTheBar) {
     EXPECT_EQ(engine->getParameter(2073), 1);
 }
 
+// The shadows are drawn again when the digit they are cast by changes, and
+// a frame that changes nothing on the display draws nothing.
+TEST_F(BarTest, ShadowsFollowTheDigitAndAnUnchangedFrameDrawsNothing) {
+    auto scene = std::make_shared<sg::Scene>(sg::Size{200, 100});
+    scene->setBackgroundColor(sg::Color::black());
+    bar->setPosition({100, 50});
+    scene->addChild(bar);
+    panel->mode = 2;  // SEQ: the digit shows the selected bar
+    engine->safeSetParameter(1033, 4);
+    engine->curPage = 0;
+    bar->displayCursors();
+    sg::SceneRenderer shown(scene);
+    shown.render();
+
+    bar->displayCursors();
+    EXPECT_FALSE(shown.render()) << "nothing changed, nothing drawn";
+
+    engine->curPage = 2;
+    bar->displayCursors();
+    ASSERT_TRUE(shown.render());
+    sg::SceneRenderer fresh(scene);
+    fresh.render();
+    const sg::Image& a = shown.image();
+    const sg::Image& b = fresh.image();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += !(a.pixel(x, y) == b.pixel(x, y));
+    EXPECT_EQ(differing, 0) << "the digit's shadow is drawn for the new digit";
+}
+
 }  // namespace
 }  // namespace tonvaro
