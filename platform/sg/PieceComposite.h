@@ -10,6 +10,8 @@
 
 namespace tonvaro::sg {
 
+struct KeptPixels;
+
 // A sprite's picture as it was last laid onto the device's pixels: scaled,
 // turned, smoothed at its sub-pixel place and faded, ready to be laid down
 // again with no resampling. Most of a panel stands still from frame to frame
@@ -24,7 +26,13 @@ namespace tonvaro::sg {
 // rounds twice: such pixels may come out up to three levels apart, which
 // no eye tells. Pictures drawn at ever new places (a sliced picture's
 // pieces, a moving meter) are never cached and cost nothing more than
-// before. Main thread only.
+// before.
+//
+// Kept pixels are shared: any drawing of the same picture piece in the same
+// way, up to a shift by whole device pixels, takes them. A panel built again
+// for a new window shape thus lays its first frame down from what the panel
+// before it kept, instead of resampling every picture at once. Main thread
+// only.
 class PieceComposite {
 public:
     // What decides the pixels of one drawing besides the target.
@@ -32,7 +40,7 @@ public:
         cairo_matrix_t userToDevice{};
         Rect from, into;
         double alpha = 1;
-        const void* source = nullptr;
+        cairo_surface_t* source = nullptr;
         bool operator==(const Key& other) const;
     };
 
@@ -40,28 +48,31 @@ public:
     // `op`): from the cache when it holds this key, else by `draw`, which
     // draws into the context it is given in the current user space.
     void paint(cairo_t* target, const Key& key, cairo_operator_t op, const std::function<void(cairo_t*)>& draw);
-    // Forgets the cached pixels (the picture or its tint changed).
+    // Forgets the cached pixels (the picture or its tint changed): the next
+    // drawing is a first one.
     void clear();
 
     // Pixels kept by all caches together, and the most they may keep (0
-    // keeps nothing: every drawing is drawn anew).
+    // keeps nothing: every drawing is drawn anew). Kept pixels no drawing
+    // uses go first when the limit is reached.
     static std::size_t bytesKept();
     static void setMaxBytesKept(std::size_t bytes);
     static constexpr std::size_t kDefaultMaxBytesKept = std::size_t(96) << 20;
-    // A drawing is kept once it has been drawn so many times in a row the
-    // same way: what changes every frame or two (step lights, a turning
-    // knob) is never copied aside only to be thrown away.
+    // A picture's first drawing is kept at once; once it has changed, it is
+    // kept again when it has been drawn so many times in a row the same
+    // way: what changes every frame or two (step lights, a turning knob) is
+    // never copied aside only to be thrown away.
     static constexpr int kDrawsBeforeKept = 2;
     // A drawing larger than this many device pixels is never kept.
     static constexpr long kMaxPixels = 1L << 20;
 
 private:
-    bool build(const std::function<void(cairo_t*)>& draw);
+    void keep(const std::function<void(cairo_t*)>& draw);
 
     Key last_;
     int timesSeen_ = 0;
-    std::shared_ptr<cairo_surface_t> pixels_;
-    int x_ = 0, y_ = 0;
+    bool drawn_ = false;
+    std::shared_ptr<const KeptPixels> pixels_;
 };
 
 }  // namespace tonvaro::sg

@@ -113,5 +113,20 @@ TEST(SKMainLayerRepaint, SpritesDrawnFromTheirKeptPixelsLookAsDrawnAnew) {
     }
 }
 
+// A panel built again (the host window took a new shape and back) lays its
+// first frame down from the pixels the panel before it kept: it keeps
+// nothing new, and looks the same.
+TEST(SKMainLayerRepaint, APanelBuiltAgainDrawsFromWhatThePanelBeforeKept) {
+    TempDataRoot root;
+    for (const char* state : {"mixer", "wide"}) {
+        const sg::Image before = PanelFixture::forState(state, 2)->renderFromScratch();
+        const std::size_t kept = sg::PieceComposite::bytesKept();
+        ASSERT_GT(kept, 0u) << state;
+        const sg::Image again = PanelFixture::forState(state, 2)->renderFromScratch();
+        EXPECT_EQ(sg::PieceComposite::bytesKept(), kept) << state;
+        EXPECT_EQ(firstDifference(before, again), "") << state;
+    }
+}
+
 }  // namespace
 }  // namespace tonvaro::test
