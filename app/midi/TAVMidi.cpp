@@ -68,6 +68,7 @@ TAVMidi::TAVMidi(AppEngine& engine, midi::MidiApi api, ui::MainThreadQueue& main
 TAVMidi::~TAVMidi() {
     *alive_ = false;
     frameTimerRunning_ = false;
+    wakeFrameTimer();
     frameTimer_.join();
     watcher_.reset();
     engine_.midiOut = nullptr;
@@ -183,6 +184,7 @@ void TAVMidi::connectLaunchPadDestinationLocked() {
 
 void TAVMidi::launchpadBothPortsKnown() {
     onMainThread([this] { launchpad_.connected(); });
+    wakeFrameTimer();
 }
 
 void TAVMidi::disconnectLaunchPad() {
@@ -196,19 +198,32 @@ void TAVMidi::disconnectLaunchPad() {
     launchpadWanted_ = false;
 }
 
+// The Launchpad's lights are sent 30 times a second while one is there;
+// without one the timer sleeps until one comes or the timer stops.
 void TAVMidi::runFrameTimer() {
     constexpr auto kFrame = std::chrono::microseconds(1'000'000 / 30);
+    auto launchpadThere = [this] { return launchpadSourceConnected_ && launchpadDestinationKnown_; };
     auto next = std::chrono::steady_clock::now();
     while (frameTimerRunning_.load(std::memory_order_acquire)) {
+        if (!launchpadThere()) {
+            std::unique_lock lock(frameTimerLock_);
+            frameTimerWake_.wait(lock, [&] { return launchpadThere() || !frameTimerRunning_; });
+            next = std::chrono::steady_clock::now();
+            continue;
+        }
         next += kFrame;
         std::this_thread::sleep_until(next);
-        const bool launchpadThere = launchpadSourceConnected_ && launchpadDestinationKnown_;
-        if (!launchpadThere || frameWaiting_.exchange(true)) continue;
+        if (!launchpadThere() || frameWaiting_.exchange(true)) continue;
         onMainThread([this] {
             frameWaiting_ = false;
             launchpad_.update();
         });
     }
+}
+
+void TAVMidi::wakeFrameTimer() {
+    { std::lock_guard lock(frameTimerLock_); }  // a waiter between its check and its sleep hears this
+    frameTimerWake_.notify_one();
 }
 
 void TAVMidi::onMainThread(std::function<void()> task) {

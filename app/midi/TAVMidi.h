@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,7 @@ private:
     // Posts the Launchpad's frame to the main thread 30 times a second while
     // its ports are there (a frame waiting there is not posted twice).
     void runFrameTimer();
+    void wakeFrameTimer();
     // Posts work to the main thread that is skipped once the host is gone.
     void onMainThread(std::function<void()> task);
 
@@ -126,6 +128,9 @@ private:
     midi::MidiOutput launchpadOut_;
     std::unique_ptr<midi::MidiPortWatcher> watcher_;
     std::atomic<bool> frameTimerRunning_{true}, frameWaiting_{false};
+    // The frame timer sleeps here while no Launchpad is there to draw.
+    std::mutex frameTimerLock_;
+    std::condition_variable frameTimerWake_;
     std::thread frameTimer_;
 };
 

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/midi/JackPortLister.h"
 #include "platform/midi/RtMidiAccess.h"
 
 namespace tonvaro::midi {
 
 namespace {
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 template <typename Port>
 std::vector<std::string> sortedNames(MidiApi api, Port* port) {
@@ -14,8 +20,7 @@ std::vector<std::string> sortedNames(MidiApi api, Port* port) {
     if (!port) return names;
     const unsigned count = port->getPortCount();
     for (unsigned i = 0; i < count; ++i) names.push_back(displayName(api, port->getPortName(i)));
-    std::sort(names.begin(), names.end());
-    return names;
+    return sorted(std::move(names));
 }
 
 std::vector<std::string> missingFrom(const std::vector<std::string>& from, const std::vector<std::string>& names) {
@@ -29,9 +34,13 @@ std::vector<std::string> missingFrom(const std::vector<std::string>& from, const
 MidiPortWatcher::MidiPortWatcher(MidiApi api, Listener listener, std::chrono::milliseconds interval)
     : api_(api),
       listener_(std::move(listener)),
-      interval_(interval),
-      sourceLister_(makeRtMidiIn(api, "tonvaro-watch")),
-      destinationLister_(makeRtMidiOut(api, "tonvaro-watch")) {
+      interval_(interval) {
+    if (api == MidiApi::Jack) {
+        jackLister_ = std::make_unique<JackPortLister>("tonvaro-watch");
+    } else {
+        sourceLister_ = makeRtMidiIn(api, "tonvaro-watch");
+        destinationLister_ = makeRtMidiOut(api, "tonvaro-watch");
+    }
     // The ports present now are listed before the constructor returns: a
     // port that appears from then on is reported, however late the thread
     // starts.
@@ -45,10 +54,12 @@ MidiPortWatcher::~MidiPortWatcher() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::vector<std::string> MidiPortWatcher::sources() const { return sortedNames(api_, sourceLister_.get()); }
+std::vector<std::string> MidiPortWatcher::sources() const {
+    return jackLister_ ? sorted(jackLister_->sources()) : sortedNames(api_, sourceLister_.get());
+}
 
 std::vector<std::string> MidiPortWatcher::destinations() const {
-    return sortedNames(api_, destinationLister_.get());
+    return jackLister_ ? sorted(jackLister_->destinations()) : sortedNames(api_, destinationLister_.get());
 }
 
 void MidiPortWatcher::watch(std::vector<std::string> knownSources, std::vector<std::string> knownDestinations) {

@@ -15,6 +15,8 @@ class RtMidiOut;
 
 namespace tonvaro::midi {
 
+class JackPortLister;
+
 // Hot-plug notices: neither JACK MIDI nor RtMidi report ports coming and
 // going, so the watcher compares the sources and destinations every interval
 // on its own thread and reports the names that appeared and disappeared.
@@ -42,6 +44,10 @@ private:
     MidiApi api_;
     Listener listener_;
     std::chrono::milliseconds interval_;
+    // JACK's ports are listed by a client that never runs in the server's
+    // cycles; the ALSA sequencer's through RtMidi, which lists them without
+    // a thread of its own.
+    std::unique_ptr<JackPortLister> jackLister_;
     std::unique_ptr<RtMidiIn> sourceLister_;
     std::unique_ptr<RtMidiOut> destinationLister_;
     std::atomic<bool> running_{true};
