@@ -45,6 +45,9 @@ void startTransport(TAVAudio& host) {
 }  // namespace
 
 int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    // A stop asked for while the ports open (they are visible before they
+    // are done) ends the run as cleanly as one asked for later.
+    const StopSignals stopSignals;
     ui::MainThreadQueue& mainThread = ui::MainThreadQueue::shared();
     TAVAudio host(mainThread, line.sampleRate);
     AppEngine& engine = host.engine();
@@ -68,7 +71,6 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (!audio.start(line, out, err)) return 1;
     out << "tonvaro: playing " << PatternReference::codeName(line.pattern) << "\n" << std::flush;
 
-    const StopSignals stopSignals;
     const auto started = std::chrono::steady_clock::now();
     const std::optional<uint64_t> target = line.seconds ? std::optional(audio.framesFor(*line.seconds)) : std::nullopt;
     // With a recording the time is counted in frames played, however slowly
