@@ -65,6 +65,14 @@ std::pair<TAVCache::Entry*, const plist::Value*> findFrame(std::vector<TAVCache:
     return {nullptr, nullptr};
 }
 
+// A frame cut before: a name is cut only in the first sheet that holds it,
+// and sheets loaded later come after it.
+const TAVCache::CutFrame* findCut(const std::vector<TAVCache::Entry>& entries, std::string_view name) {
+    for (const TAVCache::Entry& entry : entries)
+        if (auto cut = entry.cutFrames.find(name); cut != entry.cutFrames.end()) return &cut->second;
+    return nullptr;
+}
+
 // The frame's region of the texture, kept inside the image; none when the
 // record has no rectangle or the rectangle misses the image.
 std::optional<sg::SpriteFrame> cutFrame(const TAVCache::Entry& entry, const plist::Value& record) {
@@ -143,27 +151,33 @@ void TAVCache::setSpriteFrame(TAVSprite& sprite, std::optional<std::string_view>
         sprite.sprite_->setContentSize({});
         return;
     }
-    auto [entry, record] = findFrame(allTextures_, *frameName);
-    if (!entry) return;
-    auto cut = entry->cutFrames.find(*frameName);
-    if (cut == entry->cutFrames.end()) {
-        std::optional<sg::SpriteFrame> frame = cutFrame(*entry, *record);
-        if (!frame) return;
-        cut = entry->cutFrames.emplace(std::string(*frameName), std::move(*frame)).first;
-        // Cut out here, the region is shared by every sprite showing the
-        // frame, in this panel and in the next one built.
-        cut->second.regionSurface();
-    }
-    const sg::SpriteFrame& frame = cut->second;
-    double s = entry->texture->scale();
+    const CutFrame* cut = findCut(allTextures_, *frameName);
+    if (!cut) cut = cutOut(*frameName);
+    if (!cut) return;
+    const sg::SpriteFrame& frame = cut->frame;
+    double s = frame.texture->scale();
     sprite.sprite_->setSpriteFrame(frame);
     sprite.sprite_->setContentSize(frame.sourceSize);
-    sg::Point offset = pointFromString(textOf(*record, "spriteOffset"));
-    sg::Point source = pointFromString(textOf(*record, "spriteSourceSize"));
-    sprite.setSpriteOffset({offset.x / s, offset.y / s});
-    sprite.setSourceSize({source.x / s, source.y / s});
-    if (sprite.mode() == TAVSprite::kModeNatural) sprite.setContentSize({source.x / s, source.y / s});
-    sprite.setTextureRotated(flagOf(*record, "textureRotated"));
+    sprite.setSpriteOffset({cut->offset.x / s, cut->offset.y / s});
+    sprite.setSourceSize({cut->sourceSize.x / s, cut->sourceSize.y / s});
+    if (sprite.mode() == TAVSprite::kModeNatural)
+        sprite.setContentSize({cut->sourceSize.x / s, cut->sourceSize.y / s});
+    sprite.setTextureRotated(cut->rotated);
+}
+
+// Cuts the named frame out of the first sheet that holds it, once: the
+// region and the record's placement are shared by every sprite showing the
+// frame, in this panel and in the next one built.
+const TAVCache::CutFrame* TAVCache::cutOut(std::string_view frameName) {
+    auto [entry, record] = findFrame(allTextures_, frameName);
+    if (!entry) return nullptr;
+    std::optional<sg::SpriteFrame> frame = cutFrame(*entry, *record);
+    if (!frame) return nullptr;
+    CutFrame cut{std::move(*frame), pointFromString(textOf(*record, "spriteOffset")),
+                 pointFromString(textOf(*record, "spriteSourceSize")), flagOf(*record, "textureRotated")};
+    auto kept = entry->cutFrames.emplace(std::string(frameName), std::move(cut)).first;
+    kept->second.frame.regionSurface();
+    return &kept->second;
 }
 
 }  // namespace tonvaro

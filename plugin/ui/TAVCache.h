@@ -23,6 +23,13 @@ class TAVSprite;
 // Main thread only.
 class TAVCache {
 public:
+    // A frame cut out of its sheet, with its record's placement read once.
+    struct CutFrame {
+        sg::SpriteFrame frame;
+        sg::Point offset, sourceSize;  // the record's pixels
+        bool rotated = false;
+    };
+
     // One loaded sheet.
     struct Entry {
         std::shared_ptr<sg::Texture> texture;  // the whole image
@@ -30,7 +37,7 @@ public:
         std::string filename;                  // the base name ("Circular")
         std::filesystem::path plistpath;       // the property list that was read
         // Frames already cut out of the texture, by name.
-        std::map<std::string, sg::SpriteFrame, std::less<>> cutFrames;
+        std::map<std::string, CutFrame, std::less<>> cutFrames;
     };
 
     // The one cache, created on first use.
@@ -65,6 +72,8 @@ public:
     static sg::Point pointFromString(std::string_view text);
 
 private:
+    const CutFrame* cutOut(std::string_view frameName);
+
     std::vector<Entry> allTextures_;
 };
 
