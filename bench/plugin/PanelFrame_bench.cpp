@@ -3,7 +3,8 @@
 // requests, offline watch, meters, refresh ring, buttons) followed by the
 // render. One case repaints everything (a full frame, as after the view is
 // shown or resized); one moves only the current part's meter and the
-// screen's part meters; one leaves the engine as it is and must draw nothing.
+// screen's part meters; one moves only the selected pad's light, as a panel
+// at rest; one leaves the engine as it is and must draw nothing.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/QBDSP.h"
@@ -54,6 +55,26 @@ void BM_PanelMetersOnlyFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanelMetersOnlyFrame)->Unit(benchmark::kMicrosecond);
+
+// Stopped, as a panel rests: only the selected pad's big light moves, fading
+// to 0.85 and back every 0.08 s for as long as it is lit.
+void BM_PanelRestingFrame(benchmark::State& state) {
+    files::ScratchDataRoot root;
+    auto fixture = PanelFixture::forState("panel", kPixelScale);
+    fixture->unit().qbdsp()->playMode = 0;
+    for (int i = 0; i < 64; ++i) {
+        stampRender(*fixture);
+        fixture->advanceFrame();
+        fixture->render();
+    }
+    for (auto _ : state) {
+        stampRender(*fixture);
+        fixture->advanceFrame();
+        benchmark::DoNotOptimize(fixture->render());
+    }
+    state.counters["drew"] = fixture->lastRenderDrew() ? 1 : 0;
+}
+BENCHMARK(BM_PanelRestingFrame)->Unit(benchmark::kMicrosecond);
 
 // Stopped, with nothing animating: the selected pad's big light, which
 // flickers for as long as it is lit, is put out.

@@ -10,7 +10,7 @@
 
 namespace tonvaro::sg {
 
-// One drawing's pixels over a transparent surface, placed `x`, `y` device
+// One drawing's unfaded pixels over a transparent surface, placed `x`, `y` device
 // pixels from the drawing's whole-pixel shift. It holds the picture it was
 // drawn from, so that no other picture can take the picture's address
 // while the pixels stand.
@@ -53,13 +53,13 @@ Placement placementOf(const cairo_matrix_t& m) {
     return p;
 }
 
-using TableKey = std::tuple<cairo_surface_t*, std::array<double, 13>, long, long>;
+using TableKey = std::tuple<cairo_surface_t*, std::array<double, 12>, long, long>;
 
 TableKey tableKey(const PieceComposite::Key& key, const Placement& place) {
     const cairo_matrix_t& m = key.userToDevice;
     return {key.source,
             {key.from.minX(), key.from.minY(), key.from.size.width, key.from.size.height, key.into.minX(),
-             key.into.minY(), key.into.size.width, key.into.size.height, key.alpha, m.xx, m.yx, m.xy, m.yy},
+             key.into.minY(), key.into.size.width, key.into.size.height, m.xx, m.yx, m.xy, m.yy},
             place.partX,
             place.partY};
 }
@@ -118,9 +118,9 @@ bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
 
 }  // namespace
 
-bool PieceComposite::Key::operator==(const Key& other) const {
+bool PieceComposite::Key::samePicture(const Key& other) const {
     return sameMatrix(userToDevice, other.userToDevice) && from == other.from && into == other.into &&
-           alpha == other.alpha && source == other.source;
+           source == other.source;
 }
 
 std::size_t PieceComposite::bytesKept() { return keptBytes; }
@@ -137,9 +137,9 @@ void PieceComposite::clear() {
     drawn_ = false;
 }
 
-void PieceComposite::paint(cairo_t* target, const Key& key, cairo_operator_t op,
-                           const std::function<void(cairo_t*)>& draw) {
-    if (!(key == last_)) {
+void PieceComposite::paint(cairo_t* target, const Key& key, cairo_operator_t op, const Draw& draw) {
+    // A new fade alone keeps the pixels: they are laid down faded.
+    if (!key.samePicture(last_)) {
         last_ = key;
         pixels_.reset();
         // A picture's first drawing is kept at once: a panel just built
@@ -164,16 +164,17 @@ void PieceComposite::paint(cairo_t* target, const Key& key, cairo_operator_t op,
         cairo_identity_matrix(target);
         cairo_set_source_surface(target, pixels_->pixels.get(), double(place.wholeX + pixels_->x),
                                  double(place.wholeY + pixels_->y));
-        cairo_paint(target);
+        if (key.alpha >= 1) cairo_paint(target);
+        else cairo_paint_with_alpha(target, key.alpha);
     } else {
-        draw(target);
+        draw(target, key.alpha);
     }
     cairo_restore(target);
 }
 
 // Draws into a transparent surface over the drawing's device-pixel bounds,
 // at the same sub-pixel place, and shares it.
-void PieceComposite::keep(const std::function<void(cairo_t*)>& draw) {
+void PieceComposite::keep(const Draw& draw) {
     const Placement place = placementOf(last_.userToDevice);
     const TableKey key = tableKey(last_, place);
     if (auto found = table().find(key); found != table().end()) {
@@ -202,7 +203,7 @@ void PieceComposite::keep(const std::function<void(cairo_t*)>& draw) {
     cairo_matrix_multiply(&matrix, &last_.userToDevice, &toCache);
     cairo_set_matrix(cr, &matrix);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    draw(cr);
+    draw(cr, 1);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 

@@ -18,15 +18,16 @@ struct KeptPixels;
 // while the sprites under a moving meter or light are drawn again, each time
 // scaling its picture anew; from this cache such a repaint is a plain copy.
 //
-// The cached pixels are what the drawing puts down over a transparent
-// surface: the source already brought through its clip and fade, laid over
-// the target with the drawing's own operator (over or add, for which a
-// transparent pixel changes nothing). Where the pixel library blends a
-// smoothed source and its fade in one step it rounds once where the cache
-// rounds twice: such pixels may come out up to three levels apart, which
-// no eye tells. Pictures drawn at ever new places (a sliced picture's
-// pieces, a moving meter) are never cached and cost nothing more than
-// before.
+// The cached pixels are what the drawing puts down unfaded over a
+// transparent surface: the source already brought through its clip, laid
+// over the target with the drawing's own fade and operator (over or add,
+// for which a transparent pixel changes nothing). A light that only fades
+// in and out is thus a plain copy on every frame. Where the pixel library
+// blends a smoothed source and its fade in one step it rounds once where
+// the cache rounds twice: such pixels may come out up to three levels
+// apart, which no eye tells. Pictures drawn at ever new places (a sliced
+// picture's pieces, a moving meter) are never cached and cost nothing more
+// than before.
 //
 // Kept pixels are shared: any drawing of the same picture piece in the same
 // way, up to a shift by whole device pixels, takes them. A panel built again
@@ -35,19 +36,22 @@ struct KeptPixels;
 // only.
 class PieceComposite {
 public:
-    // What decides the pixels of one drawing besides the target.
+    // What decides the pixels of one drawing besides the target: the
+    // picture's, and the fade they are laid down with.
     struct Key {
         cairo_matrix_t userToDevice{};
         Rect from, into;
         double alpha = 1;
         cairo_surface_t* source = nullptr;
-        bool operator==(const Key& other) const;
+        bool samePicture(const Key& other) const;  // all but the fade
     };
+    // Draws the picture into the context it is given, in the current user
+    // space, with the given fade.
+    using Draw = std::function<void(cairo_t*, double alpha)>;
 
     // Lays the drawing down on `target` (its clip as it stands, with
-    // `op`): from the cache when it holds this key, else by `draw`, which
-    // draws into the context it is given in the current user space.
-    void paint(cairo_t* target, const Key& key, cairo_operator_t op, const std::function<void(cairo_t*)>& draw);
+    // `op`): from the cache when it holds this picture, else by `draw`.
+    void paint(cairo_t* target, const Key& key, cairo_operator_t op, const Draw& draw);
     // Forgets the cached pixels (the picture or its tint changed): the next
     // drawing is a first one.
     void clear();
@@ -67,7 +71,7 @@ public:
     static constexpr long kMaxPixels = 1L << 20;
 
 private:
-    void keep(const std::function<void(cairo_t*)>& draw);
+    void keep(const Draw& draw);
 
     Key last_;
     int timesSeen_ = 0;

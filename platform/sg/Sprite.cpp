@@ -200,7 +200,7 @@ void Sprite::drawPiece(cairo_t* cr, cairo_surface_t* src, const Rect& from, cons
     key.into = into;
     key.alpha = alpha;
     key.source = src;
-    composite_.paint(cr, key, cairo_get_operator(cr), [&](cairo_t* target) {
+    composite_.paint(cr, key, cairo_get_operator(cr), [&](cairo_t* target, double fade) {
         double x = std::round(pixels.minX()), y = std::round(pixels.minY());
         const double width = std::round(pixels.maxX()) - x, height = std::round(pixels.maxY()) - y;
         // A piece that is the whole picture is read from it directly: a
@@ -216,7 +216,7 @@ void Sprite::drawPiece(cairo_t* cr, cairo_surface_t* src, const Rect& from, cons
         cairo_rectangle(target, into.minX(), into.minY(), into.size.width, into.size.height);
         cairo_clip(target);
         cairo_set_source(target, pattern);
-        cairo_paint_with_alpha(target, alpha);
+        cairo_paint_with_alpha(target, fade);
         cairo_pattern_destroy(pattern);
         cairo_surface_destroy(piece);
     });
