@@ -7,6 +7,8 @@
 // at rest; one leaves the engine as it is and must draw nothing.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "engine/core/QBDSP.h"
 #include "platform/files/ScratchDataRoot.h"
 #include "plugin/TonvaroAudioUnit.h"
@@ -56,23 +58,39 @@ void BM_PanelMetersOnlyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelMetersOnlyFrame)->Unit(benchmark::kMicrosecond);
 
+// The panel with its transport stopped.
+std::unique_ptr<PanelFixture> stoppedPanel() {
+    auto fixture = PanelFixture::forState("panel", kPixelScale);
+    fixture->unit().qbdsp()->playMode = 0;
+    return fixture;
+}
+
+// About a second of frames drawn, as a panel that has been open a while.
+void settle(PanelFixture& fixture) {
+    for (int i = 0; i < 64; ++i) {
+        stampRender(fixture);
+        fixture.advanceFrame();
+        fixture.render();
+    }
+}
+
+// Times one frame after another, and tells whether the last one drew.
+void timeFrames(benchmark::State& state, PanelFixture& fixture) {
+    for (auto _ : state) {
+        stampRender(fixture);
+        fixture.advanceFrame();
+        benchmark::DoNotOptimize(fixture.render());
+    }
+    state.counters["drew"] = fixture.lastRenderDrew() ? 1 : 0;
+}
+
 // Stopped, as a panel rests: only the selected pad's big light moves, fading
 // to 0.85 and back every 0.08 s for as long as it is lit.
 void BM_PanelRestingFrame(benchmark::State& state) {
     files::ScratchDataRoot root;
-    auto fixture = PanelFixture::forState("panel", kPixelScale);
-    fixture->unit().qbdsp()->playMode = 0;
-    for (int i = 0; i < 64; ++i) {
-        stampRender(*fixture);
-        fixture->advanceFrame();
-        fixture->render();
-    }
-    for (auto _ : state) {
-        stampRender(*fixture);
-        fixture->advanceFrame();
-        benchmark::DoNotOptimize(fixture->render());
-    }
-    state.counters["drew"] = fixture->lastRenderDrew() ? 1 : 0;
+    auto fixture = stoppedPanel();
+    settle(*fixture);
+    timeFrames(state, *fixture);
 }
 BENCHMARK(BM_PanelRestingFrame)->Unit(benchmark::kMicrosecond);
 
@@ -80,20 +98,10 @@ BENCHMARK(BM_PanelRestingFrame)->Unit(benchmark::kMicrosecond);
 // flickers for as long as it is lit, is put out.
 void BM_PanelIdleFrame(benchmark::State& state) {
     files::ScratchDataRoot root;
-    auto fixture = PanelFixture::forState("panel", kPixelScale);
-    fixture->unit().qbdsp()->playMode = 0;
+    auto fixture = stoppedPanel();
     fixture->panel().lightSelectedPad(-1);
-    for (int i = 0; i < 64; ++i) {
-        stampRender(*fixture);
-        fixture->advanceFrame();
-    }
-    fixture->render();
-    for (auto _ : state) {
-        stampRender(*fixture);
-        fixture->advanceFrame();
-        benchmark::DoNotOptimize(fixture->render());
-    }
-    state.counters["drew"] = fixture->lastRenderDrew() ? 1 : 0;
+    settle(*fixture);
+    timeFrames(state, *fixture);
 }
 BENCHMARK(BM_PanelIdleFrame)->Unit(benchmark::kMicrosecond);
 

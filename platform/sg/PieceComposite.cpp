@@ -31,14 +31,7 @@ std::uint64_t useCount = 0;
 // what the pixel library's own fixed-point positions resolve.
 constexpr double kPlaceSteps = 4096;
 
-// A drawing's device shift split into whole pixels and the part of a pixel
-// that decides how its edges are smoothed.
-struct Placement {
-    long wholeX = 0, wholeY = 0;
-    long partX = 0, partY = 0;  // in steps of 1 / kPlaceSteps
-};
-
-Placement placementOf(const cairo_matrix_t& m) {
+PiecePlacement placementOf(const cairo_matrix_t& m) {
     auto split = [](double offset, long& whole, long& part) {
         whole = long(std::floor(offset));
         part = std::lround((offset - double(whole)) * kPlaceSteps);
@@ -47,7 +40,7 @@ Placement placementOf(const cairo_matrix_t& m) {
             part = 0;
         }
     };
-    Placement p;
+    PiecePlacement p;
     split(m.x0, p.wholeX, p.partX);
     split(m.y0, p.wholeY, p.partY);
     return p;
@@ -55,7 +48,7 @@ Placement placementOf(const cairo_matrix_t& m) {
 
 using TableKey = std::tuple<cairo_surface_t*, std::array<double, 12>, long, long>;
 
-TableKey tableKey(const PieceComposite::Key& key, const Placement& place) {
+TableKey tableKey(const PieceComposite::Key& key, const PiecePlacement& place) {
     const cairo_matrix_t& m = key.userToDevice;
     return {key.source,
             {key.from.minX(), key.from.minY(), key.from.size.width, key.from.size.height, key.into.minX(),
@@ -141,12 +134,13 @@ void PieceComposite::paint(cairo_t* target, const Key& key, cairo_operator_t op,
     // A new fade alone keeps the pixels: they are laid down faded.
     if (!key.samePicture(last_)) {
         last_ = key;
+        place_ = placementOf(key.userToDevice);
         pixels_.reset();
         // A picture's first drawing is kept at once: a panel just built
         // mostly stands still, and its like pictures (a row of pads, a
         // mixer's strips) share what the first of them kept.
         timesSeen_ = drawn_ ? 0 : kDrawsBeforeKept;
-        if (auto found = table().find(tableKey(key, placementOf(key.userToDevice))); found != table().end()) {
+        if (auto found = table().find(tableKey(key, place_)); found != table().end()) {
             pixels_ = found->second;
             timesSeen_ = kDrawsBeforeKept;
         }
@@ -159,11 +153,10 @@ void PieceComposite::paint(cairo_t* target, const Key& key, cairo_operator_t op,
     cairo_save(target);
     cairo_set_operator(target, op);
     if (pixels_ && cacheable) {
-        const Placement place = placementOf(last_.userToDevice);
         pixels_->lastUsed = ++useCount;
         cairo_identity_matrix(target);
-        cairo_set_source_surface(target, pixels_->pixels.get(), double(place.wholeX + pixels_->x),
-                                 double(place.wholeY + pixels_->y));
+        cairo_set_source_surface(target, pixels_->pixels.get(), double(place_.wholeX + pixels_->x),
+                                 double(place_.wholeY + pixels_->y));
         if (key.alpha >= 1) cairo_paint(target);
         else cairo_paint_with_alpha(target, key.alpha);
     } else {
@@ -175,8 +168,7 @@ void PieceComposite::paint(cairo_t* target, const Key& key, cairo_operator_t op,
 // Draws into a transparent surface over the drawing's device-pixel bounds,
 // at the same sub-pixel place, and shares it.
 void PieceComposite::keep(const Draw& draw) {
-    const Placement place = placementOf(last_.userToDevice);
-    const TableKey key = tableKey(last_, place);
+    const TableKey key = tableKey(last_, place_);
     if (auto found = table().find(key); found != table().end()) {
         pixels_ = found->second;  // another sprite kept the same drawing meanwhile
         return;
@@ -210,8 +202,8 @@ void PieceComposite::keep(const Draw& draw) {
     auto kept = std::make_shared<KeptPixels>();
     kept->picture.reset(cairo_surface_reference(last_.source), cairo_surface_destroy);
     kept->pixels.reset(surface, cairo_surface_destroy);
-    kept->x = int(x0) - int(place.wholeX);
-    kept->y = int(y0) - int(place.wholeY);
+    kept->x = int(x0) - int(place_.wholeX);
+    kept->y = int(y0) - int(place_.wholeY);
     keptBytes += surfaceBytes(surface);
     table().emplace(key, kept);
     pixels_ = std::move(kept);

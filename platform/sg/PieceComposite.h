@@ -12,6 +12,13 @@ namespace tonvaro::sg {
 
 struct KeptPixels;
 
+// A drawing's device shift split into whole pixels and the part of a pixel
+// (in steps of 1/4096) that decides how its edges are smoothed.
+struct PiecePlacement {
+    long wholeX = 0, wholeY = 0;
+    long partX = 0, partY = 0;
+};
+
 // A sprite's picture as it was last laid onto the device's pixels: scaled,
 // turned, smoothed at its sub-pixel place and faded, ready to be laid down
 // again with no resampling. Most of a panel stands still from frame to frame
@@ -74,6 +81,7 @@ private:
     void keep(const Draw& draw);
 
     Key last_;
+    PiecePlacement place_;  // of last_
     int timesSeen_ = 0;
     bool drawn_ = false;
     std::shared_ptr<const KeptPixels> pixels_;
