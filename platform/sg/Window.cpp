@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include <SDL2/SDL.h>
 
 #include "platform/sg/Director.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
+#include "platform/sg/SdlWindowPresenter.h"
 #include "platform/sg/TouchTracker.h"
+#include "platform/sg/XlibWindowPresenter.h"
 
 namespace tonvaro::sg {
 
@@ -52,11 +53,15 @@ std::unique_ptr<Window> Window::open(Director& director, const Options& options,
     Uint32 flags = options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                        height, flags);
-    if (window->window_) window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!window->renderer_) {
+    if (!window->window_) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    if (!options.throughSdlRenderer && driver == "x11")
+        window->presenter_ = XlibWindowPresenter::create(window->window_, options.windowScale);
+    if (!window->presenter_)
+        window->presenter_ = SdlWindowPresenter::create(window->window_, options.windowScale, error);
+    if (!window->presenter_) return nullptr;
     window->syncScene();
     SDL_StartTextInput();  // typed characters arrive as text events
     return window;
@@ -65,8 +70,7 @@ std::unique_ptr<Window> Window::open(Director& director, const Options& options,
 Window::Window(Director& director, const Options& options) : director_(director), options_(options) {}
 
 Window::~Window() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -82,10 +86,6 @@ void Window::syncScene() {
     shownScene_ = director_.scene();
     sceneRenderer_ = std::make_unique<SceneRenderer>(shownScene_);
     touches_ = std::make_unique<TouchTracker>(*shownScene_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    const Image& image = sceneRenderer_->image();
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image.width(),
-                                 image.height());
 }
 
 Point Window::sceneLocation(double windowX, double windowY) const {
@@ -205,26 +205,7 @@ void Window::handle(const SDL_Event& event) {
 bool Window::present() {
     syncScene();
     if (!sceneRenderer_->render()) return false;
-    const Image& image = sceneRenderer_->image();
-    const cairo_region_t* damage = sceneRenderer_->lastDamage();
-    const unsigned char* data = cairo_image_surface_get_data(image.surface());
-    int stride = cairo_image_surface_get_stride(image.surface());
-    // Only the damaged rectangles are copied and sent to the display: the
-    // software renderer draws straight into the window's own surface.
-    const double k = options_.windowScale;
-    std::vector<SDL_Rect> shown;
-    for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(damage, i, &r);
-        SDL_Rect area{r.x, r.y, r.width, r.height};
-        SDL_UpdateTexture(texture_, &area, data + r.y * stride + r.x * 4, stride);
-        const int x0 = int(std::floor(r.x * k)), y0 = int(std::floor(r.y * k));
-        SDL_Rect to{x0, y0, int(std::ceil((r.x + r.width) * k)) - x0, int(std::ceil((r.y + r.height) * k)) - y0};
-        SDL_RenderCopy(renderer_, texture_, &area, &to);
-        shown.push_back(to);
-    }
-    SDL_RenderFlush(renderer_);
-    SDL_UpdateWindowSurfaceRects(window_, shown.data(), int(shown.size()));
+    presenter_->show(sceneRenderer_->image(), sceneRenderer_->lastDamage());
     return true;
 }
 
@@ -241,21 +222,6 @@ void Window::allowScreenSaver(bool allowed) {
     else SDL_DisableScreenSaver();
 }
 
-Image Window::screenshot() const {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    Image image(width, height);
-    cairo_surface_flush(image.surface());
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(image.surface()),
-                         cairo_image_surface_get_stride(image.surface()));
-    // What a window shows is opaque, whatever alpha the read-back leaves.
-    unsigned char* data = cairo_image_surface_get_data(image.surface());
-    for (int y = 0; y < height; ++y) {
-        auto row = reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(image.surface()));
-        for (int x = 0; x < width; ++x) row[x] |= 0xff000000u;
-    }
-    cairo_surface_mark_dirty(image.surface());
-    return image;
-}
+Image Window::screenshot() const { return presenter_->screenshot(); }
 
 }  // namespace tonvaro::sg

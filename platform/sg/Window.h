@@ -11,8 +11,6 @@
 #include "platform/sg/Image.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace tonvaro::sg {
@@ -21,10 +19,12 @@ class Director;
 class Scene;
 class SceneRenderer;
 class TouchTracker;
+class WindowPresenter;
 
 // An SDL2 window showing the director's scene, drawn in software: the scene
-// renders with cairo into an image whose changed rectangles are uploaded to
-// an SDL texture. The mouse is a finger; the right button holds a second
+// renders with cairo into an image whose changed rectangles are copied to
+// the window (straight into the X window on X11, through SDL's renderer
+// elsewhere). The mouse is a finger; the right button holds a second
 // finger where it was pressed for as long as it is down, and the H key
 // pins or lifts a finger at the pointer, so that chords with a held button
 // and two-finger gestures can be played with one mouse. Touch screens send
@@ -36,6 +36,9 @@ public:
         // Window pixels per scene point.
         double windowScale = 1;
         bool hidden = false;
+        // Frames go through SDL's renderer even where the video driver has
+        // a way of its own (to try that path on any display).
+        bool throughSdlRenderer = false;
     };
 
     // Opens a window sized to the scene the director shows; null (with the
@@ -81,8 +84,7 @@ private:
     Director& director_;
     Options options_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<WindowPresenter> presenter_;
     std::shared_ptr<Scene> shownScene_;
     std::unique_ptr<SceneRenderer> sceneRenderer_;
     std::unique_ptr<TouchTracker> touches_;

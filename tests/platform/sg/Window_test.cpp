@@ -79,14 +79,20 @@ void keepVideoUp() {
     (void)up;
 }
 
-TEST(Window, AMouseDragMovesANodeAndTheScreenShowsTheOffscreenRender) {
+// Both ways of showing frames: straight into the X window, and through
+// SDL's renderer as on other video drivers.
+class WindowShowing : public testing::TestWithParam<bool> {};
+
+TEST_P(WindowShowing, AMouseDragMovesANodeAndTheScreenShowsTheOffscreenRender) {
     keepVideoUp();
     DragScene drag;
     auto clock = std::make_shared<ManualClock>();
     Director director(clock);
     director.presentScene(drag.scene);
     std::string error;
-    auto window = Window::open(director, {}, &error);
+    Window::Options options;
+    options.throughSdlRenderer = GetParam();
+    auto window = Window::open(director, options, &error);
     if (!window) GTEST_SKIP() << "no display: " << error;
 
     window->pumpEvents();
@@ -123,6 +129,11 @@ TEST(Window, AMouseDragMovesANodeAndTheScreenShowsTheOffscreenRender) {
         }
     EXPECT_EQ(differing, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowShowing, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThroughSdlRenderer" : "IntoTheNativeWindow";
+                         });
 
 void pushKey(SDL_Keycode key) {
     SDL_Event event{};
