@@ -39,6 +39,10 @@ private:
     Transform nodeToDevice_;
     double scaleFactor_;
     const cairo_region_t* damage_;
+    // The damage when it is one rectangle (a repaint pass is): a node is
+    // tested against it directly instead of through the region.
+    cairo_rectangle_int_t damageBox_{};
+    bool oneDamageBox_ = false;
     double alpha_ = 1;
     bool useCache_;
 };

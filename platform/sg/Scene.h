@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/sg/Color.h"
 #include "platform/sg/Node.h"
@@ -43,8 +45,14 @@ private:
 
     double scaleFactor_;
     Color background_ = Color::black();
-    std::map<int, UpdateCallback> updateCallbacks_;
+    // Shared, so that a callback that removes itself finishes its call.
+    std::map<int, std::shared_ptr<UpdateCallback>> updateCallbacks_;
     int nextCallbackId_ = 1;
+    // Kept from frame to frame, so that a frame step allocates nothing: the
+    // ids of the callbacks a step runs, and the nodes its action walk holds
+    // alive (a stack, one run of siblings per level).
+    std::vector<int> dueCallbacks_;
+    std::vector<std::shared_ptr<Node>> walkedNodes_;
     TouchHandler touchHandler_;
 };
 

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,31 @@ TEST(Director, UpdateCallbacksRunInOrderAndCanBeRemoved) {
     scene->removeUpdateCallback(b);
     director.step();
     EXPECT_EQ(calls, (std::vector<char>{'a', 'b', 'a'}));
+}
+
+// A callback may remove itself (its call ends safely) or one due after it
+// (which then does not run); one added during a step runs from the next.
+TEST(Director, UpdateCallbacksChangedDuringAStepTakeEffectSafely) {
+    auto clock = std::make_shared<ManualClock>();
+    Director director(clock, 60);
+    auto scene = std::make_shared<Scene>(Size{10, 10});
+    std::vector<std::string> calls;
+    int self = 0, later = 0;
+    const std::string name = "a callback whose state outlives its removal";
+    self = scene->addUpdateCallback([&, name](double) {
+        scene->removeUpdateCallback(self);
+        calls.push_back(name);
+    });
+    scene->addUpdateCallback([&](double) {
+        scene->removeUpdateCallback(later);
+        if (calls.size() < 3) scene->addUpdateCallback([&](double) { calls.push_back("added"); });
+        calls.push_back("remover");
+    });
+    later = scene->addUpdateCallback([&](double) { calls.push_back("removed"); });
+    director.presentScene(scene);
+    director.step();
+    director.step();
+    EXPECT_EQ(calls, (std::vector<std::string>{name, "remover", "remover", "added"}));
 }
 
 }  // namespace
