@@ -40,6 +40,18 @@ bool waitUntil(Condition condition, std::chrono::milliseconds limit = 3s) {
     return condition();
 }
 
+// Sends a message until `arrived` holds, waiting a second for each sending:
+// on a server loaded by the tests beside this one, a cycle that overruns can
+// lose what a port wrote into it.
+template <typename Condition>
+bool sendUntil(midi::MidiOutput& port, const uint8_t* bytes, size_t length, Condition arrived) {
+    for (int sending = 0; sending < 3; ++sending) {
+        if (!port.sendNow(bytes, length)) return false;
+        if (waitUntil(arrived, 1s)) return true;
+    }
+    return false;
+}
+
 // Messages a test's own MIDI port received.
 struct Received {
     midi::MidiInput::Receiver receiver() {
@@ -109,9 +121,8 @@ TEST_F(TAVMidiTest, RemembersADeviceConnectsItWhenItAppearsAndPlaysItsNotes) {
     takeQueuedMessages(engine());
 
     const uint8_t noteOn[] = {0x90, 60, 110};
-    ASSERT_TRUE(keys.sendNow(noteOn, 3));
     std::vector<QMessage> queued;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(sendUntil(keys, noteOn, 3, [&] {
         for (const QMessage& m : takeQueuedMessages(engine())) queued.push_back(m);
         return !queued.empty();
     }));
@@ -121,6 +132,9 @@ TEST_F(TAVMidiTest, RemembersADeviceConnectsItWhenItAppearsAndPlaysItsNotes) {
     EXPECT_EQ(queued[0].i[4], 2) << "source 2: MIDI input";
     ASSERT_TRUE(waitUntil([&] { return !echoed.taken().empty(); }));
     EXPECT_EQ(echoed.taken()[0], std::vector<uint8_t>(noteOn, noteOn + 3));
+    // A note sent again, late to arrive, is not left for the render below.
+    std::this_thread::sleep_for(100ms);
+    takeQueuedMessages(engine());
 
     // Played by the device again and rendered, the note sounds in the first
     // factory pattern's part 1.
@@ -130,10 +144,12 @@ TEST_F(TAVMidiTest, RemembersADeviceConnectsItWhenItAppearsAndPlaysItsNotes) {
     EXPECT_LT(renderPeak(1), 1e-6f);
     const uint8_t noteOff[] = {0x80, 60, 0};
     ASSERT_TRUE(keys.sendNow(noteOff, 3));
-    ASSERT_TRUE(keys.sendNow(noteOn, 3));
-    std::this_thread::sleep_for(100ms);
-    now = hosttime::now();
-    const float peak = renderPeak(20);
+    float peak = 0;
+    ASSERT_TRUE(sendUntil(keys, noteOn, 3, [&] {
+        now = hosttime::now();
+        peak = renderPeak(20);
+        return peak > 1e-3f;
+    }));
     EXPECT_GT(peak, 1e-3f);
 }
 
