@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <cairo.h>
 
 #include "platform/sg/Geometry.h"
@@ -11,13 +13,13 @@ class Node;
 
 // One drawing pass over a tree: the cairo context, the transform from the
 // current node's space to device pixels, the opacity accumulated down the
-// tree, and the damaged region outside which subtrees are skipped.
+// tree, and the damaged box outside which subtrees are skipped.
 class DrawContext {
 public:
-    // sceneToDevice maps scene points (y up) to pixels (y down). A null
-    // region draws everything.
+    // sceneToDevice maps scene points (y up) to pixels (y down). Without a
+    // damaged box (in device pixels) everything is drawn.
     DrawContext(cairo_t* cr, const Transform& sceneToDevice, double scaleFactor,
-                const cairo_region_t* damage = nullptr);
+                std::optional<cairo_rectangle_int_t> damage = std::nullopt);
 
     // Draws a node and its subtree, its parent's space being current.
     void drawNode(const Node& node);
@@ -38,13 +40,8 @@ private:
     Transform sceneToDevice_;
     Transform nodeToDevice_;
     double scaleFactor_;
-    const cairo_region_t* damage_;
-    // The damage when it is one rectangle (a repaint pass is): a node is
-    // tested against it directly instead of through the region.
-    cairo_rectangle_int_t damageBox_{};
-    bool oneDamageBox_ = false;
+    std::optional<cairo_rectangle_int_t> damage_;
     double alpha_ = 1;
-    bool useCache_;
 };
 
 }  // namespace tonvaro::sg

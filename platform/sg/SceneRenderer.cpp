@@ -112,25 +112,23 @@ void SceneRenderer::paint(const std::vector<cairo_rectangle_int_t>& boxes) {
     // its fast paths, where a clip of many sends every paint through a mask;
     // each pass draws only the nodes that reach its box.
     for (const cairo_rectangle_int_t& r : boxes) {
-        cairo_region_t* piece = cairo_region_create_rectangle(&r);
         cairo_save(cr);
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_clip(cr);
-        paintPass(cr, piece);
+        paintPass(cr, r);
         cairo_restore(cr);
-        cairo_region_destroy(piece);
     }
     cairo_destroy(cr);
     cairo_surface_flush(image_.surface());
 }
 
-void SceneRenderer::paintPass(cairo_t* cr, const cairo_region_t* damage) {
+void SceneRenderer::paintPass(cairo_t* cr, const cairo_rectangle_int_t& box) {
     Color bg = scene_->backgroundColor();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    DrawContext context(cr, sceneToDevice(), scene_->scaleFactor(), damage);
+    DrawContext context(cr, sceneToDevice(), scene_->scaleFactor(), box);
     // The scene is the root: its own placement does not move it.
     scene_->draw(context);
 }

@@ -40,7 +40,7 @@ private:
     void collectDamage(Node& node, const Transform& parentToScene, bool parentMoved, cairo_region_t* damage);
     void addDamage(cairo_region_t* damage, const Rect& sceneBounds) const;
     void paint(const std::vector<cairo_rectangle_int_t>& boxes);
-    void paintPass(cairo_t* cr, const cairo_region_t* damage);
+    void paintPass(cairo_t* cr, const cairo_rectangle_int_t& box);
 
     std::shared_ptr<Scene> scene_;
     Image image_;
