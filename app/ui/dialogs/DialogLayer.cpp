@@ -45,14 +45,15 @@ void DialogLayer::hideOverlay() {
 }
 
 bool DialogLayer::handleTouch(const sg::Touch& touch) {
+    PanelDocumentPicker* shown = picker();
+    if (!fingers_.takes(touch, overlay_ || shown)) return false;
     if (overlay_) {
-        // Nothing else takes a touch while an export renders.
+        // Nothing else takes a touch put down while an export renders.
         if (touch.phase() == sg::TouchPhase::Began && overlay_->hitsCancel(touch.locationIn(*overlay_)) && onCancel_)
             onCancel_();
         return true;
     }
-    PanelDocumentPicker* shown = picker();
-    if (!shown) return false;
+    if (!shown) return true;  // the picker was answered meanwhile
     const TAVTouch finger(touch);
     switch (touch.phase()) {
         case sg::TouchPhase::Began:

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/sg/Geometry.h"
+#include "platform/sg/LayerFingers.h"
 #include "plugin/ui/PanelDocumentPicker.h"
 
 namespace tonvaro {
@@ -16,7 +17,8 @@ class ExportProgressOverlay;
 
 // Where the export and import dialogs show over the app's front panel: the
 // export's progress overlay and one in-window document picker at a time.
-// While either shows it takes every touch. Main thread only.
+// While either shows it takes every touch put down; a finger that was down
+// before it showed stays with the panel. Main thread only.
 class DialogLayer {
 public:
     explicit DialogLayer(sg::Size view) : view_(view) {}
@@ -38,7 +40,8 @@ public:
     void hideOverlay();
     ExportProgressOverlay* overlay() const { return overlay_.get(); }
 
-    // A touch on the overlay or the picker; false when neither shows.
+    // A touch for the overlay or the picker (true): put down while one
+    // shows, or the rest of such a touch; false for the panel's touches.
     bool handleTouch(const sg::Touch& touch);
 
 private:
@@ -47,6 +50,7 @@ private:
     std::weak_ptr<PanelDocumentPicker> picker_;
     std::shared_ptr<ExportProgressOverlay> overlay_;
     std::function<void()> onCancel_;
+    sg::LayerFingers fingers_;
 };
 
 }  // namespace tonvaro

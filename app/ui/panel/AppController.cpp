@@ -100,8 +100,9 @@ std::shared_ptr<sg::Scene> AppController::startScene() {
     return scene_;
 }
 
-// An open alert takes every touch, then an export's overlay or a picker;
-// otherwise the pages route it to their controls.
+// An open alert takes the touches put down on it, then an export's overlay
+// or a picker; every other touch, also one that was down before they showed,
+// goes to the pages, which route it to their controls.
 void AppController::routeTouch(const sg::Touch& touch) {
     if (panelAlerts_ && panelAlerts_->handleTouch(touch)) return;
     if (dialogs_ && dialogs_->handleTouch(touch)) return;

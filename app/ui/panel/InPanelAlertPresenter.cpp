@@ -36,7 +36,8 @@ std::shared_ptr<AppAlertView> InPanelAlertPresenter::topAlert() const {
 
 bool InPanelAlertPresenter::handleTouch(const sg::Touch& touch) {
     auto top = topAlert();
-    if (!top) return false;
+    if (!fingers_.takes(touch, top != nullptr)) return false;
+    if (!top) return true;  // its alert was answered meanwhile
     switch (touch.phase()) {
         case sg::TouchPhase::Began: top->touchBegan(touch.locationInScene()); break;
         case sg::TouchPhase::Ended: top->touchEnded(touch.locationInScene()); break;

@@ -6,6 +6,7 @@
 
 #include "app/ui/panel/AlertPresenter.h"
 #include "platform/sg/Geometry.h"
+#include "platform/sg/LayerFingers.h"
 
 namespace tonvaro {
 
@@ -16,9 +17,9 @@ class Touch;
 class AppAlertView;
 
 // Shows the app's alerts inside its window, centred over the whole view,
-// newest on top, and routes touches and keys to the newest one while any is
-// open. Alerts presented before the window's scene exists wait for it.
-// Main thread only.
+// newest on top, and routes keys to the newest one while any is open, and
+// the touches put down while one is open. Alerts presented before the
+// window's scene exists wait for it. Main thread only.
 class InPanelAlertPresenter : public AlertPresenter {
 public:
     explicit InPanelAlertPresenter(sg::Size view) : view_(view) {}
@@ -31,9 +32,12 @@ public:
     std::shared_ptr<AppAlertView> topAlert() const;
     bool isShowingAlert() const { return topAlert() != nullptr; }
 
-    // Input while an alert shows; false when none does (the panel then
-    // handles it itself).
+    // A touch put down while an alert shows is the alerts' until it lifts
+    // (true); any other touch is the panel's (false), also while an alert
+    // shows, so that a finger that was down before it showed ends there.
     bool handleTouch(const sg::Touch& touch);
+    // Keys while an alert shows; false when none does (the panel then
+    // handles them itself).
     bool insertText(const std::string& text);
     bool deleteBackward();
     bool pressReturn();
@@ -43,6 +47,7 @@ private:
     sg::Size view_;
     sg::Node* layer_ = nullptr;
     std::vector<std::shared_ptr<ui::AlertController>> waiting_;
+    sg::LayerFingers fingers_;
 };
 
 }  // namespace tonvaro

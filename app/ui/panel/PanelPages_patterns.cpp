@@ -113,7 +113,10 @@ void PanelPages::refreshPatternList() {
 
 void PanelPages::writeButton() {
     // WRITE while a control waits for a controller stores the learned map.
-    if (midiLearnArmed()) return;
+    if (midiLearnArmed()) {
+        saveMidiLearn();
+        return;
+    }
     if (engine_.globals.SSongMode != 0) {
         saveCurrentSong();
         return;

@@ -324,8 +324,9 @@ void PanelPages::deletePosition(int song, int position) {
 // ----- SONG: entering and leaving song mode -----
 
 void PanelPages::songButton() {
+    // A pending switch: the press calls it off as the panel's EXIT does.
     if (engine_.goToPattern != engine_.patternNumber) {
-        if (screen_) screen_->exitButton();
+        exitButton();
         return;
     }
     if ((engine_.playMode & 4) != 0) {

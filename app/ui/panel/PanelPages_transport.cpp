@@ -20,7 +20,7 @@ namespace tonvaro {
 namespace {
 
 constexpr int kStop = 0, kPlay = 1, kRecord = 2, kTap = 3;
-constexpr int kJumpPadMode = 6;
+constexpr int kJumpPadMode = 6, kSlicePadMode = 8;
 constexpr int kMenus = 6;
 constexpr QBParam kPatternTempo = 1038;
 // The screen's sync icons.
@@ -161,6 +161,16 @@ std::shared_ptr<RKButton> PanelPages::recButton() const { return recButton_; }
 void PanelPages::patternChanged() {
     if (touchPad_) touchPad_->removeLatch();
     if (screen_) screen_->showBPM(0);
+    // The slices and the jump waiting for its moment belonged to the
+    // pattern that went.
+    if (padMode() == kSlicePadMode && sliceEditor() && screen_) screen_->hideSampleEditor();
+    if (padMode() == kJumpPadMode && jumpSyncMode_ != 0) {
+        jumpSyncMode_ = 0;
+        if (jumpButton_) {
+            jumpButton_->setBlinkMode(0);
+            jumpButton_->setValue(1);
+        }
+    }
     selectPart(engine_.curPart);
     followPatternInBrowser();
     displayPadLabels();

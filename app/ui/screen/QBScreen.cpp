@@ -125,8 +125,9 @@ void QBScreen::buildLists() {
     itemTable_->twiceSelectHandler = [this](int) {
         if (selectionMode_ == kMenuMode || selectionMode_ == kPartWaveMode) {
             enterButton();
-        } else if (selectionMode_ == kPatternMode) {
-            // A double tap on a pattern plays it and leaves the browser.
+        } else if (selectionMode_ == kPatternMode && !songEditorOpen_) {
+            // A double tap on a pattern plays it and leaves the browser; the
+            // song editor stays on its rows.
             enterSelectionMode(kMainDisplay);
             notifyPanel("enterSelectionMode", kMainDisplay);
         }

@@ -277,8 +277,11 @@ void QBScreen::showCurrentPattern(bool animateFolder, bool animateItem) {
         folderTable_->setSelectedIndex(song >= 0 && song < folderTable_->cellCount() ? song : -1);
         folderTable_->centerSelection(animateFolder);
         loadPatternItemList(folderTable_->selectedIndex());
+        // Only a position is selected: "Add..." of a song without any stays
+        // unselected, so that its first tap offers the patterns.
         const int position = dsp.currentSongPattern;
-        itemTable_->setSelectedIndex(position >= 0 && position < itemTable_->cellCount() ? position : -1);
+        const int positions = Songs().positionCount(song).value_or(0);
+        itemTable_->setSelectedIndex(position >= 0 && position < positions ? position : -1);
     } else {
         const PatternPlace place = patternPlace(dsp.goToPattern, dsp.globals.SUserBankSplit, false);
         curBankIndex_ = place.folderRow;

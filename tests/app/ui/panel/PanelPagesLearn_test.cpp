@@ -9,6 +9,7 @@
 #include "app/midi/TAVMidi.h"
 #include "app/ui/widgets/QBChannel.h"
 #include "app/ui/widgets/RKKnob.h"
+#include "app/ui/widgets/RKPad.h"
 #include "platform/midi/MidiOutput.h"
 #include "platform/midi/MidiPorts.h"
 #include "platform/time/HostTime.h"
@@ -36,6 +37,9 @@ protected:
     void arm(const std::shared_ptr<sg::Node>& control) {
         pages().setMidiLearnControl(std::dynamic_pointer_cast<AppControl>(control));
     }
+    // WRITE keeps what was learned; a touch elsewhere (a pad) drops it.
+    void tapWrite() { tap(*findControl<RKButton>([](const RKButton& b) { return b.text() == "WRITE"; })); }
+    void tapPad() { tap(*findControl<RKPad>([](const RKPad&) { return true; })); }
 };
 
 TEST_F(PanelPagesLearn, ArmingTellsTheControllerAlreadyMappedOrCancelsWithoutALearnCode) {
@@ -87,7 +91,7 @@ TEST_F(PanelPagesLearn, ControllersShowTheirParameterInOmniAndPickThePartInPolyL
 TEST_F(PanelPagesLearn, CancellingDropsEverythingLearnedSinceTheLastSave) {
     arm(knobFor(kCutoff));
     controller(30, 64);
-    pages().saveMidiLearn();
+    tapWrite();
     EXPECT_EQ(message(), "Midi Learn saved");
     EXPECT_EQ(engine().midimap[30], kCutoff);
 
@@ -96,7 +100,7 @@ TEST_F(PanelPagesLearn, CancellingDropsEverythingLearnedSinceTheLastSave) {
     arm(knobFor(kFilterEnvelope));  // the resonance's controller is kept in memory
     EXPECT_EQ(engine().midimap[31], kResonance);
     controller(32, 64);
-    pages().cancelMidiLearn();
+    tapPad();
     EXPECT_EQ(message(), "Midi Learn cancelled.");
     EXPECT_EQ(engine().midimap[30], kCutoff);
     EXPECT_NE(engine().midimap[31], kResonance);
@@ -187,7 +191,7 @@ TEST_F(PanelPagesLearn, AControllerLearnedFromADeviceToPlayPressesAndReleasesPla
     send(0, [&] { return engine().midiLearnCC == 20; });
     pages().midiLearnFrame();
     EXPECT_EQ(message(), "Midi Learn CC: 20");
-    pages().saveMidiLearn();
+    tapWrite();
     EXPECT_EQ(engine().midimap[20], kPlay);
     EXPECT_FALSE(play->blink());
 

@@ -86,7 +86,7 @@ TEST_F(SongViewTest, TheChooserAddsInsertsAndReplacesPositionsAndOpensTheNewOne)
     ASSERT_EQ(screen->itemTable().cellCount(), 3);
     EXPECT_EQ(itemText(2), "Add...");
 
-    screen->selectItem(2);
+    tapRow(screen->itemTable(), 2);
     ASSERT_TRUE(screen->valueTable());
     EXPECT_EQ(screen->toptitle().text(), "Add pattern...");
     screen->dataKnobValueChanged(5);  // the knob scrolls the chooser, no song position moves
@@ -137,8 +137,8 @@ TEST_F(SongViewTest, OpeningAnotherSongAsksToSaveTheChangedOneFirst) {
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(opened, (std::vector<int32_t>{2048}));
 
-    screen->selectFolder(1);
-    screen->selectItem(1);
+    tapRow(screen->folderTable(), 1);
+    tapRow(screen->itemTable(), 1);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "Save song ''Verse''?");
     EXPECT_EQ(questions[0].buttons, (std::vector<std::string>{"Save", "Discard"}));

@@ -123,6 +123,11 @@ protected:
         ASSERT_TRUE(screen->touchBegan(touchAt(p)));
         screen->touchEnded(touchAt(p, 1, sg::TouchPhase::Ended));
     }
+    // A tap on a row of one of the screen's lists, at the row's place.
+    void tapRow(TAVTable& list, int row) {
+        ASSERT_NE(list.cellAtIndex(row), nullptr) << "no row " << row;
+        tap(screen->convertFromScene(list.cellAtIndex(row)->convertToScene({0, 0})));
+    }
 
     std::shared_ptr<QBScreen> screen;
     std::shared_ptr<sg::Scene> scene;
