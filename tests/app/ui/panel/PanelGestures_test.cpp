@@ -16,6 +16,7 @@
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "app/ui/widgets/RKPad.h"
 #include "engine/store/SongList.h"
 #include "platform/files/UserDefaults.h"
 #include "platform/ui/AlertController.h"
@@ -28,7 +29,8 @@
 namespace tonvaro::test {
 namespace {
 
-constexpr int32_t kPartRight = 0x8009, kShift = 0x800A, kWave = 0x8014, kEnter = 0x8004;
+constexpr int32_t kPartRight = 0x8009, kShift = 0x800A, kWave = 0x8014, kEnter = 0x8004, kDown = 0x8007;
+constexpr int32_t kPlay = 0x8001, kStop = 0x8000, kJumpPads = 0x8012;
 constexpr int32_t kCutoff = 12;
 
 class PanelGestures : public AppAudioTest {
@@ -117,7 +119,6 @@ protected:
     bool opened = false;
     std::string windowError;
 
-private:
     template <typename Control, typename Match>
     static std::shared_ptr<Control> find(sg::Node& node, Match matches) {
         for (const auto& child : node.children()) {
@@ -243,6 +244,44 @@ TEST_F(PanelGestures, TheSongEditorsRowsAnswerTheirTaps) {
     EXPECT_TRUE(screen().songEditorOpen());
     EXPECT_EQ(screen().selectionMode(), 7) << "a tap on the selected row left the song view";
     expectNothingHeld();
+}
+
+// Pads marked for a synced jump while the pattern plays: the next pattern
+// coming in ends the wait, and JUMP stops blinking and stays lit.
+TEST_F(PanelGestures, APatternChangeEndsAPendingJump) {
+    tap(*buttonWithCode(kPlay));
+    tap(*buttonWithCode(kJumpPads));
+    frames(2);
+    auto pad = find<RKPad>(*app.panel(), [](const RKPad&) { return true; });
+    const sg::Point held = WindowFingers::at(*pad);
+    fingers.down(held);
+    frames(2);
+    ASSERT_NE(buttonWithCode(kJumpPads)->blinkMode(), 0) << "JUMP blinks while a pad is marked";
+    // DOWN with the second finger while the first holds the pad.
+    const sg::Point down = WindowFingers::at(*buttonWithCode(kDown));
+    fingers.secondDown(down);
+    frames(2);
+    fingers.secondUp(down);
+    const int32_t before = engine().patternNumber;
+    for (int i = 0; i < 800 && engine().patternNumber == before; ++i) frames(1);
+    ASSERT_NE(engine().patternNumber, before) << "the next pattern never came in";
+    frames(2);
+    EXPECT_EQ(buttonWithCode(kJumpPads)->blinkMode(), 0);
+    EXPECT_EQ(buttonWithCode(kJumpPads)->value(), 1);
+    fingers.up(held);
+    tap(*buttonWithCode(kStop));
+}
+
+// SONG while a pattern switch waits for its bar calls the switch off, as
+// EXIT does.
+TEST_F(PanelGestures, SongWithASwitchPendingCallsItOff) {
+    tap(*buttonWithCode(kPlay));
+    tap(*buttonWithCode(kDown));
+    ASSERT_NE(engine().goToPattern, engine().patternNumber) << "no switch pending";
+    tap(*button("SONG"));
+    EXPECT_EQ(engine().goToPattern, engine().patternNumber);
+    EXPECT_EQ(engine().globals.SSongMode, 0);
+    tap(*buttonWithCode(kStop));
 }
 
 }  // namespace
