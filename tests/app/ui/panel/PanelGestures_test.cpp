@@ -16,7 +16,9 @@
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "app/ui/settings/SettingsPage.h"
 #include "app/ui/widgets/RKPad.h"
+#include "platform/sg/Label.h"
 #include "engine/store/SongList.h"
 #include "platform/files/UserDefaults.h"
 #include "platform/ui/AlertController.h"
@@ -244,6 +246,33 @@ TEST_F(PanelGestures, TheSongEditorsRowsAnswerTheirTaps) {
     EXPECT_TRUE(screen().songEditorOpen());
     EXPECT_EQ(screen().selectionMode(), 7) << "a tap on the selected row left the song view";
     expectNothingHeld();
+}
+
+// The settings page, its "Export" tab, "Render Pattern Audio": the name
+// question; its Cancel leaves the panel free, and MIXER opens its page once
+// the page is closed by a touch beside it.
+TEST_F(PanelGestures, AnExportQuestionCancelledLeavesTheMixerButtonWorking) {
+    tap(*pages().settingsButton());
+    frames(30);  // the page slides in
+    auto tab = find<sg::Label>(*scene, [](const sg::Label& l) { return l.text() == "Export"; });
+    ASSERT_NE(tab, nullptr);
+    tap(tab->parent()->convertToScene({0, 0}));
+    frames(10);
+    const SettingsPage::ItemView* render = nullptr;
+    for (const auto& view : pages().settingsPage()->items())
+        if (view.item && view.item->label == "Render Pattern Audio") render = &view;
+    ASSERT_NE(render, nullptr);
+    ASSERT_NE(render->label, nullptr);
+    tap(render->label->convertToScene({0, 0}));
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->alert()->title(), "Render Pattern");
+    answer("Cancel");
+    EXPECT_EQ(alert(), nullptr);
+    tap({20, 20});  // beside the page: it closes
+    frames(30);
+    expectNothingHeld();
+    tap(*button("MIXER"));
+    EXPECT_EQ(pages().screenPage(), 1);
 }
 
 // Pads marked for a synced jump while the pattern plays: the next pattern
