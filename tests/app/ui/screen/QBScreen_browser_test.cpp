@@ -61,12 +61,12 @@ TEST_F(QBScreenTest, APickInThePatternBrowserAsksThePanelToOpenThatPattern) {
     engine().globals.SUserBankSplit = 0;
     engine().goToPattern = 0;
     screen->enterSelectionMode(kPatternMode);
-    screen->selectItem(3);
+    tapRow(screen->itemTable(), 3);
     screen->selectItem(100000);  // past the list: ignored
     screen->selectFolder(-1);
     EXPECT_EQ(opened, (std::vector<int32_t>{3}));
     // Another folder lists its own patterns, found by the folder's tag.
-    screen->selectFolder(1);
+    tapRow(screen->folderTable(), 1);
     EXPECT_EQ(selectedText(screen->folderTable()), "Bank A");
     if (screen->itemTable().cellCount() > 0) EXPECT_EQ(screen->itemTable().tagOfCell(0), 4096u);
 }
@@ -159,13 +159,13 @@ TEST_F(QBScreenTest, EnterOpensASampleFolderUnderASlidingCoverAndTheBackRowLeave
     screen->enterSelectionMode(kPartWaveMode);
     TAVTable& folders = screen->folderTable();
     for (int i = 0; i < folders.cellCount(); ++i)
-        if (folders.tagOfCell(i) == uint64_t(kUserSampleTag)) screen->selectFolder(i);
+        if (folders.tagOfCell(i) == uint64_t(kUserSampleTag)) tapRow(folders, i);
     TAVTable& items = screen->itemTable();
     int drumsRow = -1;
     for (int i = 0; i < items.cellCount(); ++i)
         if (items.cellAtIndex(i)->string() == "Drums") drumsRow = i;
     ASSERT_GE(drumsRow, 0);
-    screen->selectItem(drumsRow);
+    tapRow(items, drumsRow);
     screen->enterButton();
     settleInScene();
     EXPECT_EQ(screen->currentSamplePath(), "Drums");
