@@ -6,6 +6,7 @@
 #include "plugin/ui/PanelDocumentPicker.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKCell.h"
+#include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/SKTable.h"
 #include "plugin/ui/TAVLabel.h"
@@ -173,6 +174,32 @@ TEST_F(PanelGesturesTest, AQuestionAnsweredWithCancelLeavesThePanelPlayable) {
     EXPECT_EQ(engine().curPart, part + 1);
     fingers->tap(button("MIXER"));
     EXPECT_EQ(panel->screenPage(), 1);
+}
+
+// Settings → "Midi Learn..." → ENTER asks first; its OK arms the learn, a
+// tap on CUTOFF makes it the target, a controller moves, and WRITE saves
+// the mapping: it is in the unit's settings and read back from them.
+TEST_F(PanelGesturesTest, WriteWhileLearningSavesTheMapping) {
+    constexpr int kCutoff = 12;
+    openMenuItem("Settings", "Midi Learn...");
+    fingers->tap(button("ENTER"));
+    ASSERT_TRUE(alerts->choose("OK"));
+    ASSERT_NE(panel->midiLearnControl(), nullptr);
+    SKKnob* cutoff = nullptr;
+    for (const auto& k : panel->knobs())
+        if (k->parameter == kCutoff) cutoff = k.get();
+    ASSERT_NE(cutoff, nullptr);
+    fingers->tap(*cutoff);
+    ASSERT_EQ(panel->midiLearnControl().get(), static_cast<SKControl*>(cutoff));
+    sendController(20, 90);
+    fingers->tap(button("WRITE"));
+    EXPECT_EQ(panel->midiLearnControl(), nullptr);
+    EXPECT_EQ(engine().midimap[20], kCutoff);
+    EXPECT_TRUE(unit().unitSettings().contains("midiMapping"));
+    engine().initMidiMapping();
+    engine().loadMidiMapping();
+    EXPECT_EQ(engine().midimap[20], kCutoff);
+    EXPECT_EQ(panel->touchesHeld(), 0);
 }
 
 // WAVE → "Open Sample..." → ENTER shows the picker; its Cancel closes it,

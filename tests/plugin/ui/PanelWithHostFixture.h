@@ -7,6 +7,7 @@
 #include "platform/files/Resources.h"
 #include "platform/sg/ManualClock.h"
 #include "plugin/ui/AudioUnitViewController.h"
+#include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/GameScene.h"
 #include "plugin/ui/PanelAlertPresenter.h"
 #include "plugin/ui/PanelAlertView.h"
@@ -93,6 +94,7 @@ protected:
         alerts.reset();
         panel.reset();
         controller.reset();  // drops the panel and frees the slots of unanswered alerts
+        setDeviceScaleFactor(1);  // the view set it for the window's pixels
         TAVCache::sharedInstance().purgeTextures();
         files::resetResourceFolderForTesting();
         UnitTest::TearDown();
@@ -116,6 +118,16 @@ protected:
         host_->render(bus, frames);
         host_->advance(frames);
         return main;
+    }
+
+    // A controller change on MIDI channel 1, rendered in one host cycle.
+    void sendController(uint8_t controller, uint8_t value) {
+        RenderEvent event;
+        event.eventSampleTime = int64_t(host_->sampleTime);
+        event.eventType = RenderEventType::MIDI;
+        event.midi = {0, 3, {0xB0, controller, value}};
+        host_->render(0, 512, &event);
+        host_->advance(512);
     }
 
     // A finger put down on a control's centre, moved by `drag` and lifted.
