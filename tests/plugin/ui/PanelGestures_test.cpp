@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/store/TAVPresetManager.h"
 #include "panel/ItemLists.h"
 #include "plugin/ui/PanelDocumentPicker.h"
 #include "plugin/ui/SKButton.h"
@@ -157,18 +158,31 @@ TEST_F(PanelGesturesTest, ShiftLiftedWhileThePatternMenuShowsIsReleased) {
     EXPECT_EQ(panel->selectionMode(), kMenus);
 }
 
-// A question a tap opens (a menu command's confirmation), answered twice
-// with Cancel: no finger stays held and the panel's buttons act.
+// Questions a tap opens (WRITE on a pattern outside the user bank, "Save
+// to New?", twice; a menu command's confirmation), each answered with
+// Cancel: no finger stays held, WRITE is dark, and the panel's buttons act.
 TEST_F(PanelGesturesTest, AQuestionAnsweredWithCancelLeavesThePanelPlayable) {
+    QBPatterns->importBank(1, plist::Array(1, plist::Dictionary{}));
+    panel->openPattern(4096);  // factory pattern A00
+    renderCycle();
+    ASSERT_EQ(engine().patternNumber, 4096);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        openMenuItem("Utils", "Empty Current Pattern");
-        fingers->tap(button("ENTER"));
+        fingers->tap(button("WRITE"));
         ASSERT_NE(alerts->shown(), nullptr);
+        EXPECT_EQ(alerts->shown()->alert()->title(), "Save to New?");
         ASSERT_TRUE(alerts->choose("Cancel"));
         EXPECT_EQ(panel->touchesHeld(), 0);
-        fingers->tap(button("EXIT"));
+        EXPECT_EQ(button("WRITE").value(), 0);
     }
+    openMenuItem("Utils", "Empty Current Pattern");
+    fingers->tap(button("ENTER"));
+    ASSERT_NE(alerts->shown(), nullptr);
+    ASSERT_TRUE(alerts->choose("Cancel"));
+    EXPECT_EQ(panel->touchesHeld(), 0);
+    fingers->tap(button("EXIT"));
+    fingers->tap(button("EXIT"));
+    EXPECT_EQ(panel->selectionMode(), 0);
     const int part = engine().curPart;
     fingers->tap(button("PART", 1));
     EXPECT_EQ(engine().curPart, part + 1);
