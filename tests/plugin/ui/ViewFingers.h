@@ -19,6 +19,17 @@
 
 namespace tonvaro::test {
 
+// A point of `node`'s space in the pixels of the controller's view (origin
+// top left), where a click lands on it.
+inline sg::Point viewPixel(const AudioUnitViewController& controller, const sg::Node& node, sg::Point inNode) {
+    const SceneView& view = *controller.skView();
+    const sg::Point inScene = node.convertToScene(inNode);
+    const sg::Size size = controller.scene()->size();
+    const double fit = view.fitScale();
+    return {(view.frame().width - size.width * fit) / 2 + inScene.x * fit,
+            (view.frame().height - size.height * fit) / 2 + (size.height - inScene.y) * fit};
+}
+
 // Fingers on the plug-in's view, put where a control is drawn and moved as
 // a person moves them, through the view's mouse entry that the host
 // window's button and motion events feed: the left button is the first
@@ -31,12 +42,7 @@ public:
 
     // The view's pixel (origin top left) of a point of `node`'s space.
     sg::Point pixelOf(const sg::Node& node, sg::Point inNode = {0, 0}) const {
-        const SceneView& view = *controller_.skView();
-        const sg::Point inScene = node.convertToScene(inNode);
-        const sg::Size size = controller_.scene()->size();
-        const double fit = view.fitScale();
-        return {(view.frame().width - size.width * fit) / 2 + inScene.x * fit,
-                (view.frame().height - size.height * fit) / 2 + (size.height - inScene.y) * fit};
+        return viewPixel(controller_, node, inNode);
     }
 
     // The first finger down on `node` (at its origin, or `inNode`), moved
@@ -45,8 +51,13 @@ public:
         at_ = pixelOf(node, inNode);
         view().press(SceneView::Button::Left, at_.x, at_.y, tick());
     }
-    void moveTo(const sg::Node& node, sg::Point inNode) {
-        const sg::Point to = pixelOf(node, inNode);
+    void moveTo(const sg::Node& node, sg::Point inNode) { moveToPixel(pixelOf(node, inNode)); }
+    // Moved by scene points (y up).
+    void moveBy(sg::Point scenePoints) {
+        const double fit = view().fitScale();
+        moveToPixel({at_.x + scenePoints.x * fit, at_.y - scenePoints.y * fit});
+    }
+    void moveToPixel(sg::Point to) {
         for (int step = 1; step <= 4; ++step) {
             const sg::Point p{at_.x + (to.x - at_.x) * step / 4, at_.y + (to.y - at_.y) * step / 4};
             view().drag(p.x, p.y, tick());
@@ -55,7 +66,7 @@ public:
     }
     void up() {
         view().release(SceneView::Button::Left, at_.x, at_.y, tick());
-        frames(30);
+        frames(framesAfterLift);
     }
     void tap(const sg::Node& node, sg::Point inNode = {0, 0}) {
         down(node, inNode);
@@ -74,7 +85,7 @@ public:
     void secondDown(const SKButton& button) { secondDown(button, button.face().position()); }
     void secondUp() {
         view().release(SceneView::Button::Right, second_.x, second_.y, tick());
-        frames(2);
+        frames(framesEachEvent);
     }
 
     // A tap on the middle of a list's row, which must be shown within the
@@ -129,6 +140,9 @@ public:
         }
     }
     std::function<void()> eachFrame;
+    // Frames run before each event, and after a lift (for lists to settle).
+    int framesEachEvent = 1;
+    int framesAfterLift = 30;
 
 private:
     static int rowStartingWith(const SKTable& list, const std::string& text) {
@@ -146,7 +160,7 @@ private:
     SceneView& view() { return *controller_.skView(); }
     double tick() {
         time_ += 0.05;
-        frames(1);
+        frames(framesEachEvent);
         return time_;
     }
 
