@@ -18,14 +18,6 @@ constexpr int32_t kPlaying = 1, kPaused = 2, kRecording = 4;
 constexpr int32_t kFirstSongPosition = kSongPositionBit;
 constexpr int32_t kMenus = 6, kPatternList = 7;
 
-// "Next" always lands in the user bank: the code after the sounding one,
-// modulo the user bank's size (from factory pattern A05, code 4100, that is
-// user pattern 5). A slot or the host's pattern starts at user pattern 0.
-int32_t nextPatternAfter(int32_t sounding) {
-    if (sounding < 0) return 0;
-    return (sounding + 1) % kUserPatterns;
-}
-
 int32_t bankSize(int32_t bank) {
     if (bank == 0) return kUserPatterns;
     return QBPatterns ? QBPatterns->patternCount(bank) : 0;
@@ -58,7 +50,7 @@ int32_t storedPatternToOpen(int32_t code) {
 
 int32_t patternCodeToOpen(const QBDSP& e, int32_t code) {
     const bool songMode = e.globals.SSongMode != 0;
-    if (code == kNextPattern) return songMode ? code : nextPatternAfter(e.patternNumber);
+    if (code == kNextPattern) return songMode ? code : nextUserPattern(e.patternNumber);
     if (code < 0) return namesSlotOrCommand(code) ? code : kNothing;
     if (isSongPosition(code)) return songPositionToOpen(code);
     return storedPatternToOpen(code);

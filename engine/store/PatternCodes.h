@@ -20,6 +20,13 @@ constexpr bool isSongPosition(int32_t code) { return code > 0 && (code & 0x800) 
 constexpr bool isUserSlot(int32_t code) { return code >= 0 && code < kUserPatterns; }
 constexpr bool isScratchSlot(int32_t code) { return code < 0 && code > -10; }
 
+// "Next" outside song mode always lands in the user bank: the code after the
+// sounding one, modulo the user bank's size (from factory pattern A05, code
+// 4100, that is user pattern 5). A slot or the host's pattern starts at user
+// pattern 0. The panel and the render thread both advance by it, so that a
+// chain plays the same whether or not a panel is open.
+constexpr int32_t nextUserPattern(int32_t sounding) { return sounding < 0 ? 0 : (sounding + 1) % kUserPatterns; }
+
 // Song positions: song × 4096 + 2048 + position.
 inline constexpr int32_t kSongPositionBit = 0x800;
 inline constexpr int32_t kPositionMask = 0x7FF;

@@ -30,7 +30,6 @@ namespace {
 using namespace patterncodes;
 
 constexpr int kBackground = 1;
-constexpr int32_t kFactoryBankStride = 4096;  // bank × 4096 + n
 
 void resetBackgroundPart(QBDSP& e, int p) {
     one_part_param& part = e.partRecord(p, kBackground);
@@ -121,12 +120,8 @@ void QBDSP::loadDuduvaPattern(int32_t code) {
     if (code == kNextPattern) {
         if (songMode) {
             pattern = kNothing;
-        } else if (patternNumber >= kFactoryBankStride && !isSongPosition(patternNumber)) {
-            // A factory pattern goes on in its own bank: wrapping the code to
-            // a user slot would play an unrelated user pattern.
-            code = pattern = nextPattern(patternNumber);
         } else {
-            code = pattern = (patternNumber + 1) & 0xFF;
+            code = pattern = nextUserPattern(patternNumber);
         }
     }
     duduvaPatternNumber = code;

@@ -51,6 +51,10 @@ void SKScreen::showValueTable(int valueCount) {
     table.setBackColor(barcolor_);
     table.setSelectionColor(sg::Color::white());
     table.setSelectedTextColor(sg::Color::black());
+    // A tapped row applies its value at once; a tap on the chosen row again
+    // acts as ENTER and closes the list.
+    table.setSelectHandler([this](int row) { selectItem(row); });
+    table.setTwiceSelectHandler([this](int) { enterButton(); });
     table.setZPosition(20);
     table.setVisible(true);
     table.setEnabled(true);

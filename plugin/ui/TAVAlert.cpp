@@ -64,4 +64,8 @@ void TAVAlert::release() {
         if (slot.get() == this) slot.reset();
 }
 
+void TAVAlert::releaseAllForTesting() {
+    for (auto& slot : slots_) slot.reset();
+}
+
 }  // namespace tonvaro

@@ -46,6 +46,9 @@ public:
     // Frees the slot of an alert that will not be shown (the panel has no
     // way to present it), so that it does not hold the slot for ever.
     void release();
+    // Frees every slot. For test fixtures, whose alerts may be left
+    // unanswered when a test ends while the process goes on.
+    static void releaseAllForTesting();
 
 private:
     TAVAlert(int type, Handler handler, std::shared_ptr<ui::AlertController> alert);

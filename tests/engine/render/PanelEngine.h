@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/QBDSP.h"
+#include "engine/store/PatternCodes.h"
+#include "panel/PatternOpening.h"
 #include "tests/support/RecordingFrontPanel.h"
 
 namespace tonvaro::test {
@@ -12,13 +14,16 @@ struct PanelEngine : QBDSP {
 };
 
 // A front panel that opens the patterns the engine asks for, as the real
-// one does: loaded into the background bank, then queued.
+// one does: the code the panel's opening rule gives ("Next" resolved, what
+// opens nothing skipped), loaded into the background bank, then queued.
 struct OpeningPanel : RecordingFrontPanel {
     QBDSP* engine = nullptr;
     void openPattern2(int32_t code) override {
         RecordingFrontPanel::openPattern2(code);
-        engine->loadDuduvaPattern(code);
-        engine->goToPattern = code;
+        const int32_t opened = patternCodeToOpen(*engine, code);
+        if (opened == patterncodes::kNothing) return;
+        engine->loadDuduvaPattern(opened);
+        engine->goToPattern = opened;
     }
 };
 

@@ -196,6 +196,28 @@ TEST_F(PatternFlowTest, ChainingToStopOrToTheNextPattern) {
     }
 }
 
+// A factory pattern chained to "Next" goes on in the user bank, with the
+// panel's window open (the panel opens the posted code) or closed (the
+// render thread loads it): A02 (code 4097) is followed by user pattern 2.
+TEST_F(PatternFlowTest, AFactoryChainToTheNextPatternGoesOnAlikeWithOrWithoutAPanel) {
+    storePattern(2);
+    storePattern(0, {{kChainTo, -3}});
+    QBPatterns->importBank(1, Array{Dictionary{}, QBPatterns->exportPreset(0)});
+    e->globals.SChainMode = 1;
+    for (bool withPanel : {false, true}) {
+        SCOPED_TRACE(withPanel);
+        e->panel = withPanel ? &panel : nullptr;
+        loadAndSwitch(*e, 4096 + 1);
+        ASSERT_EQ(e->patternNumber, 4096 + 1);
+        start();
+        render(kBar + 1000);
+        EXPECT_TRUE(e->transportRunning());
+        EXPECT_EQ(e->patternNumber, 2);
+        e->playMode = 0;
+    }
+    EXPECT_EQ(calls("openPattern2"), std::vector<std::string>{"openPattern2 -101"});
+}
+
 TEST_F(PatternFlowTest, TheStopFollowUpStopsThePanelsTransport) {
     storePattern(0, {{kChainTo, -2}});
     loadAndSwitch(*e, 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "engine/core/QBParameters.h"
 #include "engine/store/NoteDataPacking.h"
@@ -190,11 +191,16 @@ TEST_F(PatternLoadTest, SpecialCodes) {
     e.loadDuduvaPattern(-101);
     EXPECT_EQ(e.duduvaPatternNumber, 0);
     EXPECT_EQ(e.goToPattern, 0);
-    // After a factory pattern the next pattern is the next one of its bank.
+    // After a factory pattern, or the host's slot, "Next" lands in the user
+    // bank, as the panel's opening does.
     QBPatterns->importBank(1, plist::Array(3, Dictionary{}));
-    e.patternNumber = 4096 + 1;
-    e.loadDuduvaPattern(-101);
-    EXPECT_EQ(e.duduvaPatternNumber, 4096 + 2);
+    for (const auto& [sounding, next] : {std::pair{4096 + 1, 2}, {4096 + 4, 5}, {-1000, 0}}) {
+        SCOPED_TRACE(sounding);
+        e.patternNumber = sounding;
+        e.loadDuduvaPattern(-101);
+        EXPECT_EQ(e.duduvaPatternNumber, next);
+        EXPECT_EQ(e.goToPattern, next);
+    }
 
     for (int32_t code : {-100, -102}) {
         SCOPED_TRACE(code);

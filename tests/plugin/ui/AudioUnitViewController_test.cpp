@@ -35,6 +35,12 @@ protected:
         return controller.scene() ? controller.scene()->mainlayer().get() : nullptr;
     }
 
+    // A shown view sets the device scale for the window's pixels.
+    void TearDown() override {
+        UnitTest::TearDown();
+        setDeviceScaleFactor(1);
+    }
+
     std::shared_ptr<sg::ManualClock> clock = std::make_shared<sg::ManualClock>();
 };
 

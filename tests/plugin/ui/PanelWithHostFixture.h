@@ -7,6 +7,7 @@
 #include "platform/files/Resources.h"
 #include "platform/sg/ManualClock.h"
 #include "plugin/ui/AudioUnitViewController.h"
+#include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/GameScene.h"
 #include "plugin/ui/PanelAlertPresenter.h"
 #include "plugin/ui/PanelAlertView.h"
@@ -14,20 +15,10 @@
 #include "plugin/ui/SceneView.h"
 #include "plugin/ui/TAVAlert.h"
 #include "plugin/ui/TAVCache.h"
+#include "tests/plugin/ui/ViewFingers.h"
 #include "tests/plugin/unit/UnitFixture.h"
 
 namespace tonvaro::test {
-
-// A point of `node`'s space in the pixels of the controller's view (origin
-// top left), where a click lands on it.
-inline sg::Point viewPixel(const AudioUnitViewController& controller, const sg::Node& node, sg::Point inNode) {
-    const SceneView& view = *controller.skView();
-    const sg::Point inScene = node.convertToScene(inNode);
-    const sg::Size size = controller.scene()->size();
-    const double fit = view.fitScale();
-    return {(view.frame().width - size.width * fit) / 2 + inScene.x * fit,
-            (view.frame().height - size.height * fit) / 2 + (size.height - inScene.y) * fit};
-}
 
 // A left click at a pixel of the controller's view.
 inline void clickView(AudioUnitViewController& controller, sg::Point pixel) {
@@ -93,6 +84,7 @@ protected:
         alerts.reset();
         panel.reset();
         controller.reset();  // drops the panel and frees the slots of unanswered alerts
+        setDeviceScaleFactor(1);  // the view set it for the window's pixels
         TAVCache::sharedInstance().purgeTextures();
         files::resetResourceFolderForTesting();
         UnitTest::TearDown();
@@ -118,17 +110,25 @@ protected:
         return main;
     }
 
-    // A finger put down on a control's centre, moved by `drag` and lifted.
+    // A controller change on MIDI channel 1, rendered in one host cycle.
+    void sendController(uint8_t controller, uint8_t value) {
+        RenderEvent event;
+        event.eventSampleTime = int64_t(host_->sampleTime);
+        event.eventType = RenderEventType::MIDI;
+        event.midi = {0, 3, {0xB0, controller, value}};
+        host_->render(0, 512, &event);
+        host_->advance(512);
+    }
+
+    // A finger put down on a control's centre in the view's window, moved
+    // by `drag` (scene points) and lifted, with no frame between.
     void touch(const sg::Node& control, sg::Point drag = {0, 0}) {
-        const sg::Point from = control.convertToScene({0, 0});
-        const sg::Point to{from.x + drag.x, from.y + drag.y};
-        const uint64_t id = ++fingers_;
-        panel->touchesBegan({sg::Touch(id, sg::TouchPhase::Began, from, from, 0)});
-        for (int step = 1; step <= 4 && (drag.x != 0 || drag.y != 0); ++step) {
-            const sg::Point at{from.x + drag.x * step / 4, from.y + drag.y * step / 4};
-            panel->touchesMoved({sg::Touch(id, sg::TouchPhase::Moved, at, from, 0.05 * step)});
-        }
-        panel->touchesEnded({sg::Touch(id, sg::TouchPhase::Ended, to, to, 0.3)});
+        ViewFingers fingers(*controller);
+        fingers.framesEachEvent = 0;
+        fingers.framesAfterLift = 0;
+        fingers.down(control);
+        if (drag.x != 0 || drag.y != 0) fingers.moveBy(drag);
+        fingers.up();
     }
 
     QBDSP& engine() { return *unit_->qbdsp(); }
@@ -142,7 +142,6 @@ private:
     std::shared_ptr<sg::ManualClock> clock_ = std::make_shared<sg::ManualClock>();
     TonvaroAudioUnit* unit_ = nullptr;
     TestHost* host_ = nullptr;
-    uint64_t fingers_ = 0;
 };
 
 }  // namespace tonvaro::test

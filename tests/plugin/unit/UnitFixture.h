@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "engine/core/SharedContent.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/ChangeNotices.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/TAVPresetManager.h"
+#include "platform/files/Resources.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "tests/support/TempDataRoot.h"
 #include "tests/support/TestHost.h"
@@ -19,6 +21,12 @@ namespace tonvaro::test {
 class UnitTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process's own content (its pattern store with the factory
+        // banks) is loaded once per process: loaded here into the store that
+        // stands in for it, it would be gone for the tests after this one.
+        files::setResourceFolderForTesting(TONVARO_BUILD_RESOURCE_DIR);
+        loadProcessWideContent();
+        files::resetResourceFolderForTesting();
         previousStore_ = QBPatterns;
         store_ = std::make_unique<TAVPresetManager>();
         QBPatterns = store_.get();

@@ -18,6 +18,7 @@
 #include "platform/sg/SceneRenderer.h"
 #include "platform/sg/Touch.h"
 #include "platform/ui/AlertController.h"
+#include "plugin/ui/TAVAlert.h"
 #include "tests/app/engine/AppAudioFixture.h"
 #include "tests/support/PictureProbe.h"
 
@@ -31,6 +32,9 @@ protected:
     DialogsTest() { resetDetectedDeviceForTesting(); }
     ~DialogsTest() override {
         app.reset();
+        // Alerts a test leaves unanswered would hold their process-wide
+        // slots for the tests after it.
+        TAVAlert::releaseAllForTesting();
         resetDetectedDeviceForTesting();
     }
 
