@@ -74,6 +74,10 @@ void TonvaroAudioUnit::setParameter(QBParam address, double value) {
     }
 }
 
+void TonvaroAudioUnit::parameterGesture(QBParam address, bool grabbed) {
+    if (gestureObserver_ && parameterTree_->parameterWithAddress(address)) gestureObserver_(address, grabbed);
+}
+
 float TonvaroAudioUnit::setDefaultParameterValue(QBParam address) {
     const float defaultValue = kernel_->safeSetDefaultParameterValue(address);
     if (unit::UnitParameter* parameter = parameterTree_->parameterWithAddress(address)) {

@@ -50,6 +50,12 @@ public:
     // host shows and records them. Main thread; null for none.
     using HostParameterObserver = std::function<void(QBParam address, float value)>;
     void setHostParameterObserver(HostParameterObserver observer) { hostObserver_ = std::move(observer); }
+    // A panel control's gesture on a parameter begins (grabbed) or ends, so
+    // that a host's Touch and Latch automation know when the user holds it.
+    // Only published parameters reach the observer. Main thread; null for none.
+    using HostGestureObserver = std::function<void(QBParam address, bool grabbed)>;
+    void setHostGestureObserver(HostGestureObserver observer) { gestureObserver_ = std::move(observer); }
+    void parameterGesture(QBParam address, bool grabbed);
 
     // unit::UnitBase
     const unit::OutputBusArray& outputBusses() const override { return *outputBusArray_; }
@@ -103,6 +109,7 @@ private:
     std::unique_ptr<unit::ParameterTree> parameterTree_;
     std::atomic<UnitPanel*> mainlayer_{nullptr};
     HostParameterObserver hostObserver_;
+    HostGestureObserver gestureObserver_;
     // Serialises the main-thread work on the engine that may come from two
     // threads (a host worker and the host's main thread): the posted
     // requests and a state restore. Never taken on the render thread.

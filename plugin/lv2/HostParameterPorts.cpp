@@ -10,17 +10,23 @@
 namespace tonvaro::lv2 {
 
 HostParameterPorts::HostParameterPorts(TonvaroAudioUnit& unit, ControlPortInputs& ports, uint32_t firstPort,
-                                       LV2UI_Write_Function write, LV2UI_Controller controller)
+                                       LV2UI_Write_Function write, LV2UI_Controller controller,
+                                       const LV2UI_Touch* touch)
     : unit_(unit),
       ports_(ports),
       firstPort_(firstPort),
       write_(write),
       controller_(controller),
+      touch_(touch && touch->touch ? touch : nullptr),
       host_(unit.parameterTree()->count(), std::numeric_limits<float>::quiet_NaN()) {
     unit_.setHostParameterObserver([this](QBParam address, float value) { unitValue(address, value); });
+    if (touch_) unit_.setHostGestureObserver([this](QBParam address, bool grabbed) { touchOnHost(address, grabbed); });
 }
 
-HostParameterPorts::~HostParameterPorts() { unit_.setHostParameterObserver(nullptr); }
+HostParameterPorts::~HostParameterPorts() {
+    unit_.setHostParameterObserver(nullptr);
+    unit_.setHostGestureObserver(nullptr);
+}
 
 void HostParameterPorts::portEvent(uint32_t port, float value) {
     if (port < firstPort_ || port - firstPort_ >= host_.size() || !std::isfinite(value)) return;
@@ -48,6 +54,11 @@ void HostParameterPorts::writeToHost(std::size_t index, float value) {
     host_[index] = value;
     ports_.noteOwnValue(index, value);
     if (write_) write_(controller_, firstPort_ + uint32_t(index), sizeof value, 0, &value);
+}
+
+void HostParameterPorts::touchOnHost(QBParam address, bool grabbed) {
+    const std::size_t index = indexOf(address);
+    if (index < host_.size()) touch_->touch(touch_->handle, firstPort_ + uint32_t(index), grabbed);
 }
 
 std::size_t HostParameterPorts::indexOf(QBParam address) const {

@@ -27,11 +27,14 @@ class ControlPortInputs;
 // the unit's value. Main thread (the host's UI thread). While no panel is
 // open nothing reaches the host: an LV2 plug-in cannot set its own input
 // ports; the ports then only count when the host changes them, and the next
-// panel opened brings them to the unit's values.
+// panel opened brings them to the unit's values. With the host's touch
+// feature, a panel control's grab and release of a published parameter are
+// passed on for its port, so that Touch and Latch automation record.
 class HostParameterPorts {
 public:
     HostParameterPorts(TonvaroAudioUnit& unit, ControlPortInputs& ports, uint32_t firstPort,
-                       LV2UI_Write_Function write, LV2UI_Controller controller);
+                       LV2UI_Write_Function write, LV2UI_Controller controller,
+                       const LV2UI_Touch* touch = nullptr);
     ~HostParameterPorts();
     HostParameterPorts(const HostParameterPorts&) = delete;
     HostParameterPorts& operator=(const HostParameterPorts&) = delete;
@@ -43,6 +46,7 @@ private:
     // The unit's value of a published parameter is now `value`.
     void unitValue(QBParam address, float value);
     void writeToHost(std::size_t index, float value);
+    void touchOnHost(QBParam address, bool grabbed);
     // The parameter's index in publishing order, or the count when none.
     std::size_t indexOf(QBParam address) const;
 
@@ -51,6 +55,7 @@ private:
     uint32_t firstPort_;
     LV2UI_Write_Function write_;
     LV2UI_Controller controller_;
+    const LV2UI_Touch* touch_;
     // What each host port is known to hold; not a number until known.
     std::vector<float> host_;
 };

@@ -16,8 +16,10 @@ namespace {
 constexpr const char* kPrefixes =
     "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
@@ -27,6 +29,8 @@ constexpr const char* kPrefixes =
     "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
 
 constexpr const char* kDescription = "A drum machine, synthesizer and sampler with a 16-part step sequencer";
+// Who hosts name as the plug-in's maker.
+constexpr const char* kMaintainer = "Tonvaro";
 // No licence has been granted for the project's code.
 constexpr const char* kLicense = "urn:tonvaro:license:all-rights-reserved";
 
@@ -81,14 +85,32 @@ void writeEventPort(std::ostream& out) {
         << "    lv2:symbol \"events_in\" ;\n    lv2:name \"Events In\"\n  ]";
 }
 
-void writeAudioPorts(std::ostream& out, const Lv2PortLayout& layout) {
+// The stereo group of a bus's pair of outputs, counted from 1.
+std::string groupUri(const Lv2Build& build, uint32_t bus) {
+    return std::string(build.uri) + ":out" + std::to_string(bus);
+}
+
+// Each bus's pair is one stereo group, so that hosts make a stereo track or
+// channel of it instead of two mono ones; bus 1 is the main output.
+void writeOutputGroups(std::ostream& out, const Lv2Build& build, const Lv2PortLayout& layout) {
+    for (uint32_t bus = 1; bus <= layout.audioOutCount() / 2; ++bus) {
+        out << "\n<" << groupUri(build, bus) << ">\n  a pg:OutputGroup, pg:StereoGroup ;\n"
+            << "  lv2:symbol \"out" << bus << "\" ;\n"
+            << "  lv2:name \"Out " << bus << "\" ;\n"
+            << "  rdfs:label \"Out " << bus << "\" .\n";
+    }
+}
+
+void writeAudioPorts(std::ostream& out, const Lv2Build& build, const Lv2PortLayout& layout) {
     for (uint32_t i = 0; i < layout.audioOutCount(); ++i) {
         const uint32_t bus = i / 2 + 1;
         const bool left = i % 2 == 0;
         out << " , [\n    a lv2:OutputPort, lv2:AudioPort ;\n"
             << "    lv2:index " << Lv2PortLayout::kFirstAudioOut + i << " ;\n"
             << "    lv2:symbol \"out" << bus << (left ? "_left" : "_right") << "\" ;\n"
-            << "    lv2:name \"Out " << bus << (left ? " Left" : " Right") << "\"\n  ]";
+            << "    lv2:name \"Out " << bus << (left ? " Left" : " Right") << "\" ;\n"
+            << "    pg:group <" << groupUri(build, bus) << "> ;\n"
+            << "    lv2:designation " << (left ? "pg:left" : "pg:right") << "\n  ]";
     }
 }
 
@@ -181,7 +203,9 @@ std::string manifestTurtle(const Lv2Build& build, const std::string& binary) {
         << "<" << build.uiUri << ">\n  a ui:X11UI ;\n"
         << "  ui:binary <" << binary << "> ;\n"
         << "  lv2:requiredFeature ui:parent, ui:idleInterface, <http://lv2plug.in/ns/ext/instance-access> ;\n"
-        << "  lv2:optionalFeature ui:resize ;\n"
+        // With the host's touch feature, a control's drag tells the host it
+        // grabbed and released the parameter (for Touch and Latch automation).
+        << "  lv2:optionalFeature ui:resize, ui:touch ;\n"
         << "  lv2:extensionData ui:idleInterface, ui:resize .\n";
     return out.str();
 }
@@ -189,22 +213,26 @@ std::string manifestTurtle(const Lv2Build& build, const std::string& binary) {
 std::string pluginTurtle(const Lv2Build& build, const unit::UnitBase& unit, const Lv2Version& version) {
     const Lv2PortLayout layout = layoutOf(unit);
     std::ostringstream out;
-    out << kPrefixes << "<" << build.uri << ">\n  a lv2:Plugin, lv2:InstrumentPlugin ;\n"
+    // A project as well: the maintainer belongs to projects.
+    out << kPrefixes << "<" << build.uri << ">\n  a lv2:Plugin, lv2:InstrumentPlugin, doap:Project ;\n"
         << "  doap:name " << quoted(build.name) << " ;\n"
         << "  rdfs:comment " << quoted(kDescription) << " ;\n"
         << "  doap:license <" << kLicense << "> ;\n"
+        << "  doap:maintainer [\n    a foaf:Person ;\n    foaf:name " << quoted(kMaintainer) << "\n  ] ;\n"
         << "  lv2:minorVersion " << version.minor << " ;\n"
         << "  lv2:microVersion " << version.micro << " ;\n"
         << "  lv2:requiredFeature urid:map ;\n"
         << "  lv2:optionalFeature lv2:hardRTCapable, work:schedule ;\n"
         << "  lv2:extensionData state:interface, work:interface ;\n"
-        << "  ui:ui <" << build.uiUri << "> ;\n";
+        << "  ui:ui <" << build.uiUri << "> ;\n"
+        << "  pg:mainOutput <" << groupUri(build, 1) << "> ;\n";
     writeEventPort(out);
-    writeAudioPorts(out, layout);
+    writeAudioPorts(out, build, layout);
     writeControlPorts(out, layout, *unit.parameterTree());
     writeLatencyPort(out, layout);
     writeMidiOutputPorts(out, layout, unit.midiOutputNames());
     out << " .\n";
+    writeOutputGroups(out, build, layout);
     writePortNotifications(out, build, *unit.parameterTree());
     return out.str();
 }

@@ -76,7 +76,9 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2U
         auto ui = std::make_unique<PanelUi>();
         ui->window = std::move(window);
         ui->ports = std::make_unique<HostParameterPorts>(*unit, instanceOf(instance)->controlPorts(),
-                                                         layoutOf(*unit).firstControlIn(), write, controller);
+                                                         layoutOf(*unit).firstControlIn(), write, controller,
+                                                         static_cast<const LV2UI_Touch*>(
+                                                             findFeature(features, LV2_UI__touch)));
         return ui.release();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: cannot show the panel: %s\n", build.name, error.what());

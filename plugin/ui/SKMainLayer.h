@@ -131,6 +131,8 @@ public:
     void safeSetParameter(QBParam address, float value) override;
     void safeSetParameter(int32_t address, float value) override { safeSetParameter(QBParam(address), value); }
     float safeSetDefaultParameterValue(QBParam address) override;
+    // Passes a control's grab and release on to the unit, for the host.
+    void parameterGesture(QBParam address, bool grabbed) override;
     std::shared_ptr<SKControl> midiLearnControl() const override { return midiLearnControl_; }
     // Arms a control for learning; null ends learning.
     void setMidiLearnControl(std::shared_ptr<SKControl> control) override;

@@ -27,6 +27,10 @@ void SKMainLayer::safeSetParameter(QBParam address, float value) {
         qbdsp_->safeSetParameter(address, value);
 }
 
+void SKMainLayer::parameterGesture(QBParam address, bool grabbed) {
+    if (audioUnit_) audioUnit_->parameterGesture(address, grabbed);
+}
+
 float SKMainLayer::safeSetDefaultParameterValue(QBParam address) {
     if (audioUnit_) return audioUnit_->setDefaultParameterValue(address);
     return qbdsp_ ? qbdsp_->safeSetDefaultParameterValue(address) : 0.0f;

@@ -21,6 +21,8 @@ namespace tonvaro {
 namespace {
 
 constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
+// What a finger on the pad holds in effect mode, for the host's Touch automation.
+constexpr std::array<QBParam, 3> kMfxHeld{kMfxX, kMfxY, kMfxOn};
 constexpr int32_t kPlayingAndRecording = 5;
 constexpr int32_t kRecordingBit = 4;
 constexpr int kRecBlinkMask = 3, kRecBlinkMode = 1;
@@ -104,6 +106,7 @@ void SKTouchPad::beginMasterEffect(sg::Point xy) {
         const std::array<QBParam, 4> held{kMfxHold, kMfxOn, kMfxX, kMfxY};
         e.undoMan->addUndoForParameters(held);
     }
+    for (QBParam address : kMfxHeld) panel->parameterGesture(address, true);
     panel->safeSetParameter(kMfxX, float(xy.x));
     panel->safeSetParameter(kMfxY, float(xy.y));
     panel->safeSetParameter(kMfxOn, 1);
@@ -248,7 +251,9 @@ void SKTouchPad::endInMode() {
     QBDSP& e = *engine();
     if (m == kMasterEffect) {
         // With Hold the effect keeps sounding at the last position.
-        if (e.getParameter(kMfxHold) == 0) mainlayer()->safeSetParameter(kMfxOn, 0);
+        auto panel = mainlayer();
+        if (e.getParameter(kMfxHold) == 0) panel->safeSetParameter(kMfxOn, 0);
+        for (QBParam address : kMfxHeld) panel->parameterGesture(address, false);
         if (recording_) return;
         bypassEffectAutomation(false);
         showCrosshair(false);

@@ -44,6 +44,7 @@ void SKValueControl::beginGesture(const TAVTouch& touch, sg::Point position, flo
     reanchor(position, position01);
 
     const QBParam address = resolvedAddress();
+    grabParameter(address);
     if (panel && style.showsParameter && parameter >= 1 && parameter <= 63) panel->showParameter(address);
 
     QBDSP* e = engine();
@@ -92,7 +93,23 @@ bool SKValueControl::endGesture(const GestureStyle& style) {
     drag = false;
     if (recording) stopRecording(style);
     bypass_.release(engine());
+    releaseParameter();
     return true;
+}
+
+// The address is kept: the current part may change while the finger holds
+// a part-relative control, and the release must name what was grabbed.
+void SKValueControl::grabParameter(QBParam address) {
+    auto panel = mainlayer();
+    if (parameter == 0 || !panel) return;
+    grabbed_ = address;
+    panel->parameterGesture(address, true);
+}
+
+void SKValueControl::releaseParameter() {
+    if (grabbed_ == 0) return;
+    if (auto panel = mainlayer()) panel->parameterGesture(grabbed_, false);
+    grabbed_ = 0;
 }
 
 void SKValueControl::stopRecording(const GestureStyle& style) {

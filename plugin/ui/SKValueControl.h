@@ -88,8 +88,12 @@ private:
     void startRecording(QBParam address);
     void addUndoStep(QBParam address, const GestureStyle& style);
     void stopRecording(const GestureStyle& style);
+    // Tells the panel the gesture holds the bound parameter, and lets it go.
+    void grabParameter(QBParam address);
+    void releaseParameter();
 
     AutomationBypass bypass_;
+    QBParam grabbed_ = 0;  // the address the gesture holds; 0 none
 };
 
 }  // namespace tonvaro

@@ -27,6 +27,9 @@ public:
     // Parameter changes, through the host's parameter when the panel runs
     // inside the audio unit so that the host sees them.
     virtual void safeSetParameter(QBParam address, float value) = 0;
+    // A control's gesture on a parameter begins (grabbed) or ends; the host
+    // hears of it when the panel runs inside the audio unit.
+    virtual void parameterGesture(QBParam address, bool grabbed) = 0;
     // Resets a parameter to its table default and gives the default.
     virtual float safeSetDefaultParameterValue(QBParam address) = 0;
     // Shows a part parameter's name and value on the screen.

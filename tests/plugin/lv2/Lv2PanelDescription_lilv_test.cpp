@@ -14,17 +14,18 @@
 
 // What a host reads of the panel in each bundle: one X11 UI in the plug-in's
 // own library, needing the host's parent window, idle calls and instance
-// access, and a library that hands out that UI's descriptor.
+// access, taking the host's resize and touch features when offered, and a
+// library that hands out that UI's descriptor.
 namespace tonvaro::test {
 namespace {
 
-bool uiNeeds(LilvWorld* world, const LilvUI* ui, const char* feature) {
+bool uiLists(LilvWorld* world, const LilvUI* ui, const char* kind, const char* feature) {
     LilvNode* subject = lilv_new_uri(world, lilv_node_as_uri(lilv_ui_get_uri(ui)));
-    LilvNode* required = lilv_new_uri(world, LV2_CORE__requiredFeature);
+    LilvNode* predicate = lilv_new_uri(world, kind);
     LilvNode* object = lilv_new_uri(world, feature);
-    const bool found = lilv_world_ask(world, subject, required, object);
+    const bool found = lilv_world_ask(world, subject, predicate, object);
     lilv_node_free(object);
-    lilv_node_free(required);
+    lilv_node_free(predicate);
     lilv_node_free(subject);
     return found;
 }
@@ -43,7 +44,12 @@ TEST(Lv2PanelDescription, EachBundleOffersItsPanelAsAnEmbeddableX11Ui) {
         EXPECT_TRUE(lilv_ui_is_a(ui, x11));
         lilv_node_free(x11);
         for (const char* feature : {LV2_UI__parent, LV2_UI__idleInterface, LV2_INSTANCE_ACCESS_URI})
-            EXPECT_TRUE(uiNeeds(host.world(), ui, feature)) << feature;
+            EXPECT_TRUE(uiLists(host.world(), ui, LV2_CORE__requiredFeature, feature)) << feature;
+        // The host's touch feature is welcome, never needed: Touch automation.
+        for (const char* feature : {LV2_UI__resize, LV2_UI__touch}) {
+            EXPECT_TRUE(uiLists(host.world(), ui, LV2_CORE__optionalFeature, feature)) << feature;
+            EXPECT_FALSE(uiLists(host.world(), ui, LV2_CORE__requiredFeature, feature)) << feature;
+        }
         // It asks to be told the value of every published parameter's port.
         LilvNode* subject = lilv_new_uri(host.world(), build->uiUri);
         LilvNode* notification = lilv_new_uri(host.world(), LV2_UI__portNotification);

@@ -21,6 +21,7 @@
 #include "plugin/lv2/Lv2UnitInstance.h"
 #include "plugin/ui/AudioUnitViewController.h"
 #include "plugin/ui/GameScene.h"
+#include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/SceneView.h"
 #include "tests/support/TempDataRoot.h"
@@ -67,24 +68,28 @@ protected:
         return handle;
     }
 
-    // The UI as a host makes it; `parent` and `instance` null leave the feature out.
+    // The UI as a host makes it; `parent` and `instance` null leave the
+    // feature out. With `touch` the host offers its touch feature. The
+    // host's write and touch calls go to `hostCalls_`.
     LV2UI_Handle openUi(const LV2UI_Descriptor& descriptor, Window parent, LV2_Handle instance,
-                        LV2UI_Widget* widget = nullptr) {
+                        LV2UI_Widget* widget = nullptr, bool touch = false) {
         const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(parent))};
         const LV2_Feature instanceFeature{LV2_INSTANCE_ACCESS_URI, instance};
         const LV2_Feature resizeFeature{LV2_UI__resize, &hostResize_};
+        const LV2_Feature touchFeature{LV2_UI__touch, &hostTouch_};
         std::vector<const LV2_Feature*> features{&resizeFeature};
         if (parent) features.push_back(&parentFeature);
         if (instance) features.push_back(&instanceFeature);
+        if (touch) features.push_back(&touchFeature);
         features.push_back(nullptr);
         LV2UI_Widget shown = nullptr;
-        LV2UI_Handle handle =
-            descriptor.instantiate(&descriptor, descriptor.URI, "", nullptr, nullptr, &shown, features.data());
+        LV2UI_Handle handle = descriptor.instantiate(&descriptor, descriptor.URI, "", recordWrite, this, &shown,
+                                                     features.data());
         if (widget) *widget = shown;
         return handle;
     }
-    LV2UI_Handle openMultiUi(LV2UI_Widget* widget = nullptr) {
-        ui_ = openUi(lv2::multiOutputUiDescriptor(), parent_, plugin_, widget);
+    LV2UI_Handle openMultiUi(LV2UI_Widget* widget = nullptr, bool touch = false) {
+        ui_ = openUi(lv2::multiOutputUiDescriptor(), parent_, plugin_, widget, touch);
         return ui_;
     }
     void closeUi() {
@@ -132,6 +137,28 @@ protected:
         auto& uris = *static_cast<std::map<std::string, LV2_URID>*>(handle);
         return uris.emplace(uri, LV2_URID(uris.size() + 1)).first->second;
     }
+    void sendMotion(Window window, int x, int y) {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.display = display_;
+        event.xmotion.window = window;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.state = Button1Mask;
+        event.xmotion.same_screen = True;
+        XSendEvent(display_, window, False, PointerMotionMask, &event);
+        XSync(display_, False);
+    }
+
+    // What the host was told, in order: "grab <port>", "write <port>",
+    // "release <port>".
+    static void recordWrite(LV2UI_Controller controller, uint32_t port, uint32_t, uint32_t, const void*) {
+        static_cast<Lv2PanelUiTest*>(controller)->hostCalls_.push_back("write " + std::to_string(port));
+    }
+    static void recordTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+        static_cast<Lv2PanelUiTest*>(handle)->hostCalls_.push_back((grabbed ? "grab " : "release ") +
+                                                                   std::to_string(port));
+    }
     static int recordResize(LV2UI_Feature_Handle handle, int width, int height) {
         static_cast<Lv2PanelUiTest*>(handle)->requestedSize_ = {width, height};
         return 0;
@@ -146,6 +173,8 @@ protected:
     LV2_Handle plugin_ = nullptr;
     LV2UI_Handle ui_ = nullptr;
     LV2UI_Resize hostResize_{this, recordResize};
+    LV2UI_Touch hostTouch_{this, recordTouch};
+    std::vector<std::string> hostCalls_;
     std::pair<int, int> requestedSize_{0, 0};
 };
 
@@ -300,6 +329,72 @@ TEST_F(Lv2PanelUiTest, MouseButtonsAreFingersAtTheFittedScenePoint) {
     EXPECT_EQ(touches[2].id(), touches[1].id());
     EXPECT_EQ(touches[3].phase(), sg::TouchPhase::Ended);
     EXPECT_EQ(touches[3].id(), touches[0].id());
+}
+
+// A shown knob on a published parameter, or null.
+std::shared_ptr<SKKnob> publishedKnob(SKMainLayer& panel, TonvaroAudioUnit& unit) {
+    for (const auto& knob : panel.knobs()) {
+        bool shown = knob->parameter != 0;
+        for (const sg::Node* node = knob.get(); shown && node; node = node->parent()) shown = !node->isHidden();
+        if (shown && unit.parameterTree()->parameterWithAddress(knob->resolvedAddress())) return knob;
+    }
+    return nullptr;
+}
+
+// A host that offers its touch feature hears a knob's drag as a grab, the
+// values, then a release, all for the knob's port; the same drag in a host
+// without it still writes the values.
+TEST_F(Lv2PanelUiTest, AKnobDragGrabsWritesAndReleasesItsPortWithTheHostsTouchFeature) {
+    const LV2_Descriptor& plugin = lv2::multiOutputDescriptor();
+    plugin.activate(plugin_);
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "with touch" : "without touch");
+        LV2UI_Widget widget = nullptr;
+        ASSERT_NE(openMultiUi(&widget, touch), nullptr);
+        const Window panel = Window(reinterpret_cast<uintptr_t>(widget));
+        // The engine renders, so the panel takes touches.
+        auto renderAndIdle = [&](std::chrono::milliseconds duration) {
+            idleUntil([&] { plugin.run(plugin_, 256); return false; }, duration);
+        };
+        // The first renders switch in the host's pattern, and the panel
+        // then writes every port to the host: the drag begins once that is over.
+        for (int turn = 0; turn < 40; ++turn) {
+            const std::size_t calls = hostCalls_.size();
+            renderAndIdle(150ms);
+            if (turn > 0 && unit().qbdsp()->patternChanged <= 0 && hostCalls_.size() == calls) break;
+        }
+        hostCalls_.clear();
+        SKMainLayer& layer = *panelWindow(ui_).controller().scene()->mainlayer();
+        const std::shared_ptr<SKKnob> knob = publishedKnob(layer, unit());
+        ASSERT_NE(knob, nullptr);
+        const QBParam address = knob->resolvedAddress();
+        const float before = unit().parameterTree()->parameterWithAddress(address)->value();
+        std::size_t index = 0;
+        while (unit().parameterTree()->child(index).address() != address) ++index;
+        const std::string port = std::to_string(lv2::layoutOf(unit()).firstControlIn() + index);
+
+        // The window shows the 512 × 358 point scene at 2 pixels a point, y downwards.
+        const sg::Point centre = knob->convertToScene({0, 0});
+        const int x = int(centre.x * 2), y = int(lv2::Lv2PanelWindow::kDefaultHeight - centre.y * 2);
+        sendButton(panel, ButtonPress, Button1, x, y);
+        renderAndIdle(30ms);
+        for (int step = 1; step <= 6; ++step) {
+            sendMotion(panel, x + 4 * step, y - 4 * step);
+            renderAndIdle(20ms);
+        }
+        sendButton(panel, ButtonRelease, Button1, x + 24, y - 24);
+        renderAndIdle(50ms);
+
+        EXPECT_NE(unit().parameterTree()->parameterWithAddress(address)->value(), before);
+        ASSERT_GE(hostCalls_.size(), touch ? 3u : 1u);
+        for (std::size_t i = 0; i < hostCalls_.size(); ++i) {
+            const bool first = i == 0, last = i + 1 == hostCalls_.size();
+            const std::string expected = touch && first ? "grab " : touch && last ? "release " : "write ";
+            EXPECT_EQ(hostCalls_[i], expected + port) << "call " << i;
+        }
+        closeUi();
+        hostCalls_.clear();
+    }
 }
 
 }  // namespace

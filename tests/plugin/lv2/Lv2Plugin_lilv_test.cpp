@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <lv2/port-groups/port-groups.h>
 #include <lv2/state/state.h>
 
 #include <algorithm>
@@ -114,6 +115,69 @@ TEST_F(Lv2PluginThroughLilv, BundlesDescribeBussesAndThePublishedParameterRanges
             EXPECT_TRUE(deflt[port] >= minimum[port] && deflt[port] <= maximum[port]) << published[i]->identifier();
         }
     }
+}
+
+// What a host groups the outputs by: each bus's pair is one stereo group
+// named after the bus, left then right, bus 1 the main output, the ports'
+// symbols and indices as saved sessions know them; and who made it.
+TEST_F(Lv2PluginThroughLilv, EachOutputPairIsOneNamedStereoGroupAndBusOneIsTheMainOutput) {
+    LilvWorld* world = host.world();
+    LilvNode* groupOf = lilv_new_uri(world, LV2_PORT_GROUPS__group);
+    LilvNode* designation = lilv_new_uri(world, LV2_CORE__designation);
+    LilvNode* mainOutput = lilv_new_uri(world, LV2_PORT_GROUPS__mainOutput);
+    LilvNode* stereo = lilv_new_uri(world, LV2_PORT_GROUPS__StereoGroup);
+    LilvNode* type = lilv_new_uri(world, LILV_NS_RDF "type");
+    LilvNode* name = lilv_new_uri(world, LV2_CORE__name);
+    for (const lv2::Lv2Build& build : {kMultiOutputBuild, kSingleOutputBuild}) {
+        SCOPED_TRACE(build.name);
+        const LilvPlugin* p = host.plugin(build.uri);
+        ASSERT_NE(p, nullptr);
+        LilvNode* author = lilv_plugin_get_author_name(p);
+        ASSERT_NE(author, nullptr);
+        EXPECT_STREQ(lilv_node_as_string(author), "Tonvaro");
+        lilv_node_free(author);
+
+        const uint32_t busses = build.multiOutput ? 8 : 1;
+        std::vector<std::string> groups;
+        for (uint32_t bus = 1; bus <= busses; ++bus) {
+            SCOPED_TRACE(bus);
+            const char* sides[] = {"left", "right"};
+            const char* designations[] = {LV2_PORT_GROUPS__left, LV2_PORT_GROUPS__right};
+            LilvNode* group = nullptr;
+            for (int side = 0; side < 2; ++side) {
+                const uint32_t index = lv2::Lv2PortLayout::kFirstAudioOut + 2 * (bus - 1) + uint32_t(side);
+                const LilvPort* port = lilv_plugin_get_port_by_index(p, index);
+                ASSERT_NE(port, nullptr);
+                EXPECT_EQ(std::string(lilv_node_as_string(lilv_port_get_symbol(p, port))),
+                          "out" + std::to_string(bus) + "_" + sides[side]);
+                LilvNode* portGroup = lilv_port_get(p, port, groupOf);
+                LilvNode* designated = lilv_port_get(p, port, designation);
+                ASSERT_NE(portGroup, nullptr);
+                ASSERT_NE(designated, nullptr);
+                EXPECT_STREQ(lilv_node_as_uri(designated), designations[side]);
+                if (side == 0) group = lilv_node_duplicate(portGroup);
+                else EXPECT_TRUE(lilv_node_equals(portGroup, group)) << "the pair shares one group";
+                lilv_node_free(designated);
+                lilv_node_free(portGroup);
+            }
+            EXPECT_TRUE(lilv_world_ask(world, group, type, stereo));
+            LilvNode* groupName = lilv_world_get(world, group, name, nullptr);
+            ASSERT_NE(groupName, nullptr);
+            EXPECT_EQ(std::string(lilv_node_as_string(groupName)), "Out " + std::to_string(bus));
+            lilv_node_free(groupName);
+            groups.emplace_back(lilv_node_as_uri(group));
+            if (bus == 1) {
+                LilvNodes* mains = lilv_plugin_get_value(p, mainOutput);
+                ASSERT_EQ(lilv_nodes_size(mains), 1u);
+                EXPECT_TRUE(lilv_node_equals(lilv_nodes_get_first(mains), group));
+                lilv_nodes_free(mains);
+            }
+            lilv_node_free(group);
+        }
+        std::sort(groups.begin(), groups.end());
+        EXPECT_EQ(std::unique(groups.begin(), groups.end()), groups.end()) << "one group per bus";
+    }
+    for (LilvNode* node : {groupOf, designation, mainOutput, stereo, type, name}) lilv_node_free(node);
 }
 
 TEST_F(Lv2PluginThroughLilv, RefusesAHostWithoutUridMap) {

@@ -27,6 +27,8 @@ public:
     std::vector<std::string> calls;
     // Every parameter change in order.
     std::vector<std::pair<QBParam, float>> sent;
+    // Every gesture begun (true) or ended (false), in order.
+    std::vector<std::pair<QBParam, bool>> gestures;
     bool shift = false;
     bool stepEditorOpen = false;
     bool sliceEditorOpen = false;
@@ -41,6 +43,7 @@ public:
         sent.emplace_back(address, value);
         if (engine_) engine_->safeSetParameter(address, value);
     }
+    void parameterGesture(QBParam address, bool grabbed) override { gestures.emplace_back(address, grabbed); }
     float safeSetDefaultParameterValue(QBParam address) override {
         log("safeSetDefaultParameterValue " + std::to_string(address));
         return engine_ ? engine_->safeSetDefaultParameterValue(address) : 0;

@@ -99,6 +99,9 @@ TEST_F(TouchPadTest, MasterEffectWithoutHoldPlaysWhileTheFingerIsDownAndAddsNoUn
     ASSERT_TRUE(pad->touchBegan(f.at(at(0.5, 0.5))));
     const std::vector<std::pair<QBParam, float>> down{{kMfxX, 0.5f}, {kMfxY, 0.5f}, {kMfxOn, 1.0f}};
     EXPECT_EQ(panel->sent, down);
+    // The host hears the effect's parameters held from touch to lift.
+    using Gestures = std::vector<std::pair<QBParam, bool>>;
+    EXPECT_EQ(panel->gestures, (Gestures{{kMfxX, true}, {kMfxY, true}, {kMfxOn, true}}));
     engine->dequeueMessages();
     EXPECT_TRUE(engine->MFX->isOn());
     EXPECT_FLOAT_EQ(engine->MFX->currentX(), 0.5f);
@@ -110,6 +113,8 @@ TEST_F(TouchPadTest, MasterEffectWithoutHoldPlaysWhileTheFingerIsDownAndAddsNoUn
 
     pad->touchEnded(f.at(at(0.9, 0.2)));
     EXPECT_EQ(panel->sent.back(), (std::pair<QBParam, float>{kMfxOn, 0.0f}));
+    EXPECT_EQ(panel->gestures, (Gestures{{kMfxX, true}, {kMfxY, true}, {kMfxOn, true},
+                                         {kMfxX, false}, {kMfxY, false}, {kMfxOn, false}}));
     engine->dequeueMessages();
     EXPECT_FALSE(engine->MFX->isOn());
     EXPECT_FALSE(engine->undoMan->undo());
@@ -177,6 +182,8 @@ TEST_F(TouchPadTest, ArpeggioTakesStepLengthFromXAndGateFromYAlsoWhileMoving) {
     pad->touchEnded(f.at(at(0.8, 0.9)));
     EXPECT_FALSE(arpeggiating());
     EXPECT_FALSE(pad->vert().visible());
+    // The axes drive no published parameter here: the host hears of nothing.
+    EXPECT_TRUE(panel->gestures.empty());
 }
 
 TEST_F(TouchPadTest, ArpeggioTakesTheHeldPadsNotesAsThePadModePlaysThem) {

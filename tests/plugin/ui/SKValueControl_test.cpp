@@ -76,7 +76,32 @@ TEST_F(ValueControlEngineTest, AnUnboundControlSendsNothingAndAddsNoUndoStep) {
     dragUp(*knob, finger(), {0, 0});
     knob->releaseTouch();
     EXPECT_TRUE(panel->sent.empty());
+    EXPECT_TRUE(panel->gestures.empty());
     EXPECT_TRUE(engine->undoMan->isFresh());
+}
+
+// The host hears the grab before the first value and the release after the
+// last, for the address the finger took, even when the part changes meanwhile.
+TEST_F(ValueControlEngineTest, AGestureGrabsTheAddressItActsOnUntilTheFingerLifts) {
+    auto knob = make<SKKnob>(kCutoff);
+    auto fader = make<SKFader>(kLevel);
+    for (SKValueControl* control : {static_cast<SKValueControl*>(knob.get()), static_cast<SKValueControl*>(fader.get())}) {
+        engine->curPart = 3;
+        panel->gestures.clear();
+        panel->sent.clear();
+        const Finger f = finger();
+        const sg::Point p = control == knob.get() ? sg::Point{0, 0} : handleOf(*fader);
+        dragUp(*control, f, p);
+        const QBParam held = control == knob.get() ? 204 : 197;
+        ASSERT_EQ(panel->gestures, (std::vector<std::pair<QBParam, bool>>{{held, true}}));
+        ASSERT_FALSE(panel->sent.empty());
+        engine->curPart = 5;
+        control->touchEnded(f.at({p.x, p.y + 31}));
+        EXPECT_EQ(panel->gestures, (std::vector<std::pair<QBParam, bool>>{{held, true}, {held, false}}));
+        // A finger that is not the control's lets nothing go.
+        control->touchEnded(finger().at(p));
+        EXPECT_EQ(panel->gestures.size(), 2u);
+    }
 }
 
 TEST_F(ValueControlEngineTest, ThreeQuickTapsResetThenRestoreAndArmLearn) {
