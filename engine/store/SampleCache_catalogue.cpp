@@ -59,6 +59,16 @@ void countPresetReferences(ReferenceCounts& counts) {
     }
 }
 
+// How often the files name the sample under a catalogue key.
+int64_t countFor(const ReferenceCounts& counts, const std::string& key) {
+    auto bytes = crypto::base64Decode(key);
+    crypto::Md4Digest digest{};
+    if (!bytes || bytes->size() != digest.size()) return 0;
+    std::copy(bytes->begin(), bytes->end(), digest.begin());
+    auto counted = counts.find(digest);
+    return counted == counts.end() ? 0 : counted->second;
+}
+
 bool isCatalogueKey(const std::string& key) {
     auto bytes = crypto::base64Decode(key);
     return bytes && bytes->size() == crypto::Md4Digest{}.size();
@@ -139,8 +149,8 @@ void SampleCache::recalculateDiskReferences() {
     writeSamplePoolCatalog(catalog);
 }
 
-// Counted samples missing from the catalogue, or whose pool file is gone,
-// are written back from a loaded slot when there is one.
+// Samples the files name that are missing from the catalogue, or whose pool
+// file is gone, are written back from a loaded slot when there is one.
 void SampleCache::recountReferences(plist::Dictionary& catalog) {
     ReferenceCounts counts;
     countPatternReferences(counts);
@@ -149,11 +159,7 @@ void SampleCache::recountReferences(plist::Dictionary& catalog) {
         if (key == kWavetableSourcesKey) continue;
         auto entry = SampleCacheEntry::from(value);
         if (!entry || entry->factory) continue;
-        auto bytes = crypto::base64Decode(key);
-        crypto::Md4Digest digest{};
-        if (bytes && bytes->size() == digest.size()) std::copy(bytes->begin(), bytes->end(), digest.begin());
-        auto counted = bytes && bytes->size() == digest.size() ? counts.find(digest) : counts.end();
-        value = SampleCacheEntry{entry->file, counted == counts.end() ? 0 : counted->second, false}.toValue();
+        value = SampleCacheEntry{entry->file, countFor(counts, key), false}.toValue();
     }
     for (const auto& [digest, count] : counts) {
         const std::string key = crypto::base64Encode(plist::Data(digest.begin(), digest.end()));

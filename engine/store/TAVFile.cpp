@@ -143,8 +143,11 @@ bool TAVFile::updateOptions(const std::function<void(plist::Dictionary& options)
     checkFolderAtPath(file.parent_path());
     files::FileLock lock(lockFileFor(file));
     plist::Dictionary options = currentWithPendingChanges(file, cache);
+    const plist::Dictionary before = options;
     change(options);
-    if (!writeOptions(file, options)) return false;
+    // Nothing changed and nothing pending: the file stays as it is.
+    const bool pending = cache && cache->options != cache->asRead;
+    if ((options != before || pending || nothingAt(file)) && !writeOptions(file, options)) return false;
     cache = OptionsCache{file, options, options};
     return true;
 }
