@@ -386,12 +386,15 @@ int AppEngine::importPattern(const std::string& archivePath) {
     }
     StagingCleanup cleanup;
     const std::optional<DecodedPattern> decoded = decodePattern(archivePath, importRefusal_);
+    // The file and its references change in one step for the programs that
+    // count references from the files.
+    auto catalogueHeld = SampleCache::lockCatalogue();
+    const std::vector<plist::Data> replaced = PatternFiles::samplesNamedBy(slot);
     if (!decoded || !PatternFiles::writeUserPattern(slot, decoded->pattern, &importRefusal_)) return 0;
     const plist::Dictionary& pattern = decoded->pattern;
 
     if (sampleCache)
-        for (const plist::Data& hash : ShareArchive::partSampleHashes(QBPatterns->exportPreset(slot)))
-            sampleCache->referenceDiskSample(hash, -1);
+        for (const plist::Data& hash : replaced) sampleCache->referenceDiskSample(hash, -1);
     QBPatterns->importPreset(slot, pattern);
     announcePatterns({slot});
 

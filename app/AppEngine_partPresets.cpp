@@ -109,6 +109,9 @@ std::optional<uint64_t> AppEngine::savePartPreset(int32_t code) {
     else list->emplace_back(preset);
     plist::Value sorted(std::move(*list));
     PartPresetLists::sortByName(sorted);
+    // The file and its references change in one step for the programs that
+    // count references from the files.
+    auto catalogueHeld = SampleCache::lockCatalogue();
     if (!PartPresetLists::writeUserPresets(sorted)) return std::nullopt;
 
     // Each stored preset holds one disk reference on its sample.
@@ -128,6 +131,7 @@ bool AppEngine::deletePartPreset(int32_t code) {
     const plist::Value removed = (*list)[index];
     list->erase(list->begin() + std::ptrdiff_t(index));
     plist::Value remaining(std::move(*list));
+    auto catalogueHeld = SampleCache::lockCatalogue();
     if (!PartPresetLists::writeUserPresets(remaining)) return false;
 
     if (const plist::Data* sample = sampleOf(removed.dictionary())) sampleCache->referenceDiskSample(*sample, -1);

@@ -83,6 +83,7 @@ int ArchiveSamples::copyPoolFiles(const plist::Dictionary& catalog, const fs::pa
 
 void ArchiveSamples::addMissingSamples(SampleCache& cache, const fs::path& folder, int64_t ref) {
     std::error_code ec;
+    auto held = SampleCache::lockCatalogue();
     plist::Dictionary catalog = cache.getSamplePoolCatalog();
     bool changed = false;
     for (const fs::directory_entry& file : fs::directory_iterator(folder, ec)) {
@@ -101,6 +102,7 @@ void ArchiveSamples::addMissingSamples(SampleCache& cache, const fs::path& folde
 
 void ArchiveSamples::mergeCatalog(SampleCache& cache, const plist::Dictionary& archiveCatalog,
                                   const fs::path& archiveFolder) {
+    auto held = SampleCache::lockCatalogue();
     plist::Dictionary catalog = cache.getSamplePoolCatalog();
     for (const auto& [key, entry] : archiveCatalog) {
         const std::string* base = fileOf(entry);

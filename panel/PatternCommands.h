@@ -25,6 +25,9 @@ PatternMenuChoice patternMenuChoice(int button, bool addToSong);
 int32_t saveToNewStart(int32_t currentPattern);
 
 enum class WriteResult { Saved, Untouched, Failed };
+// What the screen shows when a rename could not be written (the pattern
+// keeps its old name).
+inline constexpr const char* kNotRenamedMessage = "Pattern not renamed!";
 // WRITE on a user pattern: saved (the undo history then starts afresh),
 // untouched (an empty "Init" pattern nobody edited is not worth a save) or
 // failed (nothing changed).

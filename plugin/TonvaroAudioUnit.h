@@ -79,8 +79,11 @@ public:
 
     // AudioUnitServices
     plist::Dictionary& unitSettings() override { return unitSettings_; }
-    FrontPanelServices* mainlayer() override { return mainlayer_.load(std::memory_order_acquire); }
+    // Sequentially consistent, as the detach's wait below relies on it.
+    FrontPanelServices* mainlayer() override { return mainlayer_.load(); }
     // The panel attaches itself while its view is shown, and detaches (null).
+    // A detach returns once no render call that may have seen the panel is
+    // still running, so the panel may then end; SHIFT then reads as let go.
     void setMainlayer(UnitPanel* panel);
 
 protected:
@@ -108,6 +111,9 @@ private:
     std::array<BufferedOutputBus, kOutputBusses - 1> outputBusBufferMulti_;
     std::unique_ptr<unit::ParameterTree> parameterTree_;
     std::atomic<UnitPanel*> mainlayer_{nullptr};
+    // Raised by one as a render call begins and again as it ends: odd while
+    // one runs.
+    std::atomic<uint32_t> renderPasses_{0};
     HostParameterObserver hostObserver_;
     HostGestureObserver gestureObserver_;
     // Serialises the main-thread work on the engine that may come from two

@@ -57,10 +57,13 @@ uint32_t TonvaroAudioUnit::latencyFrames() const {
 unit::RenderBlock TonvaroAudioUnit::internalRenderBlock() {
     std::array<BufferedOutputBus*, kOutputBusses> records{};
     for (int b = 0; b < busCount(); ++b) records[size_t(b)] = &record(b);
-    return [engine = kernel_.get(), records, multiOutput = multiOutput_](
+    return [engine = kernel_.get(), records, multiOutput = multiOutput_, passes = &renderPasses_](
                uint32_t*, const unit::RenderTimeStamp& timeStamp, uint32_t frames, int32_t bus,
                unit::ChannelBufferList* output, const RenderEvent* events) {
-        return render(*engine, records, multiOutput, timeStamp, frames, bus, output, events);
+        passes->fetch_add(1);
+        const int32_t result = render(*engine, records, multiOutput, timeStamp, frames, bus, output, events);
+        passes->fetch_add(1);
+        return result;
     };
 }
 

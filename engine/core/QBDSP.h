@@ -631,12 +631,17 @@ public:
     Relaxed<int32_t> deferredPatternLoad{kNoDeferredPatternLoad};
     // Set by the render thread while it swaps in a loaded pattern.
     std::atomic<bool> duduvaSwapping{false};
+    // Whether the front panel's SHIFT is held: the panel writes it, the
+    // "Fill" step conditions read it on the render thread, which never calls
+    // the panel itself. False while no panel is shown.
+    Relaxed<bool> panelShiftHeld{false};
 
     // --- Pattern store: the engine's own presets; pattern files and change notices ---
     TAVPreset au_preset;      // the plug-in's own pattern slot (code -1000)
     TAVPreset duduva_preset;  // the pattern being loaded into the background bank
-    // Fills the user bank of QBPatterns from the pattern files, then lowers
-    // this build's pattern flag; once per process, after the factory banks.
+    // Lowers this build's pattern flag, then fills the user bank of
+    // QBPatterns from the pattern files, and reads again what was saved
+    // meanwhile; once per process, after the factory banks.
     static void loadUserPatterns();
     // Reloads the user part presets and user patterns that another program
     // flagged for this build and lowers only this build's flags. The flagged

@@ -87,11 +87,10 @@ void loadSharedContent() {
 
     QBDSP::oscPresetList = PartPresetLists::readFactoryPresets().value_or(plist::Value{});
     for (int letter = 256; letter <= 259; ++letter) QBDSP::sortPresetsBank(letter);
+    // Lowered before the read: a change written from now on asks again.
+    ChangeNotices::forThisProcess().answerPresetNotice();
     QBDSP::userPresetList = PartPresetLists::readUserPresets().value_or(plist::Value{plist::Array{}});
     QBDSP::sortPresetsBank(0);
-
-    // This build has just read the current user part presets.
-    ChangeNotices::forThisProcess().answerPresetNotice();
 
     loadGrooves();
 }

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/FrontPanelServices.h"
 #include "engine/core/QBDSP.h"
+#include "engine/render/StepCounting.h"
 #include "engine/render/StepGrid.h"
 
 namespace tonvaro {
@@ -39,10 +39,7 @@ double stepLength(const one_note& step) {
     return std::isfinite(step.len) ? std::clamp(step.len, 0.0, kMaxStepLength) : 0.0;
 }
 
-bool shiftHeld(QBDSP& engine) {
-    FrontPanelServices* panel = engine.getMainlayer();
-    return panel && panel->shiftHeld();
-}
+bool shiftHeld(const QBDSP& engine) { return engine.panelShiftHeld; }
 
 // "N:M": plays on pass N-1 of every M passes. A period of 0 counts as 1, so a
 // malformed condition never divides by zero.
@@ -156,7 +153,7 @@ void QBDSP::scanSteps() {
     const uint32_t soloed = solo;
     const int32_t patternLength = patternLengthOf(patternParams);
     // The clock's step count decides which steps swing.
-    const auto clockStep = int64_t(timelineBeatCursor * double(patternParams.stepsPerBeat));
+    const int64_t clockStep = stepcounting::truncated(timelineBeatCursor * double(patternParams.stepsPerBeat));
 
     for (int32_t p = 0; p < kParts; ++p) {
         one_part_param& part = partRecord(p);

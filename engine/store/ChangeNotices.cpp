@@ -65,15 +65,40 @@ std::optional<plist::Array> ChangeNotices::flaggedPatterns() const {
     return *list->second.array();
 }
 
-void ChangeNotices::answerPatternNotice() const {
-    plist::Dictionary& options = currentOptions();
+namespace {
+
+// Lowers the flag in the options' notice; the list goes with the last flag.
+void lowerPatternFlag(plist::Dictionary& options, const char* flag) {
     const plist::Dictionary* stored = syncPatterns(options);
     if (!stored) return;
     plist::Dictionary notice = *stored;
-    notice.erase(patternFlag(owner_));
+    notice.erase(flag);
     if (notice.size() == 1) notice.erase(kList);  // no program is left to read it
     options[kSyncPatterns] = std::move(notice);
-    TAVFile::synchronizeOptions();
+}
+
+}  // namespace
+
+void ChangeNotices::answerPatternNotice() const {
+    const char* flag = patternFlag(owner_);
+    TAVFile::updateOptions([flag](plist::Dictionary& options) { lowerPatternFlag(options, flag); });
+}
+
+std::optional<plist::Array> ChangeNotices::claimFlaggedPatterns() const {
+    const char* flag = patternFlag(owner_);
+    std::optional<plist::Array> claimed;
+    // Nothing to claim reads without writing.
+    const plist::Dictionary* seen = syncPatterns(currentOptions());
+    if (!seen || !seen->contains(flag)) return std::nullopt;
+    TAVFile::updateOptions([&](plist::Dictionary& options) {
+        const plist::Dictionary* notice = syncPatterns(options);
+        if (!notice || !notice->contains(flag)) return;
+        auto list = notice->find(kList);
+        if (list == notice->end() || !list->second.isArray()) return;
+        claimed = *list->second.array();
+        lowerPatternFlag(options, flag);
+    });
+    return claimed;
 }
 
 void ChangeNotices::announcePatternSaved(int32_t pattern) const { announcePatternsSaved({&pattern, 1}); }
@@ -87,16 +112,16 @@ void ChangeNotices::announce(std::span<const int32_t> patterns, bool replaceList
     for (int32_t pattern : patterns)
         if (pattern >= 0 && pattern <= 255) announced.emplace_back(int64_t(pattern));
     if (announced.empty()) return;
-    plist::Dictionary& options = currentOptions();
-    const plist::Dictionary* stored = syncPatterns(options);
-    plist::Dictionary notice = stored ? *stored : plist::Dictionary{};
-    plist::Value& list = notice[kList];
-    if (!list.isArray() || replaceList) list = plist::Array{};
-    list.array()->insert(list.array()->end(), announced.begin(), announced.end());
-    for (Executable other : kExecutables)
-        if (other != owner_) notice[patternFlag(other)] = int64_t(1);
-    options[kSyncPatterns] = std::move(notice);
-    TAVFile::synchronizeOptions();
+    TAVFile::updateOptions([&](plist::Dictionary& options) {
+        const plist::Dictionary* stored = syncPatterns(options);
+        plist::Dictionary notice = stored ? *stored : plist::Dictionary{};
+        plist::Value& list = notice[kList];
+        if (!list.isArray() || replaceList) list = plist::Array{};
+        list.array()->insert(list.array()->end(), announced.begin(), announced.end());
+        for (Executable other : kExecutables)
+            if (other != owner_) notice[patternFlag(other)] = int64_t(1);
+        options[kSyncPatterns] = std::move(notice);
+    });
 }
 
 bool ChangeNotices::presetsFlagged() const {
@@ -104,19 +129,22 @@ bool ChangeNotices::presetsFlagged() const {
     return flag && currentOptions().contains(flag);
 }
 
-void ChangeNotices::answerPresetNotice() const {
+void ChangeNotices::answerPresetNotice() const { claimPresetNotice(); }
+
+bool ChangeNotices::claimPresetNotice() const {
     const char* flag = presetFlag(owner_);
-    if (!flag) return;
-    currentOptions().erase(flag);
-    TAVFile::synchronizeOptions();
+    if (!flag || !currentOptions().contains(flag)) return false;
+    bool claimed = false;
+    TAVFile::updateOptions([&](plist::Dictionary& options) { claimed = options.erase(flag) > 0; });
+    return claimed;
 }
 
 void ChangeNotices::announcePresetsChanged() const {
     if (owner_ != Executable::App) return;
-    plist::Dictionary& options = currentOptions();
-    for (Executable plugin : {Executable::SingleOutputPlugin, Executable::MultiOutputPlugin})
-        options[presetFlag(plugin)] = true;
-    TAVFile::synchronizeOptions();
+    TAVFile::updateOptions([](plist::Dictionary& options) {
+        for (Executable plugin : {Executable::SingleOutputPlugin, Executable::MultiOutputPlugin})
+            options[presetFlag(plugin)] = true;
+    });
 }
 
 }  // namespace tonvaro

@@ -17,9 +17,11 @@ enum class Executable { App, SingleOutputPlugin, MultiOutputPlugin };
 // "SyncPatterns" holds "LIST" (the changed pattern numbers) and one flag per
 // program that still has to reload them ("TO_ST", "TO_AU", "TO_AU2");
 // "PRES_TO_AU" and "PRES_TO_AU2" ask a plug-in to reload the part presets.
-// Each program lowers only its own flags. Every operation starts from the
-// file as it is now, and the options file merges each program's changes key
-// by key, so flags the others raised meanwhile survive.
+// Each program lowers only its own flags. Every change is one
+// read-modify-write of the options file under its lock, so flags and list
+// entries the others wrote meanwhile survive. A reader lowers its flag
+// before it reads the files (claimFlaggedPatterns): a save announced while
+// it reads raises the flag again, and is reloaded afterwards.
 class ChangeNotices {
 public:
     explicit ChangeNotices(Executable owner) : owner_(owner) {}
@@ -36,6 +38,11 @@ public:
     std::optional<plist::Array> flaggedPatterns() const;
     // Lowers this program's pattern flag; the list goes once no flag is left.
     void answerPatternNotice() const;
+    // In one step: the "LIST" entries, when this program's flag is raised and
+    // a list exists, with the flag lowered (the list goes once no flag is
+    // left); none, and nothing changed, otherwise. The caller then reads the
+    // listed files.
+    std::optional<plist::Array> claimFlaggedPatterns() const;
     // After saving user pattern 0-255: appends it to the list and raises the
     // other programs' flags.
     void announcePatternSaved(int32_t pattern) const;
@@ -52,6 +59,9 @@ public:
     // the app, which writes them).
     bool presetsFlagged() const;
     void answerPresetNotice() const;
+    // In one step: whether the preset flag was raised, lowering it; the
+    // caller then reads the presets.
+    bool claimPresetNotice() const;
     // After the app changed the user part presets: asks both plug-ins to
     // reload them. The plug-ins only read the presets and announce nothing.
     void announcePresetsChanged() const;

@@ -27,9 +27,9 @@ constexpr DemoLoop kDemoLoops[] = {
 
 constexpr std::string_view kWavetableExample = "Wavetable Example";
 
-// The options lock cannot be held here: globalOptions() and
-// synchronizeOptions() take it themselves, and a second flock on it from this
-// process would wait for ever. This lock spans them instead.
+// The options lock is held only for each read and write of the options
+// (holding it across the install would stall every other program's
+// options); this lock spans the check, the install and the mark instead.
 fs::path lockFile() { return TAVFile::pathToGroupsFile("FirstStartAU.lock", TAVFile::kProductFolder); }
 
 void importDemoLoops(SampleCache& pool) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/store/TAVFile.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/Resources.h"
 #include "platform/plist/Plist.h"
 
@@ -28,6 +29,10 @@ std::optional<plist::Value> PartPresetLists::readFactoryPresets() {
 
 std::optional<plist::Value> PartPresetLists::readUserPresets() {
     std::filesystem::path path = TAVFile::pathToGroupsFile("presets.plist", TAVFile::kProductFolder);
+    TAVFile::checkFolderAtPath(path.parent_path());
+    // The empty file in place of a missing one must not replace the presets
+    // the app writes meanwhile.
+    files::FileLock lock(files::FileLock::beside(path));
     if (!TAVFile::fileExistsAtPath(path)) {
         plist::Value empty{plist::Array{}};
         TAVFile::checkFolderAtPath(path.parent_path());
@@ -41,7 +46,9 @@ std::optional<plist::Value> PartPresetLists::readUserPresets() {
 
 bool PartPresetLists::writeUserPresets(const plist::Value& list) {
     std::filesystem::path path = TAVFile::pathToGroupsFile("presets.plist", TAVFile::kProductFolder);
-    return TAVFile::checkFolderAtPath(path.parent_path()) && plist::writeFileAtomic(path, list);
+    if (!TAVFile::checkFolderAtPath(path.parent_path())) return false;
+    files::FileLock lock(files::FileLock::beside(path));
+    return plist::writeFileAtomic(path, list);
 }
 
 void PartPresetLists::sortByName(plist::Value& list) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/store/PatternKeys.h"
 #include "engine/store/TAVFile.h"
 #include "platform/files/Resources.h"
 #include "platform/plist/Plist.h"
@@ -57,6 +58,15 @@ bool PatternFiles::deleteUserPattern(int32_t pattern) {
     auto path = userPatternPath(pattern);
     // Only a file is a stored pattern; a folder of that name is left alone.
     return path && !TAVFile::isDirectory(*path) && TAVFile::deleteFile(*path);
+}
+
+std::vector<plist::Data> PatternFiles::samplesNamedBy(int32_t pattern) {
+    std::vector<plist::Data> samples;
+    auto stored = readUserPattern(pattern);
+    if (!stored) return samples;
+    for (const auto& [key, value] : *stored)
+        if (patternkeys::isSampleKey(key) && value.data()) samples.push_back(*value.data());
+    return samples;
 }
 
 std::optional<plist::Dictionary> PatternFiles::initialPattern() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/plist/Value.h"
 
@@ -32,6 +33,9 @@ public:
     static bool writeUserPattern(int32_t pattern, const plist::Dictionary& dictionary, std::string* error = nullptr);
     // Removes the user file, so the slot reads as the initial pattern again.
     static bool deleteUserPattern(int32_t pattern);
+    // The pool samples the user file names (its part keys "smp"), one per
+    // part that holds one; none without a readable file.
+    static std::vector<plist::Data> samplesNamedBy(int32_t pattern);
 
     // The bundle's initial pattern; none when the resource is missing or unreadable.
     static std::optional<plist::Dictionary> initialPattern();

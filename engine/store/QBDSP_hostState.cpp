@@ -80,6 +80,7 @@ std::optional<plist::Dictionary> checkedSample(const plist::Dictionary& sample) 
 // the plug-in's own slot names are also loaded, with no holder.
 void restoreSamples(QBDSP& e, const plist::Array& samples) {
     SampleCache& pool = *e.sampleCache;
+    auto held = SampleCache::lockCatalogue();
     plist::Dictionary catalog = pool.getSamplePoolCatalog();
     for (const plist::Value& value : samples) {
         const plist::Dictionary* given = value.dictionary();

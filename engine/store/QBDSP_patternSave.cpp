@@ -3,6 +3,7 @@
 // sample pool's references and the change notices kept in step.
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/QBDSP.h"
@@ -188,6 +189,23 @@ void changeReferences(SampleCache& pool, const std::vector<plist::Data>& digests
     for (const plist::Data& digest : digests) pool.referenceDiskSample(digest, delta);
 }
 
+// The file and the references it holds change in one step for every
+// program that counts references from the files. The references dropped are
+// those of the file replaced, which another program may have written since
+// this one read the slot.
+bool writeWithReferences(QBDSP& e, TAVPresetManager& store, int32_t slot, const StoredForm& form) {
+    auto catalogueHeld = SampleCache::lockCatalogue();
+    const std::vector<plist::Data> replaced = PatternFiles::samplesNamedBy(slot);
+    const bool written = form.pattern ? PatternFiles::writeUserPattern(slot, *form.pattern)
+                                      : PatternFiles::deleteUserPattern(slot);
+    if (!written) return false;
+    rename(e, store, slot, form);
+    // References follow the file: the new pattern's samples, then the old ones.
+    changeReferences(*e.sampleCache, sampleDigests(*store.presetForCode(slot)), +1);
+    changeReferences(*e.sampleCache, replaced, -1);
+    return true;
+}
+
 // A user slot: the slot, its file and the sample references change together,
 // or, when the file cannot be written, none of them.
 bool saveUserPattern(QBDSP& e, TAVPresetManager& store, int32_t slot) {
@@ -197,16 +215,10 @@ bool saveUserPattern(QBDSP& e, TAVPresetManager& store, int32_t slot) {
     PatternItemWriter writer(store, slot);
     writePattern(writer, e);
     const StoredForm form = storedForm(store.exportPreset(slot));
-    const bool written = form.pattern ? PatternFiles::writeUserPattern(slot, *form.pattern)
-                                      : PatternFiles::deleteUserPattern(slot);
-    if (!written) {
+    if (!writeWithReferences(e, store, slot, form)) {
         store.presetForCode(slot)->copyFrom(previous);
         return false;
     }
-    rename(e, store, slot, form);
-    // References follow the file: the new pattern's samples, then the old ones.
-    changeReferences(*e.sampleCache, sampleDigests(*store.presetForCode(slot)), +1);
-    changeReferences(*e.sampleCache, sampleDigests(previous), -1);
     // Without a file the slot reads as the initial pattern, mark included,
     // here as in the programs that reload it.
     if (!form.pattern) importInitialPattern(store, slot);
@@ -240,7 +252,7 @@ bool QBDSP::saveCurrentPattern() { return savePattern(patternNumber); }
 bool QBDSP::renamePattern(int32_t code, std::string_view name) {
     if (code > 4095 || isSongPosition(code)) return false;
     const std::string kept(utf8PrefixCharacters(name, kMaxNameCharacters));
-    patternName.assign(kept);
+    const std::string previousPatternName = std::exchange(patternName, kept);
     if (code == kOwnSlot) {
         TAVItem* item = au_preset.find("XNAM");
         if (!item) item = au_preset.add("XNAM");
@@ -251,9 +263,14 @@ bool QBDSP::renamePattern(int32_t code, std::string_view name) {
         return true;
     }
     if (!QBPatterns) return false;
+    const std::string oldName = getPresetName(code);
     QBPatterns->setStringForKey(code, "XNAM", kept);
     if (!isUserSlot(code)) return true;
-    return PatternFiles::writeUserPattern(code, QBPatterns->exportPreset(code));
+    if (PatternFiles::writeUserPattern(code, QBPatterns->exportPreset(code))) return true;
+    // The file keeps the old name, and so do the slot and the lists.
+    QBPatterns->setStringForKey(code, "XNAM", oldName);
+    patternName = previousPatternName;
+    return false;
 }
 
 }  // namespace tonvaro

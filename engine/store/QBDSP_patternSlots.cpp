@@ -30,12 +30,12 @@ bool QBDSP::initPattern(int32_t code) {
     }
     if (!patterncodes::isUserSlot(code)) return false;
     // The file goes first: when it cannot be removed, the slot and the
-    // sample references keep matching it.
+    // sample references keep matching it. Both change in one step for the
+    // programs that count references from the files.
+    auto catalogueHeld = SampleCache::lockCatalogue();
+    const std::vector<plist::Data> replaced = PatternFiles::samplesNamedBy(code);
     if (!PatternFiles::deleteUserPattern(code)) return false;
-    for (const TAVItem& item : store.presetForCode(code)->items()) {
-        if (patternkeys::isSampleKey(item.keyView()) && item.dataValue)
-            sampleCache->referenceDiskSample(*item.dataValue, -1);
-    }
+    for (const plist::Data& sample : replaced) sampleCache->referenceDiskSample(sample, -1);
     importInitialPattern(store, code);
     return true;
 }

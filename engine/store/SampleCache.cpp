@@ -15,13 +15,11 @@
 
 namespace tonvaro {
 
-std::mutex SampleCache::getSamplePoolCatalogLock;
-std::mutex SampleCache::writeSamplePoolCatalogLock;
-
 SampleCache::SampleCache(QBDSP* owner) : engine(owner) {
     TAVFile::checkFolderAtPath(poolFolder());
     for (int i = 0; i < kSlots; ++i) slots[i].slotIndex = i;
     deleteUnusedSamples();
+    installMissingFactoryLoops();
     importCounter = 0;
 }
 
@@ -32,6 +30,8 @@ std::filesystem::path SampleCache::poolFolder() {
 }
 
 std::filesystem::path SampleCache::catalogueFile() { return poolFolder() / kCatalogueFileName; }
+
+files::FileLock SampleCache::lockCatalogue() { return files::FileLock(files::FileLock::beside(catalogueFile())); }
 
 std::optional<std::filesystem::path> SampleCache::poolFilePath(std::string_view base) {
     if (!SampleCacheEntry::isSafeFileBase(base)) return std::nullopt;
@@ -72,6 +72,8 @@ one_cached_sample* SampleCache::openSampleByHash(const plist::Data& hash) {
         ++slots[loaded].refCount;
         return &slots[loaded];
     }
+    // The pool file stays while it is read: a clean-up elsewhere waits.
+    auto held = lockCatalogue();
     plist::Dictionary catalog = getSamplePoolCatalog();
     auto entry = catalog.find(crypto::base64Encode(*digest));
     if (entry == catalog.end()) return refuse("sample not in the pool catalogue");

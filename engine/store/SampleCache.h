@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/crypto/Md4.h"
+#include "platform/files/FileLock.h"
 #include "platform/plist/Value.h"
 
 namespace tonvaro {
@@ -43,8 +44,11 @@ struct one_cached_sample {
 // "samples/cat.plist" mapping each sample's content digest (in Base64) to its
 // file and its count of references from stored patterns and part presets,
 // and 64 cache slots holding the samples that parts use. The app and both
-// plug-in builds share the folder; each catalogue write replaces the whole
-// file atomically and the last writer wins.
+// plug-in builds share the folder: every read-modify-write of the catalogue
+// holds the lock file beside it ("cat.plist.lock") from the read to the
+// atomic write, so no program's change is lost to another's, and a pool
+// file is deleted only when no stored pattern or part preset names it,
+// counted from those files under that lock.
 //
 // Everything here runs on the main thread. Pool files and catalogue entries
 // come from outside: a malformed one is refused (null, with lastError() set)
@@ -83,6 +87,12 @@ public:
     static plist::Data computeHashForSample(std::span<const uint8_t> data, std::string_view name);
 
     // --- Catalogue ---
+    // The lock of the catalogue, across programs and threads, for a
+    // read-modify-write of it; the thread holding it may take it again. Also
+    // held by a writer of pattern files around the file write and the
+    // reference changes that go with it, so that counting references from
+    // the files never sees the one without the other.
+    static files::FileLock lockCatalogue();
     // The catalogue file; a missing or unreadable one is rebuilt from the
     // pool files and its references recounted first.
     plist::Dictionary getSamplePoolCatalog();
@@ -92,9 +102,13 @@ public:
     plist::Dictionary recreateCatalogEmergency();
     // Recounts every "ref" from the user pattern files and "presets.plist".
     void recalculateDiskReferences();
-    // Drops unreferenced samples that no slot holds or plays from the
-    // catalogue and deletes their pool files.
+    // Recounts every "ref" from the files, then drops the samples that no
+    // file names and no slot holds or plays from the catalogue and deletes
+    // their pool files.
     void deleteUnusedSamples();
+    // Installs the factory loops that are not in the pool (a first start on
+    // a full disk may have missed some); true when all are there.
+    bool installMissingFactoryLoops();
     // Adds `delta` to a sample's "ref" (never below 0; factory entries are
     // left alone). A sample missing from the catalogue with a positive delta
     // is written back into the pool from a loaded slot.
@@ -138,11 +152,6 @@ public:
     int32_t importCounter = 0;  // new pool files since the last clean-up
     QBDSP* engine = nullptr;
 
-    // Process-wide: around the catalogue read and the catalogue write. They
-    // never span a read-modify-write sequence.
-    static std::mutex getSamplePoolCatalogLock;
-    static std::mutex writeSamplePoolCatalogLock;
-
 private:
     // Slots
     int indexOf(const one_cached_sample* slot) const;
@@ -165,6 +174,9 @@ private:
     // which spares the sample just written.
     void countNewPoolFile(const std::string& key);
     void importFactoryLoops();
+    // Every "ref" set to what the pattern files and presets name now (factory
+    // entries aside); called under the catalogue lock.
+    void recountReferences(plist::Dictionary& catalog);
     // The slot of a wavetable source's stored table ("wts"), when it is still in the pool.
     one_cached_sample* openStoredTable(plist::Dictionary& catalog, const std::string& sourceKey);
 

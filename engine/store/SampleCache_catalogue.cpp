@@ -59,6 +59,16 @@ void countPresetReferences(ReferenceCounts& counts) {
     }
 }
 
+// How often the files name the sample under a catalogue key.
+int64_t countFor(const ReferenceCounts& counts, const std::string& key) {
+    auto bytes = crypto::base64Decode(key);
+    crypto::Md4Digest digest{};
+    if (!bytes || bytes->size() != digest.size()) return 0;
+    std::copy(bytes->begin(), bytes->end(), digest.begin());
+    auto counted = counts.find(digest);
+    return counted == counts.end() ? 0 : counted->second;
+}
+
 bool isCatalogueKey(const std::string& key) {
     auto bytes = crypto::base64Decode(key);
     return bytes && bytes->size() == crypto::Md4Digest{}.size();
@@ -73,6 +83,7 @@ int64_t addClamped(int64_t count, int64_t delta) {
 }  // namespace
 
 plist::Dictionary SampleCache::getSamplePoolCatalog() {
+    auto held = lockCatalogue();
     if (auto catalog = readCatalogueFile()) return std::move(*catalog);
     // A rebuild whose catalogue could not be written calls back in here;
     // it goes on with an empty catalogue instead of rebuilding again.
@@ -86,20 +97,20 @@ plist::Dictionary SampleCache::getSamplePoolCatalog() {
 
 bool SampleCache::writeSamplePoolCatalog(const plist::Dictionary& catalog) {
     std::string error;
-    std::lock_guard lock(writeSamplePoolCatalogLock);
+    auto held = lockCatalogue();
     if (plist::writeFileAtomic(catalogueFile(), catalog, &error)) return true;
     refuse(error);
     return false;
 }
 
 std::optional<plist::Dictionary> SampleCache::readCatalogueFile() {
-    std::lock_guard lock(getSamplePoolCatalogLock);
     auto catalog = readPlist(catalogueFile());
     if (!catalog || !catalog->dictionary()) return std::nullopt;
     return std::move(*catalog->dictionary());
 }
 
 plist::Dictionary SampleCache::recreateCatalogEmergency() {
+    auto held = lockCatalogue();
     if (auto catalog = readCatalogueFile()) return std::move(*catalog);
     plist::Dictionary catalog;
     plist::Dictionary sources;
@@ -132,19 +143,33 @@ plist::Dictionary SampleCache::recreateCatalogEmergency() {
 }
 
 void SampleCache::recalculateDiskReferences() {
+    auto held = lockCatalogue();
     plist::Dictionary catalog = recreateCatalogEmergency();
-    for (auto& [key, value] : catalog) {
-        if (key == kWavetableSourcesKey) continue;
-        auto entry = SampleCacheEntry::from(value).value_or(SampleCacheEntry{});
-        if (!entry.factory) value = SampleCacheEntry{entry.file, 0, false}.toValue();
-    }
+    recountReferences(catalog);
     writeSamplePoolCatalog(catalog);
+}
 
+// Samples the files name that are missing from the catalogue, or whose pool
+// file is gone, are written back from a loaded slot when there is one.
+void SampleCache::recountReferences(plist::Dictionary& catalog) {
     ReferenceCounts counts;
     countPatternReferences(counts);
     countPresetReferences(counts);
+    for (auto& [key, value] : catalog) {
+        if (key == kWavetableSourcesKey) continue;
+        auto entry = SampleCacheEntry::from(value);
+        if (!entry || entry->factory) continue;
+        value = SampleCacheEntry{entry->file, countFor(counts, key), false}.toValue();
+    }
     for (const auto& [digest, count] : counts) {
-        referenceDiskSample(plist::Data(digest.begin(), digest.end()), int(std::min<int64_t>(count, 1 << 30)));
+        const std::string key = crypto::base64Encode(plist::Data(digest.begin(), digest.end()));
+        auto found = catalog.find(key);
+        auto entry = found == catalog.end() ? std::nullopt : SampleCacheEntry::from(found->second);
+        if (entry && hasPoolFile(*entry)) continue;
+        if (entry && entry->factory) continue;
+        auto sample = obtainSampleWithHash(plist::Data(digest.begin(), digest.end()));
+        auto file = sample ? writePoolFile(*sample) : std::nullopt;
+        if (file) catalog[key] = SampleCacheEntry{*file, count, false}.toValue();
     }
 }
 
@@ -155,7 +180,11 @@ void SampleCache::deleteUnusedSamples() { deleteUnusedSamplesSparing(nullptr); }
 // no longer names them is written, and never while a remaining entry still
 // names them.
 void SampleCache::deleteUnusedSamplesSparing(const std::string* sparedKey) {
+    auto catalogueHeld = lockCatalogue();
     plist::Dictionary catalog = getSamplePoolCatalog();
+    // What the files name now, not counts another program may have left
+    // behind: a sample a stored pattern names is never deleted.
+    recountReferences(catalog);
     plist::Dictionary sources;
     if (auto it = catalog.find(std::string(kWavetableSourcesKey)); it != catalog.end() && it->second.dictionary()) {
         sources = *it->second.dictionary();
@@ -197,6 +226,7 @@ void SampleCache::deleteUnusedSamplesSparing(const std::string* sparedKey) {
 void SampleCache::referenceDiskSample(const plist::Data& hash, int delta) {
     if (!digestOf(hash)) return;
     const std::string key = crypto::base64Encode(hash);
+    auto held = lockCatalogue();
     plist::Dictionary catalog = getSamplePoolCatalog();
     auto found = catalog.find(key);
     auto entry = found == catalog.end() ? std::nullopt : SampleCacheEntry::from(found->second);
@@ -218,6 +248,7 @@ void SampleCache::referenceDiskSample(const plist::Data& hash, int delta) {
 std::optional<plist::Dictionary> SampleCache::obtainSampleWithHash(const plist::Data& hash) {
     auto digest = digestOf(hash);
     if (!digest) return std::nullopt;
+    auto held = lockCatalogue();
     plist::Dictionary catalog = getSamplePoolCatalog();
     if (auto found = catalog.find(crypto::base64Encode(hash)); found != catalog.end()) {
         auto sample = readPoolFile(&found->second);

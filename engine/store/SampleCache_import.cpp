@@ -1,7 +1,9 @@
 // Reading audio files into sample dictionaries and adding them to the pool.
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "engine/store/SampleCache.h"
 #include "engine/store/SampleCacheEntry.h"
@@ -17,6 +19,22 @@ namespace {
 
 // Frames asked of the reader at a time.
 constexpr size_t kReadChunkFrames = 1024;
+
+// The bundle's loops the pool keeps for good.
+constexpr const char* kFactoryLoops[] = {"Breakbeat Loop 1", "Breakbeat Loop 2", "HipHop Loop 1", "HipHop Loop 2"};
+
+// The pool files holding wavetables' tables, as "wts" names them.
+std::set<std::string> wavetableFiles(const plist::Dictionary& catalog) {
+    std::set<std::string> files;
+    auto sources = catalog.find(std::string(SampleCache::kWavetableSourcesKey));
+    const plist::Dictionary* table = sources == catalog.end() ? nullptr : sources->second.dictionary();
+    if (!table) return files;
+    for (const auto& [source, entry] : *table) {
+        const plist::Value* file = entry.find("file");
+        if (file && file->string()) files.insert(*file->string());
+    }
+    return files;
+}
 
 plist::Data bytesOf(const std::vector<int16_t>& values) {
     static_assert(std::endian::native == std::endian::little, "sample data is stored little-endian");
@@ -81,6 +99,7 @@ one_cached_sample* SampleCache::importSampleFromFile(const std::filesystem::path
     if (loadedSlotWithHash(record->hash) < 0 && slotToFill() < 0) return refuse("all sample slots are in use");
 
     const std::string key = crypto::base64Encode(record->hash);
+    auto held = lockCatalogue();
     plist::Dictionary catalog = getSamplePoolCatalog();
     auto found = catalog.find(key);
     auto entry = found == catalog.end() ? std::nullopt : SampleCacheEntry::from(found->second);
@@ -111,11 +130,39 @@ void SampleCache::countNewPoolFile(const std::string& key) {
 }
 
 void SampleCache::importFactoryLoops() {
-    for (const char* name : {"Breakbeat Loop 1", "Breakbeat Loop 2", "HipHop Loop 1", "HipHop Loop 2"}) {
+    for (const char* name : kFactoryLoops) {
         auto path = files::resourcePath(name, "wav");
         // Only the catalogue needs them: no part holds them yet.
         if (path) releaseSample(importSampleFromFile(*path, true));
     }
+}
+
+bool SampleCache::installMissingFactoryLoops() {
+    auto held = lockCatalogue();
+    const plist::Dictionary catalog = getSamplePoolCatalog();
+    const std::set<std::string> tables = wavetableFiles(catalog);
+    int installed = 0;
+    for (const auto& [key, value] : catalog) {
+        auto entry = key == kWavetableSourcesKey ? std::nullopt : SampleCacheEntry::from(value);
+        if (entry && entry->factory && entry->file && !tables.contains(*entry->file) && hasPoolFile(*entry))
+            ++installed;
+    }
+    // Most starts find them all; only a short count reads the loops to see
+    // which are missing (an import of one that is there changes nothing).
+    if (installed >= int(std::size(kFactoryLoops))) return true;
+    bool complete = true;
+    for (const char* name : kFactoryLoops) {
+        auto path = files::resourcePath(name, "wav");
+        if (!path) continue;
+        one_cached_sample* slot = importSampleFromFile(*path, true);
+        if (!slot) {
+            complete = false;
+            std::fprintf(stderr, "tonvaro: the factory loop \"%s\" could not be installed (%s); the next start tries again\n",
+                         name, lastError_.c_str());
+        }
+        releaseSample(slot);
+    }
+    return complete;
 }
 
 }  // namespace tonvaro

@@ -116,6 +116,7 @@ one_cached_sample* SampleCache::importWavetableFromFile(const std::filesystem::p
     WavetableSource& source = std::get<WavetableSource>(decoded);
 
     const std::string sourceKey = crypto::base64Encode(computeHashForSample(bytesOf(source.samples), name));
+    auto held = lockCatalogue();
     plist::Dictionary catalog = getSamplePoolCatalog();
     if (one_cached_sample* slot = openStoredTable(catalog, sourceKey)) return slot;
 

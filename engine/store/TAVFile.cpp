@@ -22,11 +22,14 @@ namespace {
 // other program until this one synchronized. Instead the cache remembers what
 // the file held when it was read, and synchronizeOptions() takes the lock
 // beside the file, reads the file afresh, applies only this process's changes
-// to it and writes the result. Changes of two programs to different keys
-// (also different keys of one nested dictionary) both survive; a value both
-// changed keeps the one synchronized last. globalOptions() holds the same
-// lock while it reads, so writing an empty file in place of a missing one
-// cannot replace what another program has just written.
+// to it and writes the result before it lets go. Changes of two programs to
+// different keys (also different keys of one nested dictionary) both
+// survive; a value both changed keeps the one synchronized last. Where that
+// is not enough (the change notices, whose flags must never be lowered over
+// a save announced meanwhile), updateOptions() edits the file's current
+// content under the lock. globalOptions() holds the same lock while it
+// reads, so writing an empty file in place of a missing one cannot replace
+// what another program has just written.
 struct OptionsCache {
     fs::path file;               // where it was read from; written back there
     plist::Dictionary asRead;    // the file's content when it was read
@@ -38,13 +41,14 @@ std::optional<OptionsCache>& optionsCache() {
     return cache;
 }
 
+std::string& lastOptionsError() {
+    static std::string error;
+    return error;
+}
+
 fs::path optionsFile() { return TAVFile::pathToGroupsFile(TAVFile::kOptionsFileName, TAVFile::kProductFolder); }
 
-fs::path lockFileFor(const fs::path& file) {
-    fs::path lock = file;
-    lock += ".lock";
-    return lock;
-}
+fs::path lockFileFor(const fs::path& file) { return files::FileLock::beside(file); }
 
 std::optional<plist::Dictionary> readOptions(const fs::path& file) {
     auto value = plist::readFile(file);
@@ -60,6 +64,25 @@ fs::path appendRelative(fs::path base, std::string_view part) {
 bool nothingAt(const fs::path& path) {
     std::error_code ignored;
     return fs::symlink_status(path, ignored).type() == fs::file_type::not_found;
+}
+
+// The file's content now, with this process's unsynchronized changes applied.
+// Called under the lock.
+plist::Dictionary currentWithPendingChanges(const fs::path& file, const std::optional<OptionsCache>& cache) {
+    const bool pending = cache && cache->options != cache->asRead;
+    // A file that has become unreadable holds nothing to keep; what this
+    // process read stands in for it.
+    auto fallback = !pending || nothingAt(file) ? plist::Dictionary{} : cache->asRead;
+    auto current = readOptions(file).value_or(std::move(fallback));
+    if (!pending) return current;
+    return plist::mergeChanges(cache->asRead, cache->options, std::move(current));
+}
+
+bool writeOptions(const fs::path& file, const plist::Dictionary& options) {
+    std::string error;
+    if (plist::writeFileAtomic(file, options, &error)) return true;
+    lastOptionsError() = error.empty() ? "cannot write " + file.string() : error;
+    return false;
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
@@ -101,19 +124,35 @@ plist::Dictionary& TAVFile::globalOptions() {
     return cache->options;
 }
 
-void TAVFile::synchronizeOptions() {
+bool TAVFile::synchronizeOptions() {
     auto& cache = optionsCache();
-    if (!cache) return;
-    OptionsCache mine = std::move(*cache);
+    if (!cache) return true;
+    if (cache->options == cache->asRead) {  // nothing changed here: the file stays as it is
+        cache.reset();
+        return true;
+    }
+    files::FileLock lock(lockFileFor(cache->file));
+    if (!writeOptions(cache->file, currentWithPendingChanges(cache->file, cache))) return false;
     cache.reset();
-    if (mine.options == mine.asRead) return;  // nothing changed here: the file stays as it is
-    files::FileLock lock(lockFileFor(mine.file));
-    // A file that has become unreadable holds nothing to keep; what this
-    // process read stands in for it.
-    auto fallback = nothingAt(mine.file) ? plist::Dictionary{} : mine.asRead;
-    auto current = readOptions(mine.file).value_or(std::move(fallback));
-    plist::writeFileAtomic(mine.file, plist::mergeChanges(mine.asRead, mine.options, std::move(current)));
+    return true;
 }
+
+bool TAVFile::updateOptions(const std::function<void(plist::Dictionary& options)>& change) {
+    auto& cache = optionsCache();
+    const fs::path file = cache ? cache->file : optionsFile();
+    checkFolderAtPath(file.parent_path());
+    files::FileLock lock(lockFileFor(file));
+    plist::Dictionary options = currentWithPendingChanges(file, cache);
+    const plist::Dictionary before = options;
+    change(options);
+    // Nothing changed and nothing pending: the file stays as it is.
+    const bool pending = cache && cache->options != cache->asRead;
+    if ((options != before || pending || nothingAt(file)) && !writeOptions(file, options)) return false;
+    cache = OptionsCache{file, options, options};
+    return true;
+}
+
+const std::string& TAVFile::optionsError() { return lastOptionsError(); }
 
 void TAVFile::purgeOptions() { optionsCache().reset(); }
 

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/plist/Value.h"
@@ -26,7 +28,19 @@ public:
     // synchronized. Writers change keys and call synchronizeOptions().
     static plist::Dictionary& globalOptions();
     // Writes this process's changes to the options file and drops the cache.
-    static void synchronizeOptions();
+    // When the write fails (a full disk, a read-only folder) the result is
+    // false, the reason is in optionsError(), and the cache stays with the
+    // changes in it: this process keeps the values it set, and the next
+    // synchronizeOptions() tries again.
+    static bool synchronizeOptions();
+    // One read-modify-write of the options file as it is now, under the lock
+    // beside it from the read to the atomic write, so that no other program
+    // writes between the two: `change` edits the file's content. This
+    // process's unsynchronized changes go with it. False (and nothing
+    // changed on disk) when the write fails.
+    static bool updateOptions(const std::function<void(plist::Dictionary& options)>& change);
+    // Why the last options write failed.
+    static const std::string& optionsError();
     // Drops the cache, and with it unsynchronized changes; the next
     // globalOptions() reads the file again.
     static void purgeOptions();

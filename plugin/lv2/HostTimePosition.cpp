@@ -9,6 +9,17 @@
 namespace tonvaro::lv2 {
 namespace {
 
+// What the engine's clock represents: a host beyond these is held to them.
+// A billion bars is centuries at any tempo, and keeps the beat position's
+// fraction exact to far below a frame.
+constexpr double kMinTempo = 1.0;
+constexpr double kMaxTempo = 9999.0;
+constexpr double kMinBeatsPerBar = 1.0;
+constexpr double kMaxBeatsPerBar = 999.0;
+constexpr double kMaxBars = 1e9;
+constexpr double kMaxSpeed = 64.0;
+constexpr double kMaxFrame = 9.0e15;  // below 2^53: every frame still counts
+
 // A number atom of any of the four numeric types, when finite.
 TONVARO_RT std::optional<double> numberOf(const Lv2Urids& u, const LV2_Atom& atom) {
     const void* body = &atom + 1;
@@ -51,16 +62,25 @@ void HostTimePosition::read(const LV2_Atom& atom) {
     });
     keepSane();
     if (hasFrame && !hasBarOrBeat) placeAtFrame();
+    bar_ = std::clamp(bar_, -kMaxBars, kMaxBars);
     // A new speed, or a position other than where the clock would be, is a change.
     changed_ = changed_ || !known_ || speed_ != previousSpeed || (hasFrame && std::abs(frame_ - previousFrame) > 1.0);
     known_ = true;
 }
 
-// Values a host may send that the engine cannot use fall back to defaults.
+// Values a host may send that the engine cannot use: no tempo or metre at
+// all falls back to the defaults; the rest is held to what the engine's
+// counters represent (a tempo of 1e-300 or a bar of 9.2e18 would overflow
+// its frame and step arithmetic, a speed of 1e300 the position).
 void HostTimePosition::keepSane() {
-    if (!(tempo_ > 0.0 && tempo_ < 10000.0)) tempo_ = 120.0;
-    if (!(beatsPerBar_ > 0.0 && beatsPerBar_ < 1000.0)) beatsPerBar_ = 4.0;
+    if (!(tempo_ > 0.0)) tempo_ = 120.0;
+    tempo_ = std::clamp(tempo_, kMinTempo, kMaxTempo);
+    if (!(beatsPerBar_ > 0.0)) beatsPerBar_ = 4.0;
+    beatsPerBar_ = std::clamp(beatsPerBar_, kMinBeatsPerBar, kMaxBeatsPerBar);
     if (!(beatUnit_ >= 1.0 && beatUnit_ <= 256.0)) beatUnit_ = 4.0;
+    speed_ = std::clamp(speed_, -kMaxSpeed, kMaxSpeed);
+    frame_ = std::clamp(frame_, -kMaxFrame, kMaxFrame);
+    bar_ = std::clamp(bar_, -kMaxBars, kMaxBars);
     if (!(barBeat_ >= 0.0 && barBeat_ < beatsPerBar_)) barBeat_ = 0.0;
 }
 
@@ -79,8 +99,9 @@ void HostTimePosition::advance(uint32_t frames) {
     frame_ += speed_ * frames;
     barBeat_ += speed_ * frames * tempo_ / 60.0 / sampleRate_;
     const double bars = std::floor(barBeat_ / beatsPerBar_);
-    bar_ += bars;
+    bar_ = std::clamp(bar_ + bars, -kMaxBars, kMaxBars);
     barBeat_ -= bars * beatsPerBar_;
+    frame_ = std::clamp(frame_, -kMaxFrame, kMaxFrame);
 }
 
 bool HostTimePosition::musicalContext(double* tempo, double* numerator, long* denominator, double* beat,

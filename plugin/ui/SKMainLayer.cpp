@@ -45,13 +45,19 @@ SKMainLayer::SKMainLayer() : partMeter_(kPartPeakHoldFrames), clock_([] { return
 
 SKMainLayer::~SKMainLayer() {
     if (!audioUnit_) return;
-    const bool attached = audioUnit_->mainlayer() == static_cast<FrontPanelServices*>(this);
+    // Detached first: the unit then waits out a render that may have read
+    // the panel's pointer, so nothing reaches the panel while it ends.
+    if (audioUnit_->mainlayer() == static_cast<FrontPanelServices*>(this)) audioUnit_->setMainlayer(nullptr);
     // A panel torn down right after it was built saves nothing: the host may
     // be probing the view, and the unit's settings stay as they were.
     const bool livedLongEnough =
         !viewController_ || now() - viewController_->timeWhenViewLoaded() >= kMinimumLifeBeforeSaving;
     if (livedLongEnough && qbdsp_) saveSettings();
-    if (attached) audioUnit_->setMainlayer(nullptr);
+}
+
+void SKMainLayer::setShiftHeld(bool held) {
+    shiftHeld_ = held;
+    if (qbdsp_) qbdsp_->panelShiftHeld = held;
 }
 
 std::shared_ptr<SKMainLayer> SKMainLayer::self() {

@@ -255,6 +255,8 @@ public:
     void setCurPartPeak(float peak) override { curPartPeak_ = peak; }
     int currentPartBus() const override;
     bool shiftHeld() const override { return shiftHeld_; }
+    // SHIFT held or let go; the engine's copy is what the render thread reads.
+    void setShiftHeld(bool held);
     int tpadmode() const override { return tpadmode_; }
     bool isOffline() const { return renderWatch_.isOffline(); }
     bool initializing() const { return initializing_; }

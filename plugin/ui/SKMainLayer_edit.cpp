@@ -139,7 +139,7 @@ void SKMainLayer::saveToNewSlot(int32_t start, const std::string& message) {
 }
 
 void SKMainLayer::rename() {
-    shiftHeld_ = false;
+    setShiftHeld(false);
     shiftButton_->setValue(0);
     auto alert = TAVAlert::inputTextTitle("Rename Pattern", "", qbdsp_->patternName, "OK", "Cancel",
                                           [this](int button, std::optional<std::string> text) {

@@ -122,20 +122,20 @@ void SKMainLayer::pressWrite() {
 
 void SKMainLayer::pressShift() {
     if (shiftLock_) cancelShiftLock();
-    shiftHeld_ = true;
+    setShiftHeld(true);
     screen_->setBarHighlight(true);
 }
 
 void SKMainLayer::releaseShift() {
     if (shiftLock_) return;
-    shiftHeld_ = false;
+    setShiftHeld(false);
     shiftButton_->setBlinkMode(SKButton::kBlinkNone);
     screen_->setBarHighlight(false);
 }
 
 void SKMainLayer::lockShift() {
     shiftLock_ = true;
-    shiftHeld_ = true;
+    setShiftHeld(true);
     screen_->showMessage("Shift Lock ON");
     shiftButton_->blinkMask = 1;
     shiftButton_->setBlinkMode(SKButton::kBlinkFast);

@@ -215,7 +215,7 @@ void SKMainLayer::downButton() {
 }
 
 void SKMainLayer::cancelShiftLock() {
-    shiftHeld_ = false;
+    setShiftHeld(false);
     shiftLock_ = false;
     if (shiftButton_) {
         shiftButton_->setBlinkMode(SKButton::kBlinkNone);

@@ -114,8 +114,9 @@ void SKScreen::renamePattern(int64_t tag) {
     auto alert = TAVAlert::inputTextTitle("Rename Pattern", "", QBDSP::getPresetName(int32_t(tag)), "OK", "Cancel",
                                           [this, tag](int button, std::optional<std::string> text) {
                                               if (button != 1 || !text) return;
-                                              engine().renamePattern(int32_t(tag), *text);
+                                              const bool renamed = engine().renamePattern(int32_t(tag), *text);
                                               enterSelectionMode(kPatternMode);
+                                              if (!renamed) showMessage(kNotRenamedMessage);
                                               if (tag == engine().patternNumber) panel_->showPresetName();
                                           });
     present(alert);

@@ -88,6 +88,12 @@ MainLayer::MainLayer(AppEngine& engine, SettingsHost& host, PanelContent& conten
 
 MainLayer::~MainLayer() {
     if (engine_.getMainlayer() == this) engine_.setMainlayer(nullptr);
+    engine_.panelShiftHeld = false;
+}
+
+void MainLayer::setShiftHeld(bool held) {
+    shiftHeld_ = held;
+    engine_.panelShiftHeld = held;
 }
 
 // What the render thread queued before the panel existed is stale: the

@@ -46,7 +46,8 @@ public:
     // Opens a browsing mode of the screen (0 closes it; 1-7 as the screen
     // numbers them); asking for the open mode again closes it.
     void enterSelectionMode(int mode);
-    void setShiftHeld(bool held) { shiftHeld_ = held; }
+    // SHIFT held or let go; the engine's copy is what the render thread reads.
+    void setShiftHeld(bool held);
 
     // FrontPanelServices
     void openPattern2(int32_t code) override;

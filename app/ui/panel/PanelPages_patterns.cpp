@@ -194,8 +194,8 @@ void PanelPages::rename() {
 
 void PanelPages::endRename(int result, std::optional<std::string> name) {
     if (result == 1 && name) {
-        engine_.renamePattern(engine_.patternNumber, *name);
-        TAVRater::significantEvent(5);
+        if (engine_.renamePattern(engine_.patternNumber, *name)) TAVRater::significantEvent(5);
+        else showMessage(kNotRenamedMessage);
     }
     showPresetName();
     if (!screen_) return;

@@ -115,8 +115,9 @@ void QBScreen::renamePattern(int32_t code) {
     ask({"Rename Pattern", "", {"OK", "Cancel"}, QBDSP::getPresetName(code),
          [this, code](int button, std::optional<std::string> text) {
              if (button != 1 || !text) return;
-             engine().renamePattern(code, *text);
+             const bool renamed = engine().renamePattern(code, *text);
              enterSelectionMode(kPatternMode);
+             if (!renamed) showMessage(kNotRenamedMessage);
              if (code == engine().patternNumber) notifyPanel("showPresetName", 0);
          }});
 }

@@ -290,18 +290,20 @@ TEST(StepConditions, PrevAndNeighbourPartReadTheLastOutcome) {
     EXPECT_EQ(notesOfPass(1), (std::vector<int>{62, 64}));
 }
 
-TEST(StepConditions, FillFollowsThePanelShiftKey) {
+// "Fill" follows the SHIFT state the panel writes into the engine; the
+// render thread never asks the panel itself, whatever the panel would say.
+TEST(StepConditions, FillFollowsTheShiftStateThePanelWrites) {
     auto engine = makeNoteEngine();
     PanelUnit unit;
     EXPECT_EQ(passesPlayed(*engine, kindOf(7), 1), ".");  // no panel: Shift is not held
     EXPECT_EQ(passesPlayed(*engine, kindOf(8), 1), "x");
     engine->audioUnit = &unit;
-    unit.panel.shift = true;
+    engine->panelShiftHeld = true;
     EXPECT_EQ(passesPlayed(*engine, kindOf(7), 2), "xx");
     EXPECT_EQ(passesPlayed(*engine, kindOf(8), 2), "..");
-    unit.panel.shift = false;
+    engine->panelShiftHeld = false;
+    unit.panel.shift = true;  // what the panel would answer is not asked
     EXPECT_EQ(passesPlayed(*engine, kindOf(7), 2), "..");
-    unit.shown = false;
     EXPECT_EQ(passesPlayed(*engine, kindOf(8), 1), "x");
 }
 

@@ -57,11 +57,12 @@ protected:
         return entries.size();
     }
 
-    // Sample files in the pool folder, the catalogue left out.
+    // Sample files in the pool folder: the property lists, the catalogue left out.
     static std::set<std::string> poolSampleFiles() {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(SampleCache::poolFolder())) {
-            if (entry.path().filename() != SampleCache::kCatalogueFileName) names.insert(entry.path().filename());
+            if (entry.path().filename() != SampleCache::kCatalogueFileName && entry.path().extension() == ".plist")
+                names.insert(entry.path().filename());
         }
         return names;
     }

@@ -1,5 +1,8 @@
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 
@@ -93,6 +96,41 @@ TEST_F(FirstStartTest, OfTwoProgramsStartingTogetherOnlyOneInstalls) {
     // The four new loops once each: no second copy under another name.
     EXPECT_EQ(poolSampleFiles().size(), before.size() + 4);
     EXPECT_EQ(sampleEntries(), poolSampleFiles().size());
+}
+
+// Factory loops in the pool with their pool files.
+int installedFactoryLoops() {
+    auto value = plist::readFile(SampleCache::catalogueFile());
+    const plist::Dictionary* entries = value ? value->dictionary() : nullptr;
+    int installed = 0;
+    for (const auto& [key, entry] : entries ? *entries : plist::Dictionary{}) {
+        const plist::Value* file = entry.find("file");
+        if (key == SampleCache::kWavetableSourcesKey || !entry.find("ROM") || !file || !file->string()) continue;
+        if (fs::is_regular_file(*SampleCache::poolFilePath(*file->string()))) ++installed;
+    }
+    return installed;
+}
+
+// A first start on a disk that takes no large file (a file size limit, which
+// holds for root too) installs none of the factory loops and says so; a
+// later start with room installs them all.
+TEST_F(FirstStartTest, FactoryLoopsMissedOnAFullDiskComeBackOnALaterStart) {
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const rlimit small{16384, 16384};
+        setrlimit(RLIMIT_FSIZE, &small);
+        auto engine = QBDSP::create(true);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_LT(installedFactoryLoops(), 4) << "the limit let the loops through";
+
+    auto engine = QBDSP::create(true);
+    EXPECT_EQ(installedFactoryLoops(), 4);
 }
 
 }  // namespace

@@ -75,6 +75,24 @@ TEST_F(PatternSaveTest, TheUnchangedInitialPatternIsNoFileButIsStillAnnounced) {
     EXPECT_EQ(PatternFiles::readUserPattern(12)->at("XNAM"), Value("Init (*)"));
 }
 
+// A rename whose file cannot be written says so, and the pattern keeps its
+// old name everywhere: in the file, in the slot the lists show and in the
+// engine.
+TEST_F(PatternSaveTest, ARenameThatCannotBeWrittenKeepsTheOldName) {
+    engine->patternName = "Old";
+    ASSERT_TRUE(engine->savePattern(9));
+    engine->patternName = "Current";
+    fs::remove(patternFile(9));
+    fs::create_directories(patternFile(9) / "in the way");  // no write replaces a folder
+    EXPECT_FALSE(engine->renamePattern(9, "New"));
+    EXPECT_EQ(QBDSP::getPresetName(9), "Old");
+    EXPECT_EQ(engine->patternName, "Current");
+
+    fs::remove_all(patternFile(9));
+    EXPECT_TRUE(engine->renamePattern(9, "New"));
+    EXPECT_EQ(PatternFiles::readUserPattern(9)->at("XNAM"), Value("New"));
+}
+
 TEST_F(PatternSaveTest, TheUsedBarsCountNotesAndAutomation) {
     struct Case {
         int noteBar;        // -1: none

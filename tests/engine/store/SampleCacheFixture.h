@@ -79,11 +79,12 @@ public:
         ASSERT_TRUE(plist::writeFileAtomic(SampleCache::catalogueFile(), catalogue));
     }
 
-    // File names in the pool folder, the catalogue included.
+    // File names in the pool folder, the catalogue included (its lock file,
+    // which holds nothing, left out).
     static std::set<std::string> poolFiles() {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(SampleCache::poolFolder())) {
-            names.insert(entry.path().filename().string());
+            if (entry.path().extension() != ".lock") names.insert(entry.path().filename().string());
         }
         return names;
     }

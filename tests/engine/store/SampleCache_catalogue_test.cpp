@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/PatternFiles.h"
 #include "engine/store/TAVFile.h"
 #include "platform/crypto/Base64.h"
 #include "tests/engine/store/SampleCacheFixture.h"
@@ -85,22 +86,30 @@ TEST_F(SamplePoolTest, AReferencedSampleMissingFromThePoolIsWrittenBackFromItsSl
     EXPECT_EQ(plist::readFile(*SampleCache::poolFilePath(*repaired.at("file").string())), plist::Value(sample));
 }
 
+// The clean-up counts references from the pattern files and presets, not
+// from the catalogue's counts (which another program may have left wrong):
+// a sample a file names stays with that count, one no file names goes
+// unless a slot holds it.
 TEST_F(SamplePoolTest, CleanUpDropsWhatNothingUsesAndKeepsTheRest) {
     const plist::Dictionary unused = makeSample("unused.wav", {1});
     const plist::Dictionary held = makeSample("held.wav", {2});
     const plist::Dictionary referenced = makeSample("referenced.wav", {3});
     const plist::Dictionary lost = makeSample("lost.wav", {4});
     const plist::Dictionary factory = makeSample("factory.wav", {5});
+    const plist::Dictionary miscounted = makeSample("miscounted.wav", {6});
     writePoolFile("1", unused);
     writePoolFile("2", held);
     writePoolFile("3", referenced);
     writePoolFile("5", factory);
+    writePoolFile("6", miscounted);
     ASSERT_NE(pool.openSampleFromDict(held), nullptr);
+    ASSERT_TRUE(PatternFiles::writeUserPattern(7, {{"0smp", hashOf(referenced)}, {"Asmp", hashOf(referenced)}}));
     writeCatalogue({{keyOf(unused), entry("1", 0)},
                     {keyOf(held), entry("2", 0)},
-                    {keyOf(referenced), entry("3", 2)},
+                    {keyOf(referenced), entry("3", 1)},
                     {keyOf(lost), entry("4", 1)},  // its file is gone
                     {keyOf(factory), entry("5", 0, true)},
+                    {keyOf(miscounted), entry("6", 3)},  // no file names it
                     {"wts", plist::Dictionary{{keyOf(unused), plist::Dictionary{{"file", "1"}}},
                                               {"source", plist::Dictionary{{"file", "2"}}}}}});
 
@@ -158,6 +167,7 @@ TEST_F(SamplePoolTest, HostileCatalogueEntriesNeverLeadOutOfThePoolFolder) {
     ASSERT_TRUE(plist::writeFileAtomic(outside, victim));
     const plist::Dictionary shared = makeSample("shared.wav", {2});
     writePoolFile("300", shared);
+    ASSERT_TRUE(PatternFiles::writeUserPattern(0, {{"0smp", hashOf(shared)}}));  // what keeps it
 
     auto hashKey = [](int n) { return crypto::base64Encode(plist::Data(16, uint8_t(n))); };
     plist::Dictionary catalogue{

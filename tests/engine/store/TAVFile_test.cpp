@@ -154,6 +154,35 @@ TEST_F(TAVFileTest, UnreadableOptionsReadAsEmptyAndStayUntilAChangeIsSynchronize
     EXPECT_EQ(optionsOnDisk(), Value(Dictionary{{"Octave", 4}}));
 }
 
+// A write that cannot replace the file (here a folder stands where the
+// file goes, which no write replaces, also for root) says so, and the value
+// the user set stays in force instead of reverting at the next read; once
+// the file can be written again, the next synchronize writes it.
+TEST_F(TAVFileTest, AFailedOptionsWriteSaysSoAndKeepsTheValue) {
+    fs::create_directories(optionsFile() / "in the way");
+    TAVFile::globalOptions()["defaultBusses"] = 3;
+    EXPECT_FALSE(TAVFile::synchronizeOptions());
+    EXPECT_FALSE(TAVFile::optionsError().empty());
+    EXPECT_EQ(TAVFile::globalOptions().at("defaultBusses"), Value(3));
+    EXPECT_FALSE(TAVFile::updateOptions([](Dictionary& options) { options["Octave"] = 2; }));
+    EXPECT_EQ(TAVFile::globalOptions().at("defaultBusses"), Value(3));
+
+    fs::remove_all(optionsFile());
+    EXPECT_TRUE(TAVFile::synchronizeOptions());
+    EXPECT_EQ(optionsOnDisk(), Value(Dictionary{{"defaultBusses", 3}}));
+}
+
+// A read-modify-write edits what the file holds now, with this process's
+// pending changes, in one step under the lock.
+TEST_F(TAVFileTest, UpdateOptionsEditsTheFileAsItIsNow) {
+    otherProgramWrites({{"LIST", Array{1}}, {"Octave", 3}});
+    TAVFile::globalOptions()["Limiter"] = 1;  // pending here
+    otherProgramWrites({{"LIST", Array{1, 2}}, {"Octave", 3}});
+    ASSERT_TRUE(TAVFile::updateOptions([](Dictionary& options) { options["LIST"].array()->emplace_back(7); }));
+    EXPECT_EQ(optionsOnDisk(), Value(Dictionary{{"LIST", Array{1, 2, 7}}, {"Octave", 3}, {"Limiter", 1}}));
+    EXPECT_EQ(TAVFile::globalOptions().at("LIST"), Value(Array{1, 2, 7}));
+}
+
 TEST_F(TAVFileTest, DeleteGlobalOptionsLeavesAnEmptyFileAndDropsTheCache) {
     otherProgramWrites({{"FirstStartAU", 1}});
     TAVFile::globalOptions()["Unsynchronized"] = 1;

@@ -45,14 +45,14 @@ protected:
         return uris.try_emplace(uri, uint32_t(uris.size() + 1)).first->second;
     }
 
-    // A time:Position object with the given float properties.
-    LV2_Atom& position(std::initializer_list<std::pair<const char*, float>> properties) {
+    // A time:Position object with the given properties, as doubles.
+    LV2_Atom& position(std::initializer_list<std::pair<const char*, double>> properties) {
         lv2_atom_forge_set_buffer(&forge_, buffer_, sizeof buffer_);
         LV2_Atom_Forge_Frame frame;
         lv2_atom_forge_object(&forge_, &frame, 0, map_.map(map_.handle, LV2_TIME__Position));
         for (auto [key, value] : properties) {
             lv2_atom_forge_key(&forge_, map_.map(map_.handle, key));
-            lv2_atom_forge_float(&forge_, value);
+            lv2_atom_forge_double(&forge_, value);
         }
         lv2_atom_forge_pop(&forge_, &frame);
         return *reinterpret_cast<LV2_Atom*>(buffer_);
@@ -102,7 +102,7 @@ TEST_F(HostTimePositionTest, AnswersTheUnitInQuarterNotesAndMovesOnWhileRolling)
 TEST_F(HostTimePositionTest, AFrameWithoutBarsAndBeatsPlacesTheBeat) {
     HostTimePosition time(urids_, 48000.0);
     struct Step {
-        std::initializer_list<std::pair<const char*, float>> position;
+        std::initializer_list<std::pair<const char*, double>> position;
         double quarterBeat;
     };
     const Step steps[] = {
@@ -128,6 +128,50 @@ TEST_F(HostTimePositionTest, UnusableValuesFallBackAndOtherObjectsAreIgnored) {
     HostTimePosition other(urids_, 48000.0);
     other.read(truncated);
     EXPECT_FALSE(other.known());
+}
+
+// A host may send anything: positions far beyond what a clock ever reaches
+// are held to what the engine's counters represent, so every answer to the
+// unit stays a finite number in range, also after the position moves on.
+TEST_F(HostTimePositionTest, ExtremePositionsAreHeldToWhatTheEngineRepresents) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<const char*, double>> position;
+    };
+    const Case cases[] = {
+        {"bar 9.2e18", {{LV2_TIME__bar, 9.2e18}, {LV2_TIME__barBeat, 0}, {LV2_TIME__speed, 1}}},
+        {"negative bar", {{LV2_TIME__bar, -9.2e18}, {LV2_TIME__speed, 1}}},
+        {"speed 1e300", {{LV2_TIME__bar, 1}, {LV2_TIME__speed, 1e300}, {LV2_TIME__frame, 0}}},
+        {"tempo 1e-300", {{LV2_TIME__beatsPerMinute, 1e-300}, {LV2_TIME__bar, 2}, {LV2_TIME__speed, 1}}},
+        {"beats per bar 1e-300", {{LV2_TIME__beatsPerBar, 1e-300}, {LV2_TIME__bar, 2}, {LV2_TIME__speed, 1}}},
+        {"frame alone, 1e300", {{LV2_TIME__frame, 1e300}, {LV2_TIME__speed, 1}}},
+        {"all at once",
+         {{LV2_TIME__bar, 9.2e18}, {LV2_TIME__speed, 1e300}, {LV2_TIME__beatsPerMinute, 1e-300},
+          {LV2_TIME__beatsPerBar, 1e-300}, {LV2_TIME__frame, 1e300}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostTimePosition time(urids_, 48000.0);
+        MusicalContextBlock context = time.musicalContextBlock();
+        TransportStateBlock transport = time.transportStateBlock();
+        time.read(position(c.position));
+        for (int block = 0; block < 3; ++block) {
+            double tempo = 0, numerator = 0, beat = 0, downbeat = 0, samplePosition = 0;
+            long denominator = 0, toNextBeat = -1;
+            ASSERT_TRUE(context(&tempo, &numerator, &denominator, &beat, &toNextBeat, &downbeat));
+            ASSERT_TRUE(transport(nullptr, &samplePosition, nullptr, nullptr));
+            EXPECT_GE(tempo, 1.0 / 64);  // the slowest tempo in quarters
+            EXPECT_LE(tempo, 9999.0 * 4);
+            EXPECT_GE(numerator, 1.0);
+            for (double value : {beat, downbeat, samplePosition}) {
+                EXPECT_TRUE(std::isfinite(value)) << value;
+                EXPECT_LE(std::abs(value), 1e16) << value;
+            }
+            EXPECT_GE(toNextBeat, 0);
+            EXPECT_LE(double(toNextBeat), 48000.0 * 60 * 64) << "a quarter at the slowest tempo";
+            time.advance(4096);
+        }
+    }
 }
 
 }  // namespace
