@@ -66,25 +66,24 @@ TEST(MidiInputThreads, AFloodAgainstClosingAndOpeningTheInput) {
     MidiOutput output(MidiApi::Jack, "threads-sender" + suffix);
     const std::string port = "threads-input" + suffix + ":In";
 
+    ASSERT_TRUE(output.connect(port));
     std::atomic<bool> running{true};
     std::thread flood([&] {
         const uint8_t note[] = {0x90, 60, 100}, unfinished[] = {0xF0, 0x7D, 0x01, 0x02};
         while (running.load()) {
-            if (output.isOpen()) {
-                output.sendNow(unfinished, sizeof unfinished);
-                output.sendNow(note, sizeof note);
-            } else {
-                output.connect(port);
-            }
+            output.sendNow(unfinished, sizeof unfinished);
+            output.sendNow(note, sizeof note);
             std::this_thread::sleep_for(1ms);
         }
     });
+    // The input's client is new after each opening: the sender connects again.
     for (int round = 0; round < 6; ++round) {
         std::this_thread::sleep_for(60ms);
         input.close();
         std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(input.openVirtual("In"));
-        output.close();
+        const bool reopened = input.openVirtual("In") && output.connect(port);
+        EXPECT_TRUE(reopened) << "round " << round;
+        if (!reopened) break;
     }
     std::this_thread::sleep_for(200ms);
     running = false;
