@@ -51,6 +51,7 @@ bool JackAudioOutput::open(const OutputRequest& request, std::string* error) {
     for (int attempt = 0; attempt < JackFirstCycle::kAttempts; ++attempt) {
         if (!openClient(request, error)) return false;
         if (firstCycle_.wait()) return true;
+        JackFirstCycle::reportNeverRan(jack_get_client_name(client_));
         close();
     }
     if (error) *error = "the JACK server never ran the client";

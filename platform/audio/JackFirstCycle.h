@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include "platform/rt.h"
@@ -34,6 +36,11 @@ public:
 
     // How often an owner opens a client that never ran before it gives up.
     static constexpr int kAttempts = 5;
+
+    // Says that a client was opened anew, for whoever reads the log.
+    static void reportNeverRan(const std::string& client) {
+        std::cerr << "tonvaro: the JACK server never ran the client \"" << client << "\"; it is opened again\n";
+    }
 
 private:
     std::atomic<uint64_t> cycles_{0};

@@ -40,6 +40,7 @@ JackMidiInput::OpenResult JackMidiInput::openOnce(const std::string& portName) {
         return OpenResult::Refused;
     }
     if (firstCycle_.wait()) return OpenResult::Running;
+    audio::JackFirstCycle::reportNeverRan(jack_get_client_name(client_));
     close();
     return OpenResult::NeverRan;
 }

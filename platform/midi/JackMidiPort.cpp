@@ -22,6 +22,7 @@ bool JackMidiPort::open(const std::string& portName) {
     for (int attempt = 0; attempt < audio::JackFirstCycle::kAttempts; ++attempt) {
         if (!openClient(portName)) return false;
         if (firstCycle_.wait()) return true;
+        audio::JackFirstCycle::reportNeverRan(jack_get_client_name(client_));
         close();
     }
     return false;

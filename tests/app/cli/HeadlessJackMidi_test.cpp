@@ -45,10 +45,21 @@ protected:
             _exit(127);
         }
     }
+    // Stops the app as a user would (SIGTERM); one that has not ended after
+    // 20 s fails the test and is killed.
     void stopApp() {
         if (app_ <= 0) return;
         kill(app_, SIGTERM);
-        waitpid(app_, nullptr, 0);
+        bool ended = false;
+        for (auto waited = 0ms; waited < 20s && !ended; waited += 10ms) {
+            ended = waitpid(app_, nullptr, WNOHANG) == app_;
+            if (!ended) std::this_thread::sleep_for(10ms);
+        }
+        if (!ended) {
+            ADD_FAILURE() << "the app did not stop within 20 s of SIGTERM";
+            kill(app_, SIGKILL);
+            waitpid(app_, nullptr, 0);
+        }
         app_ = -1;
     }
     pid_t app_ = -1;
