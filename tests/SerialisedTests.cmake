@@ -4,8 +4,10 @@
 #
 # A Launchpad is found by its port name, so every app, MIDI host or emulated
 # device in the JACK graph meets every other: two of these tests side by side
-# would send their LED frames to each other's emulated device.
-set(launchpad_tests "^(LaunchPadDeviceTest|WindowRun|TAVMidiThreadsTest)\\.")
+# would send their LED frames to each other's emulated device. The headless
+# app's tests find its ports by name too ("tonvaro:out_L", "VQ-48 Midi In"),
+# which a second app in the graph would share.
+set(launchpad_tests "^(LaunchPadDeviceTest|WindowRun|TAVMidiThreadsTest|HeadlessJack|HeadlessJackMidi)\\.")
 # Windows on the test display: a window test reads back the pixels its
 # window shows, which another test's window mapped over it would hide.
 set(display_tests "^(WindowRun\\.|Window[./]|Lv2PanelUiTest\\.)")

@@ -1,6 +1,9 @@
 #include "app/engine/MidiClockFollower.h"
 
+#include <algorithm>
+
 #include "app/AppEngine.h"
+#include "engine/core/QBParameters.h"
 
 namespace tonvaro {
 
@@ -8,6 +11,7 @@ namespace {
 
 constexpr uint8_t kClock = 0xF8, kStart = 0xFA, kContinue = 0xFB, kStop = 0xFC;
 constexpr double kClocksPerBeat = 24;
+constexpr int32_t kPatternTempoAddress = 1038;
 constexpr float kStartLead = 0.01f;  // beats: the first clock lands just after the timeline's start
 
 }  // namespace
@@ -70,16 +74,29 @@ void MidiClockFollower::songPosition(int32_t sixteenths) {
 
 void MidiClockFollower::reset() { clockState_ = 0; }
 
+// The tempo a clock gives is held to what a pattern's tempo can be ("Pattern
+// BPM"): clocks in a burst say nothing the engine can play. Single intervals
+// are held only from above, so that a pause weighs in the estimate like the
+// zeros it starts from.
+const one_parameter& MidiClockFollower::tempoRow() {
+    static const one_parameter* const row = parameterByNumber(QBParam(kPatternTempoAddress));
+    return *row;
+}
+
+double MidiClockFollower::heldTempo(double tempo) {
+    return std::clamp(tempo, double(tempoRow().min), double(tempoRow().max));
+}
+
 void MidiClockFollower::updateClockTempo(uint64_t hostTime) {
     const int32_t half = clockHalf_.load(std::memory_order_relaxed);
     const double d = double(hostTime) - double(clockTime_[half].load(std::memory_order_relaxed));
     if (d > 0) {
-        const double tempo = 60.0 / (kClocksPerBeat * d / engine_.secondsToHostTime);
+        const double tempo = std::min(60.0 / (kClocksPerBeat * d / engine_.secondsToHostTime), double(tempoRow().max));
         tempoRingIndex_ = (tempoRingIndex_ + 1) % kTempoRing;
         tempoSum_ += tempo - tempoRing_[tempoRingIndex_];
         tempoRing_[tempoRingIndex_] = tempo;
     }
-    clockTempo_.store(float(tempoSum_ / kTempoRing), std::memory_order_relaxed);
+    clockTempo_.store(float(heldTempo(tempoSum_ / kTempoRing)), std::memory_order_relaxed);
 }
 
 MidiClockFollower::Position MidiClockFollower::position() const {

@@ -8,6 +8,7 @@
 namespace tonvaro {
 
 class AppEngine;
+struct one_parameter;
 
 // Follows an incoming MIDI clock: start, continue, stop, song position and
 // the 24 clocks per beat. It runs on the MIDI input thread and hands each
@@ -44,6 +45,8 @@ public:
 private:
     bool follows() const;
     void updateClockTempo(uint64_t hostTime);
+    static const one_parameter& tempoRow();
+    static double heldTempo(double tempo);
     // Fills the other slot and makes it the current one.
     void publish(int32_t count, uint64_t hostTime, float beat);
 

@@ -1,7 +1,9 @@
 #include "app/midi/TAVMidi.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <iostream>
 #include <regex>
 
 #include "app/AppEngine.h"
@@ -51,12 +53,9 @@ TAVMidi::TAVMidi(AppEngine& engine, midi::MidiApi api, ui::MainThreadQueue& main
       deviceOut_(api, clientName),
       virtualOut_(api, clientName),
       launchpad_(engine),
-      launchpadIn_(api, clientName,
-                   [this](const uint8_t* b, size_t n, uint64_t) {
-                       // The driver runs on the main thread: it gets a copy of the bytes.
-                       std::vector<uint8_t> bytes(b, b + n);
-                       onMainThread([this, bytes] { launchpad_.midiInput(bytes.data(), bytes.size()); });
-                   }),
+      launchpadIn_(
+          api, clientName, [this](const uint8_t* b, size_t n, uint64_t) { launchpadReceived(b, n); },
+          kLaunchpadMessageBytes - 1),
       launchpadOut_(api, clientName) {
     engine_.midiOut = this;
     launchpad_.setMidiOut([this](const uint8_t* bytes, size_t length) { launchpadOut_.sendNow(bytes, length); });
@@ -226,10 +225,32 @@ void TAVMidi::wakeFrameTimer() {
     frameTimerWake_.notify_one();
 }
 
-void TAVMidi::onMainThread(std::function<void()> task) {
-    mainThread_.post([alive = alive_, task = std::move(task)] {
+bool TAVMidi::onMainThread(std::function<void()> task) {
+    return mainThread_.post([alive = alive_, task = std::move(task)] {
         if (*alive) task();
     });
+}
+
+void TAVMidi::launchpadReceived(const uint8_t* bytes, size_t length) {
+    if (length >= kLaunchpadMessageBytes) return;
+    // The driver runs on the main thread: it gets a copy of the bytes. A
+    // device that sends faster than the main thread follows loses what
+    // lies beyond the backlog, and the main thread says how much.
+    if (launchpadBacklog_.fetch_add(1, std::memory_order_acq_rel) >= kLaunchpadBacklog) {
+        launchpadBacklog_.fetch_sub(1, std::memory_order_acq_rel);
+        launchpadDropped_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    std::array<uint8_t, kLaunchpadMessageBytes> copy{};
+    std::copy(bytes, bytes + length, copy.begin());
+    const bool posted = onMainThread([this, copy, length] {
+        launchpadBacklog_.fetch_sub(1, std::memory_order_acq_rel);
+        if (const uint64_t dropped = launchpadDropped_.exchange(0, std::memory_order_relaxed))
+            std::cerr << "tonvaro: the Launchpad sent faster than the app could follow; " << dropped
+                      << " of its messages were dropped\n";
+        launchpad_.midiInput(copy.data(), length);
+    });
+    if (!posted) launchpadBacklog_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void TAVMidi::setStepEditorInput(std::function<void(StepEditorInput)> handler) {

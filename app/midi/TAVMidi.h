@@ -86,7 +86,13 @@ public:
     TONVARO_RT void send(const uint8_t* bytes, uint32_t length, uint64_t hostTime) override;
 
 private:
+    // The Launchpad takes messages shorter than this, system exclusive too.
+    static constexpr size_t kLaunchpadMessageBytes = 40;
+    // Launchpad messages waiting for the main thread at most.
+    static constexpr uint32_t kLaunchpadBacklog = 256;
+
     void received(const uint8_t* bytes, size_t length, uint64_t hostTime);
+    void launchpadReceived(const uint8_t* bytes, size_t length);
     void thru(const uint8_t* bytes, size_t length, uint64_t hostTime);
     void portsChanged(const midi::MidiPortWatcher::Change& change);
     bool connectSourceLocked();
@@ -99,8 +105,9 @@ private:
     // its ports are there (a frame waiting there is not posted twice).
     void runFrameTimer();
     void wakeFrameTimer();
-    // Posts work to the main thread that is skipped once the host is gone.
-    void onMainThread(std::function<void()> task);
+    // Posts work to the main thread that is skipped once the host is gone;
+    // false when the main thread's queue is full.
+    bool onMainThread(std::function<void()> task);
 
     AppEngine& engine_;
     midi::MidiApi api_;
@@ -125,6 +132,8 @@ private:
     bool launchpadUsed_ = false;    // main thread: its settings are saved at the end
     std::atomic<bool> launchpadSourceConnected_{false}, launchpadDestinationKnown_{false};
     midi::MidiInput launchpadIn_;
+    std::atomic<uint32_t> launchpadBacklog_{0};
+    std::atomic<uint64_t> launchpadDropped_{0};
     midi::MidiOutput launchpadOut_;
     std::unique_ptr<midi::MidiPortWatcher> watcher_;
     std::atomic<bool> frameTimerRunning_{true}, frameWaiting_{false};

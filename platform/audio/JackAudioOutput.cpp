@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/audio/JackClock.h"
+
 namespace tonvaro::audio {
 
 namespace {
@@ -45,7 +47,20 @@ bool jackServerRunning() {
 }
 
 bool JackAudioOutput::open(const OutputRequest& request, std::string* error) {
+    // Open only once the server runs the client (see JackFirstCycle).
+    for (int attempt = 0; attempt < JackFirstCycle::kAttempts; ++attempt) {
+        if (!openClient(request, error)) return false;
+        if (firstCycle_.wait()) return true;
+        JackFirstCycle::reportNeverRan(jack_get_client_name(client_));
+        close();
+    }
+    if (error) *error = "the JACK server never ran the client";
+    return false;
+}
+
+bool JackAudioOutput::openClient(const OutputRequest& request, std::string* error) {
     close();
+    firstCycle_.reset();
     jack_status_t status{};
     jack_set_error_function(quiet);
     client_ = jack_client_open(request.clientName.c_str(), JackNoStartServer, &status);
@@ -145,6 +160,7 @@ void JackAudioOutput::updateLatency() {
 
 int JackAudioOutput::processCallback(uint32_t frames, void* arg) {
     auto* self = static_cast<JackAudioOutput*>(arg);
+    self->firstCycle_.mark();
     float* channels[kOutputChannels] = {};
     for (int c = 0; c < kOutputChannels; ++c)
         channels[c] = static_cast<float*>(jack_port_get_buffer(self->ports_[c], frames));
@@ -159,8 +175,9 @@ int JackAudioOutput::processCallback(uint32_t frames, void* arg) {
     if (!renderer || jack_get_cycle_times(self->client_, &cycleFrame, &cycleStart, &nextCycle, &periodMicros) != 0) {
         for (float* channel : channels) std::memset(channel, 0, frames * sizeof(float));
     } else {
-        // JACK's time is the monotonic clock in microseconds.
-        self->renderPeriod(*renderer, channels, frames, uint64_t(cycleStart) * 1000);
+        // The block is stamped on the host clock, where MIDI input stamps its notes.
+        const auto start = JackClock::now().hostTime(cycleStart);
+        self->renderPeriod(*renderer, channels, frames, uint64_t(start));
     }
     self->gate_.leave();
     return 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/JackFirstCycle.h"
 #include "platform/audio/JackProcessGate.h"
 
 typedef struct _jack_client jack_client_t;
@@ -31,6 +32,7 @@ public:
     std::string portName(int channel) const;
 
 private:
+    bool openClient(const OutputRequest& request, std::string* error);
     static int processCallback(uint32_t frames, void* self);
     static int bufferSizeCallback(uint32_t frames, void* self);
     static void shutdownCallback(void* self);
@@ -41,6 +43,7 @@ private:
     jack_port_t* ports_[kOutputChannels] = {};
     std::atomic<AudioRenderer*> renderer_{nullptr};
     JackProcessGate gate_;
+    JackFirstCycle firstCycle_;
     std::atomic<bool> running_{false};
     bool active_ = false;
 };

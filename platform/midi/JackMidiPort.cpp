@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/time/HostTime.h"
+#include "platform/audio/JackClock.h"
 
 namespace tonvaro::midi {
 
@@ -18,7 +18,19 @@ JackMidiPort::JackMidiPort(std::string clientName) : clientName_(std::move(clien
 JackMidiPort::~JackMidiPort() { close(); }
 
 bool JackMidiPort::open(const std::string& portName) {
+    // Open only once the server runs the client (see JackFirstCycle).
+    for (int attempt = 0; attempt < audio::JackFirstCycle::kAttempts; ++attempt) {
+        if (!openClient(portName)) return false;
+        if (firstCycle_.wait()) return true;
+        audio::JackFirstCycle::reportNeverRan(jack_get_client_name(client_));
+        close();
+    }
+    return false;
+}
+
+bool JackMidiPort::openClient(const std::string& portName) {
     close();
+    firstCycle_.reset();
     // A message a sender queued while the port was closing belongs to no connection.
     TimedMessage stale{};
     while (queue_.tryPop(stale)) {
@@ -82,6 +94,7 @@ int JackMidiPort::processCallback(jack_nframes_t frames, void* self) {
 }
 
 void JackMidiPort::process(jack_nframes_t frames) {
+    firstCycle_.mark();
     void* buffer = jack_port_get_buffer(port_, frames);
     jack_midi_clear_buffer(buffer);
     if (!gate_.enter()) return;
@@ -127,12 +140,9 @@ void JackMidiPort::writeDue(void* buffer, jack_nframes_t frames) {
     if (jack_get_cycle_times(client_, &cycleFrame, &cycleStart, &cycleEnd, &periodMicroseconds) != 0 ||
         cycleEnd <= cycleStart || frames == 0)
         return;
-    // JACK's clock and the host clock, read together, translate the cycle
-    // into host time.
-    const auto hostNow = int64_t(hosttime::now());
-    const auto jackNow = int64_t(jack_get_time());
-    const int64_t startHost = hostNow + (int64_t(cycleStart) - jackNow) * 1000;
-    const int64_t endHost = hostNow + (int64_t(cycleEnd) - jackNow) * 1000;
+    const audio::JackClock clock = audio::JackClock::now();
+    const int64_t startHost = clock.hostTime(cycleStart);
+    const int64_t endHost = clock.hostTime(cycleEnd);
 
     size_t written = 0;
     jack_nframes_t lastFrame = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/JackFirstCycle.h"
 #include "platform/audio/JackProcessGate.h"
 #include "platform/midi/TimedMidiMessage.h"
 #include "platform/ring/BoundedQueue.h"
@@ -51,6 +52,7 @@ public:
 private:
     using TimedMessage = TimedMidiMessage;
 
+    bool openClient(const std::string& portName);
     static int processCallback(jack_nframes_t frames, void* self);
     TONVARO_RT void process(jack_nframes_t frames);
     TONVARO_RT void takeQueued();
@@ -62,6 +64,7 @@ private:
     jack_port_t* port_ = nullptr;
     std::atomic<bool> open_{false};  // read by senders on any thread
     audio::JackProcessGate gate_;
+    audio::JackFirstCycle firstCycle_;
     BoundedQueue<TimedMessage, kQueueCapacity> queue_;
     // Timed messages taken from the queue, in time order (process thread only).
     std::array<TimedMessage, kQueueCapacity> pending_{};

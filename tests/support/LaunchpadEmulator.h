@@ -20,9 +20,9 @@ class LaunchpadEmulator {
 public:
     explicit LaunchpadEmulator(midi::MidiApi api)
         : fromDevice_(api, "lp-emulator-" + std::to_string(getpid())),
-          toDevice_(api, "lp-emulator-" + std::to_string(getpid()), [this](const uint8_t* bytes, size_t length, uint64_t) {
-              received(bytes, length);
-          }) {
+          toDevice_(
+              api, "lp-emulator-" + std::to_string(getpid()),
+              [this](const uint8_t* bytes, size_t length, uint64_t) { received(bytes, length); }, kLongestMessage) {
         ok_ = fromDevice_.openVirtual("LPProMK3 DAW Out") && toDevice_.openVirtual("LPProMK3 DAW In");
     }
     // The ports close first: their callbacks use the record below.
@@ -53,6 +53,9 @@ public:
         messages_.clear();
     }
 
+    // The device reads system exclusive up to this length (the app's fader
+    // set-up is 42 bytes).
+    static constexpr size_t kLongestMessage = 256;
     static constexpr uint8_t kInquiry[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
     // The device's answer: identity of a Launchpad Pro MK3 and a firmware version.
     static constexpr uint8_t kAnswer[] = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x00, 0x20, 0x29, 0x23,

@@ -180,6 +180,23 @@ protected:
     }
 };
 
+TEST_F(MidiClockTest, TheTempoIsHeldToWhatAPatternCanPlay) {
+    struct Case {
+        const char* what;
+        uint64_t ticksBetweenClocks;
+        double tempo;
+    } cases[] = {
+        {"clocks in a burst, a microsecond apart", 1'000, 999.0},
+        {"a clock every ten seconds", 10'000'000'000, 20.0},
+        {"a clock every 25 ms", kClockTicks, 100.0},
+    };
+    for (const Case& c : cases) {
+        MidiClockFollower fresh(engine());
+        for (int i = 0; i <= 64; ++i) fresh.handleMidiClock(0xF8, now + uint64_t(i) * c.ticksBetweenClocks);
+        EXPECT_NEAR(fresh.clockTempo(), c.tempo, 1e-3) << c.what;
+    }
+}
+
 TEST_F(MidiClockTest, TheTempoIsMeasuredOverThirtyTwoClocks) {
     struct Case {
         int clocks;

@@ -81,8 +81,9 @@ TEST_P(EachMidiApi, ConnectsToASourceByNameAndReceivesWholeMessages) {
     ASSERT_TRUE(device.openVirtual("Keys"));
     ASSERT_TRUE(contains(sourceNames(api()), own("keys-device") + ":Keys"));
 
+    // An input that reads system exclusive (up to 64 bytes) gets it whole.
     Inbox inbox;
-    MidiInput input(api(), own("app"), inbox.receiver());
+    MidiInput input(api(), own("app"), inbox.receiver(), 64);
     EXPECT_FALSE(input.connect(own("keys-device") + ":Nothing"));
     ASSERT_TRUE(input.connect(own("keys-device") + ":Keys"));
     std::this_thread::sleep_for(100ms);  // the connection takes a server cycle
