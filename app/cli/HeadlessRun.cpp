@@ -29,10 +29,13 @@ bool storeHolds(int32_t code) {
     return code % TAVPresetManager::kBankStride < QBPatterns->patternCount(code / TAVPresetManager::kBankStride);
 }
 
-// The pattern into the sounding bank before anything renders.
+// The pattern into the sounding bank before anything renders, with its own
+// settings (tempo, pattern gain, effects, automation), as the window's switch
+// to it applies them.
 void loadPattern(AppEngine& engine, int32_t code) {
     engine.loadDuduvaPattern(code);
     engine.switchPattern();
+    engine.applyLoadedPatternSettings();
     waitForRenderCycle(engine);
 }
 

@@ -21,6 +21,7 @@ inline std::vector<float> appPatternReference(double rate, size_t frames) {
     engine->unsafeSetParameter(kLimiter, 1, 0);
     engine->loadDuduvaPattern(kFirstFactoryPattern);
     engine->switchPattern();
+    engine->applyLoadedPatternSettings();
     waitForRenderCycle(*engine);
     engine->safeSetTimeline(-0.004);
     exportingAudio = 1;

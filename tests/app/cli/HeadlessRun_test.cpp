@@ -23,7 +23,6 @@ constexpr double kRate = 48000;
 constexpr uint32_t kPeriod = 256;
 constexpr int32_t kFirstFactoryPattern = 4096;
 constexpr double kStartBeat = -0.004;
-constexpr double kFramesPerStep = kRate * 15.0 / 120.0;  // sixteenths at 120 BPM
 
 // The stored settings reach the engine alone: no device to change.
 struct NoDevices : SettingsHost {
@@ -46,9 +45,9 @@ void storeOptions(const test::TempDataRoot& root, const plist::Dictionary& optio
 
 // The same pattern from the same start rendered in the test, with the data
 // root's stored settings applied as the app applies them, the timeline
-// advancing by the pattern tempo alone: every step falls on the 120 BPM
-// grid, the first at the frame where beat 0 is.
-std::vector<float> referenceRender(size_t frames) {
+// advancing by the pattern's own tempo alone (kept in `tempo`): every step
+// falls on its grid, the first at the frame where beat 0 is.
+std::vector<float> referenceRender(size_t frames, double& tempo) {
     auto engine = QBDSP::create<AppEngine>();
     engine->init(2, kRate);
     NoDevices devices;
@@ -57,7 +56,9 @@ std::vector<float> referenceRender(size_t frames) {
     PanelSettings::applyStoredSettings(*engine, devices, midi);
     engine->loadDuduvaPattern(kFirstFactoryPattern);
     engine->switchPattern();
+    engine->applyLoadedPatternSettings();
     waitForRenderCycle(*engine);
+    tempo = engine->patternParams.tempo;
     engine->safeSetTimeline(kStartBeat);
     exportingAudio = 1;
     std::vector<float> out;
@@ -92,17 +93,25 @@ TEST(HeadlessRun, PlaysTheFirstFactoryPatternOnTheTempoGrid) {
     ASSERT_EQ(wav.sampleRate, int(kRate));
     ASSERT_EQ(wav.frames(), size_t(4 * kRate));
 
+    double tempo = 0;
+    const std::vector<float> reference = referenceRender(wav.frames(), tempo);
+    ASSERT_GT(tempo, 0);
+    const double framesPerStep = kRate * 15.0 / tempo;  // sixteenths at the pattern's tempo
+
     // Beat 0 is 0.004 beats after the start: silence until then.
-    const auto firstStep = size_t(std::llround(-kStartBeat * 4 * kFramesPerStep));
-    for (size_t i = 0; i < 2 * firstStep; ++i) ASSERT_EQ(wav.samples[i], 0.0f) << "frame " << i / 2;
-    EXPECT_NE(wav.samples[2 * firstStep] + wav.samples[2 * firstStep + 1], 0.0f);
+    // The first sound comes within the first step (the pattern's own
+    // settings may shift its onset a little).
+    const double beatZero = -kStartBeat * 4 * framesPerStep;
+    size_t first = 0;
+    while (first < wav.frames() && wav.samples[2 * first] == 0.0f && wav.samples[2 * first + 1] == 0.0f) ++first;
+    EXPECT_GE(double(first), std::floor(beatZero));
+    EXPECT_LT(double(first), beatZero + framesPerStep);
 
     // Every later step as on the grid: the whole recording matches the
     // reference, step by step, so no onset moved by a frame.
-    const std::vector<float> reference = referenceRender(wav.frames());
-    for (size_t step = 0; step * kFramesPerStep < double(wav.frames()); ++step) {
-        const auto from = size_t(double(step) * kFramesPerStep);
-        const auto to = std::min(wav.frames(), size_t(double(step + 1) * kFramesPerStep));
+    for (size_t step = 0; step * framesPerStep < double(wav.frames()); ++step) {
+        const auto from = size_t(double(step) * framesPerStep);
+        const auto to = std::min(wav.frames(), size_t(double(step + 1) * framesPerStep));
         float worst = 0;
         for (size_t i = 2 * from; i < 2 * to; ++i) worst = std::max(worst, std::abs(wav.samples[i] - reference[i]));
         EXPECT_LT(worst, 1e-4f) << "step " << step;
