@@ -8,10 +8,10 @@
 namespace tonvaro {
 
 AlertLayout layOutAlert(double titleHeight, double messageHeight, bool textField, std::size_t buttonCount,
-                        double maxHeight) {
+                        double maxHeight, double widestButtonTitle) {
     using L = AlertLayout;
     AlertLayout layout;
-    const bool sideBySide = buttonCount == 2;
+    const bool sideBySide = buttonCount == 2 && widestButtonTitle + 2 * L::kButtonInset <= L::kBoxWidth / 2;
     const double rows = buttonCount == 0 ? 0 : sideBySide ? 1 : double(buttonCount);
     const double messageSpace = messageHeight > 0 ? messageHeight + 6 : 0;
     const double fieldSpace = textField ? L::kFieldHeight + 14 : 0;

@@ -23,12 +23,15 @@ struct AlertRect {
 
 // Where an alert's parts lie in its box, which is centred on the origin: the
 // title and the message (centred, hanging from their top edge), at most one
-// text field and the buttons in the alert's order (two side by side, any
-// other number one under the other).
+// text field and the buttons in the alert's order (two side by side when
+// their titles fit half the box, else and for any other number one under
+// the other).
 struct AlertLayout {
     static constexpr double kBoxWidth = 270, kMargin = 16, kButtonHeight = 40, kFieldHeight = 26;
     static constexpr double kMinButtonHeight = 28;
     static constexpr double kTextWidth = kBoxWidth - 2 * kMargin;
+    // The least room a button keeps on each side of its title.
+    static constexpr double kButtonInset = 10;
 
     AlertRect box;
     double titleTop = 0;
@@ -40,8 +43,9 @@ struct AlertLayout {
 // Lays out an alert whose title and message take these heights once wrapped
 // (a message height of 0: no message). With `maxHeight`, buttons one under
 // the other get lower (down to kMinButtonHeight) so that the box fits it.
+// `widestButtonTitle` is the width of the widest button title as drawn.
 AlertLayout layOutAlert(double titleHeight, double messageHeight, bool textField, std::size_t buttonCount,
-                        double maxHeight = 0);
+                        double maxHeight = 0, double widestButtonTitle = 0);
 
 // An alert while a front panel shows it, free of drawing: the button a touch
 // holds, the text field's editing, the return and escape keys, and the

@@ -10,7 +10,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kPlaying = 1;
 constexpr int32_t kRecording = 4;
 constexpr int32_t kArmed = kRecording;  // recording while stopped
 constexpr int32_t kRecordUndoPriority = 10;

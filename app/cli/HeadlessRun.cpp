@@ -10,6 +10,8 @@
 #include "app/cli/AudioRun.h"
 #include "app/cli/StopSignals.h"
 #include "app/midi/TAVMidi.h"
+#include "app/ui/panel/DeviceSettingsHost.h"
+#include "app/ui/panel/PanelSettings.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/PatternReference.h"
 #include "engine/store/TAVPresetManager.h"
@@ -27,10 +29,13 @@ bool storeHolds(int32_t code) {
     return code % TAVPresetManager::kBankStride < QBPatterns->patternCount(code / TAVPresetManager::kBankStride);
 }
 
-// The pattern into the sounding bank before anything renders.
+// The pattern into the sounding bank before anything renders, with its own
+// settings (tempo, pattern gain, effects, automation), as the window's switch
+// to it applies them.
 void loadPattern(AppEngine& engine, int32_t code) {
     engine.loadDuduvaPattern(code);
     engine.switchPattern();
+    engine.applyLoadedPatternSettings();
     waitForRenderCycle(engine);
 }
 
@@ -55,17 +60,29 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "tonvaro: pattern " << PatternReference::codeName(line.pattern) << " is not in the pattern store\n";
         return 1;
     }
-    loadPattern(engine, line.pattern);
+    // As the offline renderer answers: a slot nothing was saved in has
+    // nothing to play.
+    if (PatternReference{line.pattern}.isEmptyUserSlot()) {
+        err << "tonvaro: empty user pattern " << PatternReference::codeName(line.pattern) << "\n";
+        return 1;
+    }
 
-    // MIDI beside the audio: the virtual ports the settings ask for. A
-    // Launchpad is a second front panel, so a run without a window leaves it be.
+    // MIDI beside the audio: the devices and virtual ports the settings ask
+    // for. A Launchpad is a second front panel, so a run without a window
+    // leaves it be.
     std::unique_ptr<TAVMidi> midiHost;
     if (const auto midiApi = midi::availableMidiApi()) {
         midiHost = std::make_unique<TAVMidi>(engine, *midiApi, mainThread);
-        if (engine.globals.SVirtualMidiIn != 0) midiHost->connectVirtualInputPort();
-        if (engine.globals.SVirtualMidiOut != 0) midiHost->connectVirtualOutputPort();
         out << "tonvaro: MIDI through " << midi::midiApiName(*midiApi) << "\n";
     }
+    // The stored settings (the master limiter, the metronome, ...) as the
+    // window applies them, so that both play a data folder alike. The
+    // output is not open yet: the command line's rate and period hold.
+    DeviceSettingsHost devices(host);
+    devices.setMidiHost(midiHost.get());
+    MidiDeviceNames midiDevices;
+    PanelSettings::applyStoredSettings(engine, devices, midiDevices);
+    loadPattern(engine, line.pattern);
     startTransport(host);
     AudioRun audio(host);
     if (!audio.start(line, out, err)) return 1;

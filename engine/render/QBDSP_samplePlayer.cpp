@@ -366,13 +366,18 @@ struct Player {
             const uint32_t incr = pcm.incr;
             int32_t a = 0, b = 0;
             if (pcm.reverse) {
-                playing = crossReverse(old, a, pcm.loopEnd) & crossReverse(fresh, b, pcm.regionEnd);
+                // Both cross (each moves its read position), then both must still play.
+                const bool oldPlays = crossReverse(old, a, pcm.loopEnd);
+                const bool freshPlays = crossReverse(fresh, b, pcm.regionEnd);
+                playing = oldPlays && freshPlays;
                 stepBoth(old, fresh, -1);
             } else {
                 a = interpolate(frames, old, old + 1, incr);
                 b = interpolate(frames, fresh, fresh + 1, incr);
                 stepBoth(old, fresh, 1);
-                playing = crossForward(old, pcm.loopStart) & crossForward(fresh, pcm.regionStart);
+                const bool oldPlays = crossForward(old, pcm.loopStart);
+                const bool freshPlays = crossForward(fresh, pcm.regionStart);
+                playing = oldPlays && freshPlays;
             }
             buffer[s] = stage(int32_t(std::lround((1 - x) * float(a) + x * float(b))));
             x += fadeStep;

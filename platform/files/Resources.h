@@ -13,7 +13,7 @@ namespace tonvaro::files {
 std::filesystem::path resourceFolder();
 
 // The resources installed with a program: "<prefix>/bin/tonvaro" has them in
-// "<prefix>/share/tonvaro/resources". None when that folder does not exist
+// "<prefix>/share/tonvaro-resources". None when that folder does not exist
 // (a program run from its build folder).
 std::optional<std::filesystem::path> installedResourceFolder(const std::filesystem::path& executable);
 

@@ -16,6 +16,35 @@ namespace tonvaro::sg {
 
 namespace {
 double seconds(uint32_t sdlTicks) { return sdlTicks / 1000.0; }
+
+bool showsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
+// Why SDL fell back to a driver that shows nothing: each driver that shows a
+// window is started on its own to hear its own error. The X11 driver says
+// only that it is "not available", so the display it was given is named.
+std::string whyNoDisplay(const std::string& fallback) {
+    std::string reasons;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i);
+        if (showsNothing(driver)) continue;
+        if (SDL_VideoInit(driver.c_str()) == 0) {
+            SDL_VideoQuit();
+            if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked)
+                return std::string("SDL_VIDEODRIVER asks for ") + asked;
+            reasons += (reasons.empty() ? "" : "; ") + driver + ": the display refused at first and opened on a retry";
+            continue;
+        }
+        std::string reason = driver + ": " + SDL_GetError();
+        if (driver == "x11") {
+            const char* display = std::getenv("DISPLAY");
+            reason += display && *display ? std::string(" (the display \"") + display + "\" could not be opened)"
+                                          : std::string(" (DISPLAY is not set)");
+        }
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    }
+    return "no display: " + (reasons.empty() ? "no video driver shows a window" : reasons) + "; SDL fell back to " +
+           fallback;
+}
 }  // namespace
 
 std::unique_ptr<Window> Window::open(Director& director, const Options& options, std::string* error) {
@@ -41,9 +70,9 @@ std::unique_ptr<Window> Window::open(Director& director, const Options& options,
     }
     // Without a display SDL falls back to drivers that show nothing.
     std::string driver = SDL_GetCurrentVideoDriver();
-    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    if (showsNothing(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (error) *error = "no display (video driver " + driver + ")";
+        if (error) *error = whyNoDisplay(driver);
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window(director, options));

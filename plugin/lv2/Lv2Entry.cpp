@@ -6,12 +6,13 @@
 #include "plugin/lv2/Lv2Descriptors.h"
 #include "plugin/lv2/Lv2UiDescriptors.h"
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+// LV2_SYMBOL_EXPORT declares the entry points extern "C" itself.
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     if (index != 0) return nullptr;
     return TONVARO_LV2_MULTI_OUTPUT ? &tonvaro::lv2::multiOutputDescriptor() : &tonvaro::lv2::singleOutputDescriptor();
 }
 
-extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
     if (index != 0) return nullptr;
     return TONVARO_LV2_MULTI_OUTPUT ? &tonvaro::lv2::multiOutputUiDescriptor()
                                     : &tonvaro::lv2::singleOutputUiDescriptor();

@@ -27,10 +27,10 @@ public:
     struct Options {
         Kind kind = Kind::Files;
         bool multiple = false;
-        std::vector<std::string> extensions;  // lower case, without the dot; files only
-        std::filesystem::path startFolder;
+        std::vector<std::string> extensions{};  // lower case, without the dot; files only
+        std::filesystem::path startFolder{};
         // The choose button's title; empty: "Open" for files, "Choose" for a folder.
-        std::string chooseTitle;
+        std::string chooseTitle{};
     };
     using PickHandler = std::function<void(std::vector<std::filesystem::path> picked)>;
     using CancelHandler = std::function<void()>;

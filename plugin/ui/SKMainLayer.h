@@ -115,12 +115,12 @@ public:
     void setPartMeter(int level);
     void refreshAllControls() override;
     // Reloads every control of the edit page from the engine.
-    void readControls();
+    void readControls() override;
     // Redraws the controls bound to one address.
     void updateControlWithParameter(QBParam address);
     // Shows a part parameter's name and value on the screen while it changes.
     void showParameter(QBParam address) override;
-    void showParameter2(int32_t address) { showParameter(QBParam(address)); }
+    void showParameter2(int32_t address) override { showParameter(QBParam(address)); }
     void tempoChanged() override;
     void stopRecording() override;
 
@@ -207,8 +207,8 @@ public:
     void setPadMode(int mode);
     void displayPadMode() override;
     void displayPads() override;
-    void displayCursors();
-    void displayPadLabels();
+    void displayCursors() override;
+    void displayPadLabels() override;
     void displayKeyLabels() override;
     void displayTpadMode();
     void updateEditLabels() override;
@@ -259,7 +259,7 @@ public:
     void setShiftHeld(bool held);
     int tpadmode() const override { return tpadmode_; }
     bool isOffline() const { return renderWatch_.isOffline(); }
-    bool initializing() const { return initializing_; }
+    bool initializing() const override { return initializing_; }
     const PartMeter& partMeter() const { return partMeter_; }
     ScreenServices* screen() override;
     const std::shared_ptr<SKScreen>& skScreen() const { return screen_; }

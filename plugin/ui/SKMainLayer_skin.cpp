@@ -26,7 +26,7 @@
 namespace tonvaro {
 namespace {
 constexpr double kPlateScale = 1.302734375;
-constexpr double kTitleZ = 100, kCaptionZ = 20;
+constexpr double kTitleZ = 100;
 }  // namespace
 
 SkinTargets SKMainLayer::skinTargets() const {

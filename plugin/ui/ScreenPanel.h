@@ -83,8 +83,8 @@ public:
     struct PickerRequest {
         bool folder = false;
         bool multiple = false;
-        std::function<void(std::vector<std::filesystem::path>)> onPick;
-        std::function<void()> onCancel;
+        std::function<void(std::vector<std::filesystem::path>)> onPick{};
+        std::function<void()> onCancel{};
     };
     virtual bool presentDocumentPicker(PickerRequest request) = 0;
 };

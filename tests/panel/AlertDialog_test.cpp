@@ -23,9 +23,12 @@ TEST(AlertLayoutTest, ButtonsSitSideBySideOnlyInPairsAndTheBoxGrowsWithWhatItHol
         double height;
         int rows;  // button rows
         double maxHeight = 0;
+        double widestButton = 0;  // the widest button title's width
     } cases[] = {
         {18, 0, false, 1, 16 + 18 + 16 + 40, 1},
         {18, 30, false, 2, 16 + 18 + 36 + 16 + 40, 1},
+        {18, 30, false, 2, 16 + 18 + 36 + 16 + 40, 1, 0, 115},      // a pair that fits half the box
+        {18, 30, false, 2, 16 + 18 + 36 + 16 + 80, 2, 0, 140},      // too wide for half: one under the other
         {18, 30, true, 2, 16 + 18 + 36 + 40 + 16 + 40, 1},
         {18, 0, false, 3, 16 + 18 + 16 + 120, 3},
         {18, 0, false, 0, 16 + 18 + 16, 0},
@@ -35,7 +38,7 @@ TEST(AlertLayoutTest, ButtonsSitSideBySideOnlyInPairsAndTheBoxGrowsWithWhatItHol
         {0, 0, false, 20, 20 * L::kMinButtonHeight, 20, 342},  // never lower than the least
     };
     for (const auto& c : cases) {
-        const AlertLayout layout = layOutAlert(c.title, c.message, c.field, c.buttons, c.maxHeight);
+        const AlertLayout layout = layOutAlert(c.title, c.message, c.field, c.buttons, c.maxHeight, c.widestButton);
         EXPECT_DOUBLE_EQ(layout.box.height, c.height) << c.buttons;
         EXPECT_DOUBLE_EQ(layout.box.y, -c.height / 2);
         ASSERT_EQ(layout.buttons.size(), c.buttons);
@@ -45,10 +48,22 @@ TEST(AlertLayoutTest, ButtonsSitSideBySideOnlyInPairsAndTheBoxGrowsWithWhatItHol
             EXPECT_LE(b.x + b.width, layout.box.x + layout.box.width + 1e-9);
             lowest = std::min(lowest, b.y);
         }
-        if (c.buttons > 0) EXPECT_DOUBLE_EQ(lowest, layout.box.y) << "the buttons close the box";
-        if (c.rows == 1 && c.buttons == 2) EXPECT_DOUBLE_EQ(layout.buttons[0].y, layout.buttons[1].y);
-        if (c.rows >= 3) EXPECT_GT(layout.buttons[0].y, layout.buttons[2].y) << "the first button on top";
-        if (c.rows >= 3) EXPECT_NEAR(layout.buttons[0].y + layout.buttons[0].height, layout.box.y + layout.box.height - (c.title > 0 ? 50 : 0), 1e-9);
+        if (c.buttons > 0) {
+            EXPECT_DOUBLE_EQ(lowest, layout.box.y) << "the buttons close the box";
+        }
+        if (c.rows == 1 && c.buttons == 2) {
+            EXPECT_DOUBLE_EQ(layout.buttons[0].y, layout.buttons[1].y);
+        }
+        if (c.rows == 2 && c.buttons == 2) {
+            EXPECT_GT(layout.buttons[0].y, layout.buttons[1].y);
+        }
+        for (const AlertRect& b : layout.buttons) EXPECT_GE(b.width, c.widestButton + 2 * L::kButtonInset);
+        if (c.rows >= 3) {
+            EXPECT_GT(layout.buttons[0].y, layout.buttons[2].y) << "the first button on top";
+        }
+        if (c.rows >= 3) {
+            EXPECT_NEAR(layout.buttons[0].y + layout.buttons[0].height, layout.box.y + layout.box.height - (c.title > 0 ? 50 : 0), 1e-9);
+        }
         if (c.field) {
             EXPECT_LT(layout.field.y + layout.field.height, layout.messageTop - c.message);
             EXPECT_GT(layout.field.y, layout.buttons[0].y + L::kButtonHeight);

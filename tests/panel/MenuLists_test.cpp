@@ -16,6 +16,14 @@
 #include "tests/support/TempDataRoot.h"
 
 namespace tonvaro {
+
+// A row as a failing expectation prints it (found by argument lookup, so it
+// stands in the row's own namespace).
+void PrintTo(const ListRow& row, std::ostream* out) {
+    *out << "{\"" << row.text << "\", " << row.tag << (row.enabled ? "" : ", disabled")
+         << (row.dividerBelow ? ", divider" : "") << "}";
+}
+
 namespace {
 
 // One expected row: its text, tag and whether it may be chosen; `divider`
@@ -27,10 +35,6 @@ struct Row {
     bool divider = false;
 };
 
-void PrintTo(const ListRow& row, std::ostream* out) {
-    *out << "{\"" << row.text << "\", " << row.tag << (row.enabled ? "" : ", disabled")
-         << (row.dividerBelow ? ", divider" : "") << "}";
-}
 
 void expectRows(const RowList& rows, const std::vector<Row>& expected) {
     ASSERT_EQ(rows.size(), expected.size());

@@ -20,8 +20,9 @@ TEST(PatternMenu, ButtonsStandForTheChoicesEachPanelOffers) {
     for (const auto& c : cases) {
         EXPECT_EQ(patternMenuChoice(c.button, c.addToSong), c.choice) << c.button << " " << c.addToSong;
         const auto titles = patternMenuTitles(c.addToSong);
-        if (c.button >= 0 && c.button < int(titles.size()) && c.choice == PatternMenuChoice::AddToSong)
+        if (c.button >= 0 && c.button < int(titles.size()) && c.choice == PatternMenuChoice::AddToSong) {
             EXPECT_EQ(titles[size_t(c.button)], "Add to Song");
+        }
     }
     EXPECT_EQ(patternMenuTitles(false).back(), "Cancel");
 }

@@ -95,8 +95,11 @@ TEST(Files, AnInstalledProgramFindsItsResourcesUnderItsPrefix) {
     fs::create_directories(prefix.path() / "bin");
     const fs::path program = prefix.path() / "bin" / "tonvaro";
     EXPECT_EQ(installedResourceFolder(program), std::nullopt) << "nothing installed yet";
+    // Not inside share/tonvaro, which a personal install shares with the user's files.
     fs::create_directories(prefix.path() / "share" / "tonvaro" / "resources");
-    EXPECT_EQ(installedResourceFolder(program), prefix.path() / "share" / "tonvaro" / "resources");
+    EXPECT_EQ(installedResourceFolder(program), std::nullopt);
+    fs::create_directories(prefix.path() / "share" / "tonvaro-resources");
+    EXPECT_EQ(installedResourceFolder(program), prefix.path() / "share" / "tonvaro-resources");
 }
 
 // Whether another process could take the lock on `path` right now.

@@ -16,8 +16,12 @@ inline std::vector<float> appPatternReference(double rate, size_t frames) {
     constexpr int32_t kFirstFactoryPattern = 4096;
     auto engine = QBDSP::create<AppEngine>();
     engine->init(2, rate);
+    // The app's master limiter, on unless a stored setting turns it off.
+    constexpr int32_t kLimiter = 2048;
+    engine->unsafeSetParameter(kLimiter, 1, 0);
     engine->loadDuduvaPattern(kFirstFactoryPattern);
     engine->switchPattern();
+    engine->applyLoadedPatternSettings();
     waitForRenderCycle(*engine);
     engine->safeSetTimeline(-0.004);
     exportingAudio = 1;

@@ -200,19 +200,35 @@ TEST_F(RenderToolTest, AnEmptyUserSlotExitsWithAMessage) {
     EXPECT_FALSE(fs::exists(output("out.wav")));
 }
 
-TEST_F(RenderToolTest, AnUnknownPatternExitsWithAMessage) {
+// A pattern that cannot be rendered is refused with the reason.
+TEST_F(RenderToolTest, APatternRefusedExitsWithTheReason) {
     std::ofstream(output("garbage.plist"), std::ios::binary) << "<?xml version=\"1.0\"?><plist><dict><key>";
     std::string error;
     ASSERT_TRUE(plist::writeFileAtomic(output("array.plist"), plist::Value(plist::Array{}), &error)) << error;
-    // The last one is a binary list whose key holds U+0000, which once aborted the tool.
-    const std::vector<std::string> patterns = {"U256", "E01", (root.path() / "missing.plist").string(),
-                                               output("garbage.plist").string(), output("array.plist").string(),
-                                               TONVARO_TEST_FIXTURES "/plist/nul-key.bplist"};
-    for (const auto& pattern : patterns) {
-        SCOPED_TRACE(pattern);
-        const ToolRun result = run({pattern, output("out.wav").string()});
+    // Refused for its size before a byte is read, so a sparse file will do.
+    std::ofstream(output("huge.plist"), std::ios::binary).put('<');
+    fs::resize_file(output("huge.plist"), 65u << 20);
+    const std::string missing = (root.path() / "missing.plist").string();
+    struct Case {
+        std::string pattern, reason;
+    };
+    // The last binary list's key holds U+0000, which once aborted the tool.
+    const std::vector<Case> cases = {
+        {"U256", "no pattern file U256"},
+        {"E01", "no pattern file E01"},
+        {"D99", "D99 is not in the pattern store"},
+        {missing, "no pattern file " + missing},
+        {output("garbage.plist").string(), output("garbage.plist").string() + ": "},
+        {output("array.plist").string(), output("array.plist").string() + " holds no pattern dictionary"},
+        {output("huge.plist").string(), output("huge.plist").string() + ": larger than 64 MB"},
+        {TONVARO_TEST_FIXTURES "/plist/nul-key.bplist", TONVARO_TEST_FIXTURES "/plist/nul-key.bplist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const ToolRun result = run({c.pattern, output("out.wav").string()});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_NE(result.err.find("unknown pattern"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("tonvaro-render: " + c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("unknown pattern"), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(output("out.wav")));
     }
 }

@@ -93,7 +93,6 @@ void drawKey(const Canvas& canvas, double w, double h, Skin skin, const KeyLook&
 constexpr Rgba kAmber = rgb8(255, 168, 48);
 constexpr Rgba kAmberDeep = rgb8(228, 118, 24);
 constexpr Rgba kGreen = rgb8(96, 236, 132);
-constexpr Rgba kRed = rgb8(255, 84, 70);
 
 KeyLook glassKey(int value, Skin skin) {
     if (value == 0) {

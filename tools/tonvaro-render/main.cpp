@@ -26,7 +26,8 @@ int render(const RenderArguments& arguments) {
         return kFailed;
     }
     if (!renderer.load(pattern, &error)) {
-        std::fprintf(stderr, "tonvaro-render: unknown pattern %s (%s)\n", arguments.pattern.c_str(), error.c_str());
+        // The refusal's own reason, which names the pattern or the file.
+        std::fprintf(stderr, "tonvaro-render: %s\n", error.c_str());
         return kFailed;
     }
     const uint64_t frames = arguments.seconds ? renderer.framesForSeconds(*arguments.seconds)

@@ -1,5 +1,7 @@
 #include "app/ui/panel/AppAlertView.h"
 
+#include <algorithm>
+
 #include "panel/WrappedText.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Shape.h"
@@ -18,6 +20,7 @@ const sg::Color kDestructive = sg::Color::rgb8(255, 110, 100);
 const sg::Color kField = sg::Color::rgb8(16, 17, 19);
 constexpr const char* kBold = "HelveticaNeue-Bold";
 constexpr const char* kRegular = "HelveticaNeue";
+constexpr double kButtonFontSize = 15;
 
 sg::Rect rect(const AlertRect& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -55,8 +58,12 @@ void AppAlertView::build(sg::Size view, const std::shared_ptr<ui::AlertControlle
     auto title = textLabel(alert->title(), kBold, 16);
     auto message = textLabel(alert->message(), kRegular, 13);
     const double messageHeight = alert->message().empty() ? 0 : message->textSize().height;
-    dialog_ = std::make_unique<AlertDialog>(
-        alert, layOutAlert(title->textSize().height, messageHeight, alert->textField() != nullptr, alert->actions().size()));
+    double widestButton = 0;
+    for (const auto& action : alert->actions())
+        widestButton = std::max(widestButton, sg::Label(action.title, kBold, kButtonFontSize).textSize().width);
+    dialog_ = std::make_unique<AlertDialog>(alert, layOutAlert(title->textSize().height, messageHeight,
+                                                               alert->textField() != nullptr, alert->actions().size(),
+                                                               0, widestButton));
     const AlertLayout& layout = dialog_->layout();
 
     auto box = std::make_shared<sg::Shape>(sg::Path::roundedRect(rect(layout.box), 10));
@@ -92,7 +99,7 @@ void AppAlertView::addButton(std::size_t index, const std::string& title) {
     fill(*this, sg::Path::rect({frame.origin.x, frame.origin.y + frame.size.height - 1, frame.size.width, 1}), kRule);
     if (dialog_->layout().buttons.size() == 2 && index == 1)
         fill(*this, sg::Path::rect({frame.origin.x, frame.origin.y, 1, frame.size.height}), kRule);
-    auto label = std::make_shared<sg::Label>(title, dialog_->isBoldButton(index) ? kBold : kRegular, 15);
+    auto label = std::make_shared<sg::Label>(title, dialog_->isBoldButton(index) ? kBold : kRegular, kButtonFontSize);
     label->setHorizontalAlignment(sg::Label::HorizontalAlignment::Center);
     label->setVerticalAlignment(sg::Label::VerticalAlignment::Center);
     label->setPosition({frame.midX(), frame.midY()});

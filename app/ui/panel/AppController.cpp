@@ -25,7 +25,8 @@
 namespace tonvaro {
 
 AppController::AppController(TAVAudio& host, DeviceLayout layout)
-    : host_(host),
+    : DeviceSettingsHost(host),
+      host_(host),
       device_(detectDevice(layout)),
       panelAlerts_(std::make_unique<InPanelAlertPresenter>(device_.viewSize)),
       alerts_(std::make_unique<AppAlerts>(ui::MainThreadQueue::shared(), *panelAlerts_)) {
@@ -34,7 +35,8 @@ AppController::AppController(TAVAudio& host, DeviceLayout layout)
 }
 
 AppController::AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter)
-    : host_(host),
+    : DeviceSettingsHost(host),
+      host_(host),
       device_(detectDevice(layout)),
       alerts_(std::make_unique<AppAlerts>(ui::MainThreadQueue::shared(), alertPresenter)) {
     TAVRater::appLaunched(TONVARO_VERSION);
@@ -187,27 +189,5 @@ void AppController::willTerminate() {
 }
 
 bool AppController::keepsScreenAwake() const { return host_.engine().transportRunning(); }
-
-double AppController::currentSampleRate() const { return host_.sampleRate(); }
-void AppController::changeSampleRate(double rate) { host_.changeSampleRate(rate); }
-void AppController::setBufferSize(int setting) { host_.setBufferSize(setting); }
-
-// Without a MIDI host (no MIDI system on the machine) the chosen names are
-// only remembered.
-void AppController::connectMidiSource(const std::string& name) {
-    if (midi_) midi_->connectSource(name);
-}
-
-void AppController::connectMidiDestination(const std::string& name) {
-    if (midi_) midi_->connectDestination(name);
-}
-
-void AppController::connectVirtualInputPort() {
-    if (midi_) midi_->connectVirtualInputPort();
-}
-
-void AppController::connectVirtualOutputPort() {
-    if (midi_) midi_->connectVirtualOutputPort();
-}
 
 }  // namespace tonvaro

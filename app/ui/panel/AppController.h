@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/ui/panel/DeviceClass.h"
-#include "app/ui/panel/SettingsHost.h"
+#include "app/ui/panel/DeviceSettingsHost.h"
 
 namespace tonvaro {
 
@@ -32,18 +32,14 @@ class Touch;
 // The app's start-up and life cycle over its audio host: the device class,
 // the start scene with the one front panel, and the answers to becoming
 // active, leaving for the background, resigning and ending. It also carries
-// the stored settings to the audio host. Main thread only.
-class AppController : public SettingsHost {
+// the stored settings to the audio and MIDI hosts. Main thread only.
+class AppController : public DeviceSettingsHost {
 public:
     // Alerts show inside the window, over the panel.
     AppController(TAVAudio& host, DeviceLayout layout);
     // Alerts go to `alertPresenter` instead.
     AppController(TAVAudio& host, DeviceLayout layout, AlertPresenter& alertPresenter);
     ~AppController() override;
-
-    // The MIDI host the stored settings connect; set before the start scene.
-    void setMidiHost(TAVMidi* midi) { midi_ = midi; }
-    TAVMidi* midiHost() const { return midi_; }
 
     // The first scene, holding the front panel (built by the first call).
     std::shared_ptr<sg::Scene> startScene();
@@ -79,15 +75,6 @@ public:
     // The display stays awake while the transport plays.
     bool keepsScreenAwake() const;
 
-    // SettingsHost
-    double currentSampleRate() const override;
-    void changeSampleRate(double rate) override;
-    void setBufferSize(int setting) override;
-    void connectMidiSource(const std::string& name) override;
-    void connectMidiDestination(const std::string& name) override;
-    void connectVirtualInputPort() override;
-    void connectVirtualOutputPort() override;
-
 private:
     void routeTouch(const sg::Touch& touch);
     void wireScreen();
@@ -98,7 +85,6 @@ private:
     void makeDialogs(AlertPresenter& presenter);
 
     TAVAudio& host_;
-    TAVMidi* midi_ = nullptr;
     DeviceClass device_;
     std::unique_ptr<InPanelAlertPresenter> panelAlerts_;
     std::unique_ptr<AppAlerts> alerts_;

@@ -272,7 +272,12 @@ PanelState PanelSettings::loadSettings(QBDSP& e, SettingsHost& host, MidiDeviceN
     runFirstStart(e);
     installWaveFolder();
     markSessionStarted();
+    const PanelState state = applyStoredSettings(e, host, midi);
+    TAVFile::synchronizeOptions();
+    return state;
+}
 
+PanelState PanelSettings::applyStoredSettings(QBDSP& e, SettingsHost& host, MidiDeviceNames& midi) {
     applyDeviceSettings(e, host, midi);
     for (const IntSetting& s : kPlainSettings) applyInt(e, s);
     applyFloat(e, kMetroVolume);
@@ -288,7 +293,6 @@ PanelState PanelSettings::loadSettings(QBDSP& e, SettingsHost& host, MidiDeviceN
         if (auto value = storedInt(s.key)) applyValue(e, s, float(*value));
         else e.unsafeSetDefaultParameterValue(s.address);
     }
-    TAVFile::synchronizeOptions();
     return state;
 }
 

@@ -38,6 +38,10 @@ public:
     // marker, then every setting applied to the engine and the devices.
     // Returns the panel state to restore.
     static PanelState loadSettings(QBDSP& engine, SettingsHost& host, MidiDeviceNames& midi);
+    // Every stored setting applied to the engine and the devices, and the
+    // panel state read, without the start's tasks: what a run without the
+    // window plays by, so that it plays as the window would.
+    static PanelState applyStoredSettings(QBDSP& engine, SettingsHost& host, MidiDeviceNames& midi);
     // Writes every setting and the panel state (never "CurrentPattern").
     static void saveSettings(const QBDSP& engine, const PanelState& state);
     // The engine's custom skin record under its keys, written to disk.

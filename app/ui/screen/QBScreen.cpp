@@ -72,7 +72,8 @@ void QBScreen::buildLines() {
 }
 
 void QBScreen::buildMessageBox() {
-    msgNode_ = app::tavRect(clip_.get(), app::rgbaColor(30, 30, 30, 220), {0, 0.13 * h_}, {0.5, 0.5},
+    // Opaque: rows of a list under the box would show through its text.
+    msgNode_ = app::tavRect(clip_.get(), app::rgbaColor(30, 30, 30, 255), {0, 0.13 * h_}, {0.5, 0.5},
                             {0.8 * w_, 0.2 * h_});
     msgNode_->setZPosition(1000);
     msgNode_->setHidden(true);

@@ -61,7 +61,10 @@ void QBScreen::showMessage(const std::string& text) {
         msgcount_ /= 2;
     } else {
         const bool bars = engine().globals.SAnimation == 2 || engine().globals.SAnimation == 3;
-        msgNode_->setPosition({0, 0.13 * h_ - (bars ? 6 : 0)});
+        // In song mode the song's name stands where the box would: the box
+        // goes below it.
+        const double y = engine().globals.SSongMode != 0 ? 0.03 * h_ : 0.13 * h_;
+        msgNode_->setPosition({0, y - (bars ? 6 : 0)});
     }
 }
 

@@ -78,8 +78,10 @@ void QBScreen::enterSelectionMode(int mode) {
         return;
     }
     menuIdle_ = kMenuIdleFrames;
+    // The song-edit strip keeps its own title while it is open (a list
+    // reloaded under it comes back here).
     if (auto title = selectionModeTitle(mode, currentPart(engine()), engine().globals.SSongMode != 0))
-        toptitle_->setText(*title);
+        toptitle_->setText(mode == kPatternMode && songEditorOpen_ ? std::string("Song Edit") : *title);
     switch (mode) {
     case kPartWaveMode:
         loadSamplesFolderList();

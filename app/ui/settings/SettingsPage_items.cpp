@@ -74,7 +74,9 @@ void SettingsPage::addHeaderRow(const SettingsItem& item, double y) {
 }
 
 void SettingsPage::addItemRow(const SettingsRow& row, double y) {
-    ItemView view{row.item, row.enabled};
+    ItemView view;
+    view.item = row.item;
+    view.enabled = row.enabled;
     view.label = label(std::string(row.item->label), "HelveticaNeue-Light", layout_.tablet ? 12 : 15,
                        sg::Label::HorizontalAlignment::Left);
     view.label->setColor(kTextColor);

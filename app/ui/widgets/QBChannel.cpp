@@ -158,7 +158,15 @@ void QBChannel::setFontStyle(int32_t style) {
     enlargeCaption(*mute_);
 }
 
-void QBChannel::setLabelText(const std::string& text) { label_->setText(text); }
+// A long part name is narrowed to the strip's face, so that it never runs
+// into the neighbouring strip's name.
+void QBChannel::setLabelText(const std::string& text) {
+    label_->setText(text);
+    label_->setXScale(1);
+    const double width = label_->contentSize().width;
+    const double room = ng_->contentSize().width - 3;
+    if (width > room && width > 0) label_->setXScale(room / width);
+}
 
 // --- Meter ---
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kRubberBand = 0.25;
 constexpr double kTapDistance = 15, kTapSeconds = 0.5;
-constexpr double kRestSeconds = 1.0 / 8;
 constexpr double kSpring = -0.08, kBounce = 0.2;
 constexpr double kMaxMomentum = 10, kFriction = 0.97, kStopSpeed = 0.0005;
 constexpr double kCursorFade = 1.8;

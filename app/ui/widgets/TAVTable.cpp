@@ -46,7 +46,12 @@ TAVTable::TAVTable(double width, double height, WidgetDevice device)
     const sg::Color grey = app::rgbaColor(170, 170, 170, 255);
     back1_ = app::adopt(std::make_shared<sg::GradientRect>(grey, sg::Color::white(), sg::Point{0, 1}, sg::Size{W, H / 2}));
     back1_->setPosition({-W / 2, 0});
-    back2_ = app::adopt(std::make_shared<sg::GradientRect>(grey, sg::Color::white(), sg::Point{0, -1}, sg::Size{W, H / 2}));
+    // The lower half reaches one point into the upper one: where the middle
+    // falls between two pixels, two halves that only meet there leave a seam
+    // through which whatever lies under the table shows (a neighbouring
+    // list's selection, as a thin line through this list's middle row).
+    back2_ = app::adopt(
+        std::make_shared<sg::GradientRect>(grey, sg::Color::white(), sg::Point{0, -1}, sg::Size{W, H / 2 + 1}));
     back2_->setPosition({-W / 2, -H / 2});
     shadow_ = app::adopt(std::make_shared<sg::GradientRect>(app::rgbaColor(0, 0, 0, 180), app::rgbaColor(0, 0, 0, 0),
                                                            sg::Point{1, 0}, sg::Size{kShadowWidth, H}));

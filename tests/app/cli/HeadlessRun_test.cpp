@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "app/AppEngine.h"
+#include "app/ui/panel/PanelSettings.h"
+#include "app/ui/panel/SettingsHost.h"
 #include "engine/core/waitForRenderCycle.h"
+#include "engine/store/PatternFiles.h"
+#include "engine/store/TAVFile.h"
+#include "platform/plist/Writer.h"
 #include "tests/app/cli/AppRun.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -18,17 +23,42 @@ constexpr double kRate = 48000;
 constexpr uint32_t kPeriod = 256;
 constexpr int32_t kFirstFactoryPattern = 4096;
 constexpr double kStartBeat = -0.004;
-constexpr double kFramesPerStep = kRate * 15.0 / 120.0;  // sixteenths at 120 BPM
 
-// The same pattern from the same start rendered in the test, the timeline
-// advancing by the pattern tempo alone: every step falls on the 120 BPM
-// grid, the first at the frame where beat 0 is.
-std::vector<float> referenceRender(size_t frames) {
+// The stored settings reach the engine alone: no device to change.
+struct NoDevices : SettingsHost {
+    double currentSampleRate() const override { return kRate; }
+    void changeSampleRate(double) override {}
+    void setBufferSize(int) override {}
+    void connectMidiSource(const std::string&) override {}
+    void connectMidiDestination(const std::string&) override {}
+    void connectVirtualInputPort() override {}
+    void connectVirtualOutputPort() override {}
+};
+
+// The options file of the data root, holding `options`.
+void storeOptions(const test::TempDataRoot& root, const plist::Dictionary& options) {
+    const auto folder = root.path() / "group" / "Tonvaro";
+    std::filesystem::create_directories(folder);
+    std::string error;
+    ASSERT_TRUE(plist::writeFileAtomic(folder / "Options.plist", plist::Value(options), &error)) << error;
+}
+
+// The same pattern from the same start rendered in the test, with the data
+// root's stored settings applied as the app applies them, the timeline
+// advancing by the pattern's own tempo alone (kept in `tempo`): every step
+// falls on its grid, the first at the frame where beat 0 is.
+std::vector<float> referenceRender(size_t frames, double& tempo) {
     auto engine = QBDSP::create<AppEngine>();
     engine->init(2, kRate);
+    NoDevices devices;
+    MidiDeviceNames midi;
+    TAVFile::purgeOptions();  // this data root's file, not a cached one
+    PanelSettings::applyStoredSettings(*engine, devices, midi);
     engine->loadDuduvaPattern(kFirstFactoryPattern);
     engine->switchPattern();
+    engine->applyLoadedPatternSettings();
     waitForRenderCycle(*engine);
+    tempo = engine->patternParams.tempo;
     engine->safeSetTimeline(kStartBeat);
     exportingAudio = 1;
     std::vector<float> out;
@@ -43,8 +73,16 @@ std::vector<float> referenceRender(size_t frames) {
     return out;
 }
 
+float peakOf(const std::vector<float>& samples) {
+    float peak = 0;
+    for (float sample : samples) peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
 TEST(HeadlessRun, PlaysTheFirstFactoryPatternOnTheTempoGrid) {
     test::TempDataRoot root;
+    // The master limiter's look-ahead would delay every onset.
+    storeOptions(root, {{"Limiter", int64_t(0)}});
     const auto wavPath = root.path() / "out.wav";
     const auto run = test::AppRun::of("--headless --audio none --seconds 4 --wav '" + wavPath.string() + "'",
                                       root.path());
@@ -55,17 +93,25 @@ TEST(HeadlessRun, PlaysTheFirstFactoryPatternOnTheTempoGrid) {
     ASSERT_EQ(wav.sampleRate, int(kRate));
     ASSERT_EQ(wav.frames(), size_t(4 * kRate));
 
+    double tempo = 0;
+    const std::vector<float> reference = referenceRender(wav.frames(), tempo);
+    ASSERT_GT(tempo, 0);
+    const double framesPerStep = kRate * 15.0 / tempo;  // sixteenths at the pattern's tempo
+
     // Beat 0 is 0.004 beats after the start: silence until then.
-    const auto firstStep = size_t(std::llround(-kStartBeat * 4 * kFramesPerStep));
-    for (size_t i = 0; i < 2 * firstStep; ++i) ASSERT_EQ(wav.samples[i], 0.0f) << "frame " << i / 2;
-    EXPECT_NE(wav.samples[2 * firstStep] + wav.samples[2 * firstStep + 1], 0.0f);
+    // The first sound comes within the first step (the pattern's own
+    // settings may shift its onset a little).
+    const double beatZero = -kStartBeat * 4 * framesPerStep;
+    size_t first = 0;
+    while (first < wav.frames() && wav.samples[2 * first] == 0.0f && wav.samples[2 * first + 1] == 0.0f) ++first;
+    EXPECT_GE(double(first), std::floor(beatZero));
+    EXPECT_LT(double(first), beatZero + framesPerStep);
 
     // Every later step as on the grid: the whole recording matches the
     // reference, step by step, so no onset moved by a frame.
-    const std::vector<float> reference = referenceRender(wav.frames());
-    for (size_t step = 0; step * kFramesPerStep < double(wav.frames()); ++step) {
-        const auto from = size_t(double(step) * kFramesPerStep);
-        const auto to = std::min(wav.frames(), size_t(double(step + 1) * kFramesPerStep));
+    for (size_t step = 0; step * framesPerStep < double(wav.frames()); ++step) {
+        const auto from = size_t(double(step) * framesPerStep);
+        const auto to = std::min(wav.frames(), size_t(double(step + 1) * framesPerStep));
         float worst = 0;
         for (size_t i = 2 * from; i < 2 * to; ++i) worst = std::max(worst, std::abs(wav.samples[i] - reference[i]));
         EXPECT_LT(worst, 1e-4f) << "step " << step;
@@ -144,6 +190,45 @@ TEST(HeadlessRun, AnEndlessRecordingStreamsAndKeepsWhatPlayedWhenStopped) {
     EXPECT_EQ(wav.sampleRate, int(kRate));
     EXPECT_GT(wav.frames(), size_t(kRate / 2)) << run.out;
     EXPECT_LT(wav.frames(), size_t(10 * kRate)) << run.out;
+}
+
+// A pattern far louder than full scale plays as the window plays it: with
+// the stored settings, so the master limiter (on unless switched off) holds
+// it within full scale, and switched off in the options file it lets it clip.
+TEST(HeadlessRun, PlaysByTheStoredSettingsAsTheWindowDoes) {
+    auto bank = PatternFiles::factoryBank(1);
+    ASSERT_TRUE(bank && !bank->empty());
+    plist::Dictionary loud = *(*bank)[0].dictionary();
+    loud["XGAI"] = 1.0;
+    for (auto& [key, value] : loud)
+        if (key.size() == 4 && key.ends_with("LVL")) value = 1.0;  // every part's level
+    for (const bool limiter : {true, false}) {
+        SCOPED_TRACE(limiter ? "limiter on" : "limiter off");
+        test::TempDataRoot root;
+        ASSERT_TRUE(PatternFiles::writeUserPattern(0, loud));
+        if (!limiter) storeOptions(root, {{"Limiter", int64_t(0)}});
+        const auto wavPath = root.path() / "loud.wav";
+        const auto run = test::AppRun::of(
+            "--headless --audio none --pattern U00 --seconds 3 --wav '" + wavPath.string() + "'", root.path());
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        const auto wav = test::StereoWav::read(wavPath);
+        ASSERT_EQ(wav.frames(), size_t(3 * kRate));
+        if (limiter) {
+            EXPECT_LE(peakOf(wav.samples), 1.0f);
+            EXPECT_GT(peakOf(wav.samples), 0.9f) << "held at full scale, not made quiet";
+        } else {
+            EXPECT_GT(peakOf(wav.samples), 1.0f) << "the pattern is not loud enough to show the limiter";
+        }
+    }
+}
+
+// A user slot nothing was saved in has nothing to play: refused as the
+// offline renderer refuses it.
+TEST(HeadlessRun, AnEmptyUserSlotIsRefused) {
+    test::TempDataRoot root;
+    const auto run = test::AppRun::of("--headless --audio none --pattern U200 --seconds 0.1", root.path());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("tonvaro: empty user pattern U200"), std::string::npos) << run.out;
 }
 
 TEST(HeadlessRun, AnEmptyFactorySlotIsRefused) {

@@ -34,16 +34,18 @@ TEST(WindowRun, TheWindowOpensAndQuittingWritesTheSettings) {
     const std::string command = "(ASAN_OPTIONS=detect_leaks=0 " + std::string(TONVARO_APP) +
                                 " --audio none --wav '" + wavPath.string() + "' > '" + log.string() + "' 2>&1 & pid=$!; for i in $(seq 240); do " +
                                 "grep -aqs StartSuccessful '" + optionsFile.string() +
+                                "' && break; grep -qs 'cannot open a window' '" + log.string() +
                                 "' && break; sleep 0.25; done; sleep 0.5; kill -TERM $pid; wait $pid)";
     test::AppRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log);
     run.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A display is given: a window that does not open is a fault, with its reason in the log.
+    ASSERT_EQ(run.out.find("cannot open a window"), std::string::npos) << run.out;
     const auto options = plist::readFile(TAVFile::pathToGroupsFile(TAVFile::kOptionsFileName, TAVFile::kProductFolder));
     ASSERT_TRUE(options && options->dictionary()) << run.out;
     const auto& d = *options->dictionary();
-    if (run.out.find("cannot open a window") != std::string::npos) GTEST_SKIP() << run.out;
     EXPECT_TRUE(d.contains("StartSuccessful")) << run.out;
     EXPECT_FALSE(d.contains("SessionStarted")) << "a normal end removes the session marker";
     EXPECT_TRUE(d.contains("Metronome"));
@@ -86,7 +88,7 @@ TEST(WindowRun, ALaunchpadConnectsOnAFirstStart) {
     watch.join();
     std::ifstream in(log);
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (out.find("cannot open a window") != std::string::npos) GTEST_SKIP() << out;
+    ASSERT_EQ(out.find("cannot open a window"), std::string::npos) << out;
     bool inquired = false, dawMode = false;
     for (const auto& m : launchpad.messages()) {
         inquired = inquired || m == std::vector<uint8_t>(std::begin(test::LaunchpadEmulator::kInquiry),

@@ -51,7 +51,7 @@ TEST(LinkTimingThreads, RequestsAndClockReachTheRenderThreadWithoutARace) {
     midi.join();
     // Once the render thread follows the clock, a stop hands the tempo back to Link.
     waitUntil([] { return midiClockDetected.load(); });
-    engine.midiClock.handleMidiClock(0xFC, 2001 * 25'000'000);
+    engine.midiClock.handleMidiClock(0xFC, uint64_t(2001) * 25'000'000);
     host.linkTiming().requestTempo(99);
     waitUntil([&] { return engine.currentTempo == 99.0; });
     done = true;

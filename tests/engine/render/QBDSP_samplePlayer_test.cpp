@@ -16,7 +16,7 @@ namespace {
 constexpr int kLength = 22050;  // half a second
 constexpr double kPeriod = 100;  // 441 Hz at 44.1 kHz
 constexpr int kSamplePart = 0xFFFF;
-constexpr int kLoopParam = 37, kReverseParam = 39, kEditKnobsParam = 38;
+constexpr int kLoopParam = 37, kReverseParam = 39;
 
 // A sine in the first half, silence in the second: shows which way it plays.
 std::vector<int16_t> sineThenSilence() {

@@ -97,7 +97,9 @@ TEST_F(SKMainLayerScreenCommands, SecondPressesOfKeysAndArpegOpenTheirMenus) {
         ASSERT_TRUE(item);
         EXPECT_EQ(int64_t(item->tag()), c.parameter);
         EXPECT_EQ(screen().valueTable() != nullptr, c.valueList);
-        if (c.valueList) EXPECT_EQ(screen().valueTableParameter(), c.parameter);
+        if (c.valueList) {
+            EXPECT_EQ(screen().valueTableParameter(), c.parameter);
+        }
         touch(*button);
         EXPECT_EQ(panel->selectionMode(), 0);
         EXPECT_EQ(screen().valueTable(), nullptr);

@@ -86,7 +86,9 @@ TEST_F(PanelSkins, PresetFiveSetsTheSkinSettingsAndEveryPanelColourFollows) {
             EXPECT_EQ(knob->skin(), 1) << knob->text();
             EXPECT_EQ(knob->fontStyle(), 3) << knob->text();
         }
-        if (auto* button = dynamic_cast<SKButton*>(child.get())) EXPECT_EQ(button->fontStyle(), 3) << button->text();
+        if (auto* button = dynamic_cast<SKButton*>(child.get())) {
+            EXPECT_EQ(button->fontStyle(), 3) << button->text();
+        }
     }
     EXPECT_GT(pageKnobs, 0);
     for (int i = 0; i < 16; ++i) {

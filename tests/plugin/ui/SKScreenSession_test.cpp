@@ -228,7 +228,9 @@ TEST_F(ScreenSessionTest, MenuButtonsSkipSeparatorsAndCrossMenus) {
     const int rows = int(items.cells().size());
     for (int i = 0; i < rows && screen().curMenuFolder() == 0; ++i) {
         screen().downButton();
-        if (screen().curMenuFolder() == 0) EXPECT_TRUE(items.selectedCell()->enabled()) << items.selectedIndex();
+        if (screen().curMenuFolder() == 0) {
+            EXPECT_TRUE(items.selectedCell()->enabled()) << items.selectedIndex();
+        }
     }
     EXPECT_EQ(screen().curMenuFolder(), 1);
     EXPECT_EQ(items.selectedIndex(), 0);

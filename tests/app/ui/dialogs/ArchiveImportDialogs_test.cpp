@@ -25,9 +25,9 @@ protected:
         AppEngineTest::SetUp();
         presenter.attach(*panel);
         // The panel opens patterns; here they switch in as the render thread would.
-        dialogs.emplace(*app, presenter, ArchiveImportDialogs::Hooks{.openPattern = [this](int32_t code) {
-            loadAndSwitch(*app, code);
-        }});
+        ArchiveImportDialogs::Hooks hooks;
+        hooks.openPattern = [this](int32_t code) { loadAndSwitch(*app, code); };
+        dialogs.emplace(*app, presenter, std::move(hooks));
     }
     // A pattern archive received into the documents' "Inbox".
     std::string receivedPattern() {

@@ -69,7 +69,9 @@ protected:
     SampleImportDialogs dialogs{engine(),
                                 presenter,
                                 layer,
-                                {.selectPart = [this](int part) { selectedParts.push_back(part); },
+                                {.releaseTouches = {},
+                                 .significantEvent = {},
+                                 .selectPart = [this](int part) { selectedParts.push_back(part); },
                                  .reloadSampleList = [this] { ++reloads; },
                                  .showMessage = [this](const std::string& text) { messages.push_back(text); }}};
     const fs::path source = files::documentsFolder().parent_path() / "elsewhere";

@@ -178,7 +178,9 @@ TEST_F(PanelPagesLearn, AControllerLearnedFromADeviceToPlayPressesAndReleasesPla
     const auto send = [&](uint8_t value, auto arrived) {
         const uint8_t cc[] = {0xB0, 20, value};
         for (int i = 0; i < 300 && !arrived(); ++i) {
-            if (i % 20 == 0) ASSERT_TRUE(knobs.sendNow(cc, 3));
+            if (i % 20 == 0) {
+                ASSERT_TRUE(knobs.sendNow(cc, 3));
+            }
             std::this_thread::sleep_for(10ms);
             now = hosttime::now();
             renderBlock();

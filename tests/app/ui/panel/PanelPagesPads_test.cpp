@@ -118,7 +118,9 @@ TEST_F(PanelPagesPads, PadModesArePictured) {
         renderBlock();
         frames(30);
         EXPECT_FALSE(pad(shot.button == std::string("MUTE") ? 6 : 0).padON());
-        if (shot.held >= 0) EXPECT_TRUE(pad(shot.held).padON());
+        if (shot.held >= 0) {
+            EXPECT_TRUE(pad(shot.held).padON());
+        }
         sg::SceneRenderer renderer(scene);
         renderer.render();
         EXPECT_TRUE(renderer.image().writePng(test::pictureFolder() / shot.file));

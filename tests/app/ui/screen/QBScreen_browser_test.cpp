@@ -68,7 +68,9 @@ TEST_F(QBScreenTest, APickInThePatternBrowserAsksThePanelToOpenThatPattern) {
     // Another folder lists its own patterns, found by the folder's tag.
     tapRow(screen->folderTable(), 1);
     EXPECT_EQ(selectedText(screen->folderTable()), "Bank A");
-    if (screen->itemTable().cellCount() > 0) EXPECT_EQ(screen->itemTable().tagOfCell(0), 4096u);
+    if (screen->itemTable().cellCount() > 0) {
+        EXPECT_EQ(screen->itemTable().tagOfCell(0), 4096u);
+    }
 }
 
 TEST_F(QBScreenTest, TheSoundBrowserOpensOnThePartsOscillatorAndAPickIsOneUndoStep) {

@@ -195,7 +195,9 @@ TEST_F(ScreenCommandsTest, AUserPatternsRowMenuRenamesAndDuplicatesIt) {
     // Factory banks have no row menu.
     screen->selectFolder(screen->folderTable().cellCount() - 4);
     screen->itemSwipe(1, 0);
-    if (screen->itemTable().cellCount() > 0) EXPECT_FALSE(screen->itemTable().cellAtIndex(0)->showsButton());
+    if (screen->itemTable().cellCount() > 0) {
+        EXPECT_FALSE(screen->itemTable().cellAtIndex(0)->showsButton());
+    }
 }
 
 TEST_F(ScreenCommandsTest, TheSoundBrowsersActionRowsGetNoSwipeButton) {
