@@ -73,7 +73,7 @@ public:
 
     // AudioUnitServices
     plist::Dictionary& unitSettings() override { return unitSettings_; }
-    FrontPanelServices* mainlayer() override { return mainlayer_.load(std::memory_order_acquire); }
+    TONVARO_RT FrontPanelServices* mainlayer() override { return mainlayer_.load(std::memory_order_acquire); }
     // The panel attaches itself while its view is shown, and detaches (null).
     void setMainlayer(UnitPanel* panel);
 
