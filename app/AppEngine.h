@@ -111,7 +111,7 @@ public:
     // The app's one front panel while it exists (null before it is built and
     // after it is gone). The render thread only asks whether there is one.
     void setMainlayer(FrontPanelServices* panel) { mainlayer_.store(panel, std::memory_order_relaxed); }
-    FrontPanelServices* getMainlayer() override { return mainlayer_.load(std::memory_order_relaxed); }
+    TONVARO_RT FrontPanelServices* getMainlayer() override { return mainlayer_.load(std::memory_order_relaxed); }
 
     // The timeline's sources, set by the audio host before it renders: the
     // Link timing record (the render block's context) and the MIDI clock.

@@ -35,7 +35,7 @@ void TonvaroAudioUnit::createParameterTree() {
         engine->safeSetParameter(address, value);
         engine->refreshUIParameter.write(int32_t(address));
     };
-    parameterTree_->valueProvider = [engine](const unit::UnitParameter& parameter) {
+    parameterTree_->valueProvider = [engine](const unit::UnitParameter& parameter) TONVARO_RT {
         return engine->getParameter(QBParam(parameter.address()));
     };
     parameterTree_->stringFromValue = [](const unit::UnitParameter& parameter, const float* value) {

@@ -80,7 +80,7 @@ public:
     // AudioUnitServices
     plist::Dictionary& unitSettings() override { return unitSettings_; }
     // Sequentially consistent, as the detach's wait below relies on it.
-    FrontPanelServices* mainlayer() override { return mainlayer_.load(); }
+    TONVARO_RT FrontPanelServices* mainlayer() override { return mainlayer_.load(); }
     // The panel attaches itself while its view is shown, and detaches (null).
     // A detach returns once no render call that may have seen the panel is
     // still running, so the panel may then end; SHIFT then reads as let go.

@@ -59,7 +59,7 @@ unit::RenderBlock TonvaroAudioUnit::internalRenderBlock() {
     for (int b = 0; b < busCount(); ++b) records[size_t(b)] = &record(b);
     return [engine = kernel_.get(), records, multiOutput = multiOutput_, passes = &renderPasses_](
                uint32_t*, const unit::RenderTimeStamp& timeStamp, uint32_t frames, int32_t bus,
-               unit::ChannelBufferList* output, const RenderEvent* events) {
+               unit::ChannelBufferList* output, const RenderEvent* events) TONVARO_RT {
         passes->fetch_add(1);
         const int32_t result = render(*engine, records, multiOutput, timeStamp, frames, bus, output, events);
         passes->fetch_add(1);

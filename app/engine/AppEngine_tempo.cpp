@@ -13,7 +13,8 @@ void AppEngine::applyTempoParameter(float tempo) {
         if (insideAppRenderBlock()) {
             linkTiming->requestTempoFromRenderThread(tempo);
         } else {
-            linkTiming->requestTempo(tempo);
+            // Off the render thread, the one place that may wait for the lock.
+            TONVARO_RT_TRUSTED(linkTiming->requestTempo(tempo));
         }
     }
     processTempoChange(tempo, false);

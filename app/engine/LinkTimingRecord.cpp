@@ -1,5 +1,6 @@
 #include "app/engine/LinkTimingRecord.h"
 
+#include "platform/ring/TryLockGuard.h"
 #include "platform/time/HostTime.h"
 
 namespace tonvaro {
@@ -28,8 +29,8 @@ uint64_t LinkTimingRecord::outputLatency() {
 }
 
 bool LinkTimingRecord::tryTakeRequests(double& beat, double& tempo) {
-    std::unique_lock<std::mutex> lock(linkTimingLock, std::try_to_lock);
-    if (!lock.owns_lock()) return false;
+    TryLockGuard lock(linkTimingLock);
+    if (!lock.ownsLock()) return false;
     audioOutputLatency = outputLatency_;
     audioQuantum = quantum_;
     beat = beatRequest_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/plist/Value.h"
+#include "platform/rt.h"
 
 namespace tonvaro {
 
@@ -15,7 +16,7 @@ public:
 
     virtual plist::Dictionary& unitSettings() = 0;
     // The front panel, or null while no view is shown.
-    virtual FrontPanelServices* mainlayer() = 0;
+    TONVARO_RT virtual FrontPanelServices* mainlayer() = 0;
 };
 
 }  // namespace tonvaro

@@ -35,7 +35,8 @@ void DSPKernel::performAllSimultaneousEvents(int64_t now, const RenderEvent*& cu
     do {
         handleOneEvent(*cursor);
         if (midiOut && *midiOut && cursor->eventType == RenderEventType::MIDI) {
-            (*midiOut)(now, 0, cursor->midi.length, cursor->midi.data);
+            // A host block: the unit layer's own marked function.
+            TONVARO_RT_TRUSTED((*midiOut)(now, 0, cursor->midi.length, cursor->midi.data));
         }
         cursor = cursor->next;
     } while (cursor != nullptr && cursor->eventSampleTime <= now);

@@ -9,6 +9,8 @@ namespace {
 
 constexpr float kPhaseScale = 1.0f / 2147483648.0f;  // 2^-31
 constexpr double kSuperSawOffsets[6] = {-0.09370107, -0.028445145, 0.028444976, 0.08700841, 0.14724472, 0.0};
+// Super-saw pitches of the cross-modulation types: plain, Super7, Super12, Super24.
+constexpr float kCrossModPitches[4] = {0, 7, 12, 24};
 
 void superSawInit(one_osc_setup& osc, float mix) {
     osc.SSMix = mix;
@@ -151,13 +153,11 @@ void setupOscillatorsForType(one_part_param& p) {
                 kinds(p, t <= 56 ? 1 : t <= 64 ? 2 : 3, 5);
                 superSawInit(o2, 0.8f);
                 if (t <= 64) {
-                    int pair = ((t - 49) % 8) / 2;  // 0 plain, 1 Super7, 2 Super12, 3 Super24
-                    static constexpr float kPitches[4] = {0, 7, 12, 24};
-                    o2.pitch = kPitches[pair];
+                    int pair = ((t - 49) % 8) / 2;
+                    o2.pitch = kCrossModPitches[pair];
                     o2.gain = (t % 2 == 1) ? 0.0f : 1.0f;
                 } else {
-                    static constexpr float kPitches[4] = {0, 7, 12, 24};
-                    o2.pitch = kPitches[t - 65];
+                    o2.pitch = kCrossModPitches[t - 65];
                     o2.gain = 0;
                 }
             }

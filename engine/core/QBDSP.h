@@ -173,7 +173,7 @@ public:
     // Reloads the microtonal scales from the bundle resource "Microtonals".
     void loadMicrotonals();
     // The front panel, or null when none is shown.
-    virtual FrontPanelServices* getMainlayer();
+    TONVARO_RT virtual FrontPanelServices* getMainlayer();
 
     // --- Parameters ---
     // Stores a parameter value: the plain value and the typed field of bank
@@ -181,7 +181,7 @@ public:
     TONVARO_RT void setParameter(QBParam address, float value, int bankSelector);
     TONVARO_RT float setDefaultParameterValue(QBParam address, int bankSelector);
     // The plain value the user interface shows; 0 outside the tables.
-    float getParameter(QBParam address) const;
+    TONVARO_RT float getParameter(QBParam address) const;
     void unsafeSetParameter(QBParam address, float value, int bankSelector) {
         setParameter(address, value, bankSelector);
     }
@@ -262,7 +262,7 @@ public:
     TONVARO_RT void startRecordingNote(int32_t key, int32_t velocity, int32_t offset, int32_t part, int32_t source);
     TONVARO_RT void endRecordingNote(int32_t key, int32_t offset, int32_t part);
     // Status for the user interface (read without locks from the main thread).
-    int32_t voicesBusy() const;
+    TONVARO_RT int32_t voicesBusy() const;
     // Which parts, notes and slices sound for the pads, and where each part
     // plays: read from what the render thread published at the end of its
     // last span, never from the voice and part records it is writing.
@@ -780,7 +780,7 @@ private:
     void destroySubObjects();
     TONVARO_RT void carryOut(const QMessage& message);
     TONVARO_RT void zeroAllRMS();
-    void releaseCaughtBonds(QBParam address);
+    TONVARO_RT void releaseCaughtBonds(QBParam address);
     // MIDI knob mode: whether the controller may set the address (stored
     // normalized value `stored`) to `value` now that it has caught up with
     // the stored value, binding the controller to the address first.

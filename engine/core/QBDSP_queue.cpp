@@ -1,8 +1,8 @@
 #include <cmath>
-#include <mutex>
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "platform/ring/TryLockGuard.h"
 
 namespace tonvaro {
 
@@ -134,8 +134,8 @@ int32_t QBDSP::noteFrameOffset(const QMessage& m) const {
 void QBDSP::dequeueMessages() {
     // The render thread never waits: when the user interface is draining at
     // this moment, the messages wait for the next span.
-    std::unique_lock lock(msg_queue.dequeueLock(), std::try_to_lock);
-    if (!lock.owns_lock()) return;
+    TryLockGuard lock(msg_queue.dequeueLock());
+    if (!lock.ownsLock()) return;
     while (const QMessage* m = msg_queue.tavDequeue()) {
         carryOut(*m);
         if (m->type == kMsgAllSoundsOff) break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace tonvaro {
 namespace {
@@ -239,15 +240,32 @@ const one_parameter* findByNumber(std::span<const one_parameter> rows, int32_t n
     return it == rows.end() ? nullptr : &*it;
 }
 
+// The part parameter each mixer alias group stands for.
+constexpr int32_t kMixerAliasTargets[4] = {6, 23, 5, 27};
+
 const one_parameter* findByKey(std::span<const one_parameter> rows, std::string_view key) {
     auto it = std::find_if(rows.begin(), rows.end(), [&](const one_parameter& r) { return key == r.key; });
     return it == rows.end() ? nullptr : &*it;
 }
 
+// std::visit without its check for a valueless variant, which a variant of
+// member pointers never is: the render path's writes carry no throw. Gives
+// the visitor's result for the field's alternative.
+template <typename Visitor, std::size_t... I>
+auto visitField(Visitor&& visitor, const ParameterField& field, std::index_sequence<I...>) {
+    decltype(visitor(std::monostate{})) result{};
+    (void)((field.index() == I && ((result = visitor(*std::get_if<I>(&field))), true)) || ...);
+    return result;
+}
+template <typename Visitor>
+auto visitField(Visitor&& visitor, const ParameterField& field) {
+    return visitField(visitor, field, std::make_index_sequence<std::variant_size_v<ParameterField>>{});
+}
+
 // Stores a float into an integer or float field per the row's kind.
 template <typename Record>
 bool writeField(const one_parameter& row, Record& record, float value) {
-    return std::visit(
+    return visitField(
         [&](auto member) -> bool {
             using M = decltype(member);
             if constexpr (std::is_same_v<M, std::monostate>) {
@@ -273,7 +291,7 @@ bool writeField(const one_parameter& row, Record& record, float value) {
 
 template <typename Record>
 std::optional<float> readField(const one_parameter& row, const Record& record) {
-    return std::visit(
+    return visitField(
         [&](auto member) -> std::optional<float> {
             using M = decltype(member);
             if constexpr (std::is_same_v<M, std::monostate>) {
@@ -305,8 +323,7 @@ const one_parameter* parameterByNumber(QBParam address) {
         // low four bits is left to the caller. Unsigned arithmetic makes codes
         // below 0x8200 give a large group.
         uint32_t group = (address - kMixerAliasBase) >> 4;
-        static constexpr int32_t kAliasTargets[4] = {6, 23, 5, 27};
-        return group < 4 ? partParameterByNumber(kAliasTargets[group]) : nullptr;
+        return group < 4 ? partParameterByNumber(kMixerAliasTargets[group]) : nullptr;
     }
     switch (paramClass(address)) {
         case ParamClass::Global: return globalParameterByNumber(int32_t(address));

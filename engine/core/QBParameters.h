@@ -12,6 +12,7 @@
 #include "engine/core/global_settings.h"
 #include "engine/core/one_part_param.h"
 #include "engine/core/pattern_parameters.h"
+#include "platform/rt.h"
 
 namespace tonvaro {
 
@@ -41,28 +42,28 @@ struct one_parameter {
 };
 
 std::span<const one_parameter> QBPartParameterList();     // 48 rows
-std::span<const one_parameter> QBPatternParameterList();  // 22 rows
+TONVARO_RT std::span<const one_parameter> QBPatternParameterList();  // 22 rows
 std::span<const one_parameter> QBGlobalParameterList();   // 57 slots: 47 rows, then 10 empty
 
 // Lookups; each returns null when nothing matches.
-const one_parameter* parameterByNumber(QBParam address);
-const one_parameter* partParameterByNumber(int32_t number);
-const one_parameter* patternParameterByNumber(int32_t address);
-const one_parameter* globalParameterByNumber(int32_t address);
+TONVARO_RT const one_parameter* parameterByNumber(QBParam address);
+TONVARO_RT const one_parameter* partParameterByNumber(int32_t number);
+TONVARO_RT const one_parameter* patternParameterByNumber(int32_t address);
+TONVARO_RT const one_parameter* globalParameterByNumber(int32_t address);
 const one_parameter* partParameterByKey(std::string_view key);
 const one_parameter* patternParameterByKey(std::string_view key);
 
 // (x - min) / (max - min), clamped to 0..1.
-float plainToNormalized(const one_parameter& row, float x);
+TONVARO_RT float plainToNormalized(const one_parameter& row, float x);
 // min + x × (max - min), not clamped.
-float normalizedToPlain(const one_parameter& row, float x);
+TONVARO_RT float normalizedToPlain(const one_parameter& row, float x);
 
 // Writes `value` into the row's typed field of the record (integer fields
 // truncate toward zero). Returns false when the row drives a field of another
 // record.
-bool writeParameterField(const one_parameter& row, one_part_param& part, float value);
-bool writeParameterField(const one_parameter& row, pattern_parameters& pattern, float value);
-bool writeParameterField(const one_parameter& row, global_settings& globals, float value);
+TONVARO_RT bool writeParameterField(const one_parameter& row, one_part_param& part, float value);
+TONVARO_RT bool writeParameterField(const one_parameter& row, pattern_parameters& pattern, float value);
+TONVARO_RT bool writeParameterField(const one_parameter& row, global_settings& globals, float value);
 
 // Reads the row's typed field as a float; empty for a field of another record.
 std::optional<float> readParameterField(const one_parameter& row, const one_part_param& part);

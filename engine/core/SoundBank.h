@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rt.h"
+
 namespace tonvaro {
 
 // One zone of a preset: one instrument bag with the generators we read.
@@ -69,10 +71,10 @@ public:
 
     // The first zone with key low `keyLow` among the bank-0 presets numbered
     // `presetNumber`, searched in table order; none when no preset has one.
-    Match sampleZone(int32_t presetNumber, int32_t keyLow) const;
+    TONVARO_RT Match sampleZone(int32_t presetNumber, int32_t keyLow) const;
     // In the first bank-1 preset numbered `presetNumber`, the first zone
     // whose key range holds `note`.
-    Match instrumentZone(int32_t presetNumber, int32_t note) const;
+    TONVARO_RT Match instrumentZone(int32_t presetNumber, int32_t note) const;
 
 private:
     const one_sf_sample* sampleOf(const one_sf_zone& zone) const;

@@ -53,6 +53,8 @@ void QBATM::copyFrom(const QBATM& source) {
     songEntry = source.songEntry;
 }
 
+void copyAutomator(QBATM& target, const QBATM& source) { target.copyFrom(source); }
+
 one_automation_track* QBATM::findTrack(int32_t code) {
     if (code == 0) return nullptr;
     for (auto& track : tracks) {

@@ -155,13 +155,13 @@ private:
     // The grid playback follows: bars of the pattern (the whole track for song
     // automation) and steps played per bar (the owning part's last step for a
     // part automation, the pattern's steps per bar otherwise).
-    int32_t gridBars() const;
-    int32_t gridStepsPerBar() const;
+    TONVARO_RT int32_t gridBars() const;
+    TONVARO_RT int32_t gridStepsPerBar() const;
 
-    one_automation_track* findTrack(int32_t code);
-    const one_automation_track* findTrack(int32_t code) const;
+    TONVARO_RT one_automation_track* findTrack(int32_t code);
+    TONVARO_RT const one_automation_track* findTrack(int32_t code) const;
     // The code's track, or a free track made ready for it; null when all are taken.
-    one_automation_track* findOrTakeTrack(int32_t code);
+    TONVARO_RT one_automation_track* findOrTakeTrack(int32_t code);
     void markLoaded(one_automation_track& track);
 
     // The engine address a track's code plays: the owning part's own

@@ -18,9 +18,9 @@ constexpr int32_t kChainToNext = -3;
 
 // Without a front panel, and while exporting, the render thread loads the
 // pattern itself (file reads accepted there); otherwise the panel opens it.
-void requestPattern(QBDSP& e, int32_t code) {
+TONVARO_RT void requestPattern(QBDSP& e, int32_t code) {
     if (exportingAudio != 0 || e.getMainlayer() == nullptr) {
-        e.loadDuduvaPattern(code);  // sets goToPattern
+        TONVARO_RT_TRUSTED(e.loadDuduvaPattern(code));  // sets goToPattern
     } else {
         e.postToPanel({PanelRequestKind::OpenPattern2, code});
     }

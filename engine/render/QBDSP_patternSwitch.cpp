@@ -100,7 +100,7 @@ void continueAtSongPosition(QBDSP& e, int32_t code) {
     e.duduvaPatternReady.store(false, std::memory_order_release);
 }
 
-void swapInNewPattern(QBDSP& e, int32_t code, int32_t pattern) {
+TONVARO_RT void swapInNewPattern(QBDSP& e, int32_t code, int32_t pattern) {
     e.smartAllSoundsOff();
     e.muteCommand = 0;
     e.patternName.clear();
@@ -108,7 +108,8 @@ void swapInNewPattern(QBDSP& e, int32_t code, int32_t pattern) {
     if (code >= 0 || code == kOwnSlot) takeOverPatternNumber(e, code, pattern);
     e.PS = 1 - e.PS;
     e.applyLoadedPatternSettings();  // the new pattern's name, settings, automation and tempo
-    if (e.patternIsEmpty) e.patternName = "empty";
+    // A name this short stays inside the string: no allocation.
+    if (e.patternIsEmpty) TONVARO_RT_TRUSTED(e.patternName = "empty");
     e.solo = 0;
     // Cleared after the swap: a loader that sees the flag clear also sees the
     // new sounding bank.

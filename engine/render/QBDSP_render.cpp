@@ -260,7 +260,8 @@ void QBDSP::sendAUEvents(int64_t sampleTime, uint32_t frames) {
             continue;
         }
         const uint8_t bytes[3] = {uint8_t(event.data), uint8_t(event.data >> 8), uint8_t(event.data >> 16)};
-        _auMidiOutBlock(std::max(event.time, sampleTime), event.cable, 3, bytes);
+        // A host block: the unit layer's own marked function.
+        TONVARO_RT_TRUSTED(_auMidiOutBlock(std::max(event.time, sampleTime), event.cable, 3, bytes));
         event.on = 0;
     }
     outEventsHeapSize = lastPending + 1;

@@ -67,11 +67,12 @@ void QBDSP::updateStepTime() {
 void QBDSP::getNewTimelineCursor(double& begin, double& end, uint32_t frames) {
     // The host's tempo applies first: a start converts the host's sample
     // position to beats with it, also when the host's first position ever
-    // brings a tempo other than the pattern's.
+    // brings a tempo other than the pattern's. The host blocks are the unit
+    // layer's own marked functions.
     double tempo = currentTempo, beat = kUnset;
     long toNextBeat = -1;
     const bool hostContext =
-        _musicalContext && _musicalContext(&tempo, nullptr, nullptr, &beat, &toNextBeat, nullptr);
+        _musicalContext && TONVARO_RT_TRUSTED(_musicalContext(&tempo, nullptr, nullptr, &beat, &toNextBeat, nullptr));
     if (hostContext) processTempoChange(tempo, true);
 
     uint32_t flags = 0;
@@ -81,7 +82,8 @@ void QBDSP::getNewTimelineCursor(double& begin, double& end, uint32_t frames) {
     // stretch later in the call (cut at a note or a parameter change) stands
     // that many frames further on.
     const double intoCall = double(framesIntoRenderCall);
-    if (_auTransportState && _auTransportState(&flags, &samplePosition, &cycleStart, &cycleEnd)) {
+    if (_auTransportState &&
+        TONVARO_RT_TRUSTED(_auTransportState(&flags, &samplePosition, &cycleStart, &cycleEnd))) {
         if (!std::isfinite(samplePosition)) samplePosition = kUnset;
         if (samplePosition != kUnset) samplePosition += intoCall;
         followTransportEdges(*this, flags, samplePosition);

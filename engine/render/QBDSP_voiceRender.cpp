@@ -234,9 +234,12 @@ void alignToGrid(const QBDSP& e, one_voice& voice, uint32_t frames) {
     }
 }
 
+// One of the engine's marked mixes of the two oscillator buffers.
+using OscillatorMix = TONVARO_RT void (QBDSP::*)(uint32_t);
+
 // The voice's sources into voicemix, by what renders its part type.
 void renderSources(QBDSP& e, VoiceSource source, int part, uint32_t count) {
-    const auto bothThen = [&](void (QBDSP::*mix)(uint32_t)) {
+    const auto bothThen = [&](OscillatorMix mix) {
         e.selectOscillator(0);
         e.renderOscillator(e.osc1buf, count);
         e.selectOscillator(1);

@@ -39,8 +39,8 @@ public:
     // `engine` must outlive the modulator; it supplies the grid and tempo.
     explicit QBMOD(QBDSP* engine);
 
-    static Shape shapeOf(int32_t type);
-    static Target targetOf(int32_t type);
+    TONVARO_RT static Shape shapeOf(int32_t type);
+    TONVARO_RT static Target targetOf(int32_t type);
 
     // "Mod type": stores the type, recomputes the rate and restarts the LFO phase.
     TONVARO_RT void setModulatorType(int32_t type);
@@ -93,7 +93,7 @@ public:
     QBDSP* engine = nullptr;
 
 private:
-    bool isOscType() const { return targetOf(modulatorType) == Target::Osc; }
+    TONVARO_RT bool isOscType() const { return targetOf(modulatorType) == Target::Osc; }
 
     // Render steps (QBMOD_render.cpp).
     TONVARO_RT void rampDepth();

@@ -13,8 +13,6 @@ namespace tonvaro {
 
 std::atomic<bool> songAutomationSaving{false};
 
-void copyAutomator(QBATM& target, const QBATM& source) { target.copyFrom(source); }
-
 namespace {
 
 // The used tracks that hold steps, each at its full length.

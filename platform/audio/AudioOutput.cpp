@@ -26,7 +26,7 @@ std::optional<Backend> parseBackend(std::string_view name) {
 
 void AudioOutput::renderPeriod(AudioRenderer& renderer, float* const* channels, uint32_t frames,
                                uint64_t hostTime) {
-    const auto started = CpuLoadMeter::Clock::now();
+    const auto started = CpuLoadMeter::now();
     float* chunk[kOutputChannels] = {};
     for (uint32_t done = 0; done < frames;) {
         const uint32_t n = std::min(frames - done, kMaxBlockFrames);
@@ -35,7 +35,7 @@ void AudioOutput::renderPeriod(AudioRenderer& renderer, float* const* channels, 
         renderer.render({chunk, n, hostTime + uint64_t(std::llround(offsetTicks))});
         done += n;
     }
-    if (sampleRate_ > 0) cpuLoad_.record(CpuLoadMeter::Clock::now() - started, double(frames) / sampleRate_);
+    if (sampleRate_ > 0) cpuLoad_.record(CpuLoadMeter::now() - started, double(frames) / sampleRate_);
 }
 
 void AudioOutput::markLost(const char* reason) noexcept {

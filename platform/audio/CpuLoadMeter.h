@@ -14,6 +14,10 @@ class CpuLoadMeter {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // The steady clock is the monotonic clock, read from the kernel's shared
+    // clock page without a system call or lock.
+    TONVARO_RT static Clock::time_point now() { return TONVARO_RT_TRUSTED(Clock::now()); }
+
     TONVARO_RT void record(Clock::duration took, double periodSeconds) {
         if (!(periodSeconds > 0)) return;
         const auto share = float(std::chrono::duration<double>(took).count() / periodSeconds);

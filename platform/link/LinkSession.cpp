@@ -109,12 +109,14 @@ void LinkSession::setPlayingFromOutside(bool playing, uint64_t hostTime) {
     impl_->link.commitAppSessionState(state);
 }
 
+// Link's audio-thread pair is made for the audio callback: it neither waits
+// nor allocates (the session reads the monotonic clock only).
 LinkSession::AudioState& LinkSession::captureAudioState() {
-    impl_->audio = impl_->link.captureAudioSessionState();
+    impl_->audio = TONVARO_RT_TRUSTED(impl_->link.captureAudioSessionState());
     return audioState_;
 }
 
-void LinkSession::commitAudioState() { impl_->link.commitAudioSessionState(*impl_->audio); }
+void LinkSession::commitAudioState() { TONVARO_RT_TRUSTED(impl_->link.commitAudioSessionState(*impl_->audio)); }
 
 double LinkSession::AudioState::tempo() const { return session_.impl_->audio->tempo(); }
 

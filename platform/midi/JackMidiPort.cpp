@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/audio/JackClock.h"
+#include "platform/midi/JackRealtimeCalls.h"
+#include "platform/ring/TryLockGuard.h"
 
 namespace tonvaro::midi {
 
@@ -106,8 +108,8 @@ void JackMidiPort::process(jack_nframes_t frames) {
 
 void JackMidiPort::writeImmediate(void* buffer) {
     // A busy lock leaves the messages for the next cycle.
-    std::unique_lock lock(immediateLock_, std::try_to_lock);
-    if (!lock.owns_lock() || immediateLengths_.empty()) return;
+    TryLockGuard lock(immediateLock_);
+    if (!lock.ownsLock() || immediateLengths_.empty()) return;
     size_t written = 0, at = 0;
     for (; written < immediateLengths_.size(); ++written) {
         const uint32_t length = immediateLengths_[written];

@@ -14,7 +14,9 @@ UnitParameter::UnitParameter(Description description) : description_(std::move(d
 }
 
 float UnitParameter::value() const {
-    if (tree_ && tree_->valueProvider) return tree_->valueProvider(*this);
+    // The provider the unit sets up with the tree reads the engine's plain
+    // value, a marked function.
+    if (tree_ && tree_->valueProvider) return TONVARO_RT_TRUSTED(tree_->valueProvider(*this));
     return value_.load(std::memory_order_relaxed);
 }
 

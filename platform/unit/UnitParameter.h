@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/rt.h"
+
 namespace tonvaro::unit {
 
 class ParameterTree;
@@ -44,7 +46,7 @@ public:
     uint32_t flags() const { return description_.flags; }
 
     // The tree's provided value when it has a provider, else the stored one.
-    float value() const;
+    TONVARO_RT float value() const;
     // A change from outside the implementation: stored (clamped to the range;
     // a value that is not a number is ignored) and passed to the tree's observer.
     void setValue(float value);

@@ -133,13 +133,13 @@ bool HostTimePosition::transportState(uint32_t* flags, double* samplePosition, d
 
 MusicalContextBlock HostTimePosition::musicalContextBlock() {
     return [this](double* tempo, double* numerator, long* denominator, double* beat, long* toNextBeat,
-                  double* downbeat) {
+                  double* downbeat) TONVARO_RT {
         return musicalContext(tempo, numerator, denominator, beat, toNextBeat, downbeat);
     };
 }
 
 TransportStateBlock HostTimePosition::transportStateBlock() {
-    return [this](uint32_t* flags, double* samplePosition, double* cycleStart, double* cycleEnd) {
+    return [this](uint32_t* flags, double* samplePosition, double* cycleStart, double* cycleEnd) TONVARO_RT {
         return transportState(flags, samplePosition, cycleStart, cycleEnd);
     };
 }

@@ -13,7 +13,7 @@ Lv2MidiOutputs::Lv2MidiOutputs(std::size_t ports, const LV2_URID_Map& map)
 }
 
 MidiOutputBlock Lv2MidiOutputs::midiOutputBlock() {
-    return [this](int64_t sampleTime, uint8_t cable, int length, const uint8_t* bytes) {
+    return [this](int64_t sampleTime, uint8_t cable, int length, const uint8_t* bytes) TONVARO_RT {
         return collect(sampleTime, cable, length, bytes);
     };
 }
@@ -58,18 +58,20 @@ void Lv2MidiOutputs::writePort(std::size_t index) {
     LV2_Atom_Sequence* port = ports_[index];
     if (!port) return;
     const uint32_t capacity = port->atom.size;
+    // With a buffer and no sink the forge only writes into the buffer: the
+    // sink it would call otherwise is what the compiler's check cannot follow.
     lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<uint8_t*>(port), sizeof(LV2_Atom) + capacity);
     LV2_Atom_Forge_Frame frame;
-    if (!lv2_atom_forge_sequence_head(&forge_, &frame, 0)) return;
+    if (!TONVARO_RT_TRUSTED(lv2_atom_forge_sequence_head(&forge_, &frame, 0))) return;
     for (std::size_t i = 0; i < count_; ++i) {
         const Message& m = messages_[i];
         if (m.cable != index) continue;
         // Only whole events: a full buffer drops the rest of the block's messages.
         const uint32_t needed = sizeof(LV2_Atom_Event) + lv2_atom_pad_size(m.size);
         if (forge_.size - forge_.offset < needed) break;
-        lv2_atom_forge_frame_time(&forge_, m.frame);
-        lv2_atom_forge_atom(&forge_, m.size, midiEvent_);
-        lv2_atom_forge_write(&forge_, m.bytes, m.size);
+        TONVARO_RT_TRUSTED(lv2_atom_forge_frame_time(&forge_, m.frame));
+        TONVARO_RT_TRUSTED(lv2_atom_forge_atom(&forge_, m.size, midiEvent_));
+        TONVARO_RT_TRUSTED(lv2_atom_forge_write(&forge_, m.bytes, m.size));
     }
     lv2_atom_forge_pop(&forge_, &frame);
 }

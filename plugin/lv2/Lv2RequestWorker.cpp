@@ -15,7 +15,9 @@ void Lv2RequestWorker::scheduleIfWaiting() {
     if (!available() || scheduled_.load(std::memory_order_acquire) || !unit_.hasDeferredWork()) return;
     // Set first: a host may run the worker and deliver its answer inside schedule_work.
     scheduled_.store(true, std::memory_order_release);
-    if (schedule_->schedule_work(schedule_->handle, sizeof kPerformWork, &kPerformWork) != LV2_WORKER_SUCCESS) {
+    // The worker extension makes schedule_work the host's call for run().
+    if (TONVARO_RT_TRUSTED(schedule_->schedule_work(schedule_->handle, sizeof kPerformWork, &kPerformWork)) !=
+        LV2_WORKER_SUCCESS) {
         scheduled_.store(false, std::memory_order_release);
     }
 }

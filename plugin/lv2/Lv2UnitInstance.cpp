@@ -147,7 +147,8 @@ void Lv2UnitInstance::renderBus(int32_t bus, uint32_t start, uint32_t frames, co
     for (uint32_t c = 0; c < 2; ++c) {
         list.buffers[c] = {1, uint32_t(frames * sizeof(float)), outputOrScratch(port + c, start)};
     }
-    const int32_t status = block_(nullptr, {sampleTime_, 0}, frames, bus, &list, events);
+    // The unit's render block, a marked function of its own.
+    const int32_t status = TONVARO_RT_TRUSTED(block_(nullptr, {sampleTime_, 0}, frames, bus, &list, events));
     if (status == unit::kNoError) return;
     for (uint32_t c = 0; c < 2; ++c) std::fill_n(outputOrScratch(port + c, start), frames, 0.0f);
 }
