@@ -74,12 +74,16 @@ TEST_F(PanelWhileRendering, FillStepsPlayWhileThePanelOpensAndCloses) {
     // The panel's widgets are built while the render thread waits (building
     // writes engine settings directly, as the panel does before it is shown);
     // it attaches, is touched and closes while the render thread runs.
-    std::atomic<bool> building{true}, done{false};
+    std::atomic<bool> building{true}, paused{false}, done{false};
     std::atomic<uint32_t> sounded{0};
     std::thread renderer([&] {
         QBDSP& e = engine();
         for (int block = 0; !done.load() || block < 64; ++block) {
-            while (building.load() && !done.load()) std::this_thread::yield();
+            if (building.load()) {
+                paused.store(true);
+                while (building.load()) std::this_thread::yield();
+                paused.store(false);
+            }
             renderLeft(512);
             sounded.fetch_or(e.patternParams.playMask.load());
             e.patternParams.playMask = 0;
@@ -89,6 +93,7 @@ TEST_F(PanelWhileRendering, FillStepsPlayWhileThePanelOpensAndCloses) {
     constexpr int kOpenings = 6;
     for (int opening = 0; opening < kOpenings; ++opening) {
         building.store(true);
+        while (!paused.load()) std::this_thread::yield();
         std::shared_ptr<SKMainLayer> panel = openPanel();
         std::shared_ptr<SKButton> shift = shiftButton(*panel);
         ASSERT_NE(shift, nullptr);
