@@ -95,13 +95,20 @@ void JackMidiInput::process(jack_nframes_t frames) {
     gate_.leave();
 }
 
+// The event's bytes lie in the writing client's buffer, which JACK hands to
+// this cycle through the server's graph in shared memory (an order the
+// thread sanitizer cannot see, tests/tsan.supp names this function).
+__attribute__((noinline)) void JackMidiInput::copyFromJackBuffer(uint8_t* to, const uint8_t* from, size_t length) {
+    std::memcpy(to, from, length);
+}
+
 void JackMidiInput::queuePieces(const uint8_t* bytes, size_t size, uint64_t hostTime) {
     for (size_t at = 0; at < size; at += kPieceBytes) {
         Piece piece{};
         piece.hostTime = hostTime;
         piece.length = uint8_t(std::min(kPieceBytes, size - at));
         piece.afterGap = gap_;
-        std::memcpy(piece.bytes, bytes + at, piece.length);
+        copyFromJackBuffer(piece.bytes, bytes + at, piece.length);
         if (queue_.tryPush(piece)) {
             gap_ = false;
         } else {

@@ -59,6 +59,7 @@ private:
     OpenResult openOnce(const std::string& portName);
     static int processCallback(jack_nframes_t frames, void* self);
     TONVARO_RT void process(jack_nframes_t frames);
+    TONVARO_RT static void copyFromJackBuffer(uint8_t* to, const uint8_t* from, size_t length);
     TONVARO_RT void queuePieces(const uint8_t* bytes, size_t size, uint64_t hostTime);
     void deliver();
     void drainQueue();
