@@ -55,8 +55,9 @@ protected:
         ASSERT_TRUE(fingers->tapRow(screen().folderTable(), folder));
         ASSERT_TRUE(fingers->showRow(screen().itemTable(), item));
         // A tap on the row the cursor is on already would be ENTER.
-        if (rowText(screen().itemTable()).rfind(item, 0) != 0)
+        if (rowText(screen().itemTable()).rfind(item, 0) != 0) {
             ASSERT_TRUE(fingers->tapRow(screen().itemTable(), item));
+        }
         ASSERT_EQ(rowText(screen().itemTable()).rfind(item, 0), 0u) << rowText(screen().itemTable());
     }
 
