@@ -24,6 +24,9 @@ jackd --no-realtime -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 
+# A silent pattern of the folder's own (an empty slot is refused).
+mkdir -p "$scratch/home/group/Tonvaro"
+cp "$root/$build/resources/Init.plist" "$scratch/home/group/Tonvaro/pat000.plist"
 TONVARO_HOME="$scratch/home" "$app" --headless --audio jack --pattern U00 --seconds $((seconds + 60)) \
   >"$scratch/app.log" 2>&1 &
 app_pid=$!

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/AudioOutput.h"
+#include "engine/store/PatternFiles.h"
 #include "platform/audio/JackClock.h"
 #include "tests/support/JackNoteProbe.h"
 #include "tests/support/TempDataRoot.h"
@@ -37,7 +38,11 @@ protected:
     }
     void TearDown() override { stopApp(); }
 
+    // The app plays a silent pattern of the data folder's own (an empty
+    // slot is refused), so that only the notes sound.
     void startApp() {
+        const auto silent = PatternFiles::initialPattern();
+        ASSERT_TRUE(silent && PatternFiles::writeUserPattern(0, *silent));
         app_ = fork();
         if (app_ == 0) {
             execl(TONVARO_APP, TONVARO_APP, "--headless", "--audio", "jack", "--pattern", "U00", "--seconds", "60",
