@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/audio/JackRealtimeCalls.h"
 #include "platform/rt.h"
 #include "platform/time/HostTime.h"
 

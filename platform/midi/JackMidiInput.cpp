@@ -90,7 +90,9 @@ void JackMidiInput::process(jack_nframes_t frames) {
             queuePieces(event.buffer, event.size, uint64_t(clock.hostTime(time)));
         }
         posted_.fetch_add(1, std::memory_order_release);
-        posted_.notify_one();
+        // A futex wake: it never waits and allocates nothing, but the
+        // standard library cannot say so to the compiler.
+        TONVARO_RT_TRUSTED(posted_.notify_one());
     }
     gate_.leave();
 }

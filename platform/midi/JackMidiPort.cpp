@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/audio/JackClock.h"
-#include "platform/midi/JackRealtimeCalls.h"
 #include "platform/ring/TryLockGuard.h"
 
 namespace tonvaro::midi {

@@ -17,4 +17,8 @@ TONVARO_RT int jack_get_cycle_times(const jack_client_t* client, jack_nframes_t*
                                     jack_time_t* currentMicroseconds, jack_time_t* nextMicroseconds,
                                     float* periodMicroseconds);
 TONVARO_RT jack_time_t jack_get_time(void);
+TONVARO_RT jack_nframes_t jack_last_frame_time(const jack_client_t* client);
+TONVARO_RT jack_time_t jack_frames_to_time(const jack_client_t* client, jack_nframes_t frames);
+TONVARO_RT uint32_t jack_midi_get_event_count(void* portBuffer);
+TONVARO_RT int jack_midi_event_get(jack_midi_event_t* event, void* portBuffer, uint32_t eventIndex);
 }
