@@ -168,6 +168,48 @@ TEST_F(PanelGestures, APickerCancelledLeavesTheMixerButtonWorking) {
     EXPECT_EQ(pages().screenPage(), 1);
 }
 
+// A mouse click on a row, press and release read in one pass of the
+// window's loop before a frame runs, lands as a held tap does: in WAVE's
+// sound list the top row drawn whole ("Open", below the title bar) opens
+// its folder, a row below the chosen one and the first item row are chosen.
+TEST_F(PanelGestures, AClickOnARowLandsLikeAHeldTap) {
+    tap(*buttonWithCode(kWave));
+    frames(60);  // the lists slide in and settle
+    TAVTable& folders = screen().folderTable();
+    // A row drawn whole inside the screen.
+    const auto drawnOnScreen = [&](const TAVCell& cell) {
+        const sg::Point p = screen().convertFromScene(WindowFingers::at(cell));
+        const sg::Rect shown = screen().clippingRegionInNodeCoordinates();
+        return !cell.isHidden() && p.y + cell.cellH() / 2 <= shown.maxY() && p.y - cell.cellH() / 2 >= shown.minY();
+    };
+    int top = -1;
+    for (int row = 0; row < folders.cellCount() && top < 0; ++row)
+        if (drawnOnScreen(*folders.cellAtIndex(row))) top = row;
+    ASSERT_GE(top, 0);
+    ASSERT_LT(top, folders.selectedIndex()) << "the chosen folder is the top row drawn";
+    EXPECT_EQ(folders.cellAtIndex(top)->string(), "Open");
+
+    fingers.click(*folders.cellAtIndex(top));
+    frames(1);
+    EXPECT_EQ(folders.selectedIndex(), top);
+    TAVTable& items = screen().itemTable();
+    ASSERT_GE(items.cellCount(), 1);
+    EXPECT_EQ(items.cellAtIndex(0)->string(), "Open Sample...");
+
+    frames(60);
+    const int below = folders.selectedIndex() + 1;
+    ASSERT_TRUE(drawnOnScreen(*folders.cellAtIndex(below)));
+    fingers.click(*folders.cellAtIndex(below));
+    frames(1);
+    EXPECT_EQ(folders.selectedIndex(), below);
+    frames(60);
+    ASSERT_TRUE(drawnOnScreen(*items.cellAtIndex(0)));
+    fingers.click(*items.cellAtIndex(0));
+    frames(1);
+    EXPECT_EQ(items.selectedIndex(), 0);
+    expectNothingHeld();
+}
+
 // SHIFT held by a second finger, WRITE or COPY opens its menu, the second
 // finger lifts while the menu shows, the menu is answered: SHIFT is up and
 // dark, and a second round does the same.

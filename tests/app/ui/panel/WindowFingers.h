@@ -55,6 +55,16 @@ public:
         up(p);
     }
     void tap(const sg::Node& node) { tap(at(node)); }
+    // A mouse click: press and release both queued before the window reads
+    // its events, so that one pass of its loop takes the two together.
+    void click(sg::Point p) {
+        SDL_Event press = buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p);
+        SDL_Event release = buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, p);
+        SDL_PushEvent(&press);
+        SDL_PushEvent(&release);
+        window_->pumpEvents();
+    }
+    void click(const sg::Node& node) { click(at(node)); }
     // The second finger, put down and lifted at a point.
     void secondDown(sg::Point p) { button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, p); }
     void secondUp(sg::Point p) { button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, p); }
@@ -62,13 +72,17 @@ public:
 private:
     int pixelX(sg::Point p) const { return int(std::lround(p.x)); }
     int pixelY(sg::Point p) const { return int(std::lround(director_.scene()->size().height - p.y)); }
-    void button(Uint32 type, Uint8 which, sg::Point p) {
+    SDL_Event buttonEvent(Uint32 type, Uint8 which, sg::Point p) const {
         SDL_Event event{};
         event.type = type;
         event.button.button = which;
         event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.button.x = pixelX(p);
         event.button.y = pixelY(p);
+        return event;
+    }
+    void button(Uint32 type, Uint8 which, sg::Point p) {
+        SDL_Event event = buttonEvent(type, which, p);
         push(event);
     }
     // Each event is read at once, as the window's loop reads what arrives.
