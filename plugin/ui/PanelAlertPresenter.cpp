@@ -40,24 +40,19 @@ PanelDocumentPicker* PanelAlertPresenter::picker() const {
 }
 
 bool PanelAlertPresenter::handleTouch(const sg::Touch& touch) {
-    const bool began = touch.phase() == sg::TouchPhase::Began;
-    if (began ? !isShowing() : !fingers_.contains(touch.id())) return false;
+    if (!fingers_.takes(touch, isShowing())) return false;
     const TAVTouch finger(touch);
     switch (touch.phase()) {
         case sg::TouchPhase::Began:
-            fingers_.insert(touch.id());
             if (!touchBegan(finger)) routeToPicker(touch);
             break;
         case sg::TouchPhase::Moved:
             if (!isShowingAlert()) routeToPicker(touch);
             break;
         case sg::TouchPhase::Ended:
-            fingers_.erase(touch.id());
             if (!touchEnded(finger)) routeToPicker(touch);
             break;
-        case sg::TouchPhase::Cancelled:
-            fingers_.erase(touch.id());
-            break;
+        case sg::TouchPhase::Cancelled: break;
     }
     return true;
 }

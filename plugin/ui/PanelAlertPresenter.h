@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/sg/Geometry.h"
+#include "platform/sg/LayerFingers.h"
 #include "plugin/ui/PanelDocumentPicker.h"
 
 namespace tonvaro {
@@ -63,7 +63,7 @@ private:
     sg::Node& layer_;
     sg::Size window_;
     std::weak_ptr<PanelDocumentPicker> picker_;
-    std::set<uint64_t> fingers_;
+    sg::LayerFingers fingers_;
 };
 
 }  // namespace tonvaro
