@@ -7,13 +7,13 @@
 #include "platform/files/DataFolders.h"
 #include "platform/sg/Node.h"
 #include "platform/time/HostTime.h"
+#include "platform/ui/TAVAlert.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/GameScene.h"
 #include "plugin/ui/PanelAlertPresenter.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/SceneView.h"
-#include "plugin/ui/TAVAlert.h"
 
 namespace tonvaro {
 namespace {

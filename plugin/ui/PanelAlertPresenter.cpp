@@ -2,32 +2,48 @@
 
 #include "platform/sg/Node.h"
 #include "platform/sg/Touch.h"
-#include "plugin/ui/PanelAlertView.h"
-#include "plugin/ui/TAVTouch.h"
+#include "platform/ui/views/PanelAlertView.h"
 
 namespace tonvaro {
+namespace {
 
-std::shared_ptr<PanelAlertView> PanelAlertPresenter::present(const std::shared_ptr<ui::AlertController>& alert) {
-    if (!alert) return nullptr;
-    auto view = std::make_shared<PanelAlertView>(alert, window_);
-    if (auto top = topAlert()) view->setZPosition(top->zPosition() + 1);
-    layer_.addChild(view);
-    return view;
+// The plug-in panel's greys, with the screen's blue for the buttons.
+const AlertStyle kPanelAlertStyle{.backdropAlpha = 0.5,
+                                  .box = sg::Color::rgb8(60, 64, 70),
+                                  .boxEdge = sg::Color::rgb8(104, 109, 117),
+                                  .boxRadius = 12,
+                                  .text = sg::Color::rgb8(236, 238, 240),
+                                  .buttonText = sg::Color::rgb8(120, 190, 255),
+                                  .destructive = sg::Color::rgb8(255, 105, 97),
+                                  .rule = sg::Color::rgb8(92, 96, 103),
+                                  .ruleWidth = 0.5,
+                                  .field = sg::Color::rgb8(22, 23, 26),
+                                  .fieldEdge = std::nullopt,
+                                  .fieldRadius = 5,
+                                  .boldFont = "Helvetica-Bold",
+                                  .regularFont = "Helvetica",
+                                  .titleSize = 15,
+                                  .messageSize = 12.5,
+                                  .fieldTextSize = 13,
+                                  .buttonSize = 14};
+
+}  // namespace
+
+PanelAlertPresenter::PanelAlertPresenter(sg::Node& layer, sg::Size window)
+    : AlertStack(kPanelAlertStyle, window), layer_(layer) {
+    setLayer(layer);
 }
 
-std::shared_ptr<PanelAlertView> PanelAlertPresenter::topAlert() const {
-    std::shared_ptr<PanelAlertView> top;
-    for (const auto& child : layer_.children())
-        if (auto view = std::dynamic_pointer_cast<PanelAlertView>(child))
-            if (!top || view->zPosition() >= top->zPosition()) top = view;
-    return top;
+// The layer's origin is the window's centre.
+std::shared_ptr<PanelAlertView> PanelAlertPresenter::present(const std::shared_ptr<ui::AlertController>& alert) {
+    return show(alert, {0, 0});
 }
 
 bool PanelAlertPresenter::presentPicker(PanelDocumentPicker::Options options, PanelDocumentPicker::PickHandler onPick,
                                         PanelDocumentPicker::CancelHandler onCancel) {
     if (picker()) return false;
     auto shown =
-        std::make_shared<PanelDocumentPicker>(std::move(options), window_, std::move(onPick), std::move(onCancel));
+        std::make_shared<PanelDocumentPicker>(std::move(options), window(), std::move(onPick), std::move(onCancel));
     layer_.addChild(shown);
     picker_ = shown;
     return true;
@@ -39,70 +55,25 @@ PanelDocumentPicker* PanelAlertPresenter::picker() const {
     return shown && shown->parent() ? shown.get() : nullptr;
 }
 
+// The newest alert takes the touch; the picker under it gets none.
 bool PanelAlertPresenter::handleTouch(const sg::Touch& touch) {
     if (!fingers_.takes(touch, isShowing())) return false;
-    const TAVTouch finger(touch);
-    switch (touch.phase()) {
-        case sg::TouchPhase::Began:
-            if (!touchBegan(finger)) routeToPicker(touch);
-            break;
-        case sg::TouchPhase::Moved:
-            if (!isShowingAlert()) routeToPicker(touch);
-            break;
-        case sg::TouchPhase::Ended:
-            if (!touchEnded(finger)) routeToPicker(touch);
-            break;
-        case sg::TouchPhase::Cancelled: break;
-    }
+    if (isShowingAlert())
+        routeToAlert(touch);
+    else
+        routeToPicker(touch);
     return true;
 }
 
 void PanelAlertPresenter::routeToPicker(const sg::Touch& touch) {
     PanelDocumentPicker* shown = picker();
     if (!shown) return;
-    const TAVTouch finger(touch);
     switch (touch.phase()) {
-        case sg::TouchPhase::Began: shown->touchBegan(finger); break;
-        case sg::TouchPhase::Moved: shown->touchMoved(finger); break;
-        case sg::TouchPhase::Ended: shown->touchEnded(finger); break;
+        case sg::TouchPhase::Began: shown->touchBegan(touch); break;
+        case sg::TouchPhase::Moved: shown->touchMoved(touch); break;
+        case sg::TouchPhase::Ended: shown->touchEnded(touch); break;
         case sg::TouchPhase::Cancelled: break;
     }
-}
-
-bool PanelAlertPresenter::touchBegan(const TAVTouch& touch) {
-    auto top = topAlert();
-    return top && top->touchBegan(touch);
-}
-
-bool PanelAlertPresenter::touchEnded(const TAVTouch& touch) {
-    auto top = topAlert();
-    if (!top) return false;
-    top->touchEnded(touch);
-    return true;
-}
-
-bool PanelAlertPresenter::insertText(const std::string& text) {
-    auto top = topAlert();
-    if (top) top->insertText(text);
-    return bool(top);
-}
-
-bool PanelAlertPresenter::deleteBackward() {
-    auto top = topAlert();
-    if (top) top->deleteBackward();
-    return bool(top);
-}
-
-bool PanelAlertPresenter::pressReturn() {
-    auto top = topAlert();
-    if (top) top->pressReturn();
-    return bool(top);
-}
-
-bool PanelAlertPresenter::pressEscape() {
-    auto top = topAlert();
-    if (top) top->pressEscape();
-    return bool(top);
 }
 
 }  // namespace tonvaro

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
 #include "platform/sg/Geometry.h"
 #include "platform/sg/LayerFingers.h"
-#include "plugin/ui/PanelDocumentPicker.h"
+#include "platform/ui/views/AlertStack.h"
+#include "platform/ui/views/PanelDocumentPicker.h"
 
 namespace tonvaro {
 
@@ -17,22 +16,17 @@ namespace sg {
 class Node;
 class Touch;
 }  // namespace sg
-class PanelAlertView;
-class TAVTouch;
 
 // Shows alerts inside the panel's window, newest on top (at most as many as
 // TAVAlert hands out), and one document picker under them; routes touches
 // and keys to the newest alert while any is open, else to the picker. Main
 // thread only.
-class PanelAlertPresenter {
+class PanelAlertPresenter : public AlertStack {
 public:
     // Alerts are placed on `layer`, centred, over a window of `window`.
-    PanelAlertPresenter(sg::Node& layer, sg::Size window) : layer_(layer), window_(window) {}
+    PanelAlertPresenter(sg::Node& layer, sg::Size window);
 
     std::shared_ptr<PanelAlertView> present(const std::shared_ptr<ui::AlertController>& alert);
-    // The newest open alert, or null.
-    std::shared_ptr<PanelAlertView> topAlert() const;
-    bool isShowingAlert() const { return topAlert() != nullptr; }
 
     // Shows the picker, centred; false while one is shown.
     bool presentPicker(PanelDocumentPicker::Options options, PanelDocumentPicker::PickHandler onPick,
@@ -48,20 +42,10 @@ public:
     // a tap on the alert.
     bool handleTouch(const sg::Touch& touch);
 
-    // Input while an alert shows; false when none does (the panel then
-    // handles it itself).
-    bool touchBegan(const TAVTouch& touch);
-    bool touchEnded(const TAVTouch& touch);
-    bool insertText(const std::string& text);
-    bool deleteBackward();
-    bool pressReturn();
-    bool pressEscape();
-
 private:
     void routeToPicker(const sg::Touch& touch);
 
     sg::Node& layer_;
-    sg::Size window_;
     std::weak_ptr<PanelDocumentPicker> picker_;
     sg::LayerFingers fingers_;
 };

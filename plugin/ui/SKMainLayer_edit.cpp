@@ -12,11 +12,11 @@
 #include "panel/EditCommands.h"
 #include "panel/PartClearing.h"
 #include "panel/PatternCommands.h"
+#include "platform/ui/TAVAlert.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/SKScreen.h"
-#include "plugin/ui/TAVAlert.h"
 
 namespace tonvaro {
 namespace {

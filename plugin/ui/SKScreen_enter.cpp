@@ -12,11 +12,11 @@
 #include "panel/StepEdits.h"
 #include "panel/ValueNames.h"
 #include "platform/sg/Actions.h"
+#include "platform/ui/TAVAlert.h"
 #include "plugin/ui/SKCell.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/SKTable.h"
 #include "plugin/ui/ScreenPanel.h"
-#include "plugin/ui/TAVAlert.h"
 #include "plugin/ui/TAVSprite.h"
 
 // ENTER: folders of the sample browser, value lists and the menu commands.

@@ -8,11 +8,11 @@
 #include "panel/SampleFiles.h"
 #include "panel/SelectionRows.h"
 #include "platform/sg/Actions.h"
+#include "platform/ui/TAVAlert.h"
 #include "plugin/ui/SKCell.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/SKTable.h"
 #include "plugin/ui/ScreenPanel.h"
-#include "plugin/ui/TAVAlert.h"
 #include "plugin/ui/TAVLabel.h"
 
 // Row actions: the swipe buttons, the pattern operations, the chain length,

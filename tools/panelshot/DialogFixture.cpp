@@ -8,9 +8,9 @@
 #include "platform/sg/SceneRenderer.h"
 #include "platform/sg/Shape.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/TAVAlert.h"
+#include "platform/ui/views/PanelDocumentPicker.h"
 #include "plugin/ui/PanelAlertPresenter.h"
-#include "plugin/ui/PanelDocumentPicker.h"
-#include "plugin/ui/TAVAlert.h"
 
 namespace tonvaro {
 namespace {

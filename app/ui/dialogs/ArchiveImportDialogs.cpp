@@ -6,6 +6,7 @@
 #include "app/AppEngine.h"
 #include "app/export/PatternImport.h"
 #include "app/ui/dialogs/ShowAlert.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/TAVPresetManager.h"
@@ -14,8 +15,6 @@
 namespace tonvaro {
 
 namespace {
-
-constexpr int32_t kSongPositionBase = 2048, kSongStride = 4096;
 
 void deleteInbox() { TAVFile::deleteDocumentSubfolder("Inbox"); }
 
@@ -196,7 +195,7 @@ void ArchiveImportDialogs::patternImportDone(int result) {
         case 2:
             if (!songMode() && hooks_.pressSongButton) hooks_.pressSongButton();
             engine_.patternNumber = -1;
-            openPattern(int32_t(Songs().size() - 1) * kSongStride + kSongPositionBase);
+            openPattern(patterncodes::songPositionCode(int32_t(Songs().size() - 1), 0));
             leaveMenus();
             showAlert(alerts_, "Import Successful!", "Song successfully imported.", {"OK"});
             break;

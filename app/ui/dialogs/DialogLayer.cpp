@@ -3,7 +3,6 @@
 #include "app/ui/dialogs/ExportProgressOverlay.h"
 #include "platform/sg/Node.h"
 #include "platform/sg/Touch.h"
-#include "plugin/ui/TAVTouch.h"
 
 namespace tonvaro {
 
@@ -54,16 +53,15 @@ bool DialogLayer::handleTouch(const sg::Touch& touch) {
         return true;
     }
     if (!shown) return true;  // the picker was answered meanwhile
-    const TAVTouch finger(touch);
     switch (touch.phase()) {
         case sg::TouchPhase::Began:
-            shown->touchBegan(finger);
+            shown->touchBegan(touch);
             break;
         case sg::TouchPhase::Moved:
-            shown->touchMoved(finger);
+            shown->touchMoved(touch);
             break;
         case sg::TouchPhase::Ended:
-            shown->touchEnded(finger);
+            shown->touchEnded(touch);
             break;
         case sg::TouchPhase::Cancelled:
             break;

@@ -5,7 +5,7 @@
 
 #include "platform/sg/Geometry.h"
 #include "platform/sg/LayerFingers.h"
-#include "plugin/ui/PanelDocumentPicker.h"
+#include "platform/ui/views/PanelDocumentPicker.h"
 
 namespace tonvaro {
 

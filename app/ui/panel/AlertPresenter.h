@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/ui/TAVAlert.h"
+#include "platform/ui/TAVAlert.h"
 
 namespace tonvaro {
 

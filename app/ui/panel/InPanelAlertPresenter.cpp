@@ -1,73 +1,55 @@
 #include "app/ui/panel/InPanelAlertPresenter.h"
 
-#include "app/ui/panel/AppAlertView.h"
-#include "platform/sg/Node.h"
 #include "platform/sg/Touch.h"
 
 namespace tonvaro {
+namespace {
+
+// The app panel's own greys, with the screen's blue for the buttons.
+const AlertStyle kAppAlertStyle{.backdropAlpha = 0.55,
+                                .box = sg::Color::rgb8(38, 40, 44),
+                                .boxEdge = sg::Color::rgb8(86, 90, 98),
+                                .boxRadius = 10,
+                                .text = sg::Color::rgb8(232, 234, 236),
+                                .buttonText = sg::Color::rgb8(110, 185, 255),
+                                .destructive = sg::Color::rgb8(255, 110, 100),
+                                .rule = sg::Color::rgb8(70, 73, 80),
+                                .ruleWidth = 1,
+                                .field = sg::Color::rgb8(16, 17, 19),
+                                .fieldEdge = sg::Color::rgb8(70, 73, 80),
+                                .fieldRadius = 4,
+                                .boldFont = "HelveticaNeue-Bold",
+                                .regularFont = "HelveticaNeue",
+                                .titleSize = 16,
+                                .messageSize = 13,
+                                .fieldTextSize = 14,
+                                .buttonSize = 15};
+
+}  // namespace
+
+InPanelAlertPresenter::InPanelAlertPresenter(sg::Size view) : AlertStack(kAppAlertStyle, view) {}
 
 void InPanelAlertPresenter::attach(sg::Node& layer) {
-    layer_ = &layer;
+    setLayer(layer);
     auto waiting = std::move(waiting_);
     waiting_.clear();
     for (auto& alert : waiting) present(std::move(alert));
 }
 
+// The scene's origin is the window's lower left corner.
 void InPanelAlertPresenter::present(std::shared_ptr<ui::AlertController> alert) {
     if (!alert) return;
-    if (!layer_) {
+    if (!hasLayer()) {
         waiting_.push_back(std::move(alert));
         return;
     }
-    auto view = std::make_shared<AppAlertView>(std::move(alert), view_);
-    view->setPosition({view_.width / 2, view_.height / 2});
-    if (auto top = topAlert()) view->setZPosition(top->zPosition() + 1);
-    layer_->addChild(view);
-}
-
-std::shared_ptr<AppAlertView> InPanelAlertPresenter::topAlert() const {
-    if (!layer_) return nullptr;
-    std::shared_ptr<AppAlertView> top;
-    for (const auto& child : layer_->children())
-        if (auto view = std::dynamic_pointer_cast<AppAlertView>(child))
-            if (!top || view->zPosition() >= top->zPosition()) top = view;
-    return top;
+    show(alert, {window().width / 2, window().height / 2});
 }
 
 bool InPanelAlertPresenter::handleTouch(const sg::Touch& touch) {
-    auto top = topAlert();
-    if (!fingers_.takes(touch, top != nullptr)) return false;
-    if (!top) return true;  // its alert was answered meanwhile
-    switch (touch.phase()) {
-        case sg::TouchPhase::Began: top->touchBegan(touch.locationInScene()); break;
-        case sg::TouchPhase::Ended: top->touchEnded(touch.locationInScene()); break;
-        default: break;
-    }
+    if (!fingers_.takes(touch, isShowingAlert())) return false;
+    routeToAlert(touch);
     return true;
-}
-
-bool InPanelAlertPresenter::insertText(const std::string& text) {
-    auto top = topAlert();
-    if (top) top->insertText(text);
-    return bool(top);
-}
-
-bool InPanelAlertPresenter::deleteBackward() {
-    auto top = topAlert();
-    if (top) top->deleteBackward();
-    return bool(top);
-}
-
-bool InPanelAlertPresenter::pressReturn() {
-    auto top = topAlert();
-    if (top) top->pressReturn();
-    return bool(top);
-}
-
-bool InPanelAlertPresenter::pressEscape() {
-    auto top = topAlert();
-    if (top) top->pressEscape();
-    return bool(top);
 }
 
 }  // namespace tonvaro

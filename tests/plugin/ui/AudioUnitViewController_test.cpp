@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "platform/sg/ManualClock.h"
+#include "platform/ui/TAVAlert.h"
+#include "platform/ui/views/PanelAlertView.h"
 #include "plugin/ui/AudioUnitViewController.h"
 #include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/GameScene.h"
@@ -11,8 +13,6 @@
 #include "plugin/ui/SceneView.h"
 #include "plugin/ui/TAVCache.h"
 #include "plugin/ui/PanelAlertPresenter.h"
-#include "plugin/ui/PanelAlertView.h"
-#include "plugin/ui/TAVAlert.h"
 #include "tests/plugin/ui/PanelWithHostFixture.h"
 #include "tests/plugin/unit/UnitFixture.h"
 

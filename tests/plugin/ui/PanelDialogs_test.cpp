@@ -7,11 +7,10 @@
 #include "platform/sg/Image.h"
 #include "platform/sg/Touch.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/TAVAlert.h"
+#include "platform/ui/views/PanelAlertView.h"
+#include "platform/ui/views/PanelDocumentPicker.h"
 #include "plugin/ui/PanelAlertPresenter.h"
-#include "plugin/ui/PanelAlertView.h"
-#include "plugin/ui/PanelDocumentPicker.h"
-#include "plugin/ui/TAVAlert.h"
-#include "plugin/ui/TAVTouch.h"
 #include "tests/support/TempDataRoot.h"
 #include "tools/panelshot/DialogFixture.h"
 #include "tests/support/PictureProbe.h"
@@ -28,10 +27,8 @@ void tapAt(const sg::Node& node, sg::Point inNode, PanelAlertPresenter& presente
     const sg::Node* top = &node;
     while (top->parent()) top = top->parent();
     const sg::Point inScene = node.convertPointTo(inNode, *top);
-    const TAVTouch down(sg::Touch(1, sg::TouchPhase::Began, inScene, inScene, 0));
-    const TAVTouch up(sg::Touch(1, sg::TouchPhase::Ended, inScene, inScene, 0.1));
-    ASSERT_TRUE(presenter.touchBegan(down));
-    presenter.touchEnded(up);
+    ASSERT_TRUE(presenter.handleTouch(sg::Touch(1, sg::TouchPhase::Began, inScene, inScene, 0)));
+    presenter.handleTouch(sg::Touch(1, sg::TouchPhase::Ended, inScene, inScene, 0.1));
 }
 
 sg::Point centre(const sg::Rect& r) { return {r.midX(), r.midY()}; }

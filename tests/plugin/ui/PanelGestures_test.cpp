@@ -4,7 +4,7 @@
 
 #include "engine/store/TAVPresetManager.h"
 #include "panel/ItemLists.h"
-#include "plugin/ui/PanelDocumentPicker.h"
+#include "platform/ui/views/PanelDocumentPicker.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKCell.h"
 #include "plugin/ui/SKKnob.h"

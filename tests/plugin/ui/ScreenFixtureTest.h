@@ -6,9 +6,9 @@
 
 #include "engine/core/QBDSP.h"
 #include "platform/files/Resources.h"
+#include "platform/ui/TAVAlert.h"
 #include "plugin/ui/DeviceScale.h"
 #include "plugin/ui/SKScreen.h"
-#include "plugin/ui/TAVAlert.h"
 #include "plugin/ui/ScreenPanel.h"
 #include "plugin/ui/TAVCache.h"
 #include "tests/support/TempDataRoot.h"

@@ -4,12 +4,12 @@
 #include <fstream>
 
 #include "app/ui/dialogs/ArchiveImportDialogs.h"
-#include "app/ui/panel/AppAlertView.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/TAVPresetManager.h"
 #include "platform/sg/Node.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/views/PanelAlertView.h"
 #include "tests/app/AppEngineFixture.h"
 
 // The dialogs around a received share archive: what they offer, what they

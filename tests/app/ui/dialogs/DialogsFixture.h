@@ -11,14 +11,14 @@
 #include "app/ui/dialogs/DialogLayer.h"
 #include "app/ui/dialogs/ExportDialogs.h"
 #include "app/ui/dialogs/ExportProgressOverlay.h"
-#include "app/ui/panel/AppAlertView.h"
+#include "platform/ui/TAVAlert.h"
 #include "app/ui/panel/AppController.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "platform/sg/Scene.h"
 #include "platform/sg/SceneRenderer.h"
 #include "platform/sg/Touch.h"
 #include "platform/ui/AlertController.h"
-#include "plugin/ui/TAVAlert.h"
+#include "platform/ui/views/PanelAlertView.h"
 #include "tests/app/engine/AppAudioFixture.h"
 #include "tests/support/PictureProbe.h"
 
@@ -46,7 +46,7 @@ protected:
     ExportDialogs& dialogs() { return app->dialogs().exports(); }
     DialogLayer& layer() { return app->dialogs().layer(); }
     InPanelAlertPresenter& alerts() { return *app->panelAlerts(); }
-    std::shared_ptr<AppAlertView> topAlert() { return alerts().topAlert(); }
+    std::shared_ptr<PanelAlertView> topAlert() { return alerts().topAlert(); }
 
     void frame() { scene->update(1.0 / 60); }
     void touch(sg::TouchPhase phase, sg::Point at) {

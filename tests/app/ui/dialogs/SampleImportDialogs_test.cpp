@@ -8,13 +8,13 @@
 #include "app/export/WavFile.h"
 #include "app/ui/dialogs/DialogLayer.h"
 #include "app/ui/dialogs/SampleImportDialogs.h"
-#include "app/ui/panel/AppAlertView.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "platform/audiofile/AudioFileWriter.h"
 #include "panel/ItemLists.h"
 #include "platform/files/DataFolders.h"
 #include "platform/sg/Node.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/views/PanelAlertView.h"
 #include "tests/app/engine/AppAudioFixture.h"
 
 // The wave browser's import rows: the in-window picker opened for each, and

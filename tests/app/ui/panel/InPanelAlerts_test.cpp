@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "app/ui/panel/AlertPresenter.h"
-#include "app/ui/panel/AppAlertView.h"
 #include "app/ui/panel/AppController.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "engine/store/TAVFile.h"
@@ -13,6 +12,7 @@
 #include "platform/sg/Touch.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/MainThreadQueue.h"
+#include "platform/ui/views/PanelAlertView.h"
 #include "tests/app/engine/AppAudioFixture.h"
 #include "tests/support/PictureProbe.h"
 
@@ -31,7 +31,7 @@ protected:
         scene->dispatchTouch(sg::Touch(++touchId, sg::TouchPhase::Began, inScene, inScene, 0));
         scene->dispatchTouch(sg::Touch(touchId, sg::TouchPhase::Ended, inScene, inScene, 0.1));
     }
-    sg::Point buttonInScene(AppAlertView& view, std::size_t index) {
+    sg::Point buttonInScene(PanelAlertView& view, std::size_t index) {
         const sg::Rect frame = view.buttonFrame(index);
         return view.convertToScene({frame.midX(), frame.midY()});
     }

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/panel/AppAlertView.h"
 #include "app/ui/panel/AppController.h"
 #include "app/ui/panel/InPanelAlertPresenter.h"
 #include "app/ui/panel/MainLayer.h"
@@ -22,6 +21,7 @@
 #include "engine/store/SongList.h"
 #include "platform/files/UserDefaults.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/views/PanelAlertView.h"
 #include "tests/app/engine/AppAudioFixture.h"
 #include "tests/app/ui/panel/WindowFingers.h"
 
@@ -85,7 +85,7 @@ protected:
         return find<RKKnob>(*app.panel(), [&](const RKKnob& k) { return k.parameter == parameter; });
     }
 
-    std::shared_ptr<AppAlertView> alert() { return app.panelAlerts()->topAlert(); }
+    std::shared_ptr<PanelAlertView> alert() { return app.panelAlerts()->topAlert(); }
     // Answers the open alert with a tap on its button of that title.
     void answer(const std::string& title) {
         auto view = alert();

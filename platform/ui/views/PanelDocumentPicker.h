@@ -14,8 +14,8 @@ namespace tonvaro {
 namespace sg {
 class ClipNode;
 class Label;
+class Touch;
 }  // namespace sg
-class TAVTouch;
 
 // A document picker drawn inside the panel's window: browse folders, pick
 // one or several files with given extensions, or one folder, or cancel.
@@ -58,9 +58,9 @@ public:
     void cancel();
 
     // Touches: rows and the bar's buttons; a vertical drag scrolls.
-    bool touchBegan(const TAVTouch& touch);
-    void touchMoved(const TAVTouch& touch);
-    void touchEnded(const TAVTouch& touch);
+    bool touchBegan(const sg::Touch& touch);
+    void touchMoved(const sg::Touch& touch);
+    void touchEnded(const sg::Touch& touch);
 
     // Layout, for taps and tests.
     static constexpr double kRowHeight = 30, kBarHeight = 40;

@@ -1,4 +1,4 @@
-#include "plugin/ui/TAVAlert.h"
+#include "platform/ui/TAVAlert.h"
 
 #include <gtest/gtest.h>
 

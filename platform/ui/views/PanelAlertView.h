@@ -2,11 +2,11 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "panel/AlertDialog.h"
 #include "platform/sg/Geometry.h"
 #include "platform/sg/Node.h"
+#include "platform/ui/views/AlertStyle.h"
 
 namespace tonvaro {
 
@@ -15,30 +15,30 @@ class AlertController;
 }
 namespace sg {
 class Label;
-class Shape;
-}  // namespace sg
-class TAVTouch;
+}
 
-// An alert drawn inside the panel's window, so it works in any plug-in host:
-// a dimmed backdrop over the whole window, a box with the title, the
-// message, at most one text field and the buttons in the alert's order (two
-// side by side, more one under the other). Keys reach the text field
-// through insertText, deleteBackward and the return and escape keys. The
-// view removes itself from its parent once the alert is answered.
-// Main thread only.
+// An alert drawn inside a front panel's window, so it works in any plug-in
+// host and in the app alike: a dimmed backdrop over the whole window, a box
+// with the title, the message, at most one text field and the buttons in the
+// alert's order (two side by side when their titles fit, more one under the
+// other, lowered to keep the box inside the window). Its centre is its
+// origin. Keys reach the text field through insertText, deleteBackward and
+// the return and escape keys. The view removes itself from its parent once
+// the alert is answered. Main thread only.
 class PanelAlertView : public sg::Node {
 public:
-    PanelAlertView(std::shared_ptr<ui::AlertController> alert, sg::Size window);
+    PanelAlertView(std::shared_ptr<ui::AlertController> alert, sg::Size window, const AlertStyle& style);
 
     const std::shared_ptr<ui::AlertController>& alert() const { return dialog_->alert(); }
+    AlertDialog& dialog() { return *dialog_; }
     // The frame of button `index` in this view's space (for taps and tests).
     sg::Rect buttonFrame(std::size_t index) const;
     std::size_t buttonCount() const { return dialog_->layout().buttons.size(); }
 
-    // Touches: a button is pressed when the finger lifts on it. Every touch
-    // is taken while the alert shows.
-    bool touchBegan(const TAVTouch& touch);
-    void touchEnded(const TAVTouch& touch);
+    // Touches, in scene coordinates: a button is pressed when the finger
+    // lifts on the button it went down on.
+    void touchBegan(sg::Point inScene);
+    void touchEnded(sg::Point inScene);
 
     // Keyboard input for the text field.
     void insertText(const std::string& text);
@@ -54,10 +54,13 @@ public:
 
 private:
     void build(sg::Size window, const std::shared_ptr<ui::AlertController>& alert);
+    void addField();
+    void addButton(std::size_t index, const std::string& title);
     void refreshField();
     // Leaves the panel once the alert is answered.
     void closeIf(bool answered);
 
+    AlertStyle style_;
     std::unique_ptr<AlertDialog> dialog_;
     std::shared_ptr<sg::Label> fieldLabel_;
 };

@@ -1,4 +1,4 @@
-#include "plugin/ui/PanelDocumentPicker.h"
+#include "platform/ui/views/PanelDocumentPicker.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include "platform/sg/ClipNode.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Shape.h"
-#include "plugin/ui/TAVTouch.h"
+#include "platform/sg/Touch.h"
 
 namespace fs = std::filesystem;
 
@@ -204,15 +204,15 @@ void PanelDocumentPicker::finish() {
     removeFromParent();
 }
 
-bool PanelDocumentPicker::touchBegan(const TAVTouch& touch) {
-    touchStart_ = touch.locationInNode(*this);
+bool PanelDocumentPicker::touchBegan(const sg::Touch& touch) {
+    touchStart_ = touch.locationIn(*this);
     scrollStart_ = scroll_;
     dragging_ = false;
     return true;
 }
 
-void PanelDocumentPicker::touchMoved(const TAVTouch& touch) {
-    const sg::Point p = touch.locationInNode(*this);
+void PanelDocumentPicker::touchMoved(const sg::Touch& touch) {
+    const sg::Point p = touch.locationIn(*this);
     if (!dragging_ && std::abs(p.y - touchStart_.y) < 8) return;
     dragging_ = true;
     const bool canGoUp = folder_.has_parent_path() && folder_.parent_path() != folder_;
@@ -221,9 +221,9 @@ void PanelDocumentPicker::touchMoved(const TAVTouch& touch) {
     redraw();
 }
 
-void PanelDocumentPicker::touchEnded(const TAVTouch& touch) {
+void PanelDocumentPicker::touchEnded(const sg::Touch& touch) {
     if (dragging_) return;
-    const sg::Point p = touch.locationInNode(*this);
+    const sg::Point p = touch.locationIn(*this);
     if (cancelFrame_.contains(p)) return cancel();
     if (chooseFrame_.contains(p)) return choose();
     if (!listFrame_.contains(p)) return;
