@@ -30,7 +30,7 @@ const AlertStyle kPanelAlertStyle{.backdropAlpha = 0.5,
 }  // namespace
 
 PanelAlertPresenter::PanelAlertPresenter(sg::Node& layer, sg::Size window)
-    : AlertStack(kPanelAlertStyle, window), layer_(layer) {
+    : AlertStack(kPanelAlertStyle, window) {
     setLayer(layer);
 }
 
@@ -44,7 +44,7 @@ bool PanelAlertPresenter::presentPicker(PanelDocumentPicker::Options options, Pa
     if (picker()) return false;
     auto shown =
         std::make_shared<PanelDocumentPicker>(std::move(options), window(), std::move(onPick), std::move(onCancel));
-    layer_.addChild(shown);
+    layer()->addChild(shown);
     picker_ = shown;
     return true;
 }

@@ -45,7 +45,6 @@ public:
 private:
     void routeToPicker(const sg::Touch& touch);
 
-    sg::Node& layer_;
     std::weak_ptr<PanelDocumentPicker> picker_;
     sg::LayerFingers fingers_;
 };

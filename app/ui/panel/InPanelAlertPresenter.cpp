@@ -39,7 +39,7 @@ void InPanelAlertPresenter::attach(sg::Node& layer) {
 // The scene's origin is the window's lower left corner.
 void InPanelAlertPresenter::present(std::shared_ptr<ui::AlertController> alert) {
     if (!alert) return;
-    if (!hasLayer()) {
+    if (!layer()) {
         waiting_.push_back(std::move(alert));
         return;
     }

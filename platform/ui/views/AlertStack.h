@@ -38,7 +38,8 @@ public:
 
 protected:
     void setLayer(sg::Node& layer) { layer_ = &layer; }
-    bool hasLayer() const { return layer_ != nullptr; }
+    // The node the alerts are placed on; null until one is set.
+    sg::Node* layer() const { return layer_; }
     sg::Size window() const { return window_; }
     // Shows an alert centred on `centre` of the layer, above the open ones;
     // null without an alert or a layer.
