@@ -1,5 +1,6 @@
 #include "tools/panelshot/DialogFixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -51,9 +52,12 @@ DialogFixture::~DialogFixture() {
 }
 
 void DialogFixture::makePickerFolder() {
-    base_ = std::filesystem::temp_directory_path() / ("tonvaro-picker-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base_);
-    folder_ = base_ / "Samples";
+    // The picker shows the folder above the one it lists: a unique scratch
+    // folder holds one of a fixed name, so every run draws the same picture.
+    std::string scratch = (std::filesystem::temp_directory_path() / "tonvaro-picker-XXXXXX").string();
+    if (!::mkdtemp(scratch.data())) return;
+    base_ = scratch;
+    folder_ = base_ / "tonvaro-picker" / "Samples";
     for (const char* sub : {"Breaks", "One Shots", "Vocals"}) std::filesystem::create_directories(folder_ / sub);
     for (const char* file : {"Kick 808.wav", "Snare Tight.aif", "Hat Open.flac", "Clap.WAV", "readme.txt",
                              "Perc Loop 120.wav", ".hidden.wav"})
