@@ -38,7 +38,7 @@ void SKControl::setBlink(bool blink) {
 
 QBDSP* SKControl::engine() const {
     auto panel = mainlayer();
-    return panel ? panel->qbdsp() : nullptr;
+    return panel ? panel->engine() : nullptr;
 }
 
 void SKControl::becomeLearnTarget() {
