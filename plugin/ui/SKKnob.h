@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "panel/controls/KnobGesture.h"
 #include "platform/sg/Color.h"
 #include "plugin/ui/SKValueControl.h"
 
@@ -23,8 +24,8 @@ class TAVSprite;
 class SKKnob : public SKValueControl {
 public:
     // Drag sensitivity, in positions per point; with SHIFT held.
-    static constexpr float kDragFactor = 0.018f;
-    static constexpr float kFineDragFactor = 0.001f;
+    static constexpr float kDragFactor = knob::kDragFactor;
+    static constexpr float kFineDragFactor = knob::kFineDragFactor;
     // Ring frames "V0.png" .. "V169.png"; the endless ring "V200.png".
     static constexpr int kRingFrames = 170;
 
@@ -101,10 +102,6 @@ private:
     void drawRing();
     float nextPosition(sg::Point p, float offset);
     void reportEndlessSteps(int32_t steps);
-    // Whether the address is a slice field the knob edits in the slice editor.
-    bool editsSlice(QBParam address) const;
-    void writeSlice(QBParam address);
-    float resetSlice(QBParam address);
     void showResetValue(float value);
 
     std::shared_ptr<TAVSprite> pad_, circular_, knob_, arrow_, shadow_;

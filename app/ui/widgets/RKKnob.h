@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ui/widgets/RKValueControl.h"
+#include "panel/controls/KnobGesture.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/RadialProgress.h"
@@ -22,8 +23,8 @@ namespace tonvaro {
 class RKKnob : public RKValueControl {
 public:
     static constexpr float kTravelDegrees = 300;
-    static constexpr float kDragFactor = 0.018f, kFineDragFactor = 0.001f;
-    static constexpr float kHitRadius = 23.5f;
+    static constexpr float kDragFactor = knob::kDragFactor, kFineDragFactor = knob::kFineDragFactor;
+    static constexpr float kHitRadius = knob::kHitRadius;
 
     explicit RKKnob(std::shared_ptr<const sg::Clock> clock = defaultClock());
 
@@ -83,9 +84,6 @@ private:
     void drawRing();
     float nextPosition(float offset);
     void reportEndlessSteps(int32_t steps);
-    bool editsSlice(QBParam code) const;
-    void writeSlice(QBParam code);
-    float resetSlice(QBParam code);
     void showResetValue(float value);
     void showParameterIfPart();
 
