@@ -2,11 +2,12 @@
 
 #include <atomic>
 
+#include "engine/core/PartParameterNumbers.h"
+
 namespace tonvaro::knob {
 
 namespace {
 
-constexpr int32_t kSliceStart = 2, kSliceLength = 3, kSlicePitch = 4;
 constexpr int kSlices = 16;
 
 // A relaxed atomic store into a field the render thread reads.
@@ -17,12 +18,20 @@ void storeShared(uint32_t& field, uint32_t value) {
 
 }  // namespace
 
+float dragFactor(bool shiftHeld, bool endless, int32_t parameter) {
+    return shiftHeld && (!endless || parameter == kPartPitch) ? kFineDragFactor : kDragFactor;
+}
+
+float sentValue(int32_t parameter, float plain, bool shiftHeld) {
+    return parameter == kPartPitch && !shiftHeld ? std::round(plain) : plain;
+}
+
 std::optional<int> editedSlice(const WidgetHost& host, QBParam address) {
     if (!host.engine() || !host.sliceEditor() || address >= kPatternParamBase) return std::nullopt;
     const int slice = host.curSlice();
     const int number = partParamNumber(address);
     if (slice < 0 || slice >= kSlices) return std::nullopt;
-    if (number != kSliceStart && number != kSliceLength && number != kSlicePitch) return std::nullopt;
+    if (number != kSliceStartKnob && number != kSliceLengthKnob && number != kSlicePitchKnob) return std::nullopt;
     return slice;
 }
 
@@ -30,8 +39,8 @@ std::optional<int> editedSlice(const WidgetHost& host, QBParam address) {
 void writeSlice(QBDSP& e, int index, QBParam address, float position, float plain) {
     one_slice& slice = e.partRecord(e.curPart).slices[index];
     switch (partParamNumber(address)) {
-        case kSliceStart: storeShared(slice.start, position); break;
-        case kSliceLength: storeShared(slice.len, position); break;
+        case kSliceStartKnob: storeShared(slice.start, position); break;
+        case kSliceLengthKnob: storeShared(slice.len, position); break;
         default: storeShared(slice.pitch, plain); break;
     }
     storeShared(slice.modified, 1);
@@ -44,8 +53,8 @@ float resetSlice(QBDSP& e, int index, QBParam address) {
     storeShared(slice.len, 1);
     storeShared(slice.pitch, 0);
     switch (partParamNumber(address)) {
-        case kSliceStart: return slice.start;
-        case kSliceLength: return slice.len;
+        case kSliceStartKnob: return slice.start;
+        case kSliceLengthKnob: return slice.len;
         default: return slice.pitch;
     }
 }

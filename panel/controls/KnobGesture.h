@@ -19,16 +19,12 @@ namespace tonvaro::knob {
 // Drag sensitivity, in positions per point; with SHIFT held.
 inline constexpr float kDragFactor = 0.018f, kFineDragFactor = 0.001f;
 inline constexpr float kHitRadius = 23.5f;
-// The part parameter whose knob moves in semitones.
-inline constexpr int32_t kPitchNumber = 4;
 
 // A touch lands on the knob within its radius at `size`.
 inline bool hits(ScreenPoint p, float size) { return std::hypot(p.x, p.y) <= kHitRadius * size; }
 
 // SHIFT gives fine steps, except on an endless knob other than pitch.
-inline float dragFactor(bool shiftHeld, bool endless, int32_t parameter) {
-    return shiftHeld && (!endless || parameter == kPitchNumber) ? kFineDragFactor : kDragFactor;
-}
+float dragFactor(bool shiftHeld, bool endless, int32_t parameter);
 
 // The next position of a speed-sensitive drag from `position`, for the drag
 // offset times its factor: slow movements give fine changes, fast ones
@@ -41,9 +37,7 @@ inline float speedSensitivePosition(float position, float scaledOffset, float& s
 }
 
 // Pitch moves in semitones; SHIFT held at the anchor tunes finely.
-inline float sentValue(int32_t parameter, float plain, bool shiftHeld) {
-    return parameter == kPitchNumber && !shiftHeld ? std::round(plain) : plain;
-}
+float sentValue(int32_t parameter, float plain, bool shiftHeld);
 
 // The slice (0..15) of the current part the knob at `address` edits instead
 // of its parameter: its start, length or pitch in the slice editor.

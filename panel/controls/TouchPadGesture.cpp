@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/PatternParameterAddresses.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBARP.h"
 #include "engine/store/UndoMan.h"
@@ -17,11 +19,8 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
 // What a finger on the pad holds in effect mode, for the host's Touch automation.
 constexpr std::array<QBParam, 3> kMfxHeld{kMfxX, kMfxY, kMfxOn};
-constexpr int32_t kPlayingAndRecording = 5;
-constexpr int32_t kRecordingBit = 4;
 constexpr int kRecBlinkMask = 3, kRecBlinkMode = 1;
 constexpr int32_t kNoteOffVelocity = 100;
 constexpr int32_t kFromPanel = 0;  // note source
@@ -97,7 +96,7 @@ void TouchPadGesture::beginMasterEffect(WidgetHost& host, QBDSP& e, ScreenPoint 
     host.safeSetParameter(kMfxX, float(xy.x));
     host.safeSetParameter(kMfxY, float(xy.y));
     host.safeSetParameter(kMfxOn, 1);
-    if (e.playMode == kPlayingAndRecording && e.recordingAutomation == 0 && !recording_)
+    if (e.playMode == kRecordingWhilePlaying && e.recordingAutomation == 0 && !recording_)
         startRecording(host, e, xy);
     if (!recording_) bypassEffectAutomation(e, true);
 }
@@ -231,7 +230,7 @@ void TouchPadGesture::stopRecording(WidgetHost& host, QBDSP& e) {
     e.stopRecordingAllParameters();
     recording_ = false;
     host.stopRecButtonBlinking();
-    if (e.playMode & kRecordingBit) host.setRecButtonValue(3);
+    if (e.playMode & kRecording) host.setRecButtonValue(3);
     e.recordingAutomation = 0;
 }
 
