@@ -83,15 +83,11 @@ void SKKnob::drawRing() {
     showFrame(*circular_, ringFrame_, "V" + std::to_string(frame) + ".png");
 }
 
-float SKKnob::plainValue() const {
-    const float shaped = shapeFunction ? shapeFunction(normValue_) : normValue_;
-    return min + shaped * (max - min);
-}
+float SKKnob::plainValue() const { return plainAtPosition(); }
 
 void SKKnob::setPlainValue(float value) {
-    if (drag || max == min) return;
-    const float x = (value - min) / (max - min);
-    setNormValue(inverseShapeFunction ? inverseShapeFunction(x) : x);
+    if (drag) return;
+    if (const std::optional<float> position = positionFor(value)) setNormValue(*position);
 }
 
 // --- Look ---
@@ -212,7 +208,7 @@ bool SKKnob::touchMoved(const TAVTouch& touch) {
     noteDragDistance(offset);
     float next = nextPosition(p, offset);
     if (endless_) {
-        reportEndlessSteps(int32_t(std::floor(normValue_ * endlessSpeed)) - curEndlessValue);
+        reportEndlessSteps(endlessStepsPending());
     } else {
         next = std::clamp(next, 0.0f, 1.0f);
     }
@@ -235,12 +231,6 @@ float SKKnob::nextPosition(sg::Point p, float offset) {
         }
         default: return startvalue + offset * factor;
     }
-}
-
-void SKKnob::reportEndlessSteps(int32_t steps) {
-    if (steps == 0) return;
-    if (handler) handler(steps);
-    curEndlessValue += steps;
 }
 
 void SKKnob::touchEnded(const TAVTouch& touch) {

@@ -70,15 +70,10 @@ void RKKnob::drawRing() {
     progress_->setPercentage(std::fabs(p));
 }
 
-float RKKnob::plainValue() const {
-    const float shaped = shapeFunction ? shapeFunction(normValue_) : normValue_;
-    return min + shaped * (max - min);
-}
+float RKKnob::plainValue() const { return plainAtPosition(); }
 
 void RKKnob::setPlainValue(float value) {
-    if (max == min) return;
-    const float x = (value - min) / (max - min);
-    setNormValue(inverseShapeFunction ? inverseShapeFunction(x) : x);
+    if (const std::optional<float> position = positionFor(value)) setNormValue(*position);
 }
 
 // --- Look ---
@@ -216,7 +211,7 @@ bool RKKnob::touchMoved(const sg::Touch& touch) {
     noteDragDistance(offset);
     float next = nextPosition(offset);
     if (endless_)
-        reportEndlessSteps(int32_t(std::floor(normValue_ * endlessSpeed)) - curEndlessValue);
+        reportEndlessSteps(endlessStepsPending());
     else
         next = std::clamp(next, 0.0f, 1.0f);
     setNormValue(next);
@@ -228,12 +223,6 @@ bool RKKnob::touchMoved(const sg::Touch& touch) {
 float RKKnob::nextPosition(float offset) {
     const float factor = knob::dragFactor(currentShiftHeld, endless_, parameter);
     return knob::speedSensitivePosition(normValue_, offset * factor, dynamicSpeed, dynamicPrevValue);
-}
-
-void RKKnob::reportEndlessSteps(int32_t steps) {
-    if (steps == 0) return;
-    if (handler) handler(steps);
-    curEndlessValue += steps;
 }
 
 void RKKnob::touchEnded(const sg::Touch& touch) {
