@@ -141,7 +141,7 @@ void SKBar::setMainlayer(const std::shared_ptr<WidgetPanel>& panel) {
 
 QBDSP* SKBar::engine() const {
     auto panel = mainlayer();
-    return panel ? panel->qbdsp() : nullptr;
+    return panel ? panel->engine() : nullptr;
 }
 
 SKBar::Mode SKBar::mode() const {

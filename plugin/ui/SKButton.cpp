@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/QBDSP.h"
-#include "engine/store/UndoMan.h"
 #include "panel/controls/BlinkPhase.h"
+#include "panel/controls/ButtonPress.h"
 #include "panel/controls/ControlFontStyle.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/TAVLabel.h"
@@ -27,14 +26,6 @@ constexpr double kCaptionZ = 10;
 constexpr sg::Point kPressedCaption{0, -0.5};
 constexpr double kCaptionShare = 0.6;    // of the face's width, at most
 constexpr double kDisabledOpacity = 0.4;
-constexpr double kSwipeSideSlack = 20;   // points left or right of the face's centre
-constexpr double kSwipeReach = 70;       // points above or below it
-
-// "MFX Hold": its undo step also covers the master effect's on state and X/Y.
-constexpr QBParam kMfxHold = 1026;
-constexpr std::array<QBParam, 4> kMfxHoldGroup{1026, 1027, 1028, 1029};
-// A part's mute (parameter 27 of any part) changes without an undo step.
-constexpr QBParam kPartBitsCleared = 0xC3F, kPartMute = 27;
 
 const sg::Color kCaptionGrey{225 / 255.0, 225 / 255.0, 225 / 255.0, 1};
 const sg::Color kBackingGrey{20 / 255.0, 20 / 255.0, 20 / 255.0, 1};
@@ -171,10 +162,10 @@ bool SKButton::refusesTouch() const {
 bool SKButton::ownsTouch(const TAVTouch& touch) const { return touched_ && touch.hash() == touchhash_; }
 
 bool SKButton::hits(sg::Point p) const {
-    const sg::Point centre = face_->position();
     const sg::Size size = face_->contentSize();
-    return std::fabs(p.x - centre.x) <= size.width * face_->xScale() * touchZone.x * 0.5 &&
-           std::fabs(p.y - centre.y) <= size.height * face_->yScale() * touchZone.y * 0.5;
+    const button::Face face{screenPoint(face_->position()), size.width * face_->xScale(), size.height * face_->yScale(),
+                            touchZone.x, touchZone.y};
+    return button::hits(face, screenPoint(p));
 }
 
 bool SKButton::touchBegan(const TAVTouch& touch) {
@@ -182,7 +173,7 @@ bool SKButton::touchBegan(const TAVTouch& touch) {
     touchhash_ = touch.hash();
     touched_ = true;
     auto panel = mainlayer();
-    if (panel && panel->midiLearnControl() && midiLearnCode != 0) {
+    if (panel && button::armsLearn(panel->midiLearnControl() != nullptr, midiLearnCode)) {
         becomeLearnTarget();
         panel->setTurnLearnOff(false);
         return true;
@@ -193,13 +184,9 @@ bool SKButton::touchBegan(const TAVTouch& touch) {
 
 bool SKButton::touchMoved(const TAVTouch& touch) {
     if (!ownsTouch(touch)) return false;
-    if (swipeHandler) {
-        const sg::Point p = touch.locationInNode(*this);
-        const sg::Point centre = face_->position();
-        if (std::fabs(p.x - centre.x) <= kSwipeSideSlack && std::fabs(p.y - centre.y) > kSwipeReach) {
-            Handler swipe = swipeHandler;  // the handler may replace itself
-            swipe(*this);
-        }
+    if (swipeHandler && button::swipes(screenPoint(face_->position()), touch.panelTouch(*this).point)) {
+        Handler swipe = swipeHandler;  // the handler may replace itself
+        swipe(*this);
     }
     return true;
 }
@@ -216,7 +203,7 @@ void SKButton::performTouch() {
     pressed_ = true;
     label_->setPosition(kPressedCaption);
     if (parameter != 0) {
-        setValue(value_ ^ 1);
+        setValue(button::pressedValue(value_));
         transmitValue();
         if (auto panel = mainlayer()) panel->showParameter(resolvedAddress());
     }
@@ -245,13 +232,7 @@ void SKButton::transmitValue() {
     const QBParam address = resolvedAddress();
     auto panel = mainlayer();
     if (address == 0 || !panel) return;
-    if (QBDSP* e = engine(); e && e->undoMan) {
-        if (address == kMfxHold)
-            e->undoMan->addUndoForParameters(kMfxHoldGroup);
-        else if ((address & kPartBitsCleared) != kPartMute)
-            e->undoMan->addUndoForParameter(address);
-    }
-    panel->safeSetParameter(address, float(value_));
+    button::sendValue(*panel, address, value_);
 }
 
 std::vector<sg::Node*> SKButton::blinkingParts() const { return {face_.get(), label_.get()}; }

@@ -212,7 +212,7 @@ void SKChannel::update() {
 
 QBDSP* SKChannel::engine() const {
     auto panel = mainlayer();
-    return panel ? panel->qbdsp() : nullptr;
+    return panel ? panel->engine() : nullptr;
 }
 
 void SKChannel::soloButtonHandler(SKButton& button) {

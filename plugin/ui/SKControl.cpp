@@ -2,7 +2,6 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
-#include "panel/controls/PartAddress.h"
 #include "platform/sg/SteadyClock.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/WidgetPanel.h"
@@ -16,17 +15,14 @@ std::shared_ptr<const sg::Clock> SKControl::defaultClock() {
     return clock;
 }
 
-QBParam SKControl::resolvedAddress() const {
-    const QBDSP* e = engine();
-    return controlAddress(parameter, parameterLocked, e ? int32_t(e->curPart) : 0);
-}
+QBParam SKControl::resolvedAddress() const { return boundAddress(engine()); }
 
 const one_parameter* SKControl::definition() const {
     return parameter == 0 ? nullptr : parameterByNumber(QBParam(parameter));
 }
 
 void SKControl::setBlink(bool blink) {
-    blink_ = blink;
+    setBlinkState(blink);
     for (sg::Node* part : blinkingParts()) {
         part->removeAllActions();
         if (blink)
@@ -38,7 +34,7 @@ void SKControl::setBlink(bool blink) {
 
 QBDSP* SKControl::engine() const {
     auto panel = mainlayer();
-    return panel ? panel->qbdsp() : nullptr;
+    return panel ? panel->engine() : nullptr;
 }
 
 void SKControl::becomeLearnTarget() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/QBParam.h"
+#include "panel/controls/ControlBinding.h"
 #include "platform/sg/Clock.h"
 #include "platform/sg/Node.h"
 
@@ -14,11 +15,11 @@ class QBDSP;
 class WidgetPanel;
 struct one_parameter;
 
-// The base of the panel's controls: the parameter binding and its
-// part-relative resolution, the MIDI-learn code, skin, font style and the
-// learn blink, and the weak link to the panel through which the control
-// reaches the engine. Main thread only.
-class SKControl : public sg::Node {
+// The base of the panel's controls: the binding, skin and font style they
+// share with the app's controls (ControlBinding), the learn blink, and the
+// weak link to the panel through which the control reaches the engine. Main
+// thread only.
+class SKControl : public sg::Node, public ControlBinding {
 public:
     // Blink period of the armed MIDI-learn target, in seconds.
     static constexpr float kLearnBlinkPeriod = 0.4f;
@@ -28,22 +29,12 @@ public:
     // The process-wide monotonic clock controls use unless given another.
     static std::shared_ptr<const sg::Clock> defaultClock();
 
-    int32_t parameter = 0;           // bound number; 0 = unbound
-    bool parameterLocked = false;    // the bound number is used unchanged
-    int32_t midiLearnCode = 0;       // reported as learn target; 0 = report `parameter`
-
     // The address the control acts on: a part parameter (below 64) of the
     // current part unless locked, any other number unchanged; 0 unbound.
     QBParam resolvedAddress() const;
     // The table row of the bound number itself, or null.
     const one_parameter* definition() const;
 
-    int32_t skin() const { return skin_; }
-    virtual void setSkin(int32_t skin) { skin_ = skin; }
-    int32_t fontStyle() const { return fontStyle_; }
-    virtual void setFontStyle(int32_t style) { fontStyle_ = style; }
-
-    bool blink() const { return blink_; }
     // The armed MIDI-learn target blinks its parts for ever; off shows them again.
     void setBlink(bool blink);
 
@@ -62,9 +53,6 @@ protected:
 private:
     std::weak_ptr<WidgetPanel> mainlayer_;
     std::shared_ptr<const sg::Clock> clock_;
-    int32_t skin_ = 0;
-    int32_t fontStyle_ = 0;
-    bool blink_ = false;
 };
 
 }  // namespace tonvaro

@@ -8,6 +8,7 @@
 #include "platform/sg/BlendMode.h"
 #include "panel/controls/ControlFontStyle.h"
 #include "panel/controls/EndlessEncoder.h"
+#include "panel/controls/KnobGesture.h"
 #include "panel/controls/KnobReset.h"
 #include "plugin/ui/ScaleMark.h"
 #include "plugin/ui/TAVDrawing.h"
@@ -24,11 +25,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr float kTravelDegrees = 300;
 constexpr float kRingScale = 169.99f;
 constexpr double kRingTurnAroundMin = 2.6529005;  // 152 degrees counterclockwise
-constexpr float kHitRadius = 23.5f;
 constexpr float kMarkRadius = 24;
-constexpr int32_t kPitchNumber = 4;
-constexpr int32_t kSliceStart = 2, kSliceLength = 3, kSlicePitch = 4;
-constexpr int kSlices = 16;
 const sg::Color kPlateGrey{60 / 255.0, 60 / 255.0, 60 / 255.0, 1};
 constexpr sg::Point kCentre{0.5, 0.5};
 
@@ -86,15 +83,11 @@ void SKKnob::drawRing() {
     showFrame(*circular_, ringFrame_, "V" + std::to_string(frame) + ".png");
 }
 
-float SKKnob::plainValue() const {
-    const float shaped = shapeFunction ? shapeFunction(normValue_) : normValue_;
-    return min + shaped * (max - min);
-}
+float SKKnob::plainValue() const { return plainAtPosition(); }
 
 void SKKnob::setPlainValue(float value) {
-    if (drag || max == min) return;
-    const float x = (value - min) / (max - min);
-    setNormValue(inverseShapeFunction ? inverseShapeFunction(x) : x);
+    if (drag) return;
+    if (const std::optional<float> position = positionFor(value)) setNormValue(*position);
 }
 
 // --- Look ---
@@ -190,7 +183,7 @@ bool SKKnob::touchBegan(const TAVTouch& touch) {
     const sg::Node* up = parent();
     if (up && up->parent() && up->parent()->isHidden()) return false;
     const sg::Point p = touch.locationInNode(*this);
-    if (std::hypot(p.x, p.y) > kHitRadius * size_) return false;
+    if (!knob::hits(screenPoint(p), size_)) return false;
     dynamicSpeed = 0;
     dynamicPrevValue = 0;
     beginGesture(touch, p, normValue_, kKnobGesture);
@@ -215,7 +208,7 @@ bool SKKnob::touchMoved(const TAVTouch& touch) {
     noteDragDistance(offset);
     float next = nextPosition(p, offset);
     if (endless_) {
-        reportEndlessSteps(int32_t(std::floor(normValue_ * endlessSpeed)) - curEndlessValue);
+        reportEndlessSteps(endlessStepsPending());
     } else {
         next = std::clamp(next, 0.0f, 1.0f);
     }
@@ -227,16 +220,9 @@ bool SKKnob::touchMoved(const TAVTouch& touch) {
 }
 
 float SKKnob::nextPosition(sg::Point p, float offset) {
-    const bool keepsCoarseStep = endless_ && parameter != kPitchNumber;
-    const float factor = currentShiftHeld && !keepsCoarseStep ? kFineDragFactor : kDragFactor;
+    const float factor = knob::dragFactor(currentShiftHeld, endless_, parameter);
     switch (gRotatingMode) {
-        case 0: {
-            const float d = offset * factor;
-            dynamicSpeed = (dynamicSpeed + (d - dynamicPrevValue)) * 0.5f;
-            dynamicPrevValue = d;
-            const float step = std::pow(std::fabs(dynamicSpeed), 1.3f) * 1.5f;
-            return normValue_ + (dynamicSpeed < 0 ? -step : step);
-        }
+        case 0: return knob::speedSensitivePosition(normValue_, offset * factor, dynamicSpeed, dynamicPrevValue);
         case 1: {
             // 0 straight below the centre, growing clockwise through left and top.
             double theta = std::atan2(-p.x, -p.y) / std::numbers::pi;
@@ -245,12 +231,6 @@ float SKKnob::nextPosition(sg::Point p, float offset) {
         }
         default: return startvalue + offset * factor;
     }
-}
-
-void SKKnob::reportEndlessSteps(int32_t steps) {
-    if (steps == 0) return;
-    if (handler) handler(steps);
-    curEndlessValue += steps;
 }
 
 void SKKnob::touchEnded(const TAVTouch& touch) {
@@ -264,34 +244,13 @@ void SKKnob::releaseTouch() {
 
 // --- Sending ---
 
-bool SKKnob::editsSlice(QBParam address) const {
-    auto panel = mainlayer();
-    if (!panel || !engine() || !panel->sliceEditor() || address >= kPatternParamBase) return false;
-    const int curSlice = panel->curSlice();
-    const int32_t number = partParamNumber(address);
-    return curSlice >= 0 && curSlice < kSlices &&
-           (number == kSliceStart || number == kSliceLength || number == kSlicePitch);
-}
-
-void SKKnob::writeSlice(QBParam address) {
-    QBDSP& e = *engine();
-    one_slice& slice = e.partRecord(e.curPart).slices[mainlayer()->curSlice()];
-    switch (partParamNumber(address)) {
-        case kSliceStart: slice.start = normValue_; break;
-        case kSliceLength: slice.len = normValue_; break;
-        default: slice.pitch = plainValue(); break;
-    }
-    slice.modified = 1;
-}
-
 void SKKnob::transmitValue() {
     if (parameter == 0) return;
     const QBParam address = resolvedAddress();
-    if (editsSlice(address)) return writeSlice(address);
-    float value = plainValue();
-    // Pitch moves in semitones; SHIFT held at the anchor tunes finely.
-    if (parameter == kPitchNumber && !currentShiftHeld) value = std::round(value);
-    sendPlainValue(value);
+    auto panel = mainlayer();
+    if (const std::optional<int> slice = panel ? knob::editedSlice(*panel, address) : std::nullopt)
+        return knob::writeSlice(*engine(), *slice, address, normValue_, plainValue());
+    sendPlainValue(knob::sentValue(parameter, plainValue(), currentShiftHeld));
 }
 
 // --- Quick taps ---
@@ -303,24 +262,8 @@ void SKKnob::resetToDefault() {
         resetingValue = plainValue();
         return;
     }
-    const QBParam address = resolvedAddress();
-    resetingValue = e->getParameter(address);
-    showResetValue(editsSlice(address) ? resetSlice(address) : panel->safeSetDefaultParameterValue(address));
-    if (address < kPatternParamBase) panel->showParameter(address);
-}
-
-float SKKnob::resetSlice(QBParam address) {
-    QBDSP& e = *engine();
-    auto panel = mainlayer();
-    const int index = panel->curSlice();
-    one_slice& slice = e.partRecord(e.curPart).slices[index];
-    slice = one_slice{float(index) / kSlices, 1, 0, 0};
-    panel->showCurrentSlice();
-    switch (partParamNumber(address)) {
-        case kSliceStart: return slice.start;
-        case kSliceLength: return slice.len;
-        default: return slice.pitch;
-    }
+    knob::resetToDefault(*panel, *e, resolvedAddress(), resetingValue,
+                         [this](float value, bool) { showResetValue(value); });
 }
 
 void SKKnob::showResetValue(float value) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "panel/controls/KnobGesture.h"
+#include "panel/controls/KnobValue.h"
 #include "platform/sg/Color.h"
 #include "plugin/ui/SKValueControl.h"
 
@@ -20,11 +22,11 @@ class TAVSprite;
 // curve; and reports changes as parameter changes. In endless mode it has no
 // end stops and reports turns as step counts to its handler. In the slice
 // editor its start, length and pitch knobs edit the current slice directly.
-class SKKnob : public SKValueControl {
+class SKKnob : public SKValueControl, public KnobValue {
 public:
     // Drag sensitivity, in positions per point; with SHIFT held.
-    static constexpr float kDragFactor = 0.018f;
-    static constexpr float kFineDragFactor = 0.001f;
+    static constexpr float kDragFactor = knob::kDragFactor;
+    static constexpr float kFineDragFactor = knob::kFineDragFactor;
     // Ring frames "V0.png" .. "V169.png"; the endless ring "V200.png".
     static constexpr int kRingFrames = 170;
 
@@ -34,29 +36,16 @@ public:
     static int32_t rotatingMode();
     static void setRotatingMode(int32_t mode);
 
-    float min = 0, max = 1;
-    int32_t type = 0;  // 0 continuous, 1 integer
-    float endlessSpeed = 5;
-    int32_t curEndlessValue = 0;
-    int32_t previousMidiEndlessValue = 0;
-    double lastMidiInTime = 0;
-    float dynamicSpeed = 0, dynamicPrevValue = 0;
-    std::function<void(int32_t)> handler;
-    std::function<float(float)> shapeFunction, inverseShapeFunction;
-
-    float normValue() const { return normValue_; }
     void setNormValue(float value);
     float plainValue() const override;
     // Ignored while the knob is dragged, so engine refreshes do not fight the finger.
     void setPlainValue(float value);
 
-    float size() const { return size_; }
     void setSize(float size);
     const std::string& text() const { return text_; }
     void setText(std::string text);
     sg::Color selfcolor() const { return selfcolor_; }
     void setColor(const sg::Color& color);
-    bool endless() const { return endless_; }
     void setEndless(bool endless);
     void setSkin(int32_t skin) override;
     void setFontStyle(int32_t style) override;
@@ -100,11 +89,6 @@ private:
     void showFrame(TAVSprite& sprite, std::string& shown, std::string name);
     void drawRing();
     float nextPosition(sg::Point p, float offset);
-    void reportEndlessSteps(int32_t steps);
-    // Whether the address is a slice field the knob edits in the slice editor.
-    bool editsSlice(QBParam address) const;
-    void writeSlice(QBParam address);
-    float resetSlice(QBParam address);
     void showResetValue(float value);
 
     std::shared_ptr<TAVSprite> pad_, circular_, knob_, arrow_, shadow_;
@@ -112,9 +96,6 @@ private:
     std::string padFrame_, ringFrame_, knobFrame_, arrowFrame_;
     std::string text_;
     sg::Color selfcolor_ = sg::Color::white();
-    float normValue_ = 0;
-    float size_ = 0.8f;
-    bool endless_ = false;
 };
 
 }  // namespace tonvaro

@@ -86,6 +86,8 @@ public:
     void saveSettings(plist::Dictionary& unitSettings) override;
 
     QBDSP* qbdsp() const override { return qbdsp_; }
+    // WidgetHost: the same engine.
+    QBDSP* engine() const override { return qbdsp_; }
     void setQbdsp(QBDSP* dsp) { qbdsp_ = dsp; }
     std::vector<std::shared_ptr<SKButton>>& buttons() override { return buttons_; }
     void setButtons(std::vector<std::shared_ptr<SKButton>> buttons) { buttons_ = std::move(buttons); }
@@ -265,7 +267,7 @@ public:
     const std::shared_ptr<SKScreen>& skScreen() const { return screen_; }
     std::shared_ptr<SKPad> pad(int index) const override;
     bool anyPadPressed() const override;
-    int keyNoteForPad(int index, bool layout) const override;
+    int noteForPad(int index) const override;
     sg::Color editLinesColor() const override;
     const std::shared_ptr<TAVNode>& pageLayer(int index) const { return pagelayer_[size_t(index)]; }
 

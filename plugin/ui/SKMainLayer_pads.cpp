@@ -137,7 +137,9 @@ bool SKMainLayer::buttonHeld(PadButton button) const {
 bool SKMainLayer::touchPadTouched() const { return touchPad_ && touchPad_->touched(); }
 bool SKMainLayer::arpeggioLatched() const { return touchPad_ && touchPad_->arpLatch(); }
 
-void SKMainLayer::showMessage(const std::string& text) { screen_->showMessage(text); }
+void SKMainLayer::showMessage(const std::string& text) {
+    if (screen_) screen_->showMessage(text);
+}
 void SKMainLayer::setStepCursor(int step) { screen_->setStepCursor(step); }
 void SKMainLayer::hideStepEditor() { screen_->hideEditor(); }
 void SKMainLayer::hideAutomation() { screen_->hideAutomation(); }

@@ -50,7 +50,7 @@ void SKMainLayer::showCurrentSlice() {
     if (sampleEditor_) screen_->toptitle().setText("Sample View");
 }
 
-int SKMainLayer::keyNoteForPad(int index, bool) const { return tonvaro::keyNoteForPad(*qbdsp_, index); }
+int SKMainLayer::noteForPad(int index) const { return tonvaro::keyNoteForPad(*qbdsp_, index); }
 
 sg::Color SKMainLayer::editLinesColor() const { return editLines_ ? editLines_->color() : sg::Color::white(); }
 

@@ -17,7 +17,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxX = 1028, kMfxY = 1029;
 constexpr double kFrameScale = 1.14, kFrameSquash = 0.89;
 constexpr double kSpeakerScale = 1.08, kSpeakerOpacity = 0.83;
 constexpr double kKickSwell = 0.09, kKickMaxScale = 1.21, kKickDecay = 0.55;
@@ -82,12 +81,12 @@ void SKTouchPad::showCrosshair(bool shown) {
     horiz_->setVisible(shown);
 }
 
-void SKTouchPad::placeCrosshair(sg::Point p) {
+void SKTouchPad::placeCrosshair(ScreenPoint p) {
     vert_->setPosition({p.x, 0});
     horiz_->setPosition({0, p.y});
 }
 
-sg::Point SKTouchPad::crosshairPosition() const { return {vert_->position().x, horiz_->position().y}; }
+ScreenPoint SKTouchPad::crosshairPosition() const { return {vert_->position().x, horiz_->position().y}; }
 
 void SKTouchPad::update() {
     QBDSP* e = engine();
@@ -98,18 +97,7 @@ void SKTouchPad::update() {
         black().removeAllActions();
         glow(effectOn);
     }
-    const int m = mode();
-    const bool arpeggiating = (m & kMasterEffect) == 0 && (m & kArpeggiator) != 0;
-    if (!touched_) {
-        if (m & kMasterEffect)
-            showEffectPosition(effectOn);
-        else if (!(arpeggiating && arpLatch_))
-            showCrosshair(false);
-    }
-    if (arpLatch_ && arpeggiating) {
-        showCrosshair(true);
-        if (!touched_) placeCrosshair(latchXY_);
-    }
+    gesture_.showFrame(*mainlayer(), *e, effectOn);
 }
 
 void SKTouchPad::glow(bool on) {
@@ -126,17 +114,6 @@ void SKTouchPad::glow(bool on) {
     } else {
         background.run(tintTo(sg::Color::black(), kGlowOff));
     }
-}
-
-// Without a finger the MFX crosshair shows where the effect plays: held or
-// automated positions.
-void SKTouchPad::showEffectPosition(bool on) {
-    showCrosshair(on);
-    if (!on) return;
-    QBDSP* e = engine();
-    const double x = std::clamp((e->getParameter(kMfxX) - 0.5) * kWidth, -kWidth / 2, kWidth / 2);
-    const double y = std::clamp((e->getParameter(kMfxY) - 0.5) * kHeight, -kHeight / 2, kHeight / 2);
-    placeCrosshair({x, y});
 }
 
 void SKTouchPad::blowSpeaker(float level) {

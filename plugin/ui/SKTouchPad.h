@@ -3,16 +3,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "panel/controls/TouchPadGesture.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Geometry.h"
 #include "platform/sg/Node.h"
+#include "plugin/ui/TAVTouch.h"
 
 namespace tonvaro {
 
 class QBDSP;
 class QBARP;
 class TAVSprite;
-class TAVTouch;
 class WidgetPanel;
 namespace sg {
 class Sprite;
@@ -25,12 +26,14 @@ class Sprite;
 // SCALE plays notes of the current part on a scale keyboard across X, ARPEG
 // runs the arpeggiator on the held pads (X its step length, Y its gate), and
 // ARPEG with SCALE arpeggiates the one scale note X selects. SHIFT or a
-// second finger latches the arpeggio past the lift. Main thread only.
-class SKTouchPad : public sg::Node {
+// second finger latches the arpeggio past the lift (TouchPadGesture decides;
+// the pad draws). Main thread only.
+class SKTouchPad : public sg::Node, private TouchPadSurface {
 public:
     static constexpr double kWidth = 158, kHeight = 71;
     // tpadmode bits.
-    static constexpr int kArpeggiator = 1, kScale = 2, kMasterEffect = 4;
+    static constexpr int kArpeggiator = TouchPadGesture::kArpeggiator, kScale = TouchPadGesture::kScale,
+                         kMasterEffect = TouchPadGesture::kMasterEffect;
 
     SKTouchPad();
 
@@ -61,13 +64,13 @@ public:
     std::shared_ptr<WidgetPanel> mainlayer() const { return mainlayer_.lock(); }
     void setMainlayer(const std::shared_ptr<WidgetPanel>& panel) { mainlayer_ = panel; }
 
-    bool touched() const { return touched_; }
-    bool arpLatch() const { return arpLatch_; }
-    bool recording() const { return recording_; }
+    bool touched() const { return gesture_.touched(); }
+    bool arpLatch() const { return gesture_.arpLatch(); }
+    bool recording() const { return gesture_.recording(); }
     int32_t mfxIsOn() const { return mfxIsOn_; }
-    int32_t playingNote() const { return playingNote_; }
-    int32_t playingPart() const { return playingPart_; }
-    sg::Point latchXY() const { return latchXY_; }
+    int32_t playingNote() const { return gesture_.playingNote(); }
+    int32_t playingPart() const { return gesture_.playingPart(); }
+    sg::Point latchXY() const { return sgPoint(gesture_.latchXY()); }
 
     // The parts, for inspection.
     sg::Sprite& black() const;
@@ -80,44 +83,22 @@ private:
     // Node tree and display (SKTouchPad.cpp).
     void buildBackground();
     void buildCrosshair();
-    void showCrosshair(bool shown);
-    // Vertical line to (p.x, 0), horizontal line to (0, p.y).
-    void placeCrosshair(sg::Point p);
-    sg::Point crosshairPosition() const;
     void glow(bool on);
-    void showEffectPosition(bool on);
     sg::Color skinColor() const;
 
-    // Touches and modes (SKTouchPad_touch.cpp).
-    // The panel's mode now; a gesture keeps the mode it began in.
-    int mode() const;
+    // TouchPadSurface
+    void showCrosshair(bool shown) override;
+    void placeCrosshair(ScreenPoint p) override;
+    ScreenPoint crosshairPosition() const override;
+    // The arpeggiator takes its notes from the held pads as they are (SKTouchPad_touch.cpp).
+    void holdPadNotes(QBDSP& e, QBARP& arp, int32_t part) override;
+
     QBDSP* engine() const;
-    QBARP* arpeggiator() const;
-    void beginMasterEffect(sg::Point xy);
-    void startRecording(sg::Point xy);
-    void bypassEffectAutomation(bool on);
-    void beginScale(sg::Point xy);
-    void playScaleNote(double x, double y);
-    int32_t velocityFor(double y) const;
-    void setLatch(bool latch);
-    void beginArpeggio(sg::Point xy);
-    void holdPadNotes();
-    void beginScaleArpeggio(sg::Point xy);
-    void moveInMode(sg::Point xy);
-    void endInMode();
-    void stopRecording();
 
     std::shared_ptr<TAVSprite> background_, dynamic_, logo_, vert_, horiz_;
     std::weak_ptr<WidgetPanel> mainlayer_;
-    uint64_t touchhash_ = 0;
-    bool touched_ = false;
-    int touchMode_ = 0;
-    bool arpLatch_ = false;
-    bool recording_ = false;
+    TouchPadGesture gesture_{*this, {kWidth, kHeight, true}};
     int32_t mfxIsOn_ = 0;
-    int32_t playingNote_ = -1;
-    int32_t playingPart_ = -1;
-    sg::Point latchXY_;
     int32_t skin_ = 0;
 };
 

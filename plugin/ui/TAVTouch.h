@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "panel/PanelTouch.h"
 #include "platform/sg/Geometry.h"
 #include "platform/sg/Node.h"
 #include "platform/sg/Touch.h"
@@ -21,6 +22,12 @@ public:
     // The location in the node's space; for a TAVNode, in its inner content
     // layer, where its children are placed.
     sg::Point locationInNode(const sg::Node& node) const;
+    // The finger as the shared control logic takes it: its identity and its
+    // location in the node's space.
+    PanelTouch panelTouch(const sg::Node& node) const {
+        const sg::Point p = locationInNode(node);
+        return {hash_, {p.x, p.y}};
+    }
     // The location in the scene the touch belongs to, which fills its window
     // (points, origin at the lower left).
     sg::Point locationInWindow() const { return touch_.locationInScene(); }
@@ -34,5 +41,9 @@ private:
     sg::Touch touch_;
     uint64_t hash_;
 };
+
+// Points between the scene graph and the shared control logic.
+inline sg::Point sgPoint(ScreenPoint p) { return {p.x, p.y}; }
+inline ScreenPoint screenPoint(sg::Point p) { return {p.x, p.y}; }
 
 }  // namespace tonvaro

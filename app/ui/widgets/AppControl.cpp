@@ -3,7 +3,6 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "engine/core/QBDSP.h"
-#include "panel/controls/PartAddress.h"
 #include "platform/sg/SteadyClock.h"
 
 namespace tonvaro {
@@ -18,13 +17,10 @@ std::shared_ptr<const sg::Clock> AppControl::defaultClock() {
     return clock;
 }
 
-QBParam AppControl::effectiveCode() const {
-    const QBDSP* e = engine();
-    return controlAddress(parameter, parameterLocked, e ? int32_t(e->curPart) : 0);
-}
+QBParam AppControl::effectiveCode() const { return boundAddress(engine()); }
 
 void AppControl::setBlink(bool blink) {
-    blink_ = blink;
+    setBlinkState(blink);
     for (sg::Node* part : blinkingParts()) {
         part->removeAllActions();
         if (blink)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/QBParam.h"
+#include "panel/controls/ControlBinding.h"
 #include "platform/sg/Clock.h"
 #include "platform/sg/Node.h"
 
@@ -14,29 +15,20 @@ class AppWidgetPanel;
 class QBDSP;
 
 // What the app's value-bound controls (knob, fader, button) carry alike: the
-// parameter binding and its effective code, the MIDI-learn code, skin, font
-// style and the learn blink, the clock and the weak link to the panel. Main
-// thread only.
-class AppControl : public sg::Node {
+// binding, skin and font style they share with the plug-in's controls
+// (ControlBinding), the learn blink, the clock and the weak link to the
+// panel. Main thread only.
+class AppControl : public sg::Node, public ControlBinding {
 public:
     static constexpr double kBlinkPeriod = 0.4;
 
     explicit AppControl(std::shared_ptr<const sg::Clock> clock = defaultClock());
     static std::shared_ptr<const sg::Clock> defaultClock();
 
-    int32_t parameter = 0;         // 0 = unbound
-    bool parameterLocked = false;  // the code is used unchanged
-    int32_t midiLearnCode = 0;     // 0 = none
-
     // The code the control writes now: a part parameter of the current part
     // unless locked, any other code unchanged.
     QBParam effectiveCode() const;
 
-    int32_t skin() const { return skin_; }
-    virtual void setSkin(int32_t skin) { skin_ = skin; }
-    int32_t fontStyle() const { return fontStyle_; }
-    virtual void setFontStyle(int32_t style) { fontStyle_ = style; }
-    bool blink() const { return blink_; }
     void setBlink(bool blink);
 
     std::shared_ptr<AppWidgetPanel> mainlayer() const { return panel_.lock(); }
@@ -53,9 +45,6 @@ protected:
 private:
     std::weak_ptr<AppWidgetPanel> panel_;
     std::shared_ptr<const sg::Clock> clock_;
-    int32_t skin_ = 0;
-    int32_t fontStyle_ = 0;
-    bool blink_ = false;
 };
 
 }  // namespace tonvaro

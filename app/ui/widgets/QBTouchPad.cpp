@@ -1,23 +1,17 @@
 #include "app/ui/widgets/QBTouchPad.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "app/ui/widgets/AppDrawing.h"
-#include "app/ui/widgets/AppWidgetPanel.h"
-#include "app/ui/widgets/RKButton.h"
+#include "app/ui/widgets/AppTouch.h"
 #include "app/ui/widgets/RKPad.h"
+#include "app/ui/widgets/AppWidgetPanel.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBARP.h"
 #include "engine/render/QBMFX.h"
-#include "engine/store/SongList.h"
-#include "engine/store/UndoMan.h"
 #include "panel/controls/ArpeggioDivider.h"
 #include "panel/controls/PadArpeggioNotes.h"
-#include "panel/controls/RecordingUndo.h"
-#include "panel/controls/TouchPadKeyboard.h"
-#include "panel/controls/TouchPadVelocity.h"
 #include "platform/sg/Actions.h"
 #include "platform/sg/BlendMode.h"
 
@@ -25,11 +19,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
-constexpr int32_t kPlayingAndRecording = 5;
-constexpr int32_t kRecordingBit = 4;
-constexpr int32_t kNoteOffVelocity = 100;
-constexpr int32_t kFromPanel = 0;
 constexpr double kSpeakerReach = 0.09, kSpeakerMax = 1.21, kSpeakerReturn = 0.55;
 constexpr sg::Point kCentre{0.5, 0.5};
 
@@ -38,7 +27,10 @@ int32_t midiNote(int32_t note) { return std::clamp(note, 0, 127); }
 }  // namespace
 
 QBTouchPad::QBTouchPad(WidgetDevice device)
-    : tablet_(device.tablet), height_(device.tablet ? 80 : 71), restScale_(device.tablet ? 1.14 : 1.08) {
+    : tablet_(device.tablet),
+      height_(device.tablet ? 80 : 71),
+      restScale_(device.tablet ? 1.14 : 1.08),
+      gesture_(*this, {width_, height_, false}) {
     const bool tablet = tablet_;
     using namespace sg::actions;
     setChildOrigin(sg::ChildOrigin::ContentCorner);
@@ -69,34 +61,15 @@ QBTouchPad::QBTouchPad(WidgetDevice device)
     addChild(horiz_);
 }
 
-sg::Point QBTouchPad::convertToXY(sg::Point p) const {
-    return {std::clamp(p.x / width_ + 0.5, 0.0, 1.0), std::clamp(p.y / height_ + 0.5, 0.0, 1.0)};
-}
+sg::Point QBTouchPad::convertToXY(sg::Point p) const { return app::sgPoint(gesture_.convertToXY(app::screenPoint(p))); }
 
 float QBTouchPad::dividerForX(double x) { return arpeggioDividerForX(x); }
+
+sg::Point QBTouchPad::latchXY() const { return app::sgPoint(gesture_.latchXY()); }
 
 QBDSP* QBTouchPad::engine() const {
     auto panel = mainlayer();
     return panel ? panel->engine() : nullptr;
-}
-
-QBARP* QBTouchPad::arpeggiator() const {
-    QBDSP* e = engine();
-    return e ? e->Arpeggiator : nullptr;
-}
-
-// The master effect's bit is tested first; the others by the two low bits.
-int QBTouchPad::mode() const {
-    auto panel = mainlayer();
-    if (!panel) return 0;
-    const int bits = panel->tpadmode();
-    return (bits & kMasterEffect) ? kMasterEffect : (bits & 3);
-}
-
-bool QBTouchPad::inside(sg::Point p) const { return std::fabs(p.x) <= width_ / 2 && std::fabs(p.y) <= height_ / 2; }
-
-sg::Point QBTouchPad::clampToPad(sg::Point p) const {
-    return {std::clamp(p.x, -width_ / 2, width_ / 2), std::clamp(p.y, -height_ / 2, height_ / 2)};
 }
 
 void QBTouchPad::showCrosshair(bool shown) {
@@ -104,217 +77,44 @@ void QBTouchPad::showCrosshair(bool shown) {
     horiz_->setHidden(!shown);
 }
 
-void QBTouchPad::placeCrosshair(sg::Point p) {
+void QBTouchPad::placeCrosshair(ScreenPoint p) {
     vert_->setPosition({p.x, 0});
     horiz_->setPosition({0, p.y});
 }
 
-// --- Touch start ---
+ScreenPoint QBTouchPad::crosshairPosition() const { return {vert_->position().x, horiz_->position().y}; }
+
+// --- Touches ---
 
 bool QBTouchPad::touchBegan(const sg::Touch& touch) {
     auto panel = mainlayer();
-    const sg::Point p = touch.locationIn(*this);
-    if (!inside(p)) return false;
-    const int m = mode();
-    bool shift = panel && panel->shiftHeld();
-    const bool firstFinger = !touched_;
-    if (firstFinger) {
-        touched_ = true;
-        touchhash_ = touch.id();
-        touchMode_ = m;
-    } else if (m & kArpeggiator) {
-        shift = true;  // a second finger latches the arpeggio
-    } else {
-        return false;
-    }
-    showCrosshair(true);
-    const sg::Point at = clampToPad(p);
-    const sg::Point xy = convertToXY(at);
-    if (firstFinger) placeCrosshair(at);
-    if (!engine()) return true;
-    if (m == kMasterEffect) {
-        beginMasterEffect(xy);
-    } else if ((m & 3) == kScale) {
-        beginScale(xy);
-    } else if (m & kArpeggiator) {
-        setLatch(shift);
-        if (!firstFinger) return true;
-        if ((m & 3) == kArpeggiator)
-            beginArpeggio(xy);
-        else
-            beginScaleArpeggio(xy);
-    }
-    return true;
+    return gesture_.touchBegan(panel.get(), app::panelTouch(touch, *this));
 }
-
-void QBTouchPad::beginMasterEffect(sg::Point xy) {
-    auto panel = mainlayer();
-    QBDSP& e = *engine();
-    if (!recording_ && e.getParameter(kMfxHold) != 0) {
-        const std::array<QBParam, 4> held{kMfxHold, kMfxOn, kMfxX, kMfxY};
-        e.undoMan->addUndoForParameters(held);
-    }
-    e.safeSetParameter(kMfxX, float(xy.x));
-    e.safeSetParameter(kMfxY, float(xy.y));
-    e.safeSetParameter(kMfxOn, 1);
-    if (e.playMode == kPlayingAndRecording && e.recordingAutomation == 0 && !recording_) {
-        addUndoBeforeRecording(e, *panel, UndoMan::kPatternAutomationPart);
-        e.beginRecordingParameter(kMfxX, float(xy.x));
-        e.beginRecordingParameter(kMfxY, float(xy.y));
-        e.beginRecordingParameter(kMfxOn, 1);
-        e.recordingAutomation = 1;
-        if (auto rec = panel->recButton()) {
-            rec->setBlinkMask(3);
-            rec->setBlinkMode(1);
-        }
-        recording_ = true;
-        return;
-    }
-    if (!recording_) bypassEffectAutomation(true);
-}
-
-void QBTouchPad::bypassEffectAutomation(bool on) {
-    QBDSP& e = *engine();
-    for (QBParam code : {kMfxX, kMfxY, kMfxOn}) e.bypassAutomationParameter(code, on);
-}
-
-int32_t QBTouchPad::scaleNote(double x) const { return midiNote(noteForTouchPosition(*engine(), x)); }
-
-void QBTouchPad::beginScale(sg::Point xy) {
-    if (arpLatch_) {
-        if (QBARP* arp = arpeggiator()) arp->stop();
-        arpLatch_ = false;
-    }
-    if (playingPart_ >= 0) releaseNote();
-    playScaleNote(xy);
-}
-
-void QBTouchPad::playScaleNote(sg::Point xy) {
-    QBDSP& e = *engine();
-    playingPart_ = e.curPart;
-    playingNote_ = scaleNote(xy.x);
-    e.safeMidiNoteOn(playingNote_, touchPadVelocity(e, playingPart_, xy.y), 0, false, playingPart_, kFromPanel);
-}
-
-void QBTouchPad::setLatch(bool latch) {
-    arpLatch_ = latch;
-    if (!latch) return;
-    if (auto panel = mainlayer()) panel->showMessage("Arpeggiator Latch");
-}
-
-void QBTouchPad::beginArpeggio(sg::Point xy) {
-    QBARP& arp = *arpeggiator();
-    playingPart_ = engine()->curPart;
-    arp.setPart(playingPart_);
-    arp.setGateScale(float(xy.y));
-    arp.setDivider(dividerForX(xy.x));
-    holdPadNotes();
-    arp.play();
-}
-
-// The held pads give the arpeggio its notes, as the pad mode plays them,
-// clamped to the MIDI range and without a chord's unused entries.
-void QBTouchPad::holdPadNotes() {
-    auto panel = mainlayer();
-    const PadArpeggioNotes notes{[&panel](int pad) { return midiNote(panel->noteForPad(pad)); },
-                                 [](int32_t note) { return midiNote(note); }, true};
-    holdPadNotesForArpeggio(*panel, *engine(), *arpeggiator(), playingPart_, notes);
-}
-
-void QBTouchPad::beginScaleArpeggio(sg::Point xy) {
-    QBARP& arp = *arpeggiator();
-    playingPart_ = engine()->curPart;
-    arp.setPart(playingPart_);
-    arp.setGateScale(float(xy.y));
-    arp.setDivider(1);
-    playingNote_ = scaleNote(xy.x);
-    arp.replaceWithOneNoteAndCommit(playingNote_);
-    arp.play();
-}
-
-// --- Touch move and end ---
 
 bool QBTouchPad::touchMoved(const sg::Touch& touch) {
-    if (!touched_ || touch.id() != touchhash_) return false;
-    const sg::Point at = clampToPad(touch.locationIn(*this));
-    placeCrosshair(at);
-    const sg::Point xy = convertToXY(at);
-    QBDSP* e = engine();
-    if (!e) return true;
-    const int m = touchMode_;
-    if (m == kMasterEffect) {
-        e->safeSetParameter(kMfxX, float(xy.x));
-        e->safeSetParameter(kMfxY, float(xy.y));
-        if (recording_) {
-            e->registerParameterValue(kMfxX, float(xy.x));
-            e->registerParameterValue(kMfxY, float(xy.y));
-        }
-    } else if ((m & 3) == (kArpeggiator | kScale)) {
-        e->Arpeggiator->setGateScale(float(xy.y));
-        playingNote_ = scaleNote(xy.x);
-        e->Arpeggiator->replaceWithOneNoteAndCommit(playingNote_);
-    } else if ((m & 3) == kScale) {
-        if (scaleNote(xy.x) == playingNote_) return true;
-        releaseNote();
-        playScaleNote(xy);
-    } else if ((m & 3) == kArpeggiator) {
-        e->Arpeggiator->setGateScale(float(xy.y));
-        e->Arpeggiator->setDivider(dividerForX(xy.x));
-    }
-    return true;
+    auto panel = mainlayer();
+    return gesture_.touchMoved(panel.get(), app::panelTouch(touch, *this));
 }
 
 void QBTouchPad::touchEnded(const sg::Touch& touch) {
-    if (touched_ && touch.id() == touchhash_) releaseTouch();
+    auto panel = mainlayer();
+    gesture_.touchEnded(panel.get(), app::panelTouch(touch, *this));
 }
 
 void QBTouchPad::releaseTouch() {
-    if (!touched_) return;
-    touched_ = false;
-    QBDSP* e = engine();
-    if (!e) {
-        showCrosshair(false);
-        return;
-    }
-    const int m = touchMode_;
-    if (m == kMasterEffect) {
-        if (e->getParameter(kMfxHold) == 0) e->safeSetParameter(kMfxOn, 0);
-        if (!recording_) {
-            bypassEffectAutomation(false);
-            showCrosshair(false);
-        }
-    } else if ((m & 3) == kScale) {
-        releaseNote();
-        showCrosshair(false);
-    } else if (m & kArpeggiator) {
-        if (arpLatch_) {
-            latchXY_ = {vert_->position().x, horiz_->position().y};
-        } else {
-            e->Arpeggiator->stop();
-            showCrosshair(false);
-        }
-    }
-    if (recording_) stopRecording();
+    auto panel = mainlayer();
+    gesture_.releaseTouch(panel.get());
 }
 
-void QBTouchPad::stopRecording() {
-    QBDSP& e = *engine();
-    e.stopRecordingAllParameters();
-    recording_ = false;
-    if (auto panel = mainlayer(); panel && panel->recButton()) {
-        auto rec = panel->recButton();
-        rec->setBlinkMode(0);
-        if (e.playMode & kRecordingBit) rec->setValue(3);
-    }
-    e.recordingAutomation = 0;
-}
+void QBTouchPad::releaseNote() { gesture_.releaseNote(engine()); }
 
-void QBTouchPad::releaseNote() {
-    if (playingPart_ < 0) return;
-    QBDSP* e = engine();
-    if (e && playingNote_ >= 0) e->safeMidiNoteOff(playingNote_, kNoteOffVelocity, 0, false, playingPart_, kFromPanel);
-    playingNote_ = -1;
-    playingPart_ = -1;
+// The held pads give the arpeggio its notes, as the pad mode plays them,
+// clamped to the MIDI range and without a chord's unused entries.
+void QBTouchPad::holdPadNotes(QBDSP& e, QBARP& arp, int32_t part) {
+    auto panel = mainlayer();
+    const PadArpeggioNotes notes{[&panel](int pad) { return midiNote(panel->noteForPad(pad)); },
+                                 [](int32_t note) { return midiNote(note); }, true};
+    holdPadNotesForArpeggio(*panel, e, arp, part, notes);
 }
 
 // --- Per frame ---
@@ -339,20 +139,7 @@ void QBTouchPad::update() {
             black_->run(tintTo(sg::Color::black(), 0.5));
         }
     }
-    const int m = mode();
-    if (!touched_) {
-        if (m == kMasterEffect) {
-            showCrosshair(on != 0);
-            if (on)
-                placeCrosshair(clampToPad({(e->getParameter(kMfxX) - 0.5) * width_, (e->getParameter(kMfxY) - 0.5) * height_}));
-        } else if (!((m & kArpeggiator) && arpLatch_)) {
-            showCrosshair(false);
-        }
-    }
-    if ((m & kArpeggiator) && arpLatch_) {
-        showCrosshair(true);
-        if (!touched_) placeCrosshair(latchXY_);
-    }
+    gesture_.showFrame(*mainlayer(), *e, on != 0);
 }
 
 void QBTouchPad::blowSpeaker(float strength) {
@@ -362,11 +149,7 @@ void QBTouchPad::blowSpeaker(float strength) {
     dynamic_->run(scaleTo(restScale_, kSpeakerReturn).withTiming(sg::timing::elasticOut));
 }
 
-void QBTouchPad::removeLatch() {
-    if (!arpLatch_) return;
-    arpLatch_ = false;
-    if (QBARP* arp = arpeggiator()) arp->stop();
-}
+void QBTouchPad::removeLatch() { gesture_.removeLatch(engine()); }
 
 void QBTouchPad::setSkin(int32_t skin) {
     skin_ = skin;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/ui/widgets/WidgetDevice.h"
+#include "panel/controls/TouchPadGesture.h"
 #include "platform/sg/ColorRect.h"
 #include "platform/sg/Geometry.h"
 #include "platform/sg/Node.h"
@@ -21,10 +22,12 @@ class QBDSP;
 // sounds. By the panel's touch-pad mode a finger plays the master effect's
 // X and Y (recorded as automation while the transport records), a scale
 // keyboard across X, the arpeggiator on the held pads, or an arpeggiated
-// scale note. SHIFT or a second finger latches the arpeggio.
-class QBTouchPad : public sg::Node {
+// scale note. SHIFT or a second finger latches the arpeggio (TouchPadGesture
+// decides; the pad draws).
+class QBTouchPad : public sg::Node, private TouchPadSurface {
 public:
-    static constexpr int kArpeggiator = 1, kScale = 2, kMasterEffect = 4;
+    static constexpr int kArpeggiator = TouchPadGesture::kArpeggiator, kScale = TouchPadGesture::kScale,
+                         kMasterEffect = TouchPadGesture::kMasterEffect;
 
     explicit QBTouchPad(WidgetDevice device = {});
 
@@ -49,12 +52,12 @@ public:
     int32_t skin() const { return skin_; }
     void setSkin(int32_t skin);
 
-    bool touched() const { return touched_; }
-    bool arpLatch() const { return arpLatch_; }
-    bool recording() const { return recording_; }
-    int32_t playingNote() const { return playingNote_; }
-    int32_t playingPart() const { return playingPart_; }
-    sg::Point latchXY() const { return latchXY_; }
+    bool touched() const { return gesture_.touched(); }
+    bool arpLatch() const { return gesture_.arpLatch(); }
+    bool recording() const { return gesture_.recording(); }
+    int32_t playingNote() const { return gesture_.playingNote(); }
+    int32_t playingPart() const { return gesture_.playingPart(); }
+    sg::Point latchXY() const;
     sg::Sprite& dynamic() const { return *dynamic_; }
     sg::Sprite& black() const { return *black_; }
     sg::ColorRect& vert() const { return *vert_; }
@@ -62,22 +65,12 @@ public:
 
 private:
     QBDSP* engine() const;
-    QBARP* arpeggiator() const;
-    int mode() const;
-    bool inside(sg::Point p) const;
-    sg::Point clampToPad(sg::Point p) const;
-    void showCrosshair(bool shown);
-    void placeCrosshair(sg::Point p);
-    void beginMasterEffect(sg::Point xy);
-    void beginScale(sg::Point xy);
-    void playScaleNote(sg::Point xy);
-    void setLatch(bool latch);
-    void beginArpeggio(sg::Point xy);
-    void holdPadNotes();
-    void beginScaleArpeggio(sg::Point xy);
-    int32_t scaleNote(double x) const;
-    void stopRecording();
-    void bypassEffectAutomation(bool on);
+    // TouchPadSurface
+    void showCrosshair(bool shown) override;
+    void placeCrosshair(ScreenPoint p) override;
+    ScreenPoint crosshairPosition() const override;
+    // The held pads' notes, clamped to the MIDI range, a chord without its unused entries.
+    void holdPadNotes(QBDSP& e, QBARP& arp, int32_t part) override;
 
     std::weak_ptr<AppWidgetPanel> panel_;
     std::shared_ptr<sg::Sprite> dynamic_, logo_, black_;
@@ -85,14 +78,9 @@ private:
     bool tablet_;
     double width_ = 158, height_;
     double restScale_;
-    uint64_t touchhash_ = 0;
+    TouchPadGesture gesture_;
     int32_t mfxIsOn_ = 0;
-    bool recording_ = false;
-    int32_t playingNote_ = -1, playingPart_ = -1;
-    sg::Point latchXY_;
-    bool touched_ = false, arpLatch_ = false;
     int32_t skin_ = 0;
-    int touchMode_ = 0;
 };
 
 }  // namespace tonvaro

@@ -1,26 +1,22 @@
 #include "app/ui/widgets/RKButton.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/AppTouch.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
-#include "engine/core/QBDSP.h"
-#include "engine/store/UndoMan.h"
 #include "panel/controls/BlinkPhase.h"
+#include "panel/controls/ButtonPress.h"
 #include "panel/controls/ControlFontStyle.h"
 
 namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
-constexpr int32_t kMuteIndex = 27;
 constexpr double kPressedScale = 0.97;
 constexpr double kCaptionShare = 0.6;
 constexpr double kDisabledOpacity = 0.4;
-constexpr double kSwipeWidth = 20, kSwipeHeight = 70;
 
 struct CaptionAnchors {
     double caption, above;
@@ -137,10 +133,10 @@ void RKButton::update() {
 // --- Touches ---
 
 bool RKButton::hits(sg::Point p) const {
-    const sg::Point centre = face_->position();
     const sg::Size size = face_->contentSize();
-    return std::fabs(p.x - centre.x) <= size.width * face_->xScale() * touchZone.width / 2 &&
-           std::fabs(p.y - centre.y) <= size.height * face_->yScale() * touchZone.height / 2;
+    const button::Face face{app::screenPoint(face_->position()), size.width * face_->xScale(),
+                            size.height * face_->yScale(), touchZone.width, touchZone.height};
+    return button::hits(face, app::screenPoint(p));
 }
 
 bool RKButton::touchBegan(const sg::Touch& touch) {
@@ -149,7 +145,7 @@ bool RKButton::touchBegan(const sg::Touch& touch) {
     touchhash_ = touch.id();
     touched_ = true;
     auto panel = mainlayer();
-    if (panel && panel->midiLearnArmed() && midiLearnCode != 0) {
+    if (panel && button::armsLearn(panel->midiLearnArmed(), midiLearnCode)) {
         becomeLearnTarget();
         panel->setTurnLearnOff(false);
     } else {
@@ -164,7 +160,7 @@ void RKButton::performTouch() {
     pressed_ = true;
     label_->setPosition({0, -0.5});
     if (parameter != 0) {
-        setValue(value_ ^ 1);
+        setValue(button::pressedValue(value_));
         transmitValue();
         if (auto panel = mainlayer()) panel->showParameter(effectiveCode());
     }
@@ -174,9 +170,7 @@ void RKButton::performTouch() {
 
 bool RKButton::touchMoved(const sg::Touch& touch) {
     if (!touched_ || touch.id() != touchhash_) return false;
-    const sg::Point p = touch.locationIn(*this);
-    const sg::Point centre = face_->position();
-    if (swipeHandler && std::fabs(p.x - centre.x) <= kSwipeWidth && std::fabs(p.y - centre.y) > kSwipeHeight)
+    if (swipeHandler && button::swipes(app::screenPoint(face_->position()), app::panelTouch(touch, *this).point))
         swipeHandler(*this);
     return true;
 }
@@ -197,16 +191,9 @@ void RKButton::releaseTouch() {
 }
 
 void RKButton::transmitValue() {
-    QBDSP* e = engine();
-    if (parameter == 0 || !e) return;
-    const QBParam code = effectiveCode();
-    if (code == kMfxHold) {
-        const std::array<QBParam, 4> held{kMfxHold, kMfxOn, kMfxX, kMfxY};
-        e->undoMan->addUndoForParameters(held);
-    } else if ((code & 0xC3F) != kMuteIndex) {
-        e->undoMan->addUndoForParameter(code);
-    }
-    e->safeSetParameter(code, float(value_));
+    auto panel = mainlayer();
+    if (parameter == 0 || !panel || !panel->engine()) return;
+    button::sendValue(*panel, effectiveCode(), value_);
 }
 
 }  // namespace tonvaro

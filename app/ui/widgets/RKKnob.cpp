@@ -1,15 +1,16 @@
 #include "app/ui/widgets/RKKnob.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numbers>
 
 #include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/AppTouch.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "engine/core/QBDSP.h"
 #include "panel/controls/ControlFontStyle.h"
 #include "panel/controls/EndlessEncoder.h"
+#include "panel/controls/KnobGesture.h"
 #include "panel/controls/KnobReset.h"
 
 namespace tonvaro {
@@ -18,9 +19,6 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr float kMarkRadius = 24;
-constexpr int32_t kPitch = 4;
-constexpr int32_t kSliceStart = 2, kSliceEnd = 3, kSlicePitch = 4;
-constexpr int kSlices = 16;
 constexpr sg::Point kCentre{0.5, 0.5};
 const sg::Color kMarkGrey = sg::Color::rgb8(225, 225, 225);
 
@@ -28,12 +26,6 @@ const RKValueControl::GestureStyle kKnobGesture{false, true};
 
 // Caption anchor y per font style.
 constexpr double kCaptionAnchorY[] = {0.5, 0.3, 0.3, 0.4, 0.4};
-
-// A relaxed atomic store into a field the render thread reads.
-void storeShared(float& field, float value) { std::atomic_ref<float>(field).store(value, std::memory_order_relaxed); }
-void storeShared(uint32_t& field, uint32_t value) {
-    std::atomic_ref<uint32_t>(field).store(value, std::memory_order_relaxed);
-}
 
 }  // namespace
 
@@ -78,15 +70,10 @@ void RKKnob::drawRing() {
     progress_->setPercentage(std::fabs(p));
 }
 
-float RKKnob::plainValue() const {
-    const float shaped = shapeFunction ? shapeFunction(normValue_) : normValue_;
-    return min + shaped * (max - min);
-}
+float RKKnob::plainValue() const { return plainAtPosition(); }
 
 void RKKnob::setPlainValue(float value) {
-    if (max == min) return;
-    const float x = (value - min) / (max - min);
-    setNormValue(inverseShapeFunction ? inverseShapeFunction(x) : x);
+    if (const std::optional<float> position = positionFor(value)) setNormValue(*position);
 }
 
 // --- Look ---
@@ -194,7 +181,7 @@ bool RKKnob::touchBegan(const sg::Touch& touch) {
     const sg::Node* up = parent();
     if (up && up->parent() && up->parent()->isHidden()) return false;
     const sg::Point p = touch.locationIn(*this);
-    if (std::hypot(p.x, p.y) > kHitRadius * size_) return false;
+    if (!knob::hits(app::screenPoint(p), size_)) return false;
     dynamicSpeed = 0;
     dynamicPrevValue = 0;
     beginGesture(touch, p, normValue_, plainValue(), kKnobGesture);
@@ -224,7 +211,7 @@ bool RKKnob::touchMoved(const sg::Touch& touch) {
     noteDragDistance(offset);
     float next = nextPosition(offset);
     if (endless_)
-        reportEndlessSteps(int32_t(std::floor(normValue_ * endlessSpeed)) - curEndlessValue);
+        reportEndlessSteps(endlessStepsPending());
     else
         next = std::clamp(next, 0.0f, 1.0f);
     setNormValue(next);
@@ -233,20 +220,9 @@ bool RKKnob::touchMoved(const sg::Touch& touch) {
     return true;
 }
 
-// Slow movements give fine changes, fast ones accelerate.
 float RKKnob::nextPosition(float offset) {
-    const bool fine = currentShiftHeld && (!endless_ || parameter == kPitch);
-    const float h = offset * (fine ? kFineDragFactor : kDragFactor);
-    dynamicSpeed = (dynamicSpeed + (h - dynamicPrevValue)) / 2;
-    dynamicPrevValue = h;
-    const float step = std::pow(std::fabs(dynamicSpeed), 1.3f) * 1.5f;
-    return normValue_ + (dynamicSpeed < 0 ? -step : step);
-}
-
-void RKKnob::reportEndlessSteps(int32_t steps) {
-    if (steps == 0) return;
-    if (handler) handler(steps);
-    curEndlessValue += steps;
+    const float factor = knob::dragFactor(currentShiftHeld, endless_, parameter);
+    return knob::speedSensitivePosition(normValue_, offset * factor, dynamicSpeed, dynamicPrevValue);
 }
 
 void RKKnob::touchEnded(const sg::Touch& touch) {
@@ -260,38 +236,17 @@ void RKKnob::releaseTouch() {
 
 // --- Sending ---
 
-bool RKKnob::editsSlice(QBParam code) const {
-    auto panel = mainlayer();
-    if (!panel || !engine() || !panel->sliceEditor() || code > 1023) return false;
-    const int slice = panel->curSlice();
-    const int32_t index = code & 63;
-    return slice >= 0 && slice < kSlices && (index == kSliceStart || index == kSliceEnd || index == kSlicePitch);
-}
-
-// The render thread reads the slice when it starts one: each field is
-// stored atomically, the in-use flag last.
-void RKKnob::writeSlice(QBParam code) {
-    QBDSP& e = *engine();
-    one_slice& slice = e.partRecord(e.curPart).slices[mainlayer()->curSlice()];
-    switch (code & 63) {
-        case kSliceStart: storeShared(slice.start, normValue_); break;
-        case kSliceEnd: storeShared(slice.len, normValue_); break;
-        default: storeShared(slice.pitch, plainValue()); break;
-    }
-    storeShared(slice.modified, 1);
-}
-
 void RKKnob::transmitValue() {
     if (parameter == 0) return;
     const QBParam code = effectiveCode();
-    if (editsSlice(code)) return writeSlice(code);
-    QBDSP* e = engine();
-    if (!e) return;
-    float value = plainValue();
-    if (parameter == kPitch && !currentShiftHeld) value = std::round(value);
-    e->safeSetParameter(code, value);
     auto panel = mainlayer();
-    if (panel && e->globals.SMidiCCSend != 0)
+    QBDSP* e = engine();
+    if (!panel || !e) return;
+    if (const std::optional<int> slice = knob::editedSlice(*panel, code))
+        return knob::writeSlice(*e, *slice, code, normValue_, plainValue());
+    const float value = knob::sentValue(parameter, plainValue(), currentShiftHeld);
+    panel->safeSetParameter(code, value);
+    if (e->globals.SMidiCCSend != 0)
         panel->sendMidiControlChange(parameter, int32_t(normValue_ * 127), e->curPart);
     if (recording) e->registerParameterValue(code, normalized(value));
 }
@@ -305,30 +260,12 @@ void RKKnob::resetToDefault() {
         resetingValue = plainValue();
         return;
     }
-    const QBParam code = effectiveCode();
-    resetingValue = e->getParameter(code);
-    if (editsSlice(code))
-        setPlainValue(resetSlice(code));
-    else
-        showResetValue(e->safeSetDefaultParameterValue(code));
-    if (code <= 1023) panel->showParameter(code);
-}
-
-float RKKnob::resetSlice(QBParam code) {
-    QBDSP& e = *engine();
-    auto panel = mainlayer();
-    const int index = panel->curSlice();
-    one_slice& slice = e.partRecord(e.curPart).slices[index];
-    storeShared(slice.modified, 0);
-    storeShared(slice.start, float(index) / kSlices);
-    storeShared(slice.len, 1);
-    storeShared(slice.pitch, 0);
-    panel->showCurrentSlice();
-    switch (code & 63) {
-        case kSliceStart: return slice.start;
-        case kSliceEnd: return 1;
-        default: return 0;
-    }
+    knob::resetToDefault(*panel, *e, effectiveCode(), resetingValue, [this](float value, bool slice) {
+        if (slice)
+            setPlainValue(value);
+        else
+            showResetValue(value);
+    });
 }
 
 void RKKnob::showResetValue(float value) {

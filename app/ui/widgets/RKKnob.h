@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/ui/widgets/RKValueControl.h"
+#include "panel/controls/KnobGesture.h"
+#include "panel/controls/KnobValue.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/RadialProgress.h"
@@ -19,36 +21,23 @@ namespace tonvaro {
 // a caption. Dragged up or right with speed-dependent acceleration; SHIFT
 // gives fine steps. In endless mode whole steps go to `handler`. In the
 // slice editor its start, end and pitch knobs edit the current slice.
-class RKKnob : public RKValueControl {
+class RKKnob : public RKValueControl, public KnobValue {
 public:
     static constexpr float kTravelDegrees = 300;
-    static constexpr float kDragFactor = 0.018f, kFineDragFactor = 0.001f;
-    static constexpr float kHitRadius = 23.5f;
+    static constexpr float kDragFactor = knob::kDragFactor, kFineDragFactor = knob::kFineDragFactor;
+    static constexpr float kHitRadius = knob::kHitRadius;
 
     explicit RKKnob(std::shared_ptr<const sg::Clock> clock = defaultClock());
 
-    float min = 0, max = 1;
-    int32_t type = 0;  // 0 float, 1 integer
-    float endlessSpeed = 5;
-    int32_t curEndlessValue = 0;
-    int32_t previousMidiEndlessValue = 0;
-    double lastMidiInTime = 0;
-    float dynamicSpeed = 0, dynamicPrevValue = 0;
-    std::function<void(int32_t)> handler;
-    std::function<float(float)> shapeFunction, inverseShapeFunction;
-
-    float normValue() const { return normValue_; }
     void setNormValue(float value);
     float plainValue() const;
     // Applied also while a finger holds the knob.
     void setPlainValue(float value);
-    float size() const { return size_; }
     void setSize(float size);
     const std::string& text() const { return text_; }
     void setText(std::string text);
     sg::Color selfcolor() const { return selfcolor_; }
     void setColor(const sg::Color& color);
-    bool endless() const { return endless_; }
     void setEndless(bool endless);
     void setSkin(int32_t skin) override;
     void setFontStyle(int32_t style) override;
@@ -82,10 +71,6 @@ protected:
 private:
     void drawRing();
     float nextPosition(float offset);
-    void reportEndlessSteps(int32_t steps);
-    bool editsSlice(QBParam code) const;
-    void writeSlice(QBParam code);
-    float resetSlice(QBParam code);
     void showResetValue(float value);
     void showParameterIfPart();
 
@@ -94,9 +79,6 @@ private:
     std::shared_ptr<sg::Label> label_;
     std::string text_;
     sg::Color selfcolor_ = sg::Color::white();
-    float normValue_ = 0;
-    float size_ = 0.8f;
-    bool endless_ = false;
 };
 
 }  // namespace tonvaro

@@ -37,7 +37,7 @@ public:
     bool padPressed = false;
     std::shared_ptr<SKControl> learnTarget;
 
-    QBDSP* qbdsp() const override { return engine_; }
+    QBDSP* engine() const override { return engine_; }
     void safeSetParameter(QBParam address, float value) override {
         log("safeSetParameter " + std::to_string(address) + " " + number(value));
         sent.emplace_back(address, value);
@@ -109,7 +109,7 @@ public:
         return index >= 0 && index < int(pads.size()) ? pads[size_t(index)] : nullptr;
     }
     // Keyboard notes of the fake: 48 upward from pad 0.
-    int keyNoteForPad(int index, bool) const override { return 48 + index; }
+    int noteForPad(int index) const override { return 48 + index; }
 
     // Whether a line was recorded.
     bool called(const std::string& line) const {
