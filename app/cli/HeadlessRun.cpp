@@ -1,9 +1,12 @@
 #include "app/cli/HeadlessRun.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "app/AppEngine.h"
 #include "app/audio/TAVAudio.h"
@@ -13,8 +16,11 @@
 #include "app/ui/panel/DeviceSettingsHost.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "engine/core/waitForRenderCycle.h"
+#include "engine/render/TAVLimiter.h"
 #include "engine/store/PatternReference.h"
 #include "engine/store/TAVPresetManager.h"
+#include "panel/TransportPlay.h"
+#include "platform/time/HostTime.h"
 #include "platform/ui/MainThreadQueue.h"
 
 namespace tonvaro {
@@ -39,13 +45,49 @@ void loadPattern(AppEngine& engine, int32_t code) {
     waitForRenderCycle(engine);
 }
 
-// The transport's start from the first bar: the timeline a hair before beat
-// 0, and the Link session asked for the same beat at the first block.
-void startTransport(TAVAudio& host) {
-    constexpr double kStartBeat = -0.004;
-    host.linkTiming().requestBeat(kStartBeat);
-    host.engine().safeSetTimeline(kStartBeat);
+// The window's engine has played silence for a while when PLAY is pressed:
+// its glides (part levels, pan, the pattern gain) stand at their targets and
+// the master limiter rests, its adaptive release risen to its ceiling and its
+// peak followers settled, which takes the limiter about 1.7 s. A run without
+// a window renders that silence first, before the output opens, so that
+// both start the pattern from the same engine; the recording begins after
+// it. Stamped in the past, so that the output's first block follows on.
+void settleAtRest(TAVAudio& host, uint32_t blockFrames) {
+    constexpr double kLeastSeconds = 1.0;  // the glides take a few hundred frames
+    constexpr double kMostSeconds = 10.0;
+    AppEngine& engine = host.engine();
+    const double rate = engine.kSAMPLERATE;
+    blockFrames = std::clamp<uint32_t>(blockFrames, 1, audio::kMaxBlockFrames);
+    std::array<std::vector<float>, audio::kOutputChannels> buffers;
+    for (auto& buffer : buffers) buffer.assign(blockFrames, 0.0f);
+    float* channels[audio::kOutputChannels] = {buffers[0].data(), buffers[1].data()};
+    const auto ticksOf = [rate](uint64_t frames) {
+        return uint64_t(std::llround(double(frames) / rate * hosttime::kTicksPerSecond));
+    };
+    const auto least = uint64_t(kLeastSeconds * rate), most = uint64_t(kMostSeconds * rate);
+    const uint64_t start = hosttime::now() - ticksOf(most);
+    for (uint64_t frames = 0; frames < most; frames += blockFrames) {
+        host.render({channels, blockFrames, start + ticksOf(frames)});
+        const bool limiterRests = engine.globals.SLimiter == 0 || !engine.limiter || engine.limiter->restsInSilence();
+        if (frames >= least && limiterRests) return;
+    }
 }
+
+// PLAY as the window's transport button has it, with no buttons to light:
+// the sequencer starts from the first bar, the Link session asked for the
+// same beat.
+class HeadlessTransport : public TransportPlayPanel {
+public:
+    explicit HeadlessTransport(TAVAudio& host) : host_(host) {}
+    void updateTransportButtons() override {}
+    void lightPlay() override {}
+    void removeLatch() override {}
+    void pressRecord() override {}
+    void requestBeat(double beat) override { host_.linkTiming().requestBeat(beat); }
+
+private:
+    TAVAudio& host_;
+};
 
 }  // namespace
 
@@ -83,7 +125,9 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     MidiDeviceNames midiDevices;
     PanelSettings::applyStoredSettings(engine, devices, midiDevices);
     loadPattern(engine, line.pattern);
-    startTransport(host);
+    settleAtRest(host, line.periodFrames);
+    HeadlessTransport transport(host);
+    pressPlay(engine, false, transport);
     AudioRun audio(host);
     if (!audio.start(line, out, err)) return 1;
     out << "tonvaro: playing " << PatternReference::codeName(line.pattern) << "\n" << std::flush;

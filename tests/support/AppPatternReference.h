@@ -7,11 +7,14 @@
 
 #include "app/AppEngine.h"
 #include "engine/core/waitForRenderCycle.h"
+#include "engine/render/TAVLimiter.h"
 
 namespace tonvaro::test {
 
 // The first factory pattern as the app plays it, rendered at `rate` with an
-// exact clock: what the app's audio ports should carry, to the frame.
+// exact clock: what the app's audio ports should carry, to the frame. As in
+// the app, silence plays first until the glides and the limiter are at rest
+// (a second at least), then PLAY's start.
 inline std::vector<float> appPatternReference(double rate, size_t frames) {
     constexpr int32_t kFirstFactoryPattern = 4096;
     auto engine = QBDSP::create<AppEngine>();
@@ -23,8 +26,13 @@ inline std::vector<float> appPatternReference(double rate, size_t frames) {
     engine->switchPattern();
     engine->applyLoadedPatternSettings();
     waitForRenderCycle(*engine);
-    engine->safeSetTimeline(-0.004);
     exportingAudio = 1;
+    const auto least = size_t(rate), most = size_t(10 * rate);
+    for (size_t done = 0; done < most; done += 256) {
+        engine->renderAppBlock(256, std::nullopt);
+        if (done >= least && engine->limiter->restsInSilence()) break;
+    }
+    engine->safeStartSequencer(0, -0.004);
     std::vector<float> out;
     for (size_t done = 0; done < frames; done += 256) {
         engine->renderAppBlock(256, std::nullopt);

@@ -44,9 +44,11 @@ void storeOptions(const test::TempDataRoot& root, const plist::Dictionary& optio
 }
 
 // The same pattern from the same start rendered in the test, with the data
-// root's stored settings applied as the app applies them, the timeline
-// advancing by the pattern's own tempo alone (kept in `tempo`): every step
-// falls on its grid, the first at the frame where beat 0 is.
+// root's stored settings applied as the app applies them, a second of
+// silence played before the start (as the window has played some before
+// PLAY is pressed), the timeline advancing by the pattern's own tempo alone
+// (kept in `tempo`): every step falls on its grid, the first at the frame
+// where beat 0 is.
 std::vector<float> referenceRender(size_t frames, double& tempo) {
     auto engine = QBDSP::create<AppEngine>();
     engine->init(2, kRate);
@@ -59,8 +61,9 @@ std::vector<float> referenceRender(size_t frames, double& tempo) {
     engine->applyLoadedPatternSettings();
     waitForRenderCycle(*engine);
     tempo = engine->patternParams.tempo;
-    engine->safeSetTimeline(kStartBeat);
     exportingAudio = 1;
+    for (size_t done = 0; done < size_t(kRate); done += kPeriod) engine->renderAppBlock(kPeriod, std::nullopt);
+    engine->safeStartSequencer(0, kStartBeat);
     std::vector<float> out;
     for (size_t done = 0; done < frames; done += kPeriod) {
         engine->renderAppBlock(kPeriod, std::nullopt);
