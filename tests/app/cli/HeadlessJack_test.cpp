@@ -67,13 +67,16 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePattern) {
         test::JackTestClient recorder("tonvaro-app-recorder", size_t(2 * 192000));
         ASSERT_TRUE(recorder.ok());
         const double rate = recorder.sampleRate();
-        startApp(std::to_string(seconds + 2));
+        startApp(std::to_string(seconds + 60));
 
         // The server may still list the ports of the take before while it
-        // removes that client: the ports are taken once they connect.
+        // removes that client: the ports are taken once they connect. An
+        // instrumented app on a loaded machine can take many seconds to open
+        // its output, so the wait is long and counted on the clock.
         std::vector<std::string> ports;
         bool connected = false;
-        for (auto waited = 0ms; waited < 10s && !connected; waited += 5ms) {
+        for (const auto until = std::chrono::steady_clock::now() + 60s;
+             std::chrono::steady_clock::now() < until && !connected;) {
             ports = recorder.ports("^tonvaro:out_");
             connected = ports.size() == 2 && recorder.connectFrom(ports[0], ports[1]);
             if (!connected) std::this_thread::sleep_for(5ms);
@@ -82,7 +85,8 @@ TEST_F(HeadlessJack, ThePortsAppearAndCarryThePattern) {
         ASSERT_TRUE(connected);
         recorder.start();
         const auto wanted = size_t(1.25 * rate);
-        for (auto waited = 0ms; waited < 10s && recorder.framesRecorded() < wanted; waited += 10ms)
+        for (const auto until = std::chrono::steady_clock::now() + 60s;
+             std::chrono::steady_clock::now() < until && recorder.framesRecorded() < wanted;)
             std::this_thread::sleep_for(10ms);
         ASSERT_GE(recorder.framesRecorded(), wanted);
         ASSERT_NO_FATAL_FAILURE(expectCleanExit(stopApp()));

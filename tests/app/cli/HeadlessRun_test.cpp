@@ -183,10 +183,15 @@ TEST(HeadlessRun, AnEndlessRecordingStreamsAndKeepsWhatPlayedWhenStopped) {
     test::TempDataRoot root;
     const auto wavPath = root.path() / "long.wav";
     const auto log = root.path() / "app.log";
-    const auto run = test::AppRun::of("--headless --audio none --seconds 100000 --wav '" + wavPath.string() +
-                                          "' & pid=$!; for i in $(seq 1200); do grep -qs playing '" + log.string() +
-                                          "' && break; sleep 0.1; done; sleep 1; kill -TERM $pid; wait $pid",
-                                      root.path());
+    // Stopped once the file being streamed (a hidden temporary beside it)
+    // holds more than 0.6 s (float stereo at 48 kHz), however slowly a loaded
+    // machine plays it.
+    const std::string streamed = "$(stat -c %s '" + root.path().string() + "'/.long.wav.* 2>/dev/null || echo 0)";
+    const auto run = test::AppRun::of(
+        "--headless --audio none --seconds 100000 --wav '" + wavPath.string() + "' & pid=$!; for i in $(seq 1200); do " +
+            "grep -qs playing '" + log.string() + "' && [ " + streamed + " -gt 230444 ] && break; sleep 0.1; done; " +
+            "kill -TERM $pid; wait $pid",
+        root.path());
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("playing A00"), std::string::npos) << run.out;
     const auto wav = test::StereoWav::read(wavPath);
