@@ -82,7 +82,7 @@ constexpr IntSetting kMidiSettings[] = {
 
 constexpr FloatSetting kClockLatency{"MidiClockSyncInLatency", &G::SMidiClockInLatency, 2070, 0.0f};
 
-constexpr IntSetting kSkinPreset{"SkinPreset", &G::SSkinPreset, 2089, 0, Apply::Direct};
+constexpr IntSetting kSkinPresetSetting{"SkinPreset", &G::SSkinPreset, 2089, 0, Apply::Direct};
 constexpr IntSetting kMixerOrder{"MixerOrder", &G::SMixerOrder, 2090, 1, Apply::Direct};
 
 // Applied when stored; absent they take the parameter table's default (the
@@ -285,8 +285,8 @@ PanelState PanelSettings::applyStoredSettings(QBDSP& e, SettingsHost& host, Midi
     applyFloat(e, kClockLatency);
     PanelState state = readPanelState();
     for (const CustomSkinSetting& s : kCustomSkinSettings) e.*s.field = storedInt(s.key).value_or(s.absent);
-    const int32_t preset = storedInt(kSkinPreset.key).value_or(0);
-    applyValue(e, kSkinPreset, float(preset >= 0 && preset <= kLastSkinPreset ? preset : 0));
+    const int32_t preset = storedInt(kSkinPresetSetting.key).value_or(0);
+    applyValue(e, kSkinPresetSetting, float(preset >= 0 && preset <= kLastSkinPreset ? preset : 0));
     e.globals.SMixerOrder = storedInt(kMixerOrder.key).value_or(kMixerOrder.absent) != 0 ? 1 : 0;
     applyValue(e, kMixerOrder, float(e.globals.SMixerOrder));
     for (const IntSetting& s : kLaunchpadSettings) {
