@@ -26,6 +26,7 @@ namespace tonvaro {
 class QBDSP;
 class TAVCell;
 class TAVTable;
+struct UtilsCommandHost;
 class UndoMan;
 
 // A question the screen asks the user: buttons in order (the answer gives
@@ -259,7 +260,9 @@ private:
     void wireRowActions();
     void cellButton(TAVTable& table, TAVCell& cell);
     void enterInSoundBrowser();
-    void emptyPattern(UndoMan* undo);
+    UtilsCommandHost utilsCommandHost();
+    void askDeleteAllUserPatterns();
+    void askPartLabel();
     void setPartLabel(int part, const std::string& text);
     void runSongCommand(int64_t code);
     void clearSongAutomation(int song);
