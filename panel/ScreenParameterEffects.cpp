@@ -67,6 +67,24 @@ ScreenParameterEffect screenParameterEffect(int32_t address) {
     return row ? row->effect : E::None;
 }
 
+std::optional<PanelEffect> panelEffectOf(ScreenParameterEffect effect) {
+    using P = PanelEffect;
+    switch (effect) {
+    case E::Animation: return P::FixPartInfoLabel;
+    case E::PadLabels: return P::DisplayPadLabels;
+    case E::ChannelsOrder: return P::RedrawMixer;
+    case E::BarSelectorModel: return P::SetBarModel;
+    case E::TapOrLoop: return P::ChangeTapOrLoop;
+    case E::SkinColor: return P::ChangeBackgroundColor;
+    case E::SkinTexture: return P::ChangeBackgroundTexture;
+    case E::PadStyle: return P::ChangePadStyle;
+    case E::ButtonsStyle: return P::ChangeButtonsStyle;
+    case E::TouchPadStyle: return P::TouchPadSetSkin;
+    case E::BarSelStyle: return P::SetBarButtonStyle;
+    default: return std::nullopt;
+    }
+}
+
 int32_t* screenGlobalField(global_settings& globals, int32_t address) {
     const EffectRow* row = rowFor(address);
     return row && row->field ? &(globals.*row->field) : nullptr;

@@ -8,6 +8,7 @@
 #include "panel/CommandTexts.h"
 #include "panel/ItemLists.h"
 #include "panel/MenuNumbers.h"
+#include "panel/PanelEffect.h"
 #include "panel/SelectionRows.h"
 #include "panel/UtilsCommands.h"
 #include "panel/ValueNames.h"
@@ -138,7 +139,7 @@ void SKScreen::setPartLabel(const std::string& text) {
     // shown agree.
     panel_->setSelectionMode(kMainDisplay);
     panel_->enterSelectionMode(kMenuMode);
-    panel_->panelEffect("displayPadLabels", 0);
+    panel_->panelEffect(PanelEffect::DisplayPadLabels, 0);
     showPartNumber();
 }
 
@@ -147,7 +148,7 @@ void SKScreen::showMidiLearnHint() {
             "Hint: You can also start Midi Learn by tapping very quickly any knob 3 times. Now:\n"
             "1) Tap any knob or button, it starts blinking\n2) Move your midi controller\n"
             "3) Tap WRITE button to confirm and save changes.",
-            {"OK"}, [this](int) { panel_->panelEffect("setMidiLearnControlOnPitchKnob", 0); });
+            {"OK"}, [this](int) { panel_->panelEffect(PanelEffect::SetMidiLearnControlOnPitchKnob, 0); });
 }
 
 void SKScreen::askResetMidiLearn() {

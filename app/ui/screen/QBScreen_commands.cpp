@@ -83,7 +83,7 @@ void QBScreen::enterInSoundBrowser() {
     } else if (tag == kParentFolderTag && !subfolderOverlay_->hasActions()) {
         closeSamplesFolder();
     } else if (tag >= kOpenSampleTag && tag <= kImportWavetableTag) {
-        notifyPanel("showDocumentPicker", int(tag));
+        notifyPanel(PanelEffect::ShowDocumentPicker, int(tag));
     }
 }
 
@@ -92,7 +92,7 @@ void QBScreen::runMenuCommand(int64_t code) {
     switch (code) {
     case kDeleteAllUserPatterns: askDeleteAllUserPatterns(); break;
     case kPartLabelEntry: askPartLabel(); break;
-    case kPatternNameEntry: notifyPanel("rename", 0); break;
+    case kPatternNameEntry: notifyPanel(PanelEffect::Rename, 0); break;
     default: runSongCommand(code); break;
     }
 }
@@ -119,7 +119,7 @@ void QBScreen::askDeleteAllUserPatterns() {
     if (!question) return;
     ask({question->title, question->message, question->buttons, std::nullopt,
          [this](int button, std::optional<std::string>) {
-             if (button == 0) notifyPanel("deleteAllUserPatterns", 0);
+             if (button == 0) notifyPanel(PanelEffect::DeleteAllUserPatterns, 0);
          }});
 }
 
@@ -145,7 +145,7 @@ void QBScreen::setPartLabel(int part, const std::string& text) {
     std::memset(label, 0, sizeof dsp.partRecord(part).label);
     std::memcpy(label, kept.data(), kept.size());
     enterSelectionMode(kMenuMode);
-    notifyPanel("displayPadLabels", 0);
+    notifyPanel(PanelEffect::DisplayPadLabels, 0);
     showPartNumber();
 }
 

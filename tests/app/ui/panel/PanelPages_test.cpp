@@ -234,12 +234,12 @@ TEST_F(PanelPagesHooksTest, ThePatternTheScreenPicksIsOpenedByThePanel) {
 
 TEST_F(PanelPagesHooksTest, EffectsTheScreenAsksForReachThePanel) {
     int picked = -1;
-    pages().setPanelEffect("showDocumentPicker", [&](int value, const std::string&) { picked = value; });
-    pages().screen()->panelEffectHandler("showDocumentPicker", 3, "");
+    pages().setPanelEffect(PanelEffect::ShowDocumentPicker, [&](int value, const std::string&) { picked = value; });
+    pages().screen()->panelEffectHandler(PanelEffect::ShowDocumentPicker, 3, "");
     EXPECT_EQ(picked, 3);
-    pages().screen()->panelEffectHandler("unknownEffect", 1, "");  // ignored
+    pages().screen()->panelEffectHandler(PanelEffect::ImportBankFile, 1, "");  // no handler set: ignored
 
-    pages().screen()->panelEffectHandler("enterSelectionMode", 3, "");
+    pages().screen()->panelEffectHandler(PanelEffect::EnterSelectionMode, 3, "");
     EXPECT_EQ(button("TYPE").value(), 1) << "the filter TYPE button lights for the filter list";
 }
 
