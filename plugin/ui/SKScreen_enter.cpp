@@ -72,7 +72,7 @@ void SKScreen::enterButton() {
     QBDSP& dsp = engine();
     if (auto names = valuesForParameter(QBParam(number), dsp.partRecord(dsp.curPart).partType)) {
         int address = int(number);
-        if (number != 0 && !(number & 0xC00) && !(number & 0x8000) && dsp.curPart >= 0 && dsp.curPart <= 15)
+        if (isPartRelative(int32_t(number)) && dsp.curPart >= 0 && dsp.curPart <= 15)
             address = int(number) | dsp.curPart * 64;
         valueTableParameter_ = address;
         loadValueTableList(*names);
