@@ -78,12 +78,20 @@ void PanelPages::performPanelEffect(PanelEffect effect, int value, const std::st
     case E::Rename: rename(); break;
     case E::SavePartPreset: savePartPreset(); break;
     case E::DeleteAllUserPatterns: deleteAllUserPatterns(); break;
+    // The settings page's changes, through the screen.
+    case E::SetBarModel:
+        if (barControl_) barControl_->setModel(engine_.globals.SBarSelector);
+        break;
+    case E::ChangeTapOrLoop: changeTapOrLoop(); break;
+    case E::RefreshMixer:
+        if (screenPage_ == 1) refreshMixer();
+        break;
+    case E::UpdateLinkState: updateLinkState(); break;
     // Performed by the handlers other parts of the app set; nothing happens
     // for one that none has set.
     case E::ShowDocumentPicker: case E::SetBufferSize: case E::ChangeSampleRate: case E::VirtualMidiIn:
     case E::VirtualMidiOut: case E::ImportPatternFile: case E::ImportBankFile: case E::ImportSongFile:
-    case E::SampleFileMenu: case E::DeletePreset: case E::SetBarModel: case E::ChangeTapOrLoop:
-    case E::RefreshMixer: case E::UpdateLinkState: case E::FixPartInfoLabel: case E::SelectPart:
+    case E::SampleFileMenu: case E::DeletePreset: case E::FixPartInfoLabel: case E::SelectPart:
     case E::UpdateAllParameters: case E::SetMidiLearnControlOnPitchKnob:
         runPanelEffect(effect, value, text);
         break;
