@@ -5,6 +5,7 @@
 #include <string>
 
 #include "panel/ListRow.h"
+#include "panel/MenuNumbers.h"
 #include "platform/plist/Value.h"
 
 namespace tonvaro {
@@ -38,9 +39,6 @@ struct MenuListContext {
     // without one its items show their label alone.
     const plist::Dictionary* currentSong = nullptr;
 };
-
-// Song menu codes with a value in their row.
-inline constexpr int32_t kSongNameEntry = 0x8400, kSongGlobalTempo = 0x8401, kSongTempo = 0x8402;
 
 // The rows of menu `menu`, tagged with each item's stored number; items that
 // do not apply now read ": ---" (or their value, for "Osc Controls" and

@@ -12,7 +12,9 @@ namespace tonvaro {
 // names no parameter.
 inline constexpr int32_t kActionBit = 0x8000;
 
-// Action codes of the plug-in's menus.
+// Action codes of the menus (the song codes and "Delete All User Patterns"
+// are the app's alone; "Output To", "Midi Learn...", "Reset Midi Learn" and
+// "Save Bus Assignment" the plug-in's).
 enum MenuAction : int32_t {
     kTransposePartUp = 0x8009,
     kTransposePartDown = 0x800A,
@@ -27,13 +29,22 @@ enum MenuAction : int32_t {
     kEmptyCurrentPattern = 0x8018,
     kClonePartBar = 0x8020,
     kClonePatternBar = 0x8021,
+    kDeleteAllUserPatterns = 0x810A,
     kMidiLearn = 0x8114,
     kResetMidiLearn = 0x8115,
+    kNewSong = 0x8403,
+    kCloneSong = 0x8404,
+    kDeleteSong = 0x8405,
+    kClearSongAutomation = 0x8406,
     kOutputTo = 0x8444,         // names its own value list: the current part's bus
     kPartLabelEntry = 0x9000,   // text entry of the current part's label
     kPatternNameEntry = 0x9001, // rename of the current pattern
     kSaveBusAssignment = 0xAA00,
 };
+
+// Song menu codes with a value in their row: the name's text entry, the
+// global-tempo switch and the song's tempo.
+inline constexpr int32_t kSongNameEntry = 0x8400, kSongGlobalTempo = 0x8401, kSongTempo = 0x8402;
 
 constexpr bool isActionCode(int32_t number) { return (number & kActionBit) != 0; }
 

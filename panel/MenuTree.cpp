@@ -2,6 +2,9 @@
 
 #include <span>
 
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "panel/MenuNodes.h"
 #include "panel/MenuNumbers.h"
 #include "panel/NameTables.h"
@@ -11,67 +14,81 @@ namespace {
 
 constexpr int32_t kSeparator = 0;
 
+// The trees a row or folder belongs to.
+enum Trees : uint8_t {
+    kMultiOutputTree = 1,
+    kSingleOutputTree = 2,
+    kAppTree = 4,
+    kPlugInTrees = kMultiOutputTree | kSingleOutputTree,
+    kAllTrees = kPlugInTrees | kAppTree,
+};
+
 struct ItemRow {
     const char* label;
     int32_t number;  // kSeparator for a divider
-    bool multiOutputOnly = false;
+    uint8_t trees = kAllTrees;
 };
 
 constexpr ItemRow kPartItems[] = {
-    {"Output To", kOutputTo, true},
-    {"---", kSeparator, true},
-    {"Steps", 28},
-    {"Note Gate", 31},
-    {"Time Shift", 29},
-    {"Default Velocity", 30},
-    {"Pad Velocity", 44},
-    {"Automation", 32},
-    {"Stereo Delay", 45},
+    {"Output To", kOutputTo, kMultiOutputTree},
+    {"---", kSeparator, kMultiOutputTree},
+    {"Steps", kPartLastStep},
+    {"Note Gate", kPartNoteLength},
+    {"Time Shift", kPartShift},
+    {"Default Velocity", kPartVelocity},
+    {"Pad Velocity", kPartPadVelocity},
+    {"Automation", kPartAutoType},
+    {"Stereo Delay", kPartHaasDelay},
     {"---", kSeparator},
-    {"Mute Group", 33},
-    {"Exclusive Group", 34},
+    {"Mute Group", kPartMuteGroup},
+    {"Exclusive Group", kPartExclusiveGroup},
     {"---", kSeparator},
-    {"Tuning", 46},
-    {"Base Midi Key", 47},
-    {"Base Pitch", 48},
+    {"Tuning", kPartMicroScale},
+    {"Base Midi Key", kPartMicroRootKey},
+    {"Base Pitch", kPartMicroRootNote},
     {"---", kSeparator},
-    {"Osc Controls", 38},
-    {"Sample Mode", 37},
-    {"Sample Size", 35},
-    {"Sample Re-Pitch", 36},
-    {"Sample Reverse", 39},
+    {"Osc Controls", kPartEditKnobs},
+    {"Sample Mode", kPartLoop},
+    {"Sample Size", kPartBeats},
+    {"Sample Re-Pitch", kPartRepitch},
+    {"Sample Reverse", kPartReverse},
     {"---", kSeparator},
-    {"Groove", 40},
-    {"Groove → Time", 41},
-    {"Groove → Vel", 42},
-    {"Random → Vel", 43},
+    {"Groove", kPartGroove},
+    {"Groove → Time", kPartGrooveTime},
+    {"Groove → Vel", kPartGrooveVel},
+    {"Random → Vel", kPartRandomVel},
     {"---", kSeparator},
-    {"Color", 26},
+    {"Color", kPartColor},
     {"Label", kPartLabelEntry},
 };
 
+// The plug-ins follow the host's tempo and show the pattern's own; the app
+// sets it, and chains patterns.
 constexpr ItemRow kPatternItems[] = {
-    {"Length", 0x409},
+    {"Length", kPatternLength},
     {"Name", kPatternNameEntry},
-    {"Original BPM", 0x40E},
-    {"Rhythm Base", 0x40C},
-    {"Swing", 0x40F},
-    {"Master Gain", 0x400},
+    {"Original BPM", kPatternBpm, kPlugInTrees},
+    {"Tempo", kPatternBpm, kAppTree},
+    {"Rhythm Base", kPatternBeat},
+    {"Swing", kPatternSwing},
+    {"Master Gain", kPatternGain},
+    {"Chain To", kChainTo, kAppTree},
+    {"Chain Repeat", kChainRepeat, kAppTree},
     {"---", kSeparator},
-    {"Key", 0x40A},
-    {"Scale", 0x40B},
-    {"Chord Set", 0x40D},
+    {"Key", kPatternKey},
+    {"Scale", kPatternScale},
+    {"Chord Set", kChordSet},
     {"---", kSeparator},
-    {"Arpeggiator Pattern", 0x410},
-    {"Arpeggiator Mode", 0x411},
-    {"Arpeggiator Octaves", 0x412},
-    {"Arpeggiator Repeat", 0x413},
+    {"Arpeggiator Pattern", kArpPattern},
+    {"Arpeggiator Mode", kArpMode},
+    {"Arpeggiator Octaves", kArpOctave},
+    {"Arpeggiator Repeat", kArpRepeat},
     {"---", kSeparator},
-    {"SendFX", 0x406},
-    {"SendFX Edit", 0x407},
-    {"SendFX Level", 0x408},
+    {"SendFX", kSendFxType},
+    {"SendFX Edit", kSendFxParam},
+    {"SendFX Level", kSendFxLevel},
     {"---", kSeparator},
-    {"MFX", 0x401},
+    {"MFX", kMfxType},
 };
 
 constexpr ItemRow kUtilsItems[] = {
@@ -82,6 +99,7 @@ constexpr ItemRow kUtilsItems[] = {
     {"Clear Part Automation", kClearPartAutomation},
     {"Clear MFX Automation", kClearMfxAutomation},
     {"Empty Current Pattern", kEmptyCurrentPattern},
+    {"Delete All User Patterns", kDeleteAllUserPatterns, kAppTree},
     {"---", kSeparator},
     {"Transpose Part Up", kTransposePartUp},
     {"Transpose Part Down", kTransposePartDown},
@@ -93,62 +111,81 @@ constexpr ItemRow kUtilsItems[] = {
     {"Shift Part Steps Left", kShiftPartStepsLeft},
 };
 
+// Songs are the app's; the plug-ins' Song menu is empty.
+constexpr ItemRow kSongItems[] = {
+    {"Name", kSongNameEntry, kAppTree},
+    {"Global Tempo", kSongGlobalTempo, kAppTree},
+    {"Song BPM", kSongTempo, kAppTree},
+    {"---", kSeparator, kAppTree},
+    {"New Song...", kNewSong, kAppTree},
+    {"Clone Song", kCloneSong, kAppTree},
+    {"Delete Song", kDeleteSong, kAppTree},
+    {"Clear Song Automation", kClearSongAutomation, kAppTree},
+};
+
 constexpr ItemRow kSettingsItems[] = {
-    {"Master Limiter", 0x800},
-    {"Midi In Mode", 0x80F},
-    {"Follow Cursor", 0x819},
-    {"Start with Host", 0x814},
-    {"Rec Quantize", 0x803},
+    {"Master Limiter", kMasterLimiter},
+    {"Midi In Mode", kMidiInMode},
+    {"Follow Cursor", kFollowCursor},
+    {"Start with Host", kIaaHostSync},
+    {"Rec Quantize", kQuantizeRecord},
     {"---", kSeparator},
     {"Midi Learn...", kMidiLearn},
     {"Reset Midi Learn", kResetMidiLearn},
-    {"Midi Knob Mode", 0x810},
-    {"Mute Buttons", 0x831},
-    {"Other Buttons", 0x832},
-    {"Relative Midi", 0x833},
+    {"Midi Knob Mode", kMidiKnobMode},
+    {"Mute Buttons", kLearnMutes},
+    {"Other Buttons", kLearnButtons},
+    {"Relative Midi", kRelativeMidi},
     {"---", kSeparator},
-    {"Skin", 0x829},
-    {"---", kSeparator, true},
-    {"Save Bus Assignment", kSaveBusAssignment, true},
+    {"Skin", kSkinPreset},
+    {"---", kSeparator, kMultiOutputTree},
+    {"Save Bus Assignment", kSaveBusAssignment, kMultiOutputTree},
 };
 
 struct FolderRow {
     const char* name;
     const char* title;
     std::span<const ItemRow> items;
+    uint8_t trees = kAllTrees;
 };
 
-// In MenuIndex order.
+// In MenuIndex order. The app keeps its settings out of the menus.
 constexpr FolderRow kFolders[] = {
     {"Part", "Part Settings", kPartItems},
     {"Pattern", "Pattern Settings", kPatternItems},
     {"Utils", "Press  [ENTER]  to:", kUtilsItems},
-    {"Song", "Song Menu", {}},
-    {"Settings", "Global Settings", kSettingsItems},
+    {"Song", "Song Menu", kSongItems},
+    {"Settings", "Global Settings", kSettingsItems, kPlugInTrees},
 };
 
-plist::Array buildItems(std::span<const ItemRow> rows, bool multiOutput) {
+plist::Array buildItems(std::span<const ItemRow> rows, Trees tree) {
     plist::Array items;
     for (const ItemRow& row : rows) {
-        if (row.multiOutputOnly && !multiOutput) continue;
+        if (!(row.trees & tree)) continue;
         items.push_back(row.number == kSeparator ? makeMenuSeparator() : makeMenuItem(row.label, row.number));
     }
     return items;
 }
 
-plist::Array buildTree(bool multiOutput) {
-    plist::Array tree;
+plist::Array buildTree(Trees tree) {
+    plist::Array folders;
     for (const FolderRow& folder : kFolders)
-        tree.push_back(makeMenuFolder(folder.name, folder.title, buildItems(folder.items, multiOutput)));
-    return tree;
+        if (folder.trees & tree)
+            folders.push_back(makeMenuFolder(folder.name, folder.title, buildItems(folder.items, tree)));
+    return folders;
 }
 
 }  // namespace
 
 const plist::Array& menuTree(bool multiOutput) {
-    static const plist::Array multiOutputTree = buildTree(true);
-    static const plist::Array singleOutputTree = buildTree(false);
+    static const plist::Array multiOutputTree = buildTree(kMultiOutputTree);
+    static const plist::Array singleOutputTree = buildTree(kSingleOutputTree);
     return multiOutput ? multiOutputTree : singleOutputTree;
+}
+
+const plist::Array& appMenuTree() {
+    static const plist::Array tree = buildTree(kAppTree);
+    return tree;
 }
 
 void buildScreenTables() {

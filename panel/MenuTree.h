@@ -16,6 +16,13 @@ enum MenuIndex : int32_t { kPartMenu = 0, kPatternMenu, kUtilsMenu, kSongMenu, k
 // per process and never freed.
 const plist::Array& menuTree(bool multiOutput);
 
+// The app's menu tree: "Part", "Pattern", "Utils" and "Song", in MenuIndex
+// order, in the same node form. Unlike the plug-ins' tree it sets the
+// pattern tempo itself ("Tempo"), carries the pattern chain, "Delete All User
+// Patterns" and the song items, and keeps the app's settings out of the
+// menus. Immutable; built once per process and never freed.
+const plist::Array& appMenuTree();
+
 // Builds both trees, then the key, scale, colour, filter and note name tables,
 // so that the screen's first use finds them ready; called once at load.
 void buildScreenTables();

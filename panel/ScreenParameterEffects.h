@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "panel/PanelEffect.h"
 
 namespace tonvaro {
 
@@ -35,6 +38,12 @@ enum class ScreenParameterEffect {
 
 // The effect of a change at `address` (part parameters of any part).
 ScreenParameterEffect screenParameterEffect(int32_t address);
+
+// What the panel does for an effect that needs nothing of the screen but the
+// stored value (pad labels, mixer order, bar selector, 4th button, skin
+// colour, texture and styles, and the part info label of Animation); none
+// for the effects the screens handle themselves.
+std::optional<PanelEffect> panelEffectOf(ScreenParameterEffect effect);
 
 // The global settings field an effect stores the whole-number value in
 // before the panel reads it; null for addresses that store none here.

@@ -282,7 +282,7 @@ public:
     void loadDefaultNoteFrom(int step) override;
     void rename() override;
     void waitForRenderCycle() override;
-    void panelEffect(const std::string& name, int value) override;
+    void panelEffect(PanelEffect effect, int value) override;
     bool presentAlert(const std::shared_ptr<TAVAlert>& alert) override;
     bool presentDocumentPicker(PickerRequest request) override;
 

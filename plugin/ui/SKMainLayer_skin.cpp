@@ -131,34 +131,51 @@ void SKMainLayer::changeFont() {
     displayPadLabels();
 }
 
-void SKMainLayer::panelEffect(const std::string& name, int value) {
-    if (name == "changeSkinPresetTo") changeSkinPresetTo(value);
-    else if (name == "changeFont") changeFont();
-    else if (name == "changeKnobsStyle") changeKnobsStyle();
-    else if (name == "changeBackgroundColor") changeBackgroundColor();
-    else if (name == "changeBackgroundTexture") changeBackgroundTexture();
-    else if (name == "changePadStyle") {
+void SKMainLayer::panelEffect(PanelEffect effect, int value) {
+    using E = PanelEffect;
+    switch (effect) {
+    case E::ChangeSkinPresetTo: changeSkinPresetTo(value); break;
+    case E::ChangeFont: changeFont(); break;
+    case E::ChangeKnobsStyle: changeKnobsStyle(); break;
+    case E::ChangeKnobsColor: changeKnobsColor(); break;
+    case E::ChangeBackgroundColor: changeBackgroundColor(); break;
+    case E::ChangeBackgroundTexture: changeBackgroundTexture(); break;
+    case E::ChangePadStyle:
         changePadStyle();
         displayPadLabels();
+        break;
+    case E::ChangeButtonsStyle: changeButtonsStyle(); break;
+    case E::TouchPadSetSkin:
+        if (touchPad_) touchPad_->setSkin(value);
+        break;
+    case E::SetBarButtonStyle:
+        if (barControl_) barControl_->setButtonStyle(value);
+        break;
+    case E::SetBarModel: barControl_->setModel(globals().SBarSelector); break;
+    case E::BarChangeHue: barControl_->changeHue(); break;
+    case E::ChangeTapOrLoop: changeTapOrLoop(); break;
+    case E::RedrawMixer: redrawMixer(); break;
+    case E::FixPartInfoLabel: screen_->fixPartInfoLabel(); break;
+    case E::DisplayPadLabels: displayPadLabels(); break;
+    case E::DisplayKeyLabels: displayKeyLabels(); break;
+    case E::DisplayPadMode: displayPadMode(); break;
+    case E::EditorLights: showEditorLights(value != 0, editorButton_.get(), enterButton_.get()); break;
+    case E::UpdateControlWithParameter: updateControlWithParameter(QBParam(value)); break;
+    case E::SelectPart: selectPart(value); break;
+    case E::StopPlay: transportButton(0); break;
+    case E::UpdateAllParameters:
+        if (audioUnit_) audioUnit_->updateAllParameters();
+        break;
+    case E::SetMidiLearnControlOnPitchKnob: setMidiLearnControl(pitchKnob_); break;
+    // The app's panel alone: the plug-in's screen never asks these.
+    case E::EnterSelectionMode: case E::EnterButtonValue: case E::RefreshAllControls: case E::UpdateEditLabels:
+    case E::ShowScreenGlow: case E::ShowPresetName: case E::Rename: case E::SavePartPreset: case E::DeletePreset:
+    case E::SampleFileMenu: case E::ShowDocumentPicker: case E::DeleteAllUserPatterns: case E::AddNewSong:
+    case E::CloneSong: case E::DeleteSong: case E::DeleteSongAndPatterns: case E::SongFuncMenu:
+    case E::RefreshMixer: case E::UpdateLinkState: case E::SetBufferSize: case E::ChangeSampleRate:
+    case E::VirtualMidiIn: case E::VirtualMidiOut: case E::ImportPatternFile: case E::ImportBankFile:
+    case E::ImportSongFile: break;
     }
-    else if (name == "changeButtonsStyle") changeButtonsStyle();
-    else if (name == "changeKnobsColor") changeKnobsColor();
-    else if (name == "redrawMixer") redrawMixer();
-    else if (name == "barChangeHue") barControl_->changeHue();
-    else if (name == "setBarModel") barControl_->setModel(globals().SBarSelector);
-    else if (name == "fixPartInfoLabel") screen_->fixPartInfoLabel();
-    else if (name == "displayPadLabels") displayPadLabels();
-    else if (name == "displayKeyLabels") displayKeyLabels();
-    else if (name == "changeTapOrLoop") changeTapOrLoop();
-    else if (name == "updateControlWithParameter") updateControlWithParameter(QBParam(value));
-    else if (name == "selectPart") selectPart(value);
-    else if (name == "updateAllParameters" && audioUnit_) audioUnit_->updateAllParameters();
-    else if (name == "setMidiLearnControlOnPitchKnob") setMidiLearnControl(pitchKnob_);
-    else if (name == "editorLights") showEditorLights(value != 0, editorButton_.get(), enterButton_.get());
-    else if (name == "displayPadMode") displayPadMode();
-    else if (name == "stopPlay") transportButton(0);
-    else if (name == "touchPadSetSkin" && touchPad_) touchPad_->setSkin(value);
-    else if (name == "setBarButtonStyle" && barControl_) barControl_->setButtonStyle(value);
 }
 
 }  // namespace tonvaro

@@ -32,6 +32,7 @@ class TAVSprite;
 class TAVTouch;
 class UndoMan;
 struct global_settings;
+struct UtilsCommandHost;
 
 // The plug-in's LCD-like display: part, pattern and tempo lines, the part
 // meters, the browsing lists, the step editor, the sample and wavetable view
@@ -301,6 +302,14 @@ private:
     bool present(const std::shared_ptr<TAVAlert>& alert);
     bool confirm(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                  std::function<void(int)> handler);
+    // The menu commands: the Utils menu's through the panel/ dispatch, the
+    // others the plug-in's own.
+    UtilsCommandHost utilsCommandHost();
+    void askPartLabel();
+    void setPartLabel(const std::string& text);
+    void showMidiLearnHint();
+    void askResetMidiLearn();
+    void askSaveBusAssignment();
     void removeSampleRow(const std::string& relative, int row, bool selected);
     void finishSampleRemoval(const std::string& relative, int row, bool selected);
     const global_settings& globals() const;

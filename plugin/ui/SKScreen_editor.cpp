@@ -2,6 +2,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBATM.h"
+#include "panel/PanelEffect.h"
 #include "panel/StepGridLayout.h"
 #include "panel/StepTexts.h"
 #include "plugin/ui/SKScreen.h"
@@ -39,7 +40,7 @@ void SKScreen::showEditor() {
     chanbarLayer_->setHidden(true);
     drawNoteGrid();
     refreshAutomation();
-    panel_->panelEffect("editorLights", 1);
+    panel_->panelEffect(PanelEffect::EditorLights, 1);
     panel_->setEditStepMulti(0);
     setStepCursor(int(engine().curPage) * 16);
     showPartNumber();
@@ -51,8 +52,8 @@ void SKScreen::hideEditor() {
     editor_->setVisible(false);
     panel_->setStepEditor(false);
     hideAutomation();
-    panel_->panelEffect("editorLights", 0);
-    panel_->panelEffect("displayPadMode", 0);
+    panel_->panelEffect(PanelEffect::EditorLights, 0);
+    panel_->panelEffect(PanelEffect::DisplayPadMode, 0);
     showBPM(0);
     showMFX();
     showMessage("");

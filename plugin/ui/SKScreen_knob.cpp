@@ -7,6 +7,7 @@
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/KnobSteps.h"
+#include "panel/PanelEffect.h"
 #include "panel/ScreenParameterEffects.h"
 #include "panel/SelectionRows.h"
 #include "panel/StepEdits.h"
@@ -160,7 +161,7 @@ void SKScreen::setBusForCurrentPart(int bus) {
     const int part = dsp.curPart;
     if (part < 0 || part >= kParts) return;
     dsp.SBusAssign[part] = uint8_t(std::clamp(bus, 0, 7));
-    panel_->panelEffect("updateControlWithParameter", partAddress(22));
+    panel_->panelEffect(PanelEffect::UpdateControlWithParameter, partAddress(22));
 }
 
 void SKScreen::changeParameter(int address, float value) {
@@ -180,7 +181,7 @@ void SKScreen::changeParameter(int address, float value) {
     switch (effect) {
     case E::WriteAtOnceAndRelabelPads:
         dsp.unsafeSetParameter(QBParam(address), value, 0);
-        panel_->panelEffect("displayKeyLabels", whole);
+        panel_->panelEffect(PanelEffect::DisplayKeyLabels, whole);
         break;
     case E::SetThroughPanelAndShowPart:
         panel_->safeSetParameter(address, value);
@@ -207,39 +208,31 @@ void SKScreen::changeParameter(int address, float value) {
             *field = whole;
             panel_->safeSetParameter(address, value);
             panel_->waitForRenderCycle();
-            panel_->panelEffect("changeFont", whole);
+            panel_->panelEffect(PanelEffect::ChangeFont, whole);
         }
         break;
     case E::KnobsStyle:
         if (field && *field != whole) {
             *field = whole;
-            panel_->panelEffect("changeKnobsStyle", whole);
+            panel_->panelEffect(PanelEffect::ChangeKnobsStyle, whole);
         }
         break;
     case E::SkinPreset: {
         const bool listWasOpen = valueTable_ != nullptr;
         closeValueTable();
-        panel_->panelEffect("changeSkinPresetTo", whole);
+        panel_->panelEffect(PanelEffect::ChangeSkinPresetTo, whole);
         if (listWasOpen) enterButton();
         break;
     }
     case E::ScreenHue:
         if (field) *field = whole;
         changeHue();
-        panel_->panelEffect("barChangeHue", whole);
+        panel_->panelEffect(PanelEffect::BarChangeHue, whole);
         break;
     case E::None: break;
     default: {
         if (field) *field = whole;
-        static constexpr std::pair<E, const char*> kNames[] = {
-            {E::Animation, "fixPartInfoLabel"},      {E::PadLabels, "displayPadLabels"},
-            {E::ChannelsOrder, "redrawMixer"},       {E::BarSelectorModel, "setBarModel"},
-            {E::TapOrLoop, "changeTapOrLoop"},       {E::SkinColor, "changeBackgroundColor"},
-            {E::SkinTexture, "changeBackgroundTexture"}, {E::PadStyle, "changePadStyle"},
-            {E::ButtonsStyle, "changeButtonsStyle"}, {E::TouchPadStyle, "touchPadSetSkin"},
-            {E::BarSelStyle, "setBarButtonStyle"}};
-        for (const auto& [e, name] : kNames)
-            if (e == effect) panel_->panelEffect(name, whole);
+        if (const std::optional<PanelEffect> panelCall = panelEffectOf(effect)) panel_->panelEffect(*panelCall, whole);
         if (effect == E::Animation) fixPartInfoLabel();
         break;
     }

@@ -3,6 +3,7 @@
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
+#include "panel/PanelEffect.h"
 #include "panel/PatternChain.h"
 #include "panel/PatternCommands.h"
 #include "panel/SampleFiles.h"
@@ -92,7 +93,7 @@ void SKScreen::initPattern(int64_t tag) {
     if (globals().SSongMode != 0) return;
     QBDSP& dsp = engine();
     if (tag != kHostSlotTag && (tag < 0 || tag > 255)) return;
-    if (dsp.playMode & 1) panel_->panelEffect("stopPlay", 0);
+    if (dsp.playMode & 1) panel_->panelEffect(PanelEffect::StopPlay, 0);
     if (tag == kHostSlotTag) {
         showMessage(initCurrentPattern(dsp));
         return;
@@ -150,7 +151,7 @@ void SKScreen::documentFileProcess(const std::vector<std::filesystem::path>& pic
     case kOpenSampleTag: {
         if (picked.empty()) return;
         const bool loaded = dsp.importSample(dsp.curPart, picked.front().string(), std::nullopt);
-        panel_->panelEffect("selectPart", dsp.curPart);
+        panel_->panelEffect(PanelEffect::SelectPart, dsp.curPart);
         showMessage(loaded ? "Sample loaded" : "Sample load error");
         break;
     }

@@ -5,6 +5,7 @@
 #include "engine/core/SoundBank.h"
 #include "engine/store/SampleCache.h"
 #include "panel/NeutralEditParameters.h"
+#include "panel/PanelEffect.h"
 #include "panel/SelectionRows.h"
 #include "panel/WaveformPreview.h"
 #include "plugin/ui/SKScreen.h"
@@ -206,7 +207,7 @@ void SKScreen::resetEditParams(bool clearKnobs) {
          neutralEditParameters(int32_t(dsp.getParameter(QBParam(partAddress(1)))), editKnobs, clearKnobs))
         panel_->safeSetParameter(partAddress(setting.number), setting.value);
     // The knobs bound to the two edit parameters show their new values.
-    for (int number : {2, 3}) panel_->panelEffect("updateControlWithParameter", partAddress(number));
+    for (int number : {2, 3}) panel_->panelEffect(PanelEffect::UpdateControlWithParameter, partAddress(number));
 }
 
 }  // namespace tonvaro

@@ -7,6 +7,7 @@
 #include "engine/store/UndoMan.h"
 #include "platform/files/Resources.h"
 #include "panel/ItemLists.h"
+#include "panel/PanelEffect.h"
 #include "panel/SelectionRows.h"
 #include "plugin/ui/SKCell.h"
 #include "plugin/ui/SKScreen.h"
@@ -189,7 +190,7 @@ void SKScreen::selectItem(int i) {
         dsp.loadPartPreset(int32_t(cell->tag()));
         panel_->refreshAllControls();
         // The host sees the loaded values (the panel passes it on to its audio unit).
-        panel_->panelEffect("updateAllParameters", 0);
+        panel_->panelEffect(PanelEffect::UpdateAllParameters, 0);
         panel_->updateEditLabels();
         itemTable_->centerSelection(true);
         folderTable_->centerSelection(true);

@@ -7,6 +7,7 @@
 #include "panel/ItemLists.h"
 #include "panel/MuteString.h"
 #include "panel/NameTables.h"
+#include "panel/PanelEffect.h"
 #include "panel/SelectionRows.h"
 #include "panel/SongPositionEdits.h"
 #include "platform/sg/Actions.h"
@@ -51,7 +52,7 @@ void SKScreen::showSongEditor(bool open) {
         loadPatternItemList(dsp.currentSong);
         showCurrentPattern(false, false);
         updateSongEditLayer();
-        panel_->panelEffect("editorLights", 1);
+        panel_->panelEffect(PanelEffect::EditorLights, 1);
         toptitle_->setText("Song Edit");
         setSEButtonCurrent(0);
         songEditLayer_->removeAllActions();
@@ -59,7 +60,7 @@ void SKScreen::showSongEditor(bool open) {
         return;
     }
     panel_->setSongEditor(false);
-    panel_->panelEffect("editorLights", 0);
+    panel_->panelEffect(PanelEffect::EditorLights, 0);
     loadPatternItemList(dsp.currentSong);
     showCurrentPattern(false, false);
     if (globals().SSongMode != 0 && panel_->selectionMode() == kPatternMode) toptitle_->setText("Song View");

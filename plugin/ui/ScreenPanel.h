@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "panel/PanelEffect.h"
+
 namespace tonvaro {
 
 class QBDSP;
@@ -71,10 +73,9 @@ public:
     virtual void rename() = 0;
     virtual void releaseTouches() = 0;
     virtual void waitForRenderCycle() = 0;
-    // Restyles and relabels that parameter changes from the screen ask for,
-    // named as the panel names them ("displayKeyLabels", "changeFont", ...),
-    // with the whole-number value where the panel takes one.
-    virtual void panelEffect(const std::string& name, int value) = 0;
+    // Restyles, relabels and panel operations the screen asks for, with the
+    // whole-number value where the panel takes one.
+    virtual void panelEffect(PanelEffect effect, int value) = 0;
     // Shows an alert through the audio unit's view controller; false when
     // the panel has no audio unit (nothing is shown).
     virtual bool presentAlert(const std::shared_ptr<TAVAlert>& alert) = 0;
@@ -131,7 +132,7 @@ public:
     void rename() override { record("rename"); }
     void releaseTouches() override { record("releaseTouches"); }
     void waitForRenderCycle() override { record("waitForRenderCycle"); }
-    void panelEffect(const std::string& name, int value) override { record(name, value); }
+    void panelEffect(PanelEffect effect, int value) override { record(panelEffectName(effect), value); }
     bool presentAlert(const std::shared_ptr<TAVAlert>& alert) override;
     bool presentDocumentPicker(PickerRequest request) override {
         if (picker) return false;

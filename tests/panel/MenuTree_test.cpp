@@ -181,6 +181,42 @@ TEST(MenuTreeTest, FindsItemsByStoredNumberCountingOnlyNumberedRows) {
             << c.number << (c.multiOutput ? " multi" : " single");
 }
 
+// The app's tree: the single-output plug-in's Part menu, its own Pattern
+// and Utils rows, the song items and no Settings menu.
+TEST(MenuTreeTest, TheAppsTreeHasItsOwnRowsInFourFolders) {
+    Items part = kPart;
+    part.erase(part.begin(), part.begin() + 2);
+    const Items pattern = {
+        {"Length", 1033}, {"Name", 0x9001}, {"Tempo", 1038}, {"Rhythm Base", 1036}, {"Swing", 1039},
+        {"Master Gain", 1024}, {"Chain To", 1044}, {"Chain Repeat", 1045}, kDivider,
+        {"Key", 1034}, {"Scale", 1035}, {"Chord Set", 1037}, kDivider,
+        {"Arpeggiator Pattern", 1040}, {"Arpeggiator Mode", 1041}, {"Arpeggiator Octaves", 1042},
+        {"Arpeggiator Repeat", 1043}, kDivider,
+        {"SendFX", 1030}, {"SendFX Edit", 1031}, {"SendFX Level", 1032}, kDivider,
+        {"MFX", 1025},
+    };
+    Items utils = kUtils;
+    utils.insert(utils.begin() + 7, Item{"Delete All User Patterns", 0x810A});
+    const Items song = {
+        {"Name", 0x8400}, {"Global Tempo", 0x8401}, {"Song BPM", 0x8402}, kDivider,
+        {"New Song...", 0x8403}, {"Clone Song", 0x8404}, {"Delete Song", 0x8405}, {"Clear Song Automation", 0x8406},
+    };
+    const std::vector<Folder> expected = {
+        {"Part", "Part Settings", part},
+        {"Pattern", "Pattern Settings", pattern},
+        {"Utils", "Press  [ENTER]  to:", utils},
+        {"Song", "Song Menu", song},
+    };
+    const plist::Array& tree = appMenuTree();
+    ASSERT_EQ(tree.size(), expected.size());
+    for (size_t menu = 0; menu < tree.size(); ++menu) {
+        SCOPED_TRACE(expected[menu].name);
+        EXPECT_EQ(menuNodeName(tree[menu]), expected[menu].name);
+        EXPECT_EQ(menuFolderTitle(tree[menu]), expected[menu].title);
+        EXPECT_EQ(itemsOf(tree[menu]), expected[menu].items);
+    }
+}
+
 TEST(MenuTreeTest, NodeReadersTolerateMissingKeys) {
     const plist::Value empty = plist::Dictionary{};
     EXPECT_EQ(menuNodeName(empty), "");

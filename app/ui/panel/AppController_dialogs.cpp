@@ -15,13 +15,13 @@ void AppController::wireDialogs() {
     PanelPages* pages = this->pages();
     if (!pages || !dialogs_) return;
     AppDialogs& dialogs = *dialogs_;
-    pages->setPanelEffect("importPatternFile",
+    pages->setPanelEffect(PanelEffect::ImportPatternFile,
                           [&dialogs](int, const std::string& path) { dialogs.archiveImports().importPatternFile(path); });
-    pages->setPanelEffect("importBankFile",
+    pages->setPanelEffect(PanelEffect::ImportBankFile,
                           [&dialogs](int, const std::string& path) { dialogs.archiveImports().importBankFile(path); });
-    pages->setPanelEffect("importSongFile",
+    pages->setPanelEffect(PanelEffect::ImportSongFile,
                           [&dialogs](int, const std::string& path) { dialogs.archiveImports().importSongFile(path); });
-    pages->setPanelEffect("showDocumentPicker",
+    pages->setPanelEffect(PanelEffect::ShowDocumentPicker,
                           [&dialogs](int tag, const std::string&) { dialogs.imports().showDocumentPicker(tag); });
     if (SettingsActionServices* actions = pages->settingsActions()) {
         actions->exportCommand = [&dialogs](int32_t code) { runExportCommand(dialogs.exports(), code); };

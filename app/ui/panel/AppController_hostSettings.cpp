@@ -12,14 +12,14 @@ namespace tonvaro {
 void AppController::wireHostSettings() {
     PanelPages* pages = this->pages();
     if (!pages) return;
-    pages->setPanelEffect("setBufferSize", [this](int setting, const std::string&) { host_.setBufferSize(setting); });
-    pages->setPanelEffect("changeSampleRate", [this](int rate, const std::string&) { host_.changeSampleRate(rate); });
-    pages->setPanelEffect("virtualMidiIn", [this](int on, const std::string&) {
+    pages->setPanelEffect(PanelEffect::SetBufferSize, [this](int setting, const std::string&) { host_.setBufferSize(setting); });
+    pages->setPanelEffect(PanelEffect::ChangeSampleRate, [this](int rate, const std::string&) { host_.changeSampleRate(rate); });
+    pages->setPanelEffect(PanelEffect::VirtualMidiIn, [this](int on, const std::string&) {
         if (!midi_) return;
         if (on) midi_->connectVirtualInputPort();
         else midi_->killVirtualInputPort();
     });
-    pages->setPanelEffect("virtualMidiOut", [this](int on, const std::string&) {
+    pages->setPanelEffect(PanelEffect::VirtualMidiOut, [this](int on, const std::string&) {
         if (!midi_) return;
         if (on) midi_->connectVirtualOutputPort();
         else midi_->killVirtualOutputPort();

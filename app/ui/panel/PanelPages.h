@@ -17,6 +17,7 @@
 #include "panel/MasterMeter.h"
 #include "panel/MixerStripDrag.h"
 #include "panel/PadPanel.h"
+#include "panel/PanelEffect.h"
 #include "platform/plist/Value.h"
 #include "platform/sg/Node.h"
 
@@ -103,14 +104,15 @@ public:
     // The touch pad and the bar selector, or null before build().
     QBTouchPad* touchPad() const;
     QBBar* barControl() const;
-    // What the screen asks the panel to do by name (its panelEffectHandler):
-    // the value and, for names the user typed, the text. Effects the pages
-    // do not perform themselves are looked up among those set here.
-    using PanelEffect = std::function<void(int value, const std::string& text)>;
-    void setPanelEffect(const std::string& name, PanelEffect effect);
-    void performPanelEffect(const std::string& name, int value, const std::string& text);
-    // Runs an effect set with setPanelEffect; false when none is set.
-    bool runPanelEffect(const std::string& name, int value, const std::string& text);
+    // What the screen asks the panel to do (its panelEffectHandler): the
+    // value and, for names the user typed, the text. The effects of the
+    // audio and MIDI host and of the file imports are performed by handlers
+    // other parts of the app set here.
+    using PanelEffectHandler = std::function<void(int value, const std::string& text)>;
+    void setPanelEffect(PanelEffect effect, PanelEffectHandler handler);
+    void performPanelEffect(PanelEffect effect, int value, const std::string& text);
+    // Runs the handler set with setPanelEffect; false when none is set.
+    bool runPanelEffect(PanelEffect effect, int value, const std::string& text);
 
     // The menu column's handlers; the screen presses them too.
     void enterButton();
@@ -357,7 +359,7 @@ private:
     bool shiftLock_ = false;
     // The undo session erase mode adds the cleared steps to while pads are held.
     uint32_t eraseUndoSession_ = 0;
-    std::map<std::string, PanelEffect> panelEffects_;
+    std::map<PanelEffect, PanelEffectHandler> panelEffects_;
 
     // ---- transport, songs, pattern commands
     class TransportWidgets;
@@ -440,8 +442,6 @@ private:
     // ---- skins, settings page, screen hooks
     void connectScreenHooks();
     void disconnectScreenHooks();
-    bool performScreenEditorEffect(const std::string& name, int value);
-    bool performSkinEffect(const std::string& name, int value);
     void followPatternInBrowser();
     // The settings page's share of the routing: true when the touch is the
     // page's (or closed it).

@@ -94,8 +94,6 @@ void PanelPages::drawMixer() {
     }
     drawMasterSection(*page);
     drawLaunchpadCursor(*page);
-    // The screen asks for a new page when the Channels Order changes.
-    setPanelEffect("redrawMixer", [this](int, const std::string&) { redrawMixer(); });
 }
 
 void PanelPages::drawMasterSection(sg::Node& page) {

@@ -1,6 +1,5 @@
 // The screen's hooks into the pages and the named effects of the screen's
 // editors (ENTER lit, EDIT blinking, controls and labels refreshed).
-#include <string_view>
 
 #include "app/AppEngine.h"
 #include "app/ui/panel/PagesScreenHooks.h"
@@ -49,26 +48,6 @@ void PanelPages::connectScreenHooks() {
 
 void PanelPages::disconnectScreenHooks() {
     if (screen_) screen_->setPanelHooks(nullptr);
-}
-
-bool PanelPages::performScreenEditorEffect(const std::string& name, int value) {
-    const std::string_view n = name;
-    if (n == "enterButtonValue") {
-        if (enterButton_) enterButton_->setValue(value);
-    } else if (n == "editorLights") {
-        showEditorLights(value != 0, editorButton_.get(), enterButton_.get());
-    } else if (n == "displayPadMode") {
-        displayPadMode();
-    } else if (n == "updateControlWithParameter") {
-        updateControlWithParameter(QBParam(value));
-    } else if (n == "refreshAllControls") {
-        readControls();
-    } else if (n == "updateEditLabels") {
-        updateEditLabels();
-    } else {
-        return false;
-    }
-    return true;
 }
 
 // The pattern browser's lists follow the pattern that now plays.

@@ -204,28 +204,4 @@ void PanelPages::changeKnobsColor() {
     if (sendFxMasterKnob_) sendFxMasterKnob_->setColor(color);
 }
 
-// The screen's value editing changed one skin setting.
-bool PanelPages::performSkinEffect(const std::string& name, int value) {
-    const std::string_view n = name;
-    if (n == "changeFont") changeFont();
-    else if (n == "changeKnobsStyle") changeKnobsStyle();
-    else if (n == "changeKnobsColor") changeKnobsColor();
-    else if (n == "changeBackgroundColor") changeBackgroundColor();
-    else if (n == "changeBackgroundTexture") changeBackgroundTexture();
-    else if (n == "changeButtonsStyle") changeButtonsStyle();
-    else if (n == "changePadStyle") {
-        changePadStyle();
-        displayPadLabels();
-    } else if (n == "touchPadSetSkin") {
-        if (touchPad_) touchPad_->setSkin(value);
-    } else if (n == "showScreenGlow") {
-        showScreenGlow();
-    } else if (n == "setBarButtonStyle") {
-        if (barControl_) barControl_->setButtonStyle(value);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace tonvaro

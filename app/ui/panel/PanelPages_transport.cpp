@@ -179,15 +179,15 @@ void PanelPages::patternChanged() {
 // The app's import dialogs take archives when they are there (registered as
 // panel effects); without them an archive goes straight in.
 void PanelPages::importPatternFile(const std::string& path) {
-    if (!runPanelEffect("importPatternFile", 0, path)) showMessage(importPatternArchive(engine_, path));
+    if (!runPanelEffect(PanelEffect::ImportPatternFile, 0, path)) showMessage(importPatternArchive(engine_, path));
 }
 
 void PanelPages::importBankFile(const std::string& path) {
-    if (!runPanelEffect("importBankFile", 0, path)) showMessage(importBankArchive(engine_, path));
+    if (!runPanelEffect(PanelEffect::ImportBankFile, 0, path)) showMessage(importBankArchive(engine_, path));
 }
 
 void PanelPages::importSongFile(const std::string& path) {
-    if (!runPanelEffect("importSongFile", 0, path)) showMessage(importSongArchive(engine_, path));
+    if (!runPanelEffect(PanelEffect::ImportSongFile, 0, path)) showMessage(importSongArchive(engine_, path));
 }
 
 void PanelPages::sampleFilesChanged() {}

@@ -130,7 +130,7 @@ void QBScreen::buildLists() {
             // A double tap on a pattern plays it and leaves the browser; the
             // song editor stays on its rows.
             enterSelectionMode(kMainDisplay);
-            notifyPanel("enterSelectionMode", kMainDisplay);
+            notifyPanel(PanelEffect::EnterSelectionMode, kMainDisplay);
         }
     };
 

@@ -10,6 +10,7 @@
 
 #include "panel/ListRow.h"
 #include "panel/NameTables.h"
+#include "panel/PanelEffect.h"
 #include "panel/WaveformPreview.h"
 #include "panel/ScreenMeters.h"
 #include "platform/sg/ClipNode.h"
@@ -26,6 +27,7 @@ namespace tonvaro {
 class QBDSP;
 class TAVCell;
 class TAVTable;
+struct UtilsCommandHost;
 class UndoMan;
 
 // A question the screen asks the user: buttons in order (the answer gives
@@ -168,9 +170,9 @@ public:
     // Sets a parameter or setting from the screen, with its side effects.
     void changeParameter(int address, float value);
     // What the front panel does for the screen (relabel the pads, restyle,
-    // rename, add a song, ...): the operation's name, a whole value and, for
-    // names typed by the user, the text.
-    std::function<void(const char* effect, int value, const std::string& text)> panelEffectHandler;
+    // rename, add a song, ...): the effect, a whole value and, for names
+    // typed by the user, the text.
+    std::function<void(PanelEffect effect, int value, const std::string& text)> panelEffectHandler;
     // Shows a question; without a handler nothing is asked and nothing done.
     std::function<void(ScreenQuestion)> askHandler;
     // The song's global tempo switch and whether it is on.
@@ -249,7 +251,7 @@ private:
     void stepValueOfSelectedItem(int detents);
     void selectRow(TAVTable& table, int row);
     bool applyHostSetting(int address, float value, int whole);
-    void notifyPanel(const char* effect, int value, const std::string& text = {});
+    void notifyPanel(PanelEffect effect, int value, const std::string& text = {});
     void ask(ScreenQuestion question);
     void touchMainDisplay(const sg::Touch& touch, sg::Point p);
     void toggleCurrentPartMute();
@@ -259,7 +261,9 @@ private:
     void wireRowActions();
     void cellButton(TAVTable& table, TAVCell& cell);
     void enterInSoundBrowser();
-    void emptyPattern(UndoMan* undo);
+    UtilsCommandHost utilsCommandHost();
+    void askDeleteAllUserPatterns();
+    void askPartLabel();
     void setPartLabel(int part, const std::string& text);
     void runSongCommand(int64_t code);
     void clearSongAutomation(int song);

@@ -195,7 +195,7 @@ void QBScreen::selectWaveItem(int row) {
     }
     // A new kind of sound starts from neutral sample and oscillator edits.
     resetEditParams(dsp.getParameter(partParamAddress(part, 1)) != typeBefore);
-    notifyPanel("updateEditLabels", 0);
+    notifyPanel(PanelEffect::UpdateEditLabels, 0);
     dsp.partRecord(part).presetID = 0;
     if (&list == itemTable_.get()) folderTable_->centerSelection(true);
     showPartNumber();
@@ -239,8 +239,8 @@ void QBScreen::selectPresetItem(int row) {
     dsp.safeAllNotesOff(part);
     waitForRenderCycle(dsp);  // the part falls silent before its sound changes
     dsp.loadPartPreset(int32_t(itemTable_->tagOfCell(row)));
-    notifyPanel("refreshAllControls", 0);
-    notifyPanel("updateEditLabels", 0);
+    notifyPanel(PanelEffect::RefreshAllControls, 0);
+    notifyPanel(PanelEffect::UpdateEditLabels, 0);
     itemTable_->centerSelection(true);
     folderTable_->centerSelection(true);
     showPartNumber();

@@ -131,7 +131,7 @@ void QBScreen::editSongPosition(int detents) {
     reloadSongPositions();
     if (field == SongPositionEdit::Place) {
         selectRow(*itemTable_, edited->position);
-        notifyPanel("showPresetName", 0);
+        notifyPanel(PanelEffect::ShowPresetName, 0);
     }
     updateSongEditLayer();
 }

@@ -7,7 +7,6 @@
 #include "panel/ItemLists.h"
 #include "panel/MenuLists.h"
 #include "panel/MenuTree.h"
-#include "app/ui/screen/AppMenuTree.h"
 #include "panel/SelectionRows.h"
 
 // The browsing lists: the menus' folder and item lists and the single list

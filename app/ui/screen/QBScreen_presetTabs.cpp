@@ -71,20 +71,20 @@ bool QBScreen::touchPresetTabs(sg::Point p) {
     if (selectionMode_ == kPartWaveMode && presetButton_->frame().contains(inLayer)) {
         slide(-w_, [this] {
             enterSelectionMode(kPartPresetMode);
-            notifyPanel("enterSelectionMode", kPartPresetMode);
+            notifyPanel(PanelEffect::EnterSelectionMode, kPartPresetMode);
             presetButtonScreen_->run(sg::actions::fadeOut(0.1));
         });
         return true;
     }
     if (selectionMode_ == kPartPresetMode && presetButton2_->frame().contains(inLayer)) {
         enterSelectionMode(kPartWaveMode);
-        notifyPanel("enterSelectionMode", kPartWaveMode);
+        notifyPanel(PanelEffect::EnterSelectionMode, kPartWaveMode);
         presetButtonLayer_->setPosition({-w_, 0});
         slide(0, [this] { presetButtonScreen_->setHidden(true); });
         return true;
     }
     if (selectionMode_ == kPartPresetMode && presetSaveButton_->frame().contains(inLayer)) {
-        notifyPanel("savePartPreset", 0);
+        notifyPanel(PanelEffect::SavePartPreset, 0);
         return true;
     }
     return false;

@@ -91,11 +91,11 @@ void QBScreen::cellButton(TAVTable& table, TAVCell& cell) {
     if (row < 0) return;
     const int64_t tag = int64_t(table.tagOfCell(row));
     switch (selectionMode_) {
-    case kPartWaveMode: notifyPanel("sampleFileMenu", row, cell.string()); break;
-    case kPartPresetMode: notifyPanel("deletePreset", int(tag), cell.string()); break;
+    case kPartWaveMode: notifyPanel(PanelEffect::SampleFileMenu, row, cell.string()); break;
+    case kPartPresetMode: notifyPanel(PanelEffect::DeletePreset, int(tag), cell.string()); break;
     case kPatternMode:
         if (engine().globals.SSongMode != 0) {
-            notifyPanel("songFuncMenu", int(tag & 0x7FF));
+            notifyPanel(PanelEffect::SongFuncMenu, int(tag & 0x7FF));
             break;
         }
         if (!isUserPattern(tag)) break;
@@ -118,14 +118,14 @@ void QBScreen::renamePattern(int32_t code) {
              const bool renamed = engine().renamePattern(code, *text);
              enterSelectionMode(kPatternMode);
              if (!renamed) showMessage(kNotRenamedMessage);
-             if (code == engine().patternNumber) notifyPanel("showPresetName", 0);
+             if (code == engine().patternNumber) notifyPanel(PanelEffect::ShowPresetName, 0);
          }});
 }
 
 void QBScreen::initPattern(int32_t code) {
     QBDSP& dsp = engine();
     if (dsp.globals.SSongMode != 0 || !isUserPattern(code)) return;
-    if (dsp.playMode & 1) notifyPanel("stopPlay", 0);
+    if (dsp.playMode & 1) notifyPanel(PanelEffect::StopPlay, 0);
     const int row = itemTable_->selectedIndex();
     initUserPattern(dsp, code);
     enterSelectionMode(kPatternMode);

@@ -78,7 +78,7 @@ void QBScreen::pressSampleButton(int button) {
     case 0:
         set(kEditKnobs, value(kEditKnobs) != 0 ? 0 : 1);
         resetEditParams(false);
-        notifyPanel("updateEditLabels", 0);
+        notifyPanel(PanelEffect::UpdateEditLabels, 0);
         break;
     case 1: set(kReverse, value(kReverse) != 0 ? 0 : 1); break;
     case 2: set(kLoop, (value(kLoop) + 1) % 3); break;

@@ -206,7 +206,7 @@ void QBScreen::resetEditParams(bool resetEditKnobs) {
          neutralEditParameters(dsp.partRecord(k).partType, editKnobs, resetEditKnobs))
         dsp.safeSetParameter(partParamAddress(k, setting.number), setting.value);
     // The knobs bound to the two edit parameters show their new values.
-    for (int number : {kEdit1, kEdit2}) notifyPanel("updateControlWithParameter", int(partParamAddress(k, number)));
+    for (int number : {kEdit1, kEdit2}) notifyPanel(PanelEffect::UpdateControlWithParameter, int(partParamAddress(k, number)));
 }
 
 void QBScreen::setSampleZoom(float zoom) {

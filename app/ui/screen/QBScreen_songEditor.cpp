@@ -97,7 +97,7 @@ void QBScreen::showSongEditor(bool open) {
         songEditorOpen_ = true;
         reloadSongPositions();
         updateSongEditLayer();
-        notifyPanel("editorLights", 1);
+        notifyPanel(PanelEffect::EditorLights, 1);
         toptitle_->setText("Song Edit");
         setSEButtonCurrent(0);
         songEditLayer_->removeAllActions();
@@ -105,7 +105,7 @@ void QBScreen::showSongEditor(bool open) {
         return;
     }
     songEditorOpen_ = false;
-    notifyPanel("editorLights", 0);
+    notifyPanel(PanelEffect::EditorLights, 0);
     reloadSongPositions();
     if (engine().globals.SSongMode != 0 && selectionMode_ == kPatternMode) toptitle_->setText("Song View");
     songEditLayer_->removeAllActions();
@@ -168,7 +168,7 @@ void QBScreen::changeSongMutes() {
                                              [mutes](plist::Dictionary& entry) { entry["M"] = int64_t(mutes); });
     if (!stored) return;
     Songs().setSongValue(dsp.currentSong, "CHG", true);
-    notifyPanel("showPresetName", 0);  // the pattern line marks the unsaved song
+    notifyPanel(PanelEffect::ShowPresetName, 0);  // the pattern line marks the unsaved song
     SEMutesLabel_->removeAllActions();
     app::tavBlink(*SEMutesLabel_, 1, 0.2);
     reloadSongPositions();

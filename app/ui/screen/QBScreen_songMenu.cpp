@@ -49,7 +49,7 @@ void QBScreen::runSongCommand(int64_t code) {
                  }
                  Songs().setSongValue(song, "NAME", plist::Value(*text));
                  Songs().setSongValue(song, "CHG", plist::Value(true));
-                 notifyPanel("showPresetName", 0);
+                 notifyPanel(PanelEffect::ShowPresetName, 0);
                  enterSelectionMode(kMenuMode);
              }});
         break;
@@ -62,14 +62,14 @@ void QBScreen::runSongCommand(int64_t code) {
                  askToSaveSong(song, [this, name = *text] {
                      engine().revertSongs();
                      if (engine().undoMan) engine().undoMan->clear();
-                     notifyPanel("addNewSong", 0, name);
+                     notifyPanel(PanelEffect::AddNewSong, 0, name);
                  });
              }});
         break;
     case 0x8404:
         ask({"Clone current Song?", "Do you want to clone (duplicate) current Song?", {"Yes", "Cancel"}, std::nullopt,
              [this](int button, std::optional<std::string>) {
-                 if (button == 0) notifyPanel("cloneSong", 0);
+                 if (button == 0) notifyPanel(PanelEffect::CloneSong, 0);
              }});
         break;
     case 0x8405:
@@ -78,7 +78,7 @@ void QBScreen::runSongCommand(int64_t code) {
              "Please select:",
              {"Delete Song only", "Delete Song & Patterns", "Cancel"}, std::nullopt,
              [this, song](int button, std::optional<std::string>) {
-                 if (button == 0) notifyPanel("deleteSong", song);
+                 if (button == 0) notifyPanel(PanelEffect::DeleteSong, song);
                  if (button == 1) deleteSongAndPatterns(song);
              }});
         break;
@@ -95,15 +95,15 @@ void QBScreen::runSongCommand(int64_t code) {
 }
 
 void QBScreen::deleteSongAndPatterns(int song) {
-    if (!songPatternsSharedWithOtherSongs(Songs().all(), song)) return notifyPanel("deleteSongAndPatterns", song);
+    if (!songPatternsSharedWithOtherSongs(Songs().all(), song)) return notifyPanel(PanelEffect::DeleteSongAndPatterns, song);
     // Deleting patterns another song plays would break that song: ask again.
     ask({"Conflict warning!",
          "Patterns of this song are aslo being used by another song. Deleting them will probably break one or several "
          "existing songs. Are you sure?",
          {"Delete Song & Patterns", "Delete Song only", "Cancel"}, std::nullopt,
          [this, song](int button, std::optional<std::string>) {
-             if (button == 0) notifyPanel("deleteSongAndPatterns", song);
-             if (button == 1) notifyPanel("deleteSong", song);
+             if (button == 0) notifyPanel(PanelEffect::DeleteSongAndPatterns, song);
+             if (button == 1) notifyPanel(PanelEffect::DeleteSong, song);
          }});
 }
 
@@ -132,7 +132,7 @@ void QBScreen::changeSongGlobalTempoTo(bool on) {
     Songs().setSongValue(song, "GTMP", plist::Value(int64_t(on ? 1 : 0)));
     Songs().setSongValue(song, "CHG", plist::Value(true));
     if (selectionMode_ == kMenuMode) reloadMenuKeepingRow();
-    notifyPanel("showPresetName", 0);
+    notifyPanel(PanelEffect::ShowPresetName, 0);
     const double tempo = songTempo(*record);
     if (!on && dsp.songMasterTempo > 0) {
         // Back to the pattern's own tempo, when it stores one.
@@ -158,7 +158,7 @@ void QBScreen::stepSongTempo(int detents) {
     Songs().setSongValue(song, "BPM", plist::Value(tempo));
     Songs().setSongValue(song, "CHG", plist::Value(true));
     reloadMenuKeepingRow();
-    notifyPanel("showPresetName", 0);
+    notifyPanel(PanelEffect::ShowPresetName, 0);
     if (songGlobalTempoOn(*record)) {
         dsp.songMasterTempo = float(tempo);
         dsp.safeSetParameter(QBParam(kTempoAddress), float(tempo));

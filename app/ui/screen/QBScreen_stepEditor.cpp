@@ -110,7 +110,7 @@ void QBScreen::showEditor() {
     if (songEditorOpen_) showSongEditor(false);
     editor_->setHidden(false);
     stepEditorOpen_ = true;
-    notifyPanel("editorLights", 1);
+    notifyPanel(PanelEffect::EditorLights, 1);
     drawNoteGrid();
     if (!automation_->isHidden()) drawAutomationForParameter(automationParam_);
     editStepMulti_ = 0;
@@ -124,8 +124,8 @@ void QBScreen::hideEditor() {
     editor_->setHidden(true);
     stepEditorOpen_ = false;
     hideAutomation();
-    notifyPanel("editorLights", 0);
-    notifyPanel("displayPadMode", 0);
+    notifyPanel(PanelEffect::EditorLights, 0);
+    notifyPanel(PanelEffect::DisplayPadMode, 0);
     showBPM(0);
     showMFX();
     showMessage("");

@@ -53,7 +53,7 @@ void QBScreen::touchMainDisplay(const sg::Touch& touch, sg::Point p) {
             app::tavBlink(*lockicon_, 3, 0.5);
         } else {
             enterSelectionMode(kPatternMode);
-            notifyPanel("enterSelectionMode", kPatternMode);
+            notifyPanel(PanelEffect::EnterSelectionMode, kPatternMode);
         }
         return;
     }

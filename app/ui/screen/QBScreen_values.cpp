@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
@@ -247,7 +248,7 @@ void QBScreen::changeParameter(int address, float value) {
     case E::WriteAtOnceAndRelabelPads:
         // Written at once so the pads can be relabelled before the queue runs.
         dsp.unsafeSetParameter(QBParam(address), value, 0);
-        notifyPanel("displayKeyLabels", whole);
+        notifyPanel(PanelEffect::DisplayKeyLabels, whole);
         break;
     case E::SetThroughPanelAndShowPart:
     case E::EditKnobs:
@@ -279,31 +280,24 @@ void QBScreen::changeParameter(int address, float value) {
         // Only a different style restyles the panel.
         if (!field || *field == whole) break;
         *field = whole;
-        notifyPanel(effect == E::FontStyle ? "changeFont" : "changeKnobsStyle", whole);
+        notifyPanel(effect == E::FontStyle ? PanelEffect::ChangeFont : PanelEffect::ChangeKnobsStyle, whole);
         break;
     case E::SkinPreset: {
         const bool popUpOpen = valueTable_ != nullptr;
         closeValueTable();
-        notifyPanel("changeSkinPresetTo", whole);
+        notifyPanel(PanelEffect::ChangeSkinPresetTo, whole);
         if (popUpOpen) enterButton();
         break;
     }
     case E::ScreenHue:
         if (field) *field = whole;
         changeHue();
-        notifyPanel("barChangeHue", whole);
+        notifyPanel(PanelEffect::BarChangeHue, whole);
         break;
     case E::None: break;
     default: {
         if (field) *field = whole;
-        static constexpr std::pair<E, const char*> kPanelCalls[] = {
-            {E::PadLabels, "displayPadLabels"},      {E::ChannelsOrder, "redrawMixer"},
-            {E::BarSelectorModel, "setBarModel"},    {E::TapOrLoop, "changeTapOrLoop"},
-            {E::SkinColor, "changeBackgroundColor"}, {E::SkinTexture, "changeBackgroundTexture"},
-            {E::PadStyle, "changePadStyle"},         {E::ButtonsStyle, "changeButtonsStyle"},
-            {E::TouchPadStyle, "touchPadSetSkin"},   {E::BarSelStyle, "setBarButtonStyle"}};
-        for (const auto& [e, name] : kPanelCalls)
-            if (e == effect) notifyPanel(name, whole);
+        if (const std::optional<PanelEffect> panelCall = panelEffectOf(effect)) notifyPanel(*panelCall, whole);
         break;
     }
     }
@@ -324,35 +318,35 @@ bool QBScreen::applyHostSetting(int address, float value, int whole) {
     struct HostSetting {
         int address;
         int32_t global_settings::*field;
-        const char* panelCall;
+        std::optional<PanelEffect> panelCall;
     };
     static constexpr HostSetting kHostSettings[] = {
-        {2048, nullptr, "refreshMixer"},
-        {2053, nullptr, "setBufferSize"},
-        {2054, nullptr, "changeSampleRate"},
-        {2058, &global_settings::SVirtualMidiIn, "virtualMidiIn"},
-        {2059, &global_settings::SVirtualMidiOut, "virtualMidiOut"},
-        {2068, &global_settings::SIAAHostSync, "updateLinkState"},
-        {2069, &global_settings::SMidiClockSync, nullptr},
-        {2072, &global_settings::SUserBankSplit, nullptr},
+        {2048, nullptr, PanelEffect::RefreshMixer},
+        {2053, nullptr, PanelEffect::SetBufferSize},
+        {2054, nullptr, PanelEffect::ChangeSampleRate},
+        {2058, &global_settings::SVirtualMidiIn, PanelEffect::VirtualMidiIn},
+        {2059, &global_settings::SVirtualMidiOut, PanelEffect::VirtualMidiOut},
+        {2068, &global_settings::SIAAHostSync, PanelEffect::UpdateLinkState},
+        {2069, &global_settings::SMidiClockSync, std::nullopt},
+        {2072, &global_settings::SUserBankSplit, std::nullopt},
     };
     QBDSP& dsp = engine();
     for (const HostSetting& setting : kHostSettings) {
         if (setting.address != address) continue;
         if (setting.field) dsp.globals.*setting.field = whole;
         dsp.safeSetParameter(QBParam(address), value);
-        if (setting.panelCall) notifyPanel(setting.panelCall, whole);
+        if (setting.panelCall) notifyPanel(*setting.panelCall, whole);
         if (address == 2072 && selectionMode_ == kPatternMode) {
             // The pattern folders change with the split: the open browser closes.
             enterSelectionMode(kMainDisplay);
-            notifyPanel("enterSelectionMode", kMainDisplay);
+            notifyPanel(PanelEffect::EnterSelectionMode, kMainDisplay);
         }
         return true;
     }
     return false;
 }
 
-void QBScreen::notifyPanel(const char* effect, int value, const std::string& text) {
+void QBScreen::notifyPanel(PanelEffect effect, int value, const std::string& text) {
     if (panelEffectHandler) panelEffectHandler(effect, value, text);
 }
 

@@ -73,7 +73,7 @@ bool QBScreen::touchStepEditor(sg::Point p) {
         editCursor_ = int(i) + 1;
         if (engine().undoMan) engine().undoMan->separate();
         showEditCursor();
-        notifyPanel("enterButtonValue", 1);
+        notifyPanel(PanelEffect::EnterButtonValue, 1);
         if (editCursor_ <= 4 && editStepMulti_ == 0) panel_->previewNote(editStep_, editCursor_);
         return true;
     }

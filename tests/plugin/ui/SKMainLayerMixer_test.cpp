@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/render/TAVLimiter.h"
+#include "panel/PanelEffect.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKChannel.h"
 #include "plugin/ui/SKFader.h"
@@ -158,7 +159,7 @@ TEST_F(MixerPage, RedrawingKeepsOneLiveSetOfControls) {
     };
     const auto before = counts();
     engine().globals.SMixerOrder = 1;
-    panel->panelEffect("redrawMixer", 0);  // as the Channels Order setting asks
+    panel->panelEffect(PanelEffect::RedrawMixer, 0);  // as the Channels Order setting asks
     panel->redrawMixer();
     EXPECT_EQ(counts(), before);
     for (const auto& b : panel->buttons()) EXPECT_TRUE(inPanel(*b)) << b->text();

@@ -137,7 +137,7 @@ TEST_F(PanelPagesMixer, ARebuiltPageLeavesNoOldControlInTheTouchLists) {
     ASSERT_TRUE(pages().midiLearnArmed());
 
     engine().globals.SMixerOrder = 0;
-    pages().performPanelEffect("redrawMixer", 0, "");  // as the screen asks after the change
+    pages().performPanelEffect(PanelEffect::RedrawMixer, 0, "");  // as the screen asks after the change
     EXPECT_TRUE(oldFader.expired() && oldKnob.expired() && oldLimiter.expired() && oldStrip.expired())
         << "nothing holds the old page's controls";
     EXPECT_FALSE(pages().midiLearnArmed()) << "a learn armed on the old page ends";
@@ -147,7 +147,7 @@ TEST_F(PanelPagesMixer, ARebuiltPageLeavesNoOldControlInTheTouchLists) {
     } orders[] = {{0, 0, 38.0 * 8}, {1, 38.0 * 8, 0}};  // order 1: parts 9-16 left of parts 1-8
     for (const auto& o : orders) {
         engine().globals.SMixerOrder = o.order;
-        pages().performPanelEffect("redrawMixer", 0, "");
+        pages().performPanelEffect(PanelEffect::RedrawMixer, 0, "");
         EXPECT_DOUBLE_EQ(strip(0).position().x, o.part1X) << o.order;
         EXPECT_DOUBLE_EQ(strip(8).position().x, o.part9X) << o.order;
     }

@@ -24,7 +24,7 @@ TEST_F(PanelPagesReset, DeletingAllUserPatternsLeavesOneEmptySongAndSlotZero) {
     ASSERT_TRUE(fs::exists(*PatternFiles::userPatternPath(5)));
     pages().addNewSong("Second");
 
-    pages().performPanelEffect("deleteAllUserPatterns", 0, "");
+    pages().performPanelEffect(PanelEffect::DeleteAllUserPatterns, 0, "");
     EXPECT_FALSE(fs::exists(*PatternFiles::userPatternPath(5)));
     ASSERT_EQ(Songs().size(), 1u);
     EXPECT_EQ(*Songs().song(0)->at("NAME").string(), "New Song");

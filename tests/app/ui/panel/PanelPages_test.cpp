@@ -4,6 +4,7 @@
 
 #include "app/AppEngine.h"
 #include "app/ui/screen/QBScreen.h"
+#include "app/ui/widgets/QBBar.h"
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/RKPad.h"
 #include "platform/sg/SceneRenderer.h"
@@ -234,13 +235,29 @@ TEST_F(PanelPagesHooksTest, ThePatternTheScreenPicksIsOpenedByThePanel) {
 
 TEST_F(PanelPagesHooksTest, EffectsTheScreenAsksForReachThePanel) {
     int picked = -1;
-    pages().setPanelEffect("showDocumentPicker", [&](int value, const std::string&) { picked = value; });
-    pages().screen()->panelEffectHandler("showDocumentPicker", 3, "");
+    pages().setPanelEffect(PanelEffect::ShowDocumentPicker, [&](int value, const std::string&) { picked = value; });
+    pages().screen()->panelEffectHandler(PanelEffect::ShowDocumentPicker, 3, "");
     EXPECT_EQ(picked, 3);
-    pages().screen()->panelEffectHandler("unknownEffect", 1, "");  // ignored
+    pages().screen()->panelEffectHandler(PanelEffect::ImportBankFile, 1, "");  // no handler set: ignored
 
-    pages().screen()->panelEffectHandler("enterSelectionMode", 3, "");
+    pages().screen()->panelEffectHandler(PanelEffect::EnterSelectionMode, 3, "");
     EXPECT_EQ(button("TYPE").value(), 1) << "the filter TYPE button lights for the filter list";
+}
+
+// The settings page changes these through the screen, which asks the panel
+// to follow.
+TEST_F(PanelPagesHooksTest, SettingsChangedThroughTheScreenReachThePanel) {
+    ASSERT_NE(pages().barControl(), nullptr);
+    for (const int model : {1, 0}) {
+        pages().screen()->changeParameter(2094, float(model));
+        EXPECT_EQ(pages().barControl()->model(), model) << "Bar Selector Model " << model;
+    }
+    engine().LoopEnd = 8;
+    pages().screen()->changeParameter(2095, 1);
+    EXPECT_EQ(button("loopicon").text(), "") << "4th Button: the loop";
+    EXPECT_EQ(engine().LoopEnd, 0);
+    pages().screen()->changeParameter(2095, 0);
+    EXPECT_EQ(button("TAP").text(), "TAP");
 }
 
 TEST_F(PanelPagesHooksTest, TheScreenShowsTheAudioLoad) {

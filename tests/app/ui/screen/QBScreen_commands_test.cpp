@@ -329,8 +329,8 @@ TEST_F(ScreenCommandsTest, SongCommandsAskAboutUnsavedChangesAndSharedPatterns) 
     engine().globals.SSongMode = 1;
     engine().currentSong = 0;
     std::vector<std::pair<std::string, std::string>> effects;
-    screen->panelEffectHandler = [&](const char* effect, int value, const std::string& text) {
-        effects.emplace_back(effect, text.empty() ? std::to_string(value) : text);
+    screen->panelEffectHandler = [&](PanelEffect effect, int value, const std::string& text) {
+        effects.emplace_back(panelEffectName(effect), text.empty() ? std::to_string(value) : text);
     };
 
     // A new song: the changed current song may be saved first.

@@ -245,8 +245,8 @@ namespace {
 
 TEST_F(QBScreenTest, HostSettingsAreStoredQueuedAndHandedToThePanel) {
     std::vector<std::pair<std::string, int>> calls;
-    screen->panelEffectHandler = [&](const char* effect, int value, const std::string&) {
-        calls.emplace_back(effect, value);
+    screen->panelEffectHandler = [&](PanelEffect effect, int value, const std::string&) {
+        calls.emplace_back(panelEffectName(effect), value);
     };
     screen->changeParameter(2058, 1);
     EXPECT_EQ(engine().globals.SVirtualMidiIn, 1);
