@@ -3,7 +3,7 @@
 // frame offset; nothing is sent during an offline export.
 #include <cmath>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/engine/AppMidiOutput.h"
 #include "engine/core/QBParameters.h"
 

@@ -1,7 +1,7 @@
 // The app's own producers of engine messages.
 #include <algorithm>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/core/QBParameters.h"
 
 namespace tonvaro {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/render/QBATM.h"
 #include "engine/render/QBHAAS.h"
 

@@ -5,7 +5,7 @@
 #include "panel/ItemLists.h"
 #include "panel/PatternChain.h"
 #include "panel/PatternCommands.h"
-#include "panel/SampleFiles.h"
+#include "panel/PluginSampleFolder.h"
 #include "panel/SelectionRows.h"
 #include "platform/sg/Actions.h"
 #include "plugin/ui/SKCell.h"

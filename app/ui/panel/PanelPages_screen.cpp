@@ -2,7 +2,7 @@
 // themselves, and those other parts of the app set with setPanelEffect.
 #include <string_view>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"

@@ -2,7 +2,7 @@
 // editors (ENTER lit, EDIT blinking, controls and labels refreshed).
 #include <string_view>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/PagesScreenHooks.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"
