@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/render/ExportHandOver.h"
 #include "platform/time/HostTime.h"
 #include "platform/ui/MainThreadQueue.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/cli/AudioRun.h"
 #include "app/cli/StopSignals.h"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/cli/AudioRun.h"
 #include "app/cli/StopSignals.h"

@@ -1,6 +1,6 @@
 // The app's construction step and its learned controller map, kept in the
 // app's preferences rather than in a host's saved state.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "platform/files/UserDefaults.h"
 
 namespace tonvaro {

@@ -3,7 +3,7 @@
 // frame offset; nothing is sent during an offline export.
 #include <cmath>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/engine/AppMidiOutput.h"
 #include "engine/core/QBParameters.h"
 
@@ -55,16 +55,15 @@ void AppEngine::learningFromChannel(int32_t channel) {
 // In Omni mode the controllers play the current part: the panel shows the
 // parameter moved, by name and value.
 void AppEngine::controllerMovedParameter(QBParam address, QBParam target) {
-    constexpr QBParam kFirstPatternParameter = 0x400;
-    if (globals.SMidiMode != 1 || address >= kFirstPatternParameter || !getMainlayer()) return;
+    if (globals.SMidiMode != 1 || address >= kPatternParamBase || !getMainlayer()) return;
     postToPanel({PanelRequestKind::ShowParameter2, int32_t(target)});
 }
 
 void AppEngine::sendMidiControlChange(QBParam address, int32_t value, int32_t channel) {
     if (globals.SMidiCCSend == 0 || !midiOutputActive()) return;
     // Part parameters are learned by their index, the same for every part.
-    const bool partParameter = (address & 0xC00) == 0;
-    const int32_t key = partParameter ? int32_t(address & 0x3F) : int32_t(address);
+    const bool partParameter = paramClass(address) == ParamClass::Part;
+    const int32_t key = partParameter ? partParamNumber(address) : int32_t(address);
     for (int32_t cc = 0; cc < kControllers; ++cc) {
         if (midimap[cc] != key) continue;
         sendAt({uint8_t(kControlChange | (channel & 15)), dataByte(cc), dataByte(value)}, currentHostTime);

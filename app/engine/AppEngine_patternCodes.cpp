@@ -1,7 +1,7 @@
 // The app's neighbouring pattern codes.
 #include <algorithm>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/store/TAVPresetManager.h"
 
 namespace tonvaro {

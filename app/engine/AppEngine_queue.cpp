@@ -1,7 +1,7 @@
 // The app's own producers of engine messages.
 #include <algorithm>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/core/QBParameters.h"
 
 namespace tonvaro {
@@ -20,13 +20,15 @@ void AppEngine::safeMidiControlChange(int32_t controller, uint64_t time, bool ti
 
 void AppEngine::safeReapplyParameter(QBParam address) {
     float value = 0;
-    switch (address >> 10 & 3) {
-        case 0: value = partRecord(int32_t(address >> 6)).partParameterValues[address & 0x3F]; break;
-        case 1:
+    switch (paramClass(address)) {
+        case ParamClass::Part:
+            value = partRecord(int32_t(address >> 6)).partParameterValues[partParamNumber(address)];
+            break;
+        case ParamClass::Pattern:
             if (address - kPatternParamBase < uint32_t(kPatternParamCount))
                 value = patternParams.patternParameterValues[address - kPatternParamBase];
             break;
-        case 2:
+        case ParamClass::Global:
             if (address - kGlobalParamBase < uint32_t(kGlobalParamSlots))
                 value = GlobalParameterValues[address - kGlobalParamBase];
             break;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/render/QBATM.h"
 #include "engine/render/QBHAAS.h"
 
@@ -11,7 +12,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kPanParameter = 6;
 // Modulator types whose target is the pan.
 constexpr int32_t kPanModulatorTypes[] = {4, 10, 16, 22, 28, 34, 40, 46, 52};
 
@@ -22,9 +22,9 @@ bool hasActiveStep(const one_part_param& part) {
 bool pans(const one_part_param& part) {
     const bool modulated = std::find(std::begin(kPanModulatorTypes), std::end(kPanModulatorTypes), part.modType) !=
                            std::end(kPanModulatorTypes);
-    const bool automated = part.automator && !part.automator->getAutomationForParam(kPanParameter).empty();
+    const bool automated = part.automator && !part.automator->getAutomationForParam(kPartPan).empty();
     const bool haas = part.haasFX && part.haasFX->delay() != 0;
-    return part.partParameterValues[kPanParameter] != 0.0f || modulated || automated || haas;
+    return part.partParameterValues[kPartPan] != 0.0f || modulated || automated || haas;
 }
 
 }  // namespace

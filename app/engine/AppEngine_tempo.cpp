@@ -1,5 +1,5 @@
 // The app's tempo parameter: applied at once and handed to the Link session.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/engine/LinkTimingRecord.h"
 #include "app/engine/RenderThreadMark.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/engine/LinkTimingRecord.h"
 #include "app/engine/RenderThreadMark.h"
 #include "platform/link/LinkSession.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/core/QBParameters.h"
 
 namespace tonvaro {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/export/ExportControl.h"
 #include "app/export/ExportFileName.h"
 #include "app/export/OfflineTransport.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/export/ExportControl.h"
 #include "app/export/LiveSet.h"
 #include "app/export/LiveSetPalette.h"

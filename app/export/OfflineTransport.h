@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 
 namespace tonvaro {
 

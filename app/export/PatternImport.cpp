@@ -1,6 +1,6 @@
 #include "app/export/PatternImport.h"
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/TAVPresetManager.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/export/ExportControl.h"
 #include "app/export/ExportFileName.h"
 #include "app/export/OfflineTransport.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPadPanel.h"
 #include "engine/store/TAVFile.h"
 #include "platform/files/Resources.h"

@@ -2,7 +2,7 @@
 // columns choose the arpeggio's speed (column) and gate (row) and start it;
 // while it runs, TRIGGER, KEYS and CHORDS pads give it their notes instead of
 // sounding them.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "engine/render/QBARP.h"
 

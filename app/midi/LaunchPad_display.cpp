@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "app/midi/LaunchPadPanel.h"
 #include "engine/store/UndoMan.h"

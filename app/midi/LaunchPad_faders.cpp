@@ -2,7 +2,7 @@
 // set up on the device, kept at the parts' values and moved by the user.
 #include <algorithm>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 
 namespace tonvaro {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "app/midi/LaunchPadPanel.h"
 #include "app/midi/MidiInputParser.h"

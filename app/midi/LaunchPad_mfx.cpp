@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "app/midi/LaunchPadPanel.h"
 #include "engine/store/UndoMan.h"

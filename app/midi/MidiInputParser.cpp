@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 
 namespace tonvaro {
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <regex>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "platform/ui/MainThreadQueue.h"
 
 namespace tonvaro {

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ShareArchive.h"
 #include "engine/store/PatternFiles.h"
 #include "engine/store/SongList.h"

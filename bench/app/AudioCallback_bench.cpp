@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "platform/ui/MainThreadQueue.h"

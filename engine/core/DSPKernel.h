@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/core/RenderEvent.h"
 #include "platform/rt.h"
+#include "platform/unit/RenderEvent.h"
 
 namespace tonvaro {
 

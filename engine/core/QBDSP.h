@@ -10,7 +10,6 @@
 
 #include "engine/core/DSPKernel.h"
 #include "engine/core/EnvelopeIntervals.h"
-#include "engine/core/HostBlocks.h"
 #include "engine/core/NoteStack.h"
 #include "engine/core/PanelRequest.h"
 #include "engine/core/QBParam.h"
@@ -29,6 +28,7 @@
 #include "platform/random/Random.h"
 #include "platform/ring/BoundedQueue.h"
 #include "platform/rt.h"
+#include "platform/unit/HostBlocks.h"
 
 namespace tonvaro {
 

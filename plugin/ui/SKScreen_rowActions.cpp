@@ -6,7 +6,7 @@
 #include "panel/PanelEffect.h"
 #include "panel/PatternChain.h"
 #include "panel/PatternCommands.h"
-#include "panel/SampleFiles.h"
+#include "panel/PluginSampleFolder.h"
 #include "panel/SelectionRows.h"
 #include "platform/sg/Actions.h"
 #include "platform/ui/TAVAlert.h"

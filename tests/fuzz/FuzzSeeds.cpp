@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/store/SongList.h"
 #include "platform/audiofile/AudioFileReader.h"
 #include "platform/audiofile/AudioFileWriter.h"

@@ -1,7 +1,7 @@
 // Share archives of songs, banks and patterns as the app imports them: the
 // answer is one the callers know, the staging folder is gone afterwards, and
 // nothing is written outside the data root's product folder.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ShareArchive.h"
 #include "engine/store/SongList.h"
 #include "tests/fuzz/FuzzCheck.h"

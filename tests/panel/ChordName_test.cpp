@@ -10,7 +10,7 @@
 #include "engine/core/QBDSP.h"
 #include "panel/ChordsFile.h"
 #include "panel/PadChords.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -50,7 +50,7 @@ TEST(ChordNameTest, NamesQualityAndExtensionsAboveVoiceZero) {
 
 class PadChordTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
 
     void set(QBParam address, float value) {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -153,7 +153,7 @@ TEST_F(ChordsFileTest, HostileBytesNeverReachOutsideTheDataOrTheTable) {
 }
 
 TEST(ChordsResourceTest, TheBundledFileFillsEveryEntryOfEveryScale) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     auto engine = QBDSP::create();
     auto& table = engine->padChordScales;
     std::fill_n(&table[0][0][0][0], sizeof(table) / sizeof(int16_t), kUntouched);

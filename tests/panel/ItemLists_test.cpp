@@ -10,7 +10,7 @@
 #include "panel/MuteString.h"
 #include "panel/SampleFolderListing.h"
 #include "panel/SelectionRows.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -206,7 +206,7 @@ TEST(PresetListsTest, APresetIsFoundByItsStoredIdentityNeverByATrustedIndex) {
 
 class SampleFolderTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::filesystem::path samples = std::filesystem::path(root.path()) / "samples-root";
     std::filesystem::path outside = std::filesystem::path(root.path()) / "elsewhere";
 

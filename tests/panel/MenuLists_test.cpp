@@ -13,7 +13,7 @@
 #include "panel/MenuNumbers.h"
 #include "panel/MenuTree.h"
 #include "panel/SkinPresets.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 
@@ -51,7 +51,7 @@ constexpr int kPart = 5;  // the current part: every part item edits its address
 
 class MenuListsTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
     MenuListContext context{.currentPartBus = 3};
 

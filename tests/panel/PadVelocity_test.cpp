@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/QBDSP.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -19,7 +19,7 @@ TEST(PadVelocity, FollowsThePartsPadVelocitySetting) {
         {2, 0.5, 0.5, 127},  {2, 0.6, 0.5, 127}, {2, 0.5, 0.4, 127}, {2, 0.5, 1.0, 25},
         {2, 0.0, 0.0, 0},    {2, 1.0, 1.0, 0},   {7, 0.5, 0.5, 96},
     };
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     auto engine = QBDSP::create();
     one_part_param& part = engine->partRecord(4);
     part.velocity = 96;

@@ -7,14 +7,14 @@
 
 #include "engine/core/QBDSP.h"
 #include "panel/ScreenMeters.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
 
 class PartLabelsTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
 
     void set(QBParam address, float value) {

@@ -5,7 +5,7 @@
 #include "engine/core/QBDSP.h"
 #include "panel/PadPress.h"
 #include "tests/panel/RecordingPadPanel.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -16,7 +16,7 @@ protected:
         engine->unsafeSetParameter(partParamAddress(engine->curPart, 1), float(type), 0);
         engine->unsafeSetParameter(partParamAddress(engine->curPart, 38), float(editKnobs), 0);
     }
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
 };
 

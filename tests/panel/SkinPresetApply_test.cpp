@@ -8,7 +8,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "panel/SkinPresets.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -30,7 +30,7 @@ protected:
         return changes;
     }
 
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
 };
 

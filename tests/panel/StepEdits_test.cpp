@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/QBDSP.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -115,7 +115,7 @@ TEST(StepEdits, GrowthSourceBars) {
 
 class GrowPatternTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
 
     one_part_param& part(int p) { return engine->partRecord(p); }

@@ -11,7 +11,7 @@
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "panel/MenuNumbers.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 // messages shown are kept; an open question is answered by the test.
 class UtilsCommandsTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
     std::vector<std::string> titles, messages;
     std::function<void(int)> openAnswer;

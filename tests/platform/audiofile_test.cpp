@@ -11,7 +11,7 @@
 #include "platform/audiofile/AudioFileReader.h"
 #include "platform/audiofile/AudioFileWriter.h"
 #include "platform/audiofile/RiffChunk.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::audiofile {
 namespace {
@@ -53,7 +53,7 @@ std::vector<uint8_t> chunk(const char* id, std::string data, std::optional<uint3
 
 class AudioFileTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     fs::path path(const std::string& name) const { return root.path() / name; }
 };
 

@@ -14,7 +14,7 @@
 #include "platform/files/FileLock.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/Resources.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::files {
 namespace {
@@ -70,7 +70,7 @@ TEST(Files, DataRootFollowsTheEnvironmentAtEveryCall) {
 }
 
 TEST(Files, ResourcesFoundOnlyWhenPresentAndInTheChosenFolder) {
-    test::TempDataRoot forTesting, fromEnvironment;
+    files::ScratchDataRoot forTesting, fromEnvironment;
     std::ofstream(forTesting.path() / "bank.sf2") << "x";
     std::ofstream(forTesting.path() / "README") << "x";
     std::ofstream(fromEnvironment.path() / "saw.bin") << "x";
@@ -91,7 +91,7 @@ TEST(Files, ResourcesFoundOnlyWhenPresentAndInTheChosenFolder) {
 }
 
 TEST(Files, AnInstalledProgramFindsItsResourcesUnderItsPrefix) {
-    test::TempDataRoot prefix;
+    files::ScratchDataRoot prefix;
     fs::create_directories(prefix.path() / "bin");
     const fs::path program = prefix.path() / "bin" / "tonvaro";
     EXPECT_EQ(installedResourceFolder(program), std::nullopt) << "nothing installed yet";
@@ -115,7 +115,7 @@ bool anotherProcessCanLock(const fs::path& path) {
 }
 
 TEST(Files, LockExcludesOtherProcessesWhileHeld) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const fs::path lockFile = root.path() / "Options.plist.lock";
     {
         FileLock lock(lockFile);
@@ -129,7 +129,7 @@ TEST(Files, LockExcludesOtherProcessesWhileHeld) {
 // Only the temporary files of atomic writes go, wherever a crash left them
 // below the folder, and nothing inside the folder kept out.
 TEST(Leftovers, OnlyAtomicWriteTemporariesAreRemoved) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const fs::path base = root.path() / "data", kept = base / "documents";
     const std::vector<fs::path> temporaries = {base / ".Preferences.plist.a1B2c3", base / "group" / ".Options.plist.XyZ789",
                                                base / "group" / "Tonvaro" / "songs" / ".cat.plist.000000"};

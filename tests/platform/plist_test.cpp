@@ -12,7 +12,7 @@
 
 #include "platform/plist/Plist.h"
 #include "platform/plist/StructureCheck.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::plist {
 namespace {
@@ -365,7 +365,7 @@ TEST(PlistRead, ValueAndSizeLimitsHoldForXmlAndBinary) {
     EXPECT_FALSE(parse(wide.finish(wide.array(items)), &error));
     EXPECT_NE(error.find(std::to_string(detail::kMaxValues)), std::string::npos) << error;
 
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const std::filesystem::path huge = root.path() / "huge.plist";
     std::filesystem::resize_file((std::ofstream(huge), huge), detail::kMaxBytes + 1);  // sparse: nothing to read
     EXPECT_FALSE(readFile(huge, &error));
@@ -374,7 +374,7 @@ TEST(PlistRead, ValueAndSizeLimitsHoldForXmlAndBinary) {
 }
 
 TEST(PlistFile, ReadErrorsNameTheFile) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     for (const auto& path : {root.path() / "missing.plist", root.path()}) {
         std::string error;
         EXPECT_FALSE(readFile(path, &error));
@@ -390,7 +390,7 @@ std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
 }
 
 TEST(PlistFile, AtomicWriteReplacesTheFileAndKeepsItsPermissions) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto path = root.path() / "Options.plist";
     ASSERT_TRUE(writeFileAtomic(path, Dictionary{{"first", 1}}));
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
@@ -404,7 +404,7 @@ TEST(PlistFile, AtomicWriteReplacesTheFileAndKeepsItsPermissions) {
 }
 
 TEST(PlistFile, FailedAtomicWriteLeavesTheTargetAndNoTemporaryFile) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto folderInTheWay = root.path() / "taken";
     std::filesystem::create_directory(folderInTheWay);
     std::ofstream(folderInTheWay / "inside") << "kept";

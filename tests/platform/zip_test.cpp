@@ -10,7 +10,7 @@
 
 #include "platform/zip/EntryName.h"
 #include "platform/zip/Zip.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::zip {
 namespace {
@@ -59,7 +59,7 @@ void writeArchive(const fs::path& path, const std::vector<RawEntry>& entries) {
 class ZipTest : public ::testing::Test {
 protected:
     fs::path at(const std::string& name) const { return root.path() / name; }
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
 };
 
 TEST_F(ZipTest, FolderRoundTripKeepsFilesSubfoldersAndBytes) {

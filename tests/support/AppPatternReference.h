@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/render/TAVLimiter.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/audiofile/AudioFileReader.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/demoloops/DemoLoopTable.h"
 
 namespace tonvaro {
@@ -37,7 +37,7 @@ TEST(DemoLoops, EveryLoopIsRenderedAndSounds) {
 }
 
 TEST(DemoLoops, MalformedTableLinesAreRefusedWithTheirNumber) {
-    test::TempDataRoot scratch;
+    files::ScratchDataRoot scratch;
     const auto table = scratch.path() / "DemoLoops.txt";
     for (const char* line : {"Loop | Pattern", "Loop | Pattern | zero", "Loop | Pattern | 0", "../Loop | Pattern | 2",
                              "Loop |  | 2", "Loop | Pattern | 9"}) {

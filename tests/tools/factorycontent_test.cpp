@@ -11,7 +11,7 @@
 #include "engine/store/PartPresetLists.h"
 #include "engine/store/PatternFiles.h"
 #include "engine/store/TAVPresetManager.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/factorycontent/SourceError.h"
 #include "tools/factorycontent/SourceReader.h"
 
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override { QBPatterns = previousStore_; }
 
-    test::TempDataRoot root_;
+    files::ScratchDataRoot root_;
     TAVPresetManager store_;
     TAVPresetManager* previousStore_ = nullptr;
     plist::Array banks_[kBanks];

@@ -6,7 +6,7 @@
 
 #include "engine/store/PatternFiles.h"
 #include "engine/store/TAVPresetManager.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/tonvaro-render/OfflineRenderer.h"
 #include "engine/store/PatternReference.h"
 
@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override { QBPatterns = previousStore_; }
 
-    test::TempDataRoot root_;
+    files::ScratchDataRoot root_;
     TAVPresetManager store_;
     TAVPresetManager* previousStore_ = nullptr;
 };

@@ -15,7 +15,7 @@
 #include "platform/files/Resources.h"
 #include "platform/audiofile/AudioFileReader.h"
 #include "platform/plist/Writer.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/tonvaro-render/OfflineRenderer.h"
 #include "engine/store/PatternReference.h"
 
@@ -107,7 +107,7 @@ protected:
 
     fs::path output(const std::string& name) const { return root.path() / name; }
 
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
 };
 
 TEST_F(RenderToolTest, RendersTheExpectedLengthAtEveryRateAndBlockSize) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/export/PatternImport.h"
 #include "app/ui/dialogs/ShowAlert.h"
 #include "engine/store/PatternCodes.h"

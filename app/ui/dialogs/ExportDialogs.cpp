@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/export/ChainLength.h"
 #include "app/export/LiveSetExport.h"
 #include "app/export/StemsExport.h"

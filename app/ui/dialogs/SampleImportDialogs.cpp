@@ -1,7 +1,7 @@
 #include "app/ui/dialogs/SampleImportDialogs.h"
 
-#include "app/AppEngine.h"
-#include "app/export/SampleFiles.h"
+#include "app/engine/AppEngine.h"
+#include "app/export/DocumentSamples.h"
 #include "app/ui/dialogs/DialogLayer.h"
 #include "app/ui/dialogs/ExportDelivery.h"
 #include "app/ui/dialogs/ShowAlert.h"
@@ -48,18 +48,18 @@ void SampleImportDialogs::documentFileProcess(const std::vector<std::filesystem:
             break;
         }
         case kImportSamplesTag: {
-            const int count = samplefiles::importSamples(picked);
+            const int count = documentsamples::importSamples(picked);
             reload();
             message(count > 0 ? "Sample(s) imported" : "0 samples imported");
             break;
         }
         case kImportFolderTag:
-            samplefiles::importFolder(picked.front());
+            documentsamples::importFolder(picked.front());
             reload();
             message("Folder imported");
             break;
         case kImportWavetableTag: {
-            const int count = samplefiles::importWavetables(picked);
+            const int count = documentsamples::importWavetables(picked);
             reload();
             if (count > 0) return message(std::to_string(count) + " wavetable(s) imported");
             message("0 files imported");

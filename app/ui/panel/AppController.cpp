@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/midi/TAVMidi.h"
 #include "app/ui/dialogs/AppDialogs.h"

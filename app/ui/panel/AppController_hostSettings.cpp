@@ -1,4 +1,4 @@
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/midi/TAVMidi.h"
 #include "app/ui/panel/AppController.h"

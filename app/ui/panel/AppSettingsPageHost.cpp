@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/midi/TAVMidi.h"
 #include "app/ui/panel/AppController.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 
 namespace tonvaro {
 

@@ -1,6 +1,6 @@
 #include "app/ui/panel/BasicPanelContent.h"
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/ArchiveImportMessages.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/widgets/AppDrawing.h"

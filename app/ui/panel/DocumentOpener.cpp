@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/export/SampleFiles.h"
+#include "app/export/DocumentSamples.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "app/ui/panel/PanelContent.h"
 #include "app/ui/panel/PendingPatternImport.h"
@@ -71,7 +71,7 @@ std::vector<fs::path> audioFilesBelow(const fs::path& folder) {
             continue;
         }
         if (it->is_regular_file(error) && isAudioExtension(extensionOf(it->path())) &&
-            samplefiles::decodeProblem(it->path()).empty())
+            documentsamples::decodeProblem(it->path()).empty())
             found.push_back(it->path());
     }
     return found;
@@ -136,7 +136,7 @@ bool DocumentOpener::openArchive(const fs::path& file) {
 void DocumentOpener::offerAudioFile(const fs::path& file) {
     const fs::path documents = TAVFile::pathToDocumentFile("");
     if (inside(file, documents) && !inside(file, TAVFile::pathToDocumentFile("", kInbox))) return;
-    if (const std::string problem = samplefiles::decodeProblem(file); !problem.empty())
+    if (const std::string problem = documentsamples::decodeProblem(file); !problem.empty())
         return refuseUnreadable("Cannot Import!", "The file " + file.filename().string() + " cannot be read.", problem, "OK");
     const bool wavetable = extensionOf(file) == "wav" && looksLikeWavetable(file);
     const fs::path target = wavetable ? documents / "Wave" / file.filename() : documents / file.filename();

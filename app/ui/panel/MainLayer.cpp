@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/PanelContent.h"
 #include "app/ui/panel/PendingPatternImport.h"
 #include "app/ui/screen/QBScreen.h"

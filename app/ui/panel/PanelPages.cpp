@@ -1,6 +1,6 @@
 #include "app/ui/panel/PanelPages.h"
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/AppSettingsPageHost.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PagesScreenHooks.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"

@@ -5,7 +5,7 @@
 // bar selector, touch pad, pads). Positions come from PanelGeometry.
 #include <random>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"

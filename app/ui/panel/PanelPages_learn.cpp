@@ -1,6 +1,6 @@
 // MIDI learn from the panel, and the panel functions played from MIDI
 // controllers learned to them.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"

@@ -1,7 +1,7 @@
 // Navigation on the panel: the menu column (ENTER, EXIT, UP, DOWN), the
 // page switch, the current part, SHIFT and its lock, EDIT, the buttons that
 // open the screen's lists and menus, and the touch-pad modes.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"

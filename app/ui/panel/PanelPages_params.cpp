@@ -1,6 +1,6 @@
 // The edit page's controls read from the engine, and the screen line that
 // names a parameter and its value while a control moves it.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/QBFader.h"

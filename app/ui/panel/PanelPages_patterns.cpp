@@ -4,7 +4,7 @@
 #include <iterator>
 #include <cstring>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/panel/TAVRater.h"

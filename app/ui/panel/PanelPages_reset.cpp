@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/SongFolder.h"
 #include "app/ui/panel/PanelPages.h"
 #include "engine/store/SongList.h"

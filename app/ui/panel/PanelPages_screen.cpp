@@ -1,7 +1,7 @@
 // What the screen asks of the pages: the effects the pages perform
 // themselves, and those other parts of the app set with setPanelEffect.
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"

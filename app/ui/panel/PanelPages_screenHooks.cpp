@@ -1,7 +1,7 @@
 // The screen's hooks into the pages and the named effects of the screen's
 // editors (ENTER lit, EDIT blinking, controls and labels refreshed).
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/PagesScreenHooks.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"

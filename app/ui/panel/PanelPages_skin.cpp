@@ -3,7 +3,7 @@
 // restyled from the settings.
 #include <string_view>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/panel/PanelSettings.h"

@@ -3,7 +3,7 @@
 // menu of song mode and the SONG button that enters and leaves it.
 #include <filesystem>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/SongFolder.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"

@@ -1,7 +1,7 @@
 // The transport buttons of the app's panel: PLAY, STOP, REC and TAP (or the
 // loop button), tap tempo, the count-in of a recording, and the outside
 // tempo sources: the Link session's timeline and MIDI clock.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/engine/LinkTimingRecord.h"
 #include "app/ui/panel/ArchiveImportMessages.h"
 #include "app/ui/panel/PanelPages.h"

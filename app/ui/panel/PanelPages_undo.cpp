@@ -1,5 +1,5 @@
 // UNDO and REDO from the panel, and the engine's request to stop recording.
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"
 #include "engine/store/UndoMan.h"

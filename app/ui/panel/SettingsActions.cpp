@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/AlertPresenter.h"
 #include "engine/store/SongList.h"
 #include "panel/FileNames.h"

@@ -18,7 +18,7 @@
 #include "engine/store/PatternFiles.h"
 #include "platform/audio/JackClock.h"
 #include "tests/support/JackNoteProbe.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // Live MIDI into the headless app over JACK (the test script's server):
 // notes played into "VQ-48 Midi In" sound at the frame their arrival gives,
@@ -114,7 +114,7 @@ Take play(JackNoteProbe& probe, int before, std::vector<uint8_t> between, int af
 double midiLatencyFrames(jack_nframes_t period) { return std::min(118.0 / period + 2.0, 3.0) * period; }
 
 TEST_F(HeadlessJackMidi, NotesSoundAtTheFrameTheirArrivalGivesAfterUnfinishedSystemExclusiveToo) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     JackNoteProbe probe("tonvaro-note-probe", size_t(48000 * 40));
     ASSERT_TRUE(probe.ok());
     const audio::JackClock clocks = audio::JackClock::now();
@@ -168,7 +168,7 @@ TEST_F(HeadlessJackMidi, TheInputComesUpAtEveryStartWhileAnotherClientListsPorts
     constexpr int kStarts = 3;
     PortListerLoop lister;
     for (int start = 1; start <= kStarts; ++start) {
-        test::TempDataRoot root;
+        files::ScratchDataRoot root;
         JackNoteProbe probe("tonvaro-note-probe", size_t(48000 * 10));
         ASSERT_TRUE(probe.ok());
         startApp();

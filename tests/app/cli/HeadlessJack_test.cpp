@@ -12,7 +12,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "tests/support/AppPatternReference.h"
 #include "tests/support/JackTestClient.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // The app run headless on a JACK server (the test script starts one on its
 // dummy backend): its ports appear, and what reaches them, recorded by a
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(HeadlessJack, ThePortsAppearAndCarryThePattern) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const double seconds = 3;
     // A loaded machine may make the server or the app miss a cycle, which
     // cuts the audio as on any device: a take whose first stretch was cut is

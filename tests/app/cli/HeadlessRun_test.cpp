@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "app/ui/panel/SettingsHost.h"
 #include "engine/core/waitForRenderCycle.h"
@@ -12,7 +12,7 @@
 #include "engine/store/TAVFile.h"
 #include "platform/plist/Writer.h"
 #include "tests/app/cli/AppRun.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // The app run headless as a program: it plays the first factory pattern on
 // the no-device output and records what it played.
@@ -36,7 +36,7 @@ struct NoDevices : SettingsHost {
 };
 
 // The options file of the data root, holding `options`.
-void storeOptions(const test::TempDataRoot& root, const plist::Dictionary& options) {
+void storeOptions(const files::ScratchDataRoot& root, const plist::Dictionary& options) {
     const auto folder = root.path() / "group" / "Tonvaro";
     std::filesystem::create_directories(folder);
     std::string error;
@@ -83,7 +83,7 @@ float peakOf(const std::vector<float>& samples) {
 }
 
 TEST(HeadlessRun, PlaysTheFirstFactoryPatternOnTheTempoGrid) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     // The master limiter's look-ahead would delay every onset.
     storeOptions(root, {{"Limiter", int64_t(0)}});
     const auto wavPath = root.path() / "out.wav";
@@ -122,7 +122,7 @@ TEST(HeadlessRun, PlaysTheFirstFactoryPatternOnTheTempoGrid) {
 }
 
 TEST(HeadlessRun, RefusesBadArgumentsWithTheReason) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     struct Case {
         const char* arguments;
         const char* says;
@@ -149,7 +149,7 @@ TEST(HeadlessRun, RefusesBadArgumentsWithTheReason) {
 }
 
 TEST(HeadlessRun, ADeviceNamedThatCannotPlayEndsTheRunSayingWhy) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto run = test::AppRun::of("--headless --audio alsa --device no-such-device --seconds 0.2", root.path());
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("--device no-such-device cannot be played: no audio through alsa: cannot open ALSA "
@@ -160,7 +160,7 @@ TEST(HeadlessRun, ADeviceNamedThatCannotPlayEndsTheRunSayingWhy) {
 }
 
 TEST(HeadlessRun, TheAutomaticChoiceSaysWhyItPassedEachBackendOver) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     // A server name nobody runs, so JACK is passed over whatever runs here.
     const auto run = test::AppRun::of("--headless --seconds 0.1", root.path(), "JACK_DEFAULT_SERVER=tonvaro-nobody");
     EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -168,7 +168,7 @@ TEST(HeadlessRun, TheAutomaticChoiceSaysWhyItPassedEachBackendOver) {
 }
 
 TEST(HeadlessRun, AWavPathThatCannotBeWrittenFailsBeforePlaying) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto path = root.path() / "missing-folder" / "out.wav";
     const auto run = test::AppRun::of("--headless --audio none --seconds 30 --wav '" + path.string() + "'", root.path());
     EXPECT_EQ(run.exitCode, 1) << run.out;
@@ -180,7 +180,7 @@ TEST(HeadlessRun, AWavPathThatCannotBeWrittenFailsBeforePlaying) {
 // A run longer than anything memory could hold starts at once, and stopped
 // by SIGTERM it keeps what it played so far.
 TEST(HeadlessRun, AnEndlessRecordingStreamsAndKeepsWhatPlayedWhenStopped) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto wavPath = root.path() / "long.wav";
     const auto log = root.path() / "app.log";
     // Stopped once the file being streamed (a hidden temporary beside it)
@@ -212,7 +212,7 @@ TEST(HeadlessRun, PlaysByTheStoredSettingsAsTheWindowDoes) {
         if (key.size() == 4 && key.ends_with("LVL")) value = 1.0;  // every part's level
     for (const bool limiter : {true, false}) {
         SCOPED_TRACE(limiter ? "limiter on" : "limiter off");
-        test::TempDataRoot root;
+        files::ScratchDataRoot root;
         ASSERT_TRUE(PatternFiles::writeUserPattern(0, loud));
         if (!limiter) storeOptions(root, {{"Limiter", int64_t(0)}});
         const auto wavPath = root.path() / "loud.wav";
@@ -233,14 +233,14 @@ TEST(HeadlessRun, PlaysByTheStoredSettingsAsTheWindowDoes) {
 // A user slot nothing was saved in has nothing to play: refused as the
 // offline renderer refuses it.
 TEST(HeadlessRun, AnEmptyUserSlotIsRefused) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto run = test::AppRun::of("--headless --audio none --pattern U200 --seconds 0.1", root.path());
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("tonvaro: empty user pattern U200"), std::string::npos) << run.out;
 }
 
 TEST(HeadlessRun, AnEmptyFactorySlotIsRefused) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto run = test::AppRun::of("--headless --audio none --pattern D99 --seconds 0.1", root.path());
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("D99 is not in the pattern store"), std::string::npos) << run.out;

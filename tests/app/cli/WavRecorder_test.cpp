@@ -6,7 +6,7 @@
 
 #include "app/cli/WavRecorder.h"
 #include "tests/app/cli/AppRun.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // The recorder as the audio thread feeds it: blocks into its ring, the
 // writer thread to the file.
@@ -32,7 +32,7 @@ void waitUntilWritten(const WavRecorder& recorder, uint64_t frames) {
 // ring could not take are silence in the file, and what follows is in its
 // place.
 TEST(WavRecorder, FramesTheFullRingLostAreSilenceAndTheFileKeepsTime) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto path = root.path() / "behind.wav";
     std::string error;
     auto recorder = WavRecorder::open(path, kRate, &error);
@@ -60,7 +60,7 @@ TEST(WavRecorder, FramesTheFullRingLostAreSilenceAndTheFileKeepsTime) {
 
 // A timed run's file has exactly its frames, and the rate the device granted.
 TEST(WavRecorder, StopsAtTheLimitAtTheGrantedRate) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto path = root.path() / "timed.wav";
     std::string error;
     auto recorder = WavRecorder::open(path, kRate, &error);
@@ -75,7 +75,7 @@ TEST(WavRecorder, StopsAtTheLimitAtTheGrantedRate) {
 
 // Dropped unfinished, the recorder leaves nothing beside the path.
 TEST(WavRecorder, AnUnfinishedRecordingLeavesNoFile) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto folder = root.path() / "out";
     std::filesystem::create_directories(folder);
     std::string error;

@@ -11,7 +11,7 @@
 #include "platform/plist/Plist.h"
 #include "tests/app/cli/AppRun.h"
 #include "tests/support/LaunchpadEmulator.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // The app in its window on the test's display: it opens, runs its panel and,
 // asked to quit (SIGTERM closes the window as a quit would), writes its
@@ -21,7 +21,7 @@ namespace {
 
 TEST(WindowRun, TheWindowOpensAndQuittingWritesTheSettings) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the window test is skipped";
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const auto scratch = root.path();
     // The window runs until it has marked a successful start (3 s after its
     // panel is up; a slow sanitizer build on a loaded machine may need much
@@ -61,7 +61,7 @@ TEST(WindowRun, TheWindowOpensAndQuittingWritesTheSettings) {
 TEST(WindowRun, ALaunchpadConnectsOnAFirstStart) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the window test is skipped";
     if (!audio::jackServerRunning()) GTEST_SKIP() << "no JACK server is running: the JACK MIDI test is skipped";
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     test::LaunchpadEmulator launchpad(midi::MidiApi::Jack);
     ASSERT_TRUE(launchpad.ok());
     const auto log = root.path() / "window.log";

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "platform/ui/MainThreadQueue.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 
@@ -34,7 +34,7 @@ protected:
         now += blockTicks(frames);
     }
 
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     ui::MainThreadQueue mainThread;
     TAVAudio host{mainThread, kRate};
     uint64_t now = kStart;

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "platform/files/DataFolders.h"
 #include "platform/files/UserDefaults.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // The app keeps its learned controller map in its preferences, apart from
 // the plug-in's saved state.
@@ -13,7 +13,7 @@ namespace tonvaro {
 namespace {
 
 TEST(AppEngineMidiMap, ASavedMapIsRestoredByTheNextEngine) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     auto engine = QBDSP::create<AppEngine>();
     engine->midimap[20] = 1031;
     engine->midimaptypes[20] = 1;
@@ -44,7 +44,7 @@ TEST(AppEngineMidiMap, MissingShortOrForeignEntriesKeepTheDefaults) {
         {"not data", plist::Value("text")},
     };
     for (const Case& c : cases) {
-        test::TempDataRoot root;
+        files::ScratchDataRoot root;
         auto reference = QBDSP::create<AppEngine>();  // the default map
         files::UserDefaults& defaults = files::UserDefaults::standard();
         if (!c.map.isNone()) defaults.set("MidiMapping", c.map);
@@ -59,7 +59,7 @@ TEST(AppEngineMidiMap, MissingShortOrForeignEntriesKeepTheDefaults) {
 }
 
 TEST(AppEngineMidiMap, TheDamagedPreferencesFileReadsAsEmpty) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::filesystem::create_directories(files::dataRoot());
     std::ofstream(files::dataRoot() / "Preferences.plist") << "<plist><dict><key>MidiMapping";
     auto engine = QBDSP::create<AppEngine>();
@@ -67,7 +67,7 @@ TEST(AppEngineMidiMap, TheDamagedPreferencesFileReadsAsEmpty) {
 }
 
 TEST(AppEnginePatternCodes, UserPatternZeroFollowsTheLastFactoryPattern) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     auto engine = QBDSP::create<AppEngine>();
     const int32_t last = AppEngine::prevPattern(0);
     EXPECT_EQ(last / 4096, 4);

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <thread>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/audio/TAVAudio.h"
 #include "app/engine/LinkTimingRecord.h"
 #include "platform/ui/MainThreadQueue.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // Tempo and beat requests from the main thread, MIDI clock from the MIDI
 // thread and the render thread's blocks, all at once: no data race, and the
@@ -24,7 +24,7 @@ void waitUntil(Condition done) {
 }
 
 TEST(LinkTimingThreads, RequestsAndClockReachTheRenderThreadWithoutARace) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     ui::MainThreadQueue queue;
     TAVAudio host(queue, 48000);
     AppEngine& engine = host.engine();

@@ -11,7 +11,7 @@
 #include "app/export/ExportControl.h"
 #include "app/export/ExportStaging.h"
 #include "platform/audiofile/AudioFileReader.h"
-#include "tests/app/AppEngineFixture.h"
+#include "tests/app/engine/AppEngineFixture.h"
 
 namespace tonvaro::test {
 

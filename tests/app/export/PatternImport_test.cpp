@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/export/PatternImport.h"
-#include "tests/app/AppEngineFixture.h"
+#include "tests/app/engine/AppEngineFixture.h"
 
 // "Import to New" writes into the new slot only once it is current.
 namespace tonvaro {

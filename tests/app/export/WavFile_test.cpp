@@ -9,7 +9,7 @@
 
 #include "app/export/WavFile.h"
 #include "platform/audiofile/AudioFileReader.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // The render's WAV writer: its 46-byte header, the sample conversion and
 // appends that only ever extend a file of the same format.
@@ -37,7 +37,7 @@ int32_t le24(const std::string& bytes, size_t at) {
 class WavFileTest : public ::testing::Test {
 protected:
     fs::path file(const char* name) const { return root.path() / name; }
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
 };
 
 TEST_F(WavFileTest, TwoBarsAt120BpmMake176400FramesWithTheHeaderAsLaidOut) {

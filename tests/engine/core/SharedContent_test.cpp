@@ -11,7 +11,7 @@
 #include "engine/store/TAVFile.h"
 #include "platform/files/Resources.h"
 #include "platform/plist/Plist.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    test::TempDataRoot root_;
+    files::ScratchDataRoot root_;
 };
 
 TEST(SharedContent, SawTableMustBeExactlySixtyFourWaves) {

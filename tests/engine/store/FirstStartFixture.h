@@ -14,7 +14,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/files/Resources.h"
 #include "platform/plist/Plist.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 
@@ -72,7 +72,7 @@ protected:
         return TAVFile::globalOptions().contains(std::string(firststart::kOptionKey));
     }
 
-    TempDataRoot root;
+    files::ScratchDataRoot root;
 };
 
 }  // namespace tonvaro::test

@@ -19,7 +19,7 @@
 #include "platform/audiofile/AudioFileWriter.h"
 #include "platform/crypto/Base64.h"
 #include "platform/plist/Plist.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 
@@ -48,7 +48,7 @@ protected:
     void moveToAnotherDevice(bool keepEngine = false) {
         if (!keepEngine) engine.reset();
         TAVFile::purgeOptions();
-        otherDevice_ = std::make_unique<TempDataRoot>();
+        otherDevice_ = std::make_unique<files::ScratchDataRoot>();
     }
 
     // A new process as far as patterns go: a store read from the files, and
@@ -115,12 +115,12 @@ protected:
         return sync ? *sync : plist::Value{};
     }
 
-    TempDataRoot root;  // first: everything below lives in it
+    files::ScratchDataRoot root;  // first: everything below lives in it
     std::unique_ptr<QBDSP> engine;
 
 private:
     TAVPresetManager* previousStore_ = nullptr;
-    std::unique_ptr<TempDataRoot> otherDevice_;
+    std::unique_ptr<files::ScratchDataRoot> otherDevice_;
     std::vector<std::unique_ptr<TAVPresetManager>> stores_;
 };
 

@@ -12,7 +12,7 @@
 #include "engine/store/TAVPresetManager.h"
 #include "platform/files/Resources.h"
 #include "platform/plist/Plist.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 
@@ -67,7 +67,7 @@ protected:
         return plist::readFile(productFolder() / "Options.plist").value_or(plist::Value{});
     }
 
-    TempDataRoot data;
+    files::ScratchDataRoot data;
     std::unique_ptr<TAVPresetManager> store = std::make_unique<TAVPresetManager>();
 
 private:

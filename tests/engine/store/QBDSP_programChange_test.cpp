@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/RenderEvent.h"
+#include "platform/unit/RenderEvent.h"
 #include "tests/engine/store/PatternEngineFixture.h"
 
 namespace tonvaro {

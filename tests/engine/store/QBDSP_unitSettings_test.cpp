@@ -9,7 +9,7 @@
 #include "engine/store/FirstStart.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/UndoMan.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 namespace {
@@ -30,7 +30,7 @@ protected:
         return QBDSP::create(multiOutput);
     }
 
-    TempDataRoot root;
+    files::ScratchDataRoot root;
 };
 
 TEST_F(UnitSettingsTest, OptionsGiveTheStartingValues) {

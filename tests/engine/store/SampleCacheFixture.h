@@ -18,7 +18,7 @@
 #include "platform/crypto/Md4.h"
 #include "platform/plist/Plist.h"
 #include "tests/support/RecordingFrontPanel.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 
@@ -33,7 +33,7 @@ public:
 // write audio files and look at the pool folder.
 class SamplePoolTest : public ::testing::Test {
 public:
-    TempDataRoot root;  // first, so that the engine's pool lives inside it
+    files::ScratchDataRoot root;  // first, so that the engine's pool lives inside it
     // Once the process-wide content is loaded, the bundle is an empty
     // folder: building the pool's catalogue then finds no factory loops to
     // add, so the pool holds exactly what a test put into it.

@@ -7,7 +7,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "platform/files/Resources.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/soundbank/SoundFontWriter.h"
 
 namespace tonvaro::test {
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    TempDataRoot root_;
+    files::ScratchDataRoot root_;
 };
 
 }  // namespace tonvaro::test

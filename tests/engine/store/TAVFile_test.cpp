@@ -12,7 +12,7 @@
 
 #include "engine/store/TAVFile.h"
 #include "platform/plist/Plist.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -43,7 +43,7 @@ protected:
     }
     std::optional<Value> optionsOnDisk() const { return plist::readFile(optionsFile()); }
 
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
 };
 
 TEST_F(TAVFileTest, OptionsWithoutAFileAreEmptyAndLeaveAnEmptyFile) {

@@ -24,7 +24,7 @@
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKMainLayer.h"
 #include "plugin/ui/SceneView.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // Last: Xlib defines names that clash with ours.
 #include <X11/Xlib.h>
@@ -164,7 +164,7 @@ protected:
         return 0;
     }
 
-    TempDataRoot root_;
+    files::ScratchDataRoot root_;
     Display* display_ = nullptr;
     Window parent_ = 0;
     std::map<std::string, LV2_URID> uris_;

@@ -9,7 +9,7 @@
 #include "plugin/lv2/Lv2PortLayout.h"
 #include "tests/plugin/lv2/FactoryPatternInUserSlots.h"
 #include "tests/plugin/lv2/LilvHost.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 namespace {
@@ -75,7 +75,7 @@ protected:
         return true;
     }
 
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     LilvHost host;
 };
 

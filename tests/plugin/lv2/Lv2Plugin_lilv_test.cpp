@@ -17,7 +17,7 @@
 #include "plugin/lv2/Lv2UnitInstance.h"
 #include "tests/plugin/lv2/LilvHost.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 namespace {
@@ -94,7 +94,7 @@ protected:
         return plist::toXml(plist::Value(state));
     }
 
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     LilvHost host;
 };
 
@@ -438,7 +438,7 @@ namespace {
 // A bundle copied without its resources makes no instance and says where it
 // looked; with them beside its library it plays, wherever it lies.
 TEST(Lv2BundleResources, ABundleFindsItsResourcesInsideItselfOrSaysWhereItLooked) {
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     namespace fs = std::filesystem;
     const fs::path built = fs::path(TONVARO_LV2_PATH) / "TonvaroAU.lv2";
     const fs::path lv2Path = root.path() / "lv2";

@@ -6,7 +6,7 @@
 
 #include "plugin/lv2/Lv2PortLayout.h"
 #include "tests/plugin/lv2/LilvHost.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // A long run through lilv as a busy host drives it: notes, controllers,
 // pitch bends and program changes on every channel, host tempo and position
@@ -18,7 +18,7 @@ namespace tonvaro::test {
 namespace {
 
 TEST(Lv2RealtimeRun, BusyHostRunStaysFinite) {
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     LilvHost host;
     LilvHost::Instance* in = host.instantiate(lv2::kMultiOutputBuild.uri);
     ASSERT_NE(in, nullptr);

@@ -7,7 +7,7 @@
 
 #include "plugin/lv2/Lv2PortLayout.h"
 #include "tests/plugin/lv2/LilvHost.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 namespace {
@@ -21,7 +21,7 @@ TEST(Lv2StateRestore, BinaryStateWithANulKeyIsRefusedAndTheInstancePlays) {
                                       8, 11, 14, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 3,
                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16};
     static_assert(sizeof kNulKey == 51);
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     LilvHost host;
     LilvHost::Instance* in = host.instantiate(lv2::kMultiOutputBuild.uri);
     ASSERT_NE(in, nullptr);

@@ -10,7 +10,7 @@
 #include "plugin/lv2/Lv2PortLayout.h"
 #include "tests/plugin/lv2/FactoryPatternInUserSlots.h"
 #include "tests/plugin/lv2/LilvHost.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 namespace {
@@ -110,7 +110,7 @@ protected:
         }
     }
 
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     LilvHost host;
 };
 

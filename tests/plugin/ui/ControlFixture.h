@@ -11,7 +11,7 @@
 #include "plugin/ui/SKValueControl.h"
 #include "plugin/ui/TAVTouch.h"
 #include "tests/plugin/ui/RecordingWidgetPanel.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 
@@ -32,7 +32,7 @@ class ControlTest : public ::testing::Test {
 protected:
     explicit ControlTest(bool withEngine = false) {
         if (withEngine) {
-            root = std::make_unique<TempDataRoot>();
+            root = std::make_unique<files::ScratchDataRoot>();
             engine = QBDSP::create();
         }
         panel = std::make_shared<RecordingWidgetPanel>(engine.get());
@@ -59,7 +59,7 @@ protected:
         control.touchEnded(f.at(p));
     }
 
-    std::unique_ptr<TempDataRoot> root;
+    std::unique_ptr<files::ScratchDataRoot> root;
     std::unique_ptr<QBDSP> engine;
     std::shared_ptr<RecordingWidgetPanel> panel;
     std::shared_ptr<sg::ManualClock> clock = std::make_shared<sg::ManualClock>();

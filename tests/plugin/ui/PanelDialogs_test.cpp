@@ -11,7 +11,7 @@
 #include "platform/ui/views/PanelAlertView.h"
 #include "platform/ui/views/PanelDocumentPicker.h"
 #include "plugin/ui/PanelAlertPresenter.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/panelshot/DialogFixture.h"
 #include "tests/support/PictureProbe.h"
 
@@ -35,7 +35,7 @@ sg::Point centre(const sg::Rect& r) { return {r.midX(), r.midY()}; }
 
 class PanelDialogsTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     DialogFixture fixture{1};
     std::vector<Answer> answers;
     TAVAlert::Handler record() {
@@ -133,7 +133,7 @@ TEST_F(PanelDialogsTest, FolderPickerAndCancel) {
 // Each dialog state rendered and kept in the test pictures folder for a person
 // to look at.
 TEST(PanelDialogsPictures, EveryStateRenders) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     for (const std::string& state : DialogFixture::stateNames()) {
         DialogFixture fixture(2);
         ASSERT_TRUE(fixture.enter(state)) << state;

@@ -13,7 +13,7 @@
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"
 #include "tests/plugin/ui/RecordingWidgetPanel.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -34,7 +34,7 @@ constexpr int kTrigger = 1, kStepEdit = 2, kKeyboard = 3;
 // real engine whose clock the tests place.
 class SKBarTest : public test::GeneratedSheetTest {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
     std::shared_ptr<test::RecordingWidgetPanel> panel = std::make_shared<test::RecordingWidgetPanel>(engine.get());
     std::shared_ptr<SKBar> bar;

@@ -13,7 +13,7 @@
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"
 #include "plugin/ui/TAVTouch.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -279,7 +279,7 @@ TEST_F(SKButtonTest, CaptionIsSqueezedToSixTenthsOfTheFace) {
 // Bound buttons toggle and write through the panel, with their undo steps.
 class SKButtonEngineTest : public ButtonFixture {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
 
     SKButtonEngineTest() { panel = std::make_shared<ButtonTestPanel>(engine.get()); }

@@ -18,7 +18,7 @@
 #include "plugin/ui/TAVSprite.h"
 #include "tests/plugin/ui/ControlFixture.h"
 #include "tests/plugin/ui/RecordingWidgetPanel.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -99,7 +99,7 @@ protected:
         strip(part).mute().setValue(muted ? 1 : 0);
     }
 
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
     std::shared_ptr<test::RecordingWidgetPanel> panel = std::make_shared<test::RecordingWidgetPanel>(engine.get());
     std::shared_ptr<sg::ManualClock> clock = std::make_shared<sg::ManualClock>();

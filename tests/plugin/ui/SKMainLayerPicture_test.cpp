@@ -7,7 +7,7 @@
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKKnob.h"
 #include "plugin/ui/SKMainLayer.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/panelshot/PanelFixture.h"
 #include "tests/support/PictureProbe.h"
 
@@ -17,7 +17,7 @@ namespace {
 // The whole panel playing, with a learn pending on CUTOFF: the picture is
 // kept for a person to look at (the play light, the blinking WRITE and knob).
 TEST(SKMainLayerPicture, PlayingWithALearnPending) {
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     PanelFixture fixture(2);
     SKMainLayer& panel = fixture.panel();
     std::shared_ptr<SKButton> play, write;

@@ -11,7 +11,7 @@
 #include "platform/sg/PieceComposite.h"
 #include "plugin/TonvaroAudioUnit.h"
 #include "plugin/ui/SKMainLayer.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/panelshot/PanelFixture.h"
 
 namespace tonvaro::test {
@@ -45,7 +45,7 @@ std::string firstDifference(const sg::Image& a, const sg::Image& b) {
 // picture must be the one a full repaint draws, or traces of what moved
 // (outlines on pad edges, lines through captions) pile up.
 TEST(SKMainLayerRepaint, PartialRepaintsWhilePlayingLeaveNoTrace) {
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     for (double scale : {1.0, 2.0}) {
         auto fixture = PanelFixture::forState("panel", scale);
         ASSERT_TRUE(fixture);
@@ -93,7 +93,7 @@ Difference differenceOf(const sg::Image& a, const sg::Image& b) {
 // included. Blending rounded in one step or in two may differ by a few
 // levels in a few pixels; a sprite misplaced or cut differs by far more.
 TEST(SKMainLayerRepaint, SpritesDrawnFromTheirKeptPixelsLookAsDrawnAnew) {
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     for (const char* state : {"panel", "mixer", "wide", "single", "skin5"}) {
         for (double scale : {1.0, 2.0, 4.0}) {
             auto fixture = PanelFixture::forState(state, scale);
@@ -117,7 +117,7 @@ TEST(SKMainLayerRepaint, SpritesDrawnFromTheirKeptPixelsLookAsDrawnAnew) {
 // first frame down from the pixels the panel before it kept: it keeps
 // nothing new, and looks the same.
 TEST(SKMainLayerRepaint, APanelBuiltAgainDrawsFromWhatThePanelBeforeKept) {
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     for (const char* state : {"mixer", "wide"}) {
         const sg::Image before = PanelFixture::forState(state, 2)->renderFromScratch();
         const std::size_t kept = sg::PieceComposite::bytesKept();

@@ -20,7 +20,7 @@
 #include "plugin/ui/ScreenPanel.h"
 #include "plugin/ui/TAVCache.h"
 #include "plugin/ui/TAVLabel.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tests/plugin/ui/ScreenFixtureTest.h"
 #include "tools/panelshot/ScreenFixture.h"
 

@@ -14,7 +14,7 @@
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVSprite.h"
 #include "plugin/ui/TAVTouch.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tests/plugin/ui/ScreenFixtureTest.h"
 #include "tools/panelshot/ScreenFixture.h"
 

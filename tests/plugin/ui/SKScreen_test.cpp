@@ -17,7 +17,7 @@
 #include "plugin/ui/TAVLabel.h"
 #include "plugin/ui/TAVNode.h"
 #include "plugin/ui/TAVSprite.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/panelshot/ScreenFixture.h"
 #include "tests/support/PictureProbe.h"
 
@@ -28,7 +28,7 @@ namespace {
 // point and kept as PNG in the test pictures folder.
 class SKScreenTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<ScreenFixture> fixture;
 
     void SetUp() override {

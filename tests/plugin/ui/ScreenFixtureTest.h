@@ -11,7 +11,7 @@
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/ScreenPanel.h"
 #include "plugin/ui/TAVCache.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tools/panelshot/ScreenFixture.h"
 
 namespace tonvaro::test {
@@ -21,7 +21,7 @@ namespace tonvaro::test {
 // screen's), at one pixel per point.
 class ScreenFixtureTest : public ::testing::Test {
 protected:
-    TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<ScreenFixture> fixture;
 
     void SetUp() override {

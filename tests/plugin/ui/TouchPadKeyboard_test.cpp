@@ -7,7 +7,7 @@
 
 #include "engine/core/QBDSP.h"
 #include "panel/ChordsFile.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
@@ -16,7 +16,7 @@ constexpr QBParam kKey = 1034, kScale = 1035, kScaleOctaves = 2055;
 
 class TouchPadKeyboardTest : public ::testing::Test {
 protected:
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     std::unique_ptr<QBDSP> engine = QBDSP::create();
 
     void set(QBParam address, float value) {

@@ -11,7 +11,7 @@
 #include "engine/store/TAVPresetManager.h"
 #include "platform/files/Resources.h"
 #include "plugin/TonvaroAudioUnit.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 #include "tests/support/TestHost.h"
 
 namespace tonvaro::test {
@@ -58,7 +58,7 @@ protected:
         return addresses;
     }
 
-    TempDataRoot root;
+    files::ScratchDataRoot root;
 
 private:
     TAVPresetManager* previousStore_ = nullptr;

@@ -10,7 +10,7 @@
 #include "platform/sg/Node.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/views/PanelAlertView.h"
-#include "tests/app/AppEngineFixture.h"
+#include "tests/app/engine/AppEngineFixture.h"
 
 // The dialogs around a received share archive: what they offer, what they
 // refuse, and what the import leaves.

@@ -10,7 +10,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/MainThreadQueue.h"
 #include "platform/zip/Zip.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // Files handed to the app from outside: which dialog each kind gets and
 // where the confirmed ones end up.
@@ -100,7 +100,7 @@ protected:
         return presenter.shown;
     }
 
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     ui::MainThreadQueue mainThread;
     RecordingPresenter presenter;
     AppAlerts alerts{mainThread, presenter};

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/MainThreadQueue.h"
 #include "tests/app/ui/panel/PanelPagesFixture.h"

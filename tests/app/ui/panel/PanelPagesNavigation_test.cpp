@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/TAVTable.h"

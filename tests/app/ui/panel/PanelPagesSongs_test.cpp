@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/SongFolder.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/TAVTable.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/TapTempo.h"
 #include "engine/core/one_part_param.h"
 #include "engine/store/UndoMan.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/QBBar.h"
 #include "app/ui/widgets/RKKnob.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/settings/SettingsPage.h"

@@ -2,13 +2,13 @@
 
 #include "app/ui/panel/TAVRater.h"
 #include "platform/files/UserDefaults.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro {
 namespace {
 
 TEST(TAVRater, TheThresholdsAreReachedOnTheFifthDayWithTenUsesAndSixtyEventWeight) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     const double day = 9000;
     for (int i = 0; i < 10; ++i) TAVRater::appLaunched("1.0", day);
     TAVRater::significantEvent(59);
@@ -20,7 +20,7 @@ TEST(TAVRater, TheThresholdsAreReachedOnTheFifthDayWithTenUsesAndSixtyEventWeigh
 }
 
 TEST(TAVRater, AnUpdateAfterAPromptCountsAgainWithTheHighestThresholds) {
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
     auto& defaults = files::UserDefaults::standard();
     TAVRater::appLaunched("1.0", 100);
     defaults.set("TAVRATER_STATE", int64_t(1));

@@ -10,7 +10,7 @@
 #include "platform/sg/ManualClock.h"
 #include "platform/sg/Touch.h"
 #include "tests/app/ui/widgets/RecordingAppPanel.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace tonvaro::test {
 
@@ -26,7 +26,7 @@ protected:
     explicit AppWidgetTest(bool withEngine = false) {
         app::loadSheets(TONVARO_BUILD_RESOURCE_DIR, 1);
         if (withEngine) {
-            root = std::make_unique<TempDataRoot>();
+            root = std::make_unique<files::ScratchDataRoot>();
             engine = QBDSP::create();
         }
         panel = std::make_shared<RecordingAppPanel>(engine.get());
@@ -36,7 +36,7 @@ protected:
 
     uint64_t finger() { return ++nextFinger_; }
 
-    std::unique_ptr<TempDataRoot> root;
+    std::unique_ptr<files::ScratchDataRoot> root;
     std::unique_ptr<QBDSP> engine;
     std::shared_ptr<RecordingAppPanel> panel;
     std::shared_ptr<sg::ManualClock> clock = std::make_shared<sg::ManualClock>();

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "app/SongFolder.h"
-#include "tests/app/AppEngineFixture.h"
+#include "tests/app/engine/AppEngineFixture.h"
 
 namespace tonvaro {
 namespace {

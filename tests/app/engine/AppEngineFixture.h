@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/store/SongList.h"
 #include "tests/engine/store/PatternEngineFixture.h"
 
@@ -29,7 +29,7 @@ protected:
     // (the songs among it) once; that happens here, in a root of its own,
     // so that no test finds files of it in its data root.
     static void SetUpTestSuite() {
-        TempDataRoot scratch;
+        files::ScratchDataRoot scratch;
         TAVFile::purgeOptions();
         QBDSP::create<AppEngine>().reset();
         TAVFile::purgeOptions();

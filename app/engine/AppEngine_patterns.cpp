@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/UserPatternFileName.h"
 #include "engine/store/ChangeNotices.h"
 #include "engine/store/PatternCodes.h"

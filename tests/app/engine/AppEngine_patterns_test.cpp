@@ -5,7 +5,7 @@
 
 #include "app/UserPatternFileName.h"
 #include "engine/store/PatternCodes.h"
-#include "tests/app/AppEngineFixture.h"
+#include "tests/app/engine/AppEngineFixture.h"
 
 namespace tonvaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/export/SampleFiles.h"
+#include "app/export/DocumentSamples.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include "platform/audiofile/AudioFileReader.h"
 #include "platform/files/DataFolders.h"
 
-namespace tonvaro::samplefiles {
+namespace tonvaro::documentsamples {
 
 namespace {
 
@@ -174,4 +174,4 @@ bool deleteDocument(const fs::path& path) {
     return fs::remove_all(target, ec) > 0 && !ec;
 }
 
-}  // namespace tonvaro::samplefiles
+}  // namespace tonvaro::documentsamples

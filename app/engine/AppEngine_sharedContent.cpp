@@ -5,7 +5,7 @@
 #include <string>
 #include <mutex>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SoundCatalogue.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/QBParameters.h"
 #include "engine/store/PartPresetLists.h"
-#include "tests/app/AppEngineFixture.h"
+#include "tests/app/engine/AppEngineFixture.h"
 
 namespace tonvaro {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/store/PatternFiles.h"
 #include "engine/store/TAVPresetManager.h"
 #include "platform/zip/Zip.h"
-#include "tests/app/AppEngineFixture.h"
+#include "tests/app/engine/AppEngineFixture.h"
 
 namespace tonvaro::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/ArchiveSamples.h"
 #include "app/ShareArchive.h"
 #include "app/SongFolder.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/export/SampleFiles.h"
+#include "app/export/DocumentSamples.h"
 #include "app/export/ShareDelivery.h"
 #include "platform/audiofile/AudioFileWriter.h"
 #include "platform/files/DataFolders.h"
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 // Samples, folders and wavetables brought into the documents folder, copies
 // for the plug-ins and for sharing.
@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SampleFilesTest : public ::testing::Test {
+class DocumentSamplesTest : public ::testing::Test {
 protected:
     fs::path outside(const std::string& relative, const std::string& bytes = "audio") {
         const fs::path path = root.path() / "outside" / relative;
@@ -51,73 +51,73 @@ protected:
         return bytes;
     }
 
-    test::TempDataRoot root;
+    files::ScratchDataRoot root;
 };
 
 // Only files that decode are taken: text named like audio is refused.
-TEST_F(SampleFilesTest, ImportedSamplesKeepTheirNamesAndAreNumberedWhenTaken) {
+TEST_F(DocumentSamplesTest, ImportedSamplesKeepTheirNamesAndAreNumberedWhenTaken) {
     const fs::path kick = audio("kick.wav");
     const fs::path notes = outside("notes.txt");
     const fs::path text = outside("x.wav", "seventeen bytes!\n");
-    EXPECT_EQ(samplefiles::importSamples({kick, notes, text, audio("loop.AIFF", audiofile::AudioContainer::Aiff)}), 2);
-    EXPECT_EQ(samplefiles::importSamples({kick}), 1);
-    EXPECT_EQ(samplefiles::importSamples({notes}), 0);
-    EXPECT_FALSE(samplefiles::decodeProblem(text).empty());
+    EXPECT_EQ(documentsamples::importSamples({kick, notes, text, audio("loop.AIFF", audiofile::AudioContainer::Aiff)}), 2);
+    EXPECT_EQ(documentsamples::importSamples({kick}), 1);
+    EXPECT_EQ(documentsamples::importSamples({notes}), 0);
+    EXPECT_FALSE(documentsamples::decodeProblem(text).empty());
     EXPECT_EQ(tree(files::documentsFolder()), (std::vector<std::string>{"kick-1.wav", "kick.wav", "loop.AIFF"}));
 }
 
-TEST_F(SampleFilesTest, AnImportedFolderKeepsOnlyAudioAndNeverFollowsLinks) {
+TEST_F(DocumentSamplesTest, AnImportedFolderKeepsOnlyAudioAndNeverFollowsLinks) {
     outside("Drums/notes.txt");
     outside("Drums/hat.flac");
     outside("Drums/sub/snare.wav");
     const fs::path secret = outside("secret.wav", "private");
     fs::create_symlink(secret, root.path() / "outside" / "Drums" / "link.wav");
-    const auto imported = samplefiles::importFolder(root.path() / "outside" / "Drums");
+    const auto imported = documentsamples::importFolder(root.path() / "outside" / "Drums");
     ASSERT_TRUE(imported);
     EXPECT_EQ(*imported, files::documentsFolder() / "Drums");
     EXPECT_EQ(tree(*imported), (std::vector<std::string>{"hat.flac", "sub/snare.wav"}));
-    EXPECT_EQ(samplefiles::importFolder(root.path() / "outside" / "Drums"), files::documentsFolder() / "Drums-1");
+    EXPECT_EQ(documentsamples::importFolder(root.path() / "outside" / "Drums"), files::documentsFolder() / "Drums-1");
 }
 
-TEST_F(SampleFilesTest, OnlyWavetableFilesOfTheirSizeAndMarksAreTaken) {
+TEST_F(DocumentSamplesTest, OnlyWavetableFilesOfTheirSizeAndMarksAreTaken) {
     const fs::path good = outside("good.wav", wavetable(4096));
     const fs::path small = outside("small.wav", wavetable(900));
     const fs::path plain = outside("plain.wav", std::string(4096, 'x'));
     const fs::path wrongType = outside("table.aif", wavetable(4096));
-    EXPECT_TRUE(samplefiles::isWavetableFile(good));
-    EXPECT_FALSE(samplefiles::isWavetableFile(small)) << "900 bytes is never a wavetable";
-    EXPECT_FALSE(samplefiles::isWavetableFile(plain));
-    EXPECT_FALSE(samplefiles::isWavetableFile(wrongType));
-    EXPECT_EQ(samplefiles::importWavetables({good, small, plain, good}), 2);
+    EXPECT_TRUE(documentsamples::isWavetableFile(good));
+    EXPECT_FALSE(documentsamples::isWavetableFile(small)) << "900 bytes is never a wavetable";
+    EXPECT_FALSE(documentsamples::isWavetableFile(plain));
+    EXPECT_FALSE(documentsamples::isWavetableFile(wrongType));
+    EXPECT_EQ(documentsamples::importWavetables({good, small, plain, good}), 2);
     EXPECT_EQ(tree(files::documentsFolder() / "Wave"), (std::vector<std::string>{"good-1.wav", "good.wav"}));
 }
 
-TEST_F(SampleFilesTest, CopiesForThePluginsReplaceAndDeletionsStayInTheDocuments) {
+TEST_F(DocumentSamplesTest, CopiesForThePluginsReplaceAndDeletionsStayInTheDocuments) {
     const fs::path sample = outside("kick.wav", "one");
     bool copied = false;
-    EXPECT_EQ(samplefiles::copyToPlugins(sample, samplefiles::PluginCopy::Sample, &copied), "Sample copied");
+    EXPECT_EQ(documentsamples::copyToPlugins(sample, documentsamples::PluginCopy::Sample, &copied), "Sample copied");
     EXPECT_TRUE(copied);
     std::ofstream(sample, std::ios::binary) << "two";
-    samplefiles::copyToPlugins(sample, samplefiles::PluginCopy::Sample);
-    EXPECT_EQ(tree(samplefiles::pluginSamplesFolder()), std::vector<std::string>{"kick.wav"});
-    std::ifstream in(samplefiles::pluginSamplesFolder() / "kick.wav");
+    documentsamples::copyToPlugins(sample, documentsamples::PluginCopy::Sample);
+    EXPECT_EQ(tree(documentsamples::pluginSamplesFolder()), std::vector<std::string>{"kick.wav"});
+    std::ifstream in(documentsamples::pluginSamplesFolder() / "kick.wav");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "two");
-    EXPECT_EQ(samplefiles::copyToPlugins(root.path() / "none.wav", samplefiles::PluginCopy::Wavetable, &copied),
+    EXPECT_EQ(documentsamples::copyToPlugins(root.path() / "none.wav", documentsamples::PluginCopy::Wavetable, &copied),
               "Wavetable copied")
         << "the message shows whatever the outcome";
     EXPECT_FALSE(copied);
 
     const fs::path decodable = audio("kick.wav");
-    EXPECT_EQ(samplefiles::importSamples({decodable}), 1);
-    EXPECT_FALSE(samplefiles::deleteDocument(decodable)) << "outside the documents folder";
-    EXPECT_FALSE(samplefiles::deleteDocument(files::documentsFolder() / ".." / "outside" / "kick.wav"));
-    EXPECT_FALSE(samplefiles::deleteDocument(files::documentsFolder()));
+    EXPECT_EQ(documentsamples::importSamples({decodable}), 1);
+    EXPECT_FALSE(documentsamples::deleteDocument(decodable)) << "outside the documents folder";
+    EXPECT_FALSE(documentsamples::deleteDocument(files::documentsFolder() / ".." / "outside" / "kick.wav"));
+    EXPECT_FALSE(documentsamples::deleteDocument(files::documentsFolder()));
     EXPECT_TRUE(fs::exists(decodable));
-    EXPECT_TRUE(samplefiles::deleteDocument(files::documentsFolder() / "kick.wav"));
+    EXPECT_TRUE(documentsamples::deleteDocument(files::documentsFolder() / "kick.wav"));
     EXPECT_FALSE(fs::exists(files::documentsFolder() / "kick.wav"));
 }
 
-TEST_F(SampleFilesTest, SharedCopiesAskBeforeReplacingAndTheWorkFolderGoesUnlessUnfinished) {
+TEST_F(DocumentSamplesTest, SharedCopiesAskBeforeReplacingAndTheWorkFolderGoesUnlessUnfinished) {
     auto staging = ExportStaging::create("render");
     ASSERT_TRUE(staging);
     const fs::path file = staging->folder() / "Loop.wav";

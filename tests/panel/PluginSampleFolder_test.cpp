@@ -1,21 +1,21 @@
-#include "panel/SampleFiles.h"
+#include "panel/PluginSampleFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <vector>
 
-#include "tests/support/TempDataRoot.h"
+#include "platform/files/ScratchDataRoot.h"
 
 namespace fs = std::filesystem;
 
 namespace tonvaro {
 namespace {
 
-class SampleFilesTest : public ::testing::Test {
+class PluginSampleFolderTest : public ::testing::Test {
 protected:
-    test::TempDataRoot data;
-    fs::path base = fs::temp_directory_path() / ("tonvaro-samplefiles-" + std::to_string(::getpid()));
+    files::ScratchDataRoot data;
+    fs::path base = fs::temp_directory_path() / ("tonvaro-pluginsamplefolder-" + std::to_string(::getpid()));
     fs::path root = base / "AU";
     fs::path outside = base / "picked";
 
@@ -37,14 +37,14 @@ protected:
     }
 };
 
-TEST_F(SampleFilesTest, ImportingTheSameNameNumbersTheCopies) {
+TEST_F(PluginSampleFolderTest, ImportingTheSameNameNumbersTheCopies) {
     write(outside / "Kick.WAV", "one");
     const std::vector<fs::path> files{outside / "Kick.WAV"};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(importSampleFiles(root, files), 1);
     for (const char* name : {"Kick.WAV", "Kick 1.WAV", "Kick 2.WAV"}) EXPECT_TRUE(fs::exists(root / name)) << name;
 }
 
-TEST_F(SampleFilesTest, OnlyAudioFilesAreCopied) {
+TEST_F(PluginSampleFolderTest, OnlyAudioFilesAreCopied) {
     write(outside / "a.wav", "a");
     write(outside / "b.flac", "b");
     write(outside / "c.mp3", "c");
@@ -55,7 +55,7 @@ TEST_F(SampleFilesTest, OnlyAudioFilesAreCopied) {
     EXPECT_EQ(importSampleFiles(root, onlyMp3), 0);
 }
 
-TEST_F(SampleFilesTest, AnImportedFolderKeepsItsAudioAndSubFoldersAndNoLinks) {
+TEST_F(PluginSampleFolderTest, AnImportedFolderKeepsItsAudioAndSubFoldersAndNoLinks) {
     write(outside / "Kit" / "snare.aif", "s");
     write(outside / "Kit" / "notes.txt", "t");
     write(outside / "Kit" / "Deep" / "hat.FLAC", "h");
@@ -72,7 +72,7 @@ TEST_F(SampleFilesTest, AnImportedFolderKeepsItsAudioAndSubFoldersAndNoLinks) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(root / "Kit 1" / "link.wav")));
 }
 
-TEST_F(SampleFilesTest, WavetablesNeedTheMarksAndOneKilobyte) {
+TEST_F(PluginSampleFolderTest, WavetablesNeedTheMarksAndOneKilobyte) {
     const std::string head = wavetableHead(1024);
     EXPECT_TRUE(looksLikeWavetable(std::vector<uint8_t>(head.begin(), head.end())));
     const std::string shortOne = wavetableHead(1023);
@@ -89,7 +89,7 @@ TEST_F(SampleFilesTest, WavetablesNeedTheMarksAndOneKilobyte) {
     EXPECT_FALSE(fs::exists(root / "Wave" / "good 1.wav"));
 }
 
-TEST_F(SampleFilesTest, DeletingStaysInsideTheRootAndNeverFollowsLinks) {
+TEST_F(PluginSampleFolderTest, DeletingStaysInsideTheRootAndNeverFollowsLinks) {
     write(root / "Drums" / "kick.wav", "k");
     write(base / "keep" / "precious.wav", "p");
     fs::create_directory_symlink(base / "keep", root / "Linked");

@@ -5,7 +5,7 @@
 
 #include "engine/store/SoundCatalogue.h"
 #include "platform/time/HostTime.h"
-#include "tests/app/AppEngineFixture.h"
+#include "tests/app/engine/AppEngineFixture.h"
 
 namespace tonvaro {
 namespace {

@@ -12,7 +12,7 @@ namespace tonvaro {
 // plug-ins ("Tonvaro/AU" in the shared container) and deletions. Files and
 // folders brought in come from outside: only accepted audio files are
 // taken, links are never followed, and every name stays in its folder.
-namespace samplefiles {
+namespace documentsamples {
 
 // "wav", "aif", "aiff" or "flac", in any letter case.
 bool isAcceptedAudio(const std::filesystem::path& file);
@@ -58,5 +58,5 @@ std::filesystem::path pluginSamplesFolder();
 // outside it, the folder itself, or a failed deletion.
 bool deleteDocument(const std::filesystem::path& path);
 
-}  // namespace samplefiles
+}  // namespace documentsamples
 }  // namespace tonvaro

@@ -2,7 +2,7 @@
 // one file per song, in the order "cat.plist" gives.
 #include <set>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "app/SongFolder.h"
 #include "engine/store/SongList.h"
 

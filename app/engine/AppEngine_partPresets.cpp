@@ -8,7 +8,7 @@
 #include <random>
 #include <string_view>
 
-#include "app/AppEngine.h"
+#include "app/engine/AppEngine.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/ChangeNotices.h"
 #include "engine/store/PartPresetLists.h"

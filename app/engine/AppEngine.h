@@ -97,7 +97,7 @@ public:
     // would be imported, else the reason it would be refused.
     std::string checkArchive(const std::string& archivePath, ShareArchive::Kind kind);
 
-    // --- Audio: construction, timeline, render block, tempo (app/engine) ---
+    // --- Audio: construction, timeline, render block, tempo ---
     // Restores the learned controller map from the app's preferences; the
     // app's settings come from its front panel, not the plug-in's first start.
     void finishConstruction() override;

@@ -1,4 +1,4 @@
-#include "panel/SampleFiles.h"
+#include "panel/PluginSampleFolder.h"
 
 #include <algorithm>
 #include <cctype>
