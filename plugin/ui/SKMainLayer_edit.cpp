@@ -2,6 +2,7 @@
 // and initialising parts, copy and paste through the process-wide
 // clipboards, and undo and redo through the engine's undo history. Choices
 // are offered in alerts, which only a panel shown by a unit can present.
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/SampleCache.h"
@@ -22,7 +23,6 @@ namespace tonvaro {
 namespace {
 
 constexpr int kMixerPage = 1;
-constexpr int kRecordingBit = 4;
 constexpr int kSongList = 7;
 constexpr int kMenus = 6;
 constexpr int32_t kHostSlot = -1000;
@@ -252,7 +252,7 @@ void SKMainLayer::pressUndo() { undoRedo(shiftHeld_ ? 1 : -1); }
 
 void SKMainLayer::undoRedo(int direction) {
     const std::optional<std::string> failure = undoOrRedo(*qbdsp_->undoMan, direction);
-    if (qbdsp_->playMode & kRecordingBit) transportButton(2);
+    if (qbdsp_->playMode & kRecording) transportButton(2);
     refreshAllControls();
     if (audioUnit_) audioUnit_->updateAllParameters();
     const bool relist = (selectionMode_ >= 1 && selectionMode_ <= 6) ||
