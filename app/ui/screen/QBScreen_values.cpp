@@ -4,6 +4,9 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/QBParameters.h"
@@ -25,8 +28,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kTempoAddress = 1038, kTempoLockAddress = 2061, kPatternLengthAddress = 1033;
-
 int currentPart(const QBDSP& engine) {
     return std::clamp(int(engine.curPart), 0, kParts - 1);
 }
@@ -34,9 +35,11 @@ int currentPart(const QBDSP& engine) {
 // The parameter table row behind a menu item's number: global settings,
 // pattern parameters, or part parameters by their number 1..63.
 const one_parameter* rowForMenuItem(int64_t number) {
-    if (number & 0x800) return (number & 0xC00) == 0x800 ? globalParameterByNumber(int32_t(number)) : nullptr;
-    if (number & 0xC00) return patternParameterByNumber(int32_t(number));
-    return partParameterByNumber(int32_t(number & 0x3F));
+    const QBParam address = QBParam(number);
+    if (address & kGlobalParamBase)
+        return paramClass(address) == ParamClass::Global ? globalParameterByNumber(int32_t(number)) : nullptr;
+    if (address & kPatternParamBase) return patternParameterByNumber(int32_t(number));
+    return partParameterByNumber(partParamNumber(address));
 }
 
 // The next enabled row `d` away, or -1 past either end.
@@ -222,7 +225,7 @@ void QBScreen::stepValueOfSelectedItem(int detents) {
 void QBScreen::changeParameter(int address, float value) {
     QBDSP& dsp = engine();
     UndoMan* undo = dsp.undoMan.get();
-    if (address == kPatternLengthAddress) {
+    if (address == kPatternLength) {
         if (undo) undo->addUndoForEntirePattern();
         const float current = dsp.getParameter(QBParam(address));
         if (std::isfinite(current) && std::isfinite(value)) growPattern(dsp, int(current), int(value));
@@ -230,13 +233,13 @@ void QBScreen::changeParameter(int address, float value) {
         return;
     }
     if (undo) undo->addUndoForParameter(QBParam(address));
-    if (address == kTempoAddress && dsp.globals.STempoLock != 0) {
+    if (address == kPatternBpm && dsp.globals.STempoLock != 0) {
         // A tempo chosen in the menu always takes effect: the lock is lifted
         // around it in the same queue, so the render thread applies all three
         // in one cycle and the main thread never waits.
-        dsp.safeSetParameter(QBParam(kTempoLockAddress), 0);
+        dsp.safeSetParameter(QBParam(kTempoLock), 0);
         dsp.safeSetParameter(QBParam(address), value);
-        dsp.safeSetParameter(QBParam(kTempoLockAddress), 1);
+        dsp.safeSetParameter(QBParam(kTempoLock), 1);
         return;
     }
     const int whole = std::isfinite(value) ? int(std::clamp(std::trunc(value), -2e9f, 2e9f)) : 0;
@@ -262,7 +265,7 @@ void QBScreen::changeParameter(int address, float value) {
     case E::RhythmBase:
         // The triplet bases (2 and 3) fit 12 steps in a bar, the others 16.
         for (int p = 0; p < kParts; ++p)
-            dsp.safeSetParameter(QBParam(p * 64 + 28), whole == 2 || whole == 3 ? 12 : 16);
+            dsp.safeSetParameter(partParamAddress(p, kPartLastStep), whole == 2 || whole == 3 ? 12 : 16);
         break;
     case E::PatternLock:
         if (field) *field = whole;
@@ -308,10 +311,10 @@ void QBScreen::changeParameter(int address, float value) {
     }
     }
     if (applyHostSetting(address, value, whole)) return;
-    if (address == kTempoLockAddress && whole == 0) {
+    if (address == kTempoLock && whole == 0) {
         dsp.safeSetParameter(QBParam(address), value);
         // The stored tempo applies again once the lock is gone.
-        dsp.safeSetParameter(QBParam(kTempoAddress), dsp.getParameter(QBParam(kTempoAddress)));
+        dsp.safeSetParameter(QBParam(kPatternBpm), dsp.getParameter(QBParam(kPatternBpm)));
         return;
     }
     dsp.safeSetParameter(QBParam(address), value);
@@ -327,14 +330,14 @@ bool QBScreen::applyHostSetting(int address, float value, int whole) {
         const char* panelCall;
     };
     static constexpr HostSetting kHostSettings[] = {
-        {2048, nullptr, "refreshMixer"},
-        {2053, nullptr, "setBufferSize"},
-        {2054, nullptr, "changeSampleRate"},
-        {2058, &global_settings::SVirtualMidiIn, "virtualMidiIn"},
-        {2059, &global_settings::SVirtualMidiOut, "virtualMidiOut"},
-        {2068, &global_settings::SIAAHostSync, "updateLinkState"},
-        {2069, &global_settings::SMidiClockSync, nullptr},
-        {2072, &global_settings::SUserBankSplit, nullptr},
+        {kMasterLimiter, nullptr, "refreshMixer"},
+        {kBufferSizeSetting, nullptr, "setBufferSize"},
+        {kSampleRateSetting, nullptr, "changeSampleRate"},
+        {kVirtualMidiIn, &global_settings::SVirtualMidiIn, "virtualMidiIn"},
+        {kVirtualMidiOut, &global_settings::SVirtualMidiOut, "virtualMidiOut"},
+        {kIaaHostSync, &global_settings::SIAAHostSync, "updateLinkState"},
+        {kMidiClock, &global_settings::SMidiClockSync, nullptr},
+        {kUserBankSplit, &global_settings::SUserBankSplit, nullptr},
     };
     QBDSP& dsp = engine();
     for (const HostSetting& setting : kHostSettings) {
@@ -342,7 +345,7 @@ bool QBScreen::applyHostSetting(int address, float value, int whole) {
         if (setting.field) dsp.globals.*setting.field = whole;
         dsp.safeSetParameter(QBParam(address), value);
         if (setting.panelCall) notifyPanel(setting.panelCall, whole);
-        if (address == 2072 && selectionMode_ == kPatternMode) {
+        if (address == kUserBankSplit && selectionMode_ == kPatternMode) {
             // The pattern folders change with the split: the open browser closes.
             enterSelectionMode(kMainDisplay);
             notifyPanel("enterSelectionMode", kMainDisplay);
