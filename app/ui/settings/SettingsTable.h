@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GlobalParameterAddresses.h"
+
 namespace tonvaro {
 
 // When a settings item takes a row and whether it can be touched.
@@ -55,8 +57,6 @@ struct SettingsRow {
 
 inline constexpr int kSettingsTabCount = 5;
 inline constexpr int32_t kCustomColorScheme = 29;
-inline constexpr int32_t kMidiInDeviceItem = 2091;
-inline constexpr int32_t kMidiOutDeviceItem = 2092;
 inline constexpr int32_t kLinkItem = 0x8888;
 
 std::string_view settingsTabName(int tab);
