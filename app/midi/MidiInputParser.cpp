@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/AppEngine.h"
+#include "engine/store/PatternCodes.h"
 
 namespace tonvaro {
 
@@ -69,8 +70,9 @@ void MidiInputParser::firstData(uint8_t byte) {
     // its first and takes the byte after it as its end.
     dataState_ = 1;
     if ((status_ & 0xF0) != kProgramChange || engine_.globals.SPatLock != 0) return;
-    const int32_t number = engine_.globals.SSongMode != 0 ? (byte | midiBankSelect_ << 12 | 0x800)
-                                                          : (midiBankSelect_ << 7 | byte);
+    const int32_t number = engine_.globals.SSongMode != 0
+                               ? (byte | midiBankSelect_ << 12 | patterncodes::kSongPositionBit)
+                               : (midiBankSelect_ << 7 | byte);
     engine_.postToPanel({PanelRequestKind::OpenPattern2, number});
 }
 
