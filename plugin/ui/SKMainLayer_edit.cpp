@@ -5,6 +5,7 @@
 #include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
@@ -25,11 +26,10 @@ namespace {
 constexpr int kMixerPage = 1;
 constexpr int kSongList = 7;
 constexpr int kMenus = 6;
-constexpr int32_t kHostSlot = -1000;
 constexpr int32_t kClipboardSlot = -3;
 constexpr std::size_t kMaxNameLength = 20;
 
-bool isUserPattern(int32_t code) { return (code >= 0 && code <= 4095) || code == kHostSlot; }
+bool isUserPattern(int32_t code) { return (code >= 0 && code <= 4095) || code == patterncodes::kOwnSlot; }
 
 // The panel as the shared clear and paste commands meet it: parameters go
 // through the unit, so that the host sees them.

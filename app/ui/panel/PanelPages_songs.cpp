@@ -26,7 +26,6 @@ using patterncodes::songPositionCode;
 
 constexpr int kStop = 0, kRecord = 2;
 constexpr int kSongList = 7;
-constexpr int32_t kLeaveSong = -100;
 
 bool songMode(const QBDSP& e) { return e.globals.SSongMode != 0; }
 
@@ -182,7 +181,7 @@ void PanelPages::deleteSong(int song, bool withPatterns) {
             Songs().assign(std::move(all));
         } else if (song == current) {
             Songs().assign(std::move(all));
-            engine_.goToPattern = kLeaveSong;
+            engine_.goToPattern = patterncodes::kStopAtEnd;
             if (size_t(current) >= Songs().size()) engine_.currentSong = current - 1;
             openSongPosition(engine_.currentSong, 0);
         } else {
