@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/GlobalParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParam.h"
 #include "engine/core/global_settings.h"
@@ -21,19 +22,19 @@ struct CustomSkinSetting {
 };
 
 inline constexpr CustomSkinSetting kCustomSkinSettings[] = {
-    {"SkinB", &QBDSP::CustomSSkinB, 70, &global_settings::SSkinB, 2077},
-    {"SkinH", &QBDSP::CustomSSkinH, 215, &global_settings::SSkinH, 2076},
-    {"SkinS", &QBDSP::CustomSSkinS, 38, &global_settings::SSkinS, 2078},
-    {"SkinButtons", &QBDSP::CustomSSkinButtons, 0, &global_settings::SSkinButtons, 2081},
-    {"SkinKnobs", &QBDSP::CustomSSkinKnobs, 0, &global_settings::SSkinKnobs, 2086},
-    {"SkinPads", &QBDSP::CustomSSkinPads, 0, &global_settings::SSkinPads, 2080},
-    {"SkinPad", &QBDSP::CustomSSkinPad, 0, &global_settings::SSkinPad, 2085},
-    {"SkinTex", &QBDSP::CustomSSkinTexture, 1, &global_settings::SSkinTexture, 2079},
-    {"SkinFont", &QBDSP::CustomSSkinFont, 0, &global_settings::SSkinFont, 2082},
-    {"SkinScreenHue", &QBDSP::CustomSSkinScreenHue, 200, &global_settings::SSkinScreenHue, 2083},
-    {"SkinScreenSat", &QBDSP::CustomSSkinScreenSat, 50, &global_settings::SSkinScreenSat, 2084},
-    {"SkinGlow", &QBDSP::CustomSSkinGlow, 1, &global_settings::SSkinGlow, 2087},
-    {"SkinBarStyle", &QBDSP::CustomSSkinBarStyle, 1, &global_settings::SSkinBarStyle, 2088},
+    {"SkinB", &QBDSP::CustomSSkinB, 70, &global_settings::SSkinB, kSkinBrightness},
+    {"SkinH", &QBDSP::CustomSSkinH, 215, &global_settings::SSkinH, kSkinHue},
+    {"SkinS", &QBDSP::CustomSSkinS, 38, &global_settings::SSkinS, kSkinSaturation},
+    {"SkinButtons", &QBDSP::CustomSSkinButtons, 0, &global_settings::SSkinButtons, kSkinButtonsStyle},
+    {"SkinKnobs", &QBDSP::CustomSSkinKnobs, 0, &global_settings::SSkinKnobs, kSkinKnobsStyle},
+    {"SkinPads", &QBDSP::CustomSSkinPads, 0, &global_settings::SSkinPads, kSkinPadStyle},
+    {"SkinPad", &QBDSP::CustomSSkinPad, 0, &global_settings::SSkinPad, kSkinTouchPadStyle},
+    {"SkinTex", &QBDSP::CustomSSkinTexture, 1, &global_settings::SSkinTexture, kSkinTexture},
+    {"SkinFont", &QBDSP::CustomSSkinFont, 0, &global_settings::SSkinFont, kSkinFontStyle},
+    {"SkinScreenHue", &QBDSP::CustomSSkinScreenHue, 200, &global_settings::SSkinScreenHue, kSkinScreenHue},
+    {"SkinScreenSat", &QBDSP::CustomSSkinScreenSat, 50, &global_settings::SSkinScreenSat, kSkinScreenSaturation},
+    {"SkinGlow", &QBDSP::CustomSSkinGlow, 1, &global_settings::SSkinGlow, kSkinScreenGloss},
+    {"SkinBarStyle", &QBDSP::CustomSSkinBarStyle, 1, &global_settings::SSkinBarStyle, kSkinBarStyle},
 };
 
 }  // namespace tonvaro

@@ -1,12 +1,12 @@
 #include "panel/EditClipboards.h"
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 
 namespace tonvaro {
 
 namespace {
-constexpr int32_t kPartLevel = 5, kPartPan = 6, kPartSend = 23;
-constexpr int32_t kPatternGain = 1024, kSendEffectLevel = 1032;
 }  // namespace
 
 MixerCopy copyMixer(const QBDSP& engine) {
@@ -18,13 +18,13 @@ MixerCopy copyMixer(const QBDSP& engine) {
         mixer.send[p] = engine.getParameter(partParamAddress(part, kPartSend));
     }
     mixer.patternGain = engine.getParameter(QBParam(kPatternGain));
-    mixer.sendLevel = engine.getParameter(QBParam(kSendEffectLevel));
+    mixer.sendLevel = engine.getParameter(QBParam(kSendFxLevel));
     return mixer;
 }
 
 std::vector<std::pair<QBParam, float>> mixerSettings(const MixerCopy& mixer) {
     std::vector<std::pair<QBParam, float>> settings{{QBParam(kPatternGain), mixer.patternGain},
-                                                    {QBParam(kSendEffectLevel), mixer.sendLevel}};
+                                                    {QBParam(kSendFxLevel), mixer.sendLevel}};
     for (int part = 0; part < 16; ++part) {
         const auto p = std::size_t(part);
         settings.emplace_back(partParamAddress(part, kPartLevel), mixer.level[p]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/render/QBATM.h"
@@ -42,7 +43,7 @@ bool pastePattern(QBDSP& e, const plist::Dictionary& pattern, EditCommandPanel& 
     e.undoMan->addUndoForEntirePattern();
     QBPatterns->importPreset(kClipboardSlot, pattern);
     e.loadDuduvaPattern(kClipboardSlot);
-    const bool playing = e.playMode & 1;
+    const bool playing = e.playMode & kPlaying;
     if (playing) e.stopPlay();
     e.safeSwitchPattern();
     if (playing) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/render/QBIFX.h"
+#include "engine/store/PatternCodes.h"
 #include "panel/MuteString.h"
 #include "panel/SelectionRows.h"
 #include "panel/ScreenText.h"
@@ -260,7 +261,7 @@ RowList songEntryRows(const plist::Array& songs, int32_t songIndex, bool songEdi
         const std::string sub = start && *start != 1
                                     ? screenText("%s   From: %lld   To: %lld", mutes.c_str(), (long long)*start, (long long)bars)
                                     : screenText("%s   Bars: %lld", mutes.c_str(), (long long)bars);
-        rows.addTwoLine(text, sub, ((int64_t(songIndex) << 12) | 0x800) + int64_t(e));
+        rows.addTwoLine(text, sub, ((int64_t(songIndex) << 12) | patterncodes::kSongPositionBit) + int64_t(e));
     }
     if (songEditorOpen || count == 0) rows.add("Add...", kAddSongEntryTag).height = 24;
     return rows;

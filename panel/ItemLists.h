@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PartTypes.h"
 #include "panel/ListRow.h"
 #include "panel/NameTables.h"
 #include "panel/SampleFolderListing.h"
@@ -19,8 +20,8 @@ namespace tonvaro {
 // Tags of the sample browser.
 enum SampleTag : int64_t {
     kSynthGroupTag = 0,
-    kWavetableTag = 0xFF00,
-    kUserSampleTag = 0xFFFF,
+    kWavetableTag = kWavetablePartType,  // the rows that set a part type carry it
+    kUserSampleTag = kSamplePartType,
     kSubFolderTag = 0x10000,
     kParentFolderTag = 0x10002,
     kOpenGroupTag = 0x10005,

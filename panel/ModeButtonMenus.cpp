@@ -1,11 +1,11 @@
 #include "panel/ModeButtonMenus.h"
 
+#include "engine/core/PatternParameterAddresses.h"
+#include "panel/PadModes.h"
+
 namespace tonvaro {
 
 namespace {
-
-constexpr int kKeysMode = 3, kChordsMode = 5;
-constexpr int kPatternKey = 1034, kChordSet = 1037;
 
 ModeButtonMenu toggledMenu(bool modeOn, bool menuShown, int parameter) {
     if (!modeOn) return {};
@@ -16,9 +16,9 @@ ModeButtonMenu toggledMenu(bool modeOn, bool menuShown, int parameter) {
 }  // namespace
 
 ModeButtonMenu keysOrChordsMenu(int padMode, int pressedMode, bool menuShown) {
-    const int other = pressedMode == kKeysMode ? kChordsMode : kKeysMode;
+    const int other = pressedMode == padmode::kKeys ? padmode::kChords : padmode::kKeys;
     if (padMode == other && menuShown) return {.close = true};
-    return toggledMenu(padMode == pressedMode, menuShown, pressedMode == kKeysMode ? kPatternKey : kChordSet);
+    return toggledMenu(padMode == pressedMode, menuShown, pressedMode == padmode::kKeys ? kPatternKey : kChordSet);
 }
 
 ModeButtonMenu touchPadButtonMenu(int bits, TouchPadModeButton button, bool menuShown) {

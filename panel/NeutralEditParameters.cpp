@@ -1,15 +1,11 @@
 #include "panel/NeutralEditParameters.h"
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
+
 namespace tonvaro {
 
 namespace {
-
-constexpr int32_t kWavetable = 0xFF00, kUserSample = 0xFFFF;
-constexpr int kEdit1 = 2, kEdit2 = 3, kRepitch = 36, kLoopMode = 37, kEditKnobs = 38, kReverse = 39;
-
-bool isInstrument(int32_t type) {
-    return type >= 0x8000 && type <= 0x80FF;
-}
 
 std::vector<ParameterSetting> zeros(std::initializer_list<int> numbers) {
     std::vector<ParameterSetting> settings;
@@ -20,26 +16,26 @@ std::vector<ParameterSetting> zeros(std::initializer_list<int> numbers) {
 }  // namespace
 
 std::vector<ParameterSetting> neutralEditParameters(int32_t partType, int editKnobs, bool resetEditKnobs) {
-    if (partType == kWavetable || isInstrument(partType))
-        return zeros({kEdit1, kEdit2, kLoopMode, kRepitch, kReverse, kEditKnobs});
-    if (partType >= 0 && partType < 256) return zeros({kLoopMode, kRepitch, kReverse, kEditKnobs});
-    if (partType == kUserSample) {
+    if (partType == kWavetablePartType || isBankInstrumentType(partType))
+        return zeros({kPartEdit1, kPartEdit2, kPartLoop, kPartRepitch, kPartReverse, kPartEditKnobs});
+    if (isSynthType(partType)) return zeros({kPartLoop, kPartRepitch, kPartReverse, kPartEditKnobs});
+    if (partType == kSamplePartType) {
         // With the edit knobs on the play range, the whole sample plays.
-        if (editKnobs != 0) return {{kEdit1, 0}, {kEdit2, 1}};
-        return zeros({kEdit1, kEdit2, kLoopMode, kRepitch});
+        if (editKnobs != 0) return {{kPartEdit1, 0}, {kPartEdit2, 1}};
+        return zeros({kPartEdit1, kPartEdit2, kPartLoop, kPartRepitch});
     }
     // A single sample of a sound-bank group.
     std::vector<ParameterSetting> settings;
     if (resetEditKnobs) {
-        settings.push_back({kEditKnobs, 0});
+        settings.push_back({kPartEditKnobs, 0});
         editKnobs = 0;
     }
-    settings.push_back({kRepitch, 0});
-    settings.push_back({kEdit1, 0});
+    settings.push_back({kPartRepitch, 0});
+    settings.push_back({kPartEdit1, 0});
     if (editKnobs == 0) {
-        for (int number : {kEdit2, kLoopMode, kReverse}) settings.push_back({number, 0});
+        for (int number : {kPartEdit2, kPartLoop, kPartReverse}) settings.push_back({number, 0});
     } else {
-        settings.push_back({kEdit2, 1});
+        settings.push_back({kPartEdit2, 1});
     }
     return settings;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "panel/KeyboardBase.h"
 
@@ -10,7 +12,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kPatternScale = 1035, kChordSet = 1037, kMicroScale = 46;
 constexpr int32_t kLastScale = 35, kFirstChordSet = 1, kLastChordSet = 5;
 constexpr int32_t kPads = 16;
 constexpr int32_t kRowSwap = 8;
@@ -37,7 +38,7 @@ int32_t noteForPad(const QBDSP& e, int pad, bool tabletLayout) {
     const KeyboardBase keyboard = keyboardBase(e);
     if (tabletLayout) return keyboard.base + e.padChordScales[scale][0][pad ^ kRowSwap][0];
     const auto& entry = e.padChordScales[scale][1][pad];
-    const bool microtonal = e.getParameter(partParamAddress(e.curPart, kMicroScale)) > 0;
+    const bool microtonal = e.getParameter(partParamAddress(e.curPart, kPartMicroScale)) > 0;
     if (!microtonal && scale >= 18 && scale <= 21) return keyboard.base - kOctave + entry[1];
     return keyboard.base + entry[0];
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "panel/ChordName.h"
 #include "panel/MuteCommand.h"
@@ -18,7 +19,6 @@ using namespace padmode;
 
 constexpr int kEditColor = 2, kJumpColor = 9;
 constexpr int kFast = 1, kSlow = 2;
-constexpr QBParam kMicroScale = 46;
 
 bool blinkPhase(const PadView& view) {
     return (view.frameCount & 8) != 0;
@@ -131,7 +131,7 @@ std::optional<std::array<std::string, kPadCount>> keyLabels(const PadPress& pads
     if (!showsKeyLabels(mode)) return std::nullopt;
     const QBDSP& e = pads.engine();
     std::array<std::string, kPadCount> labels;
-    const bool microtonal = e.getParameter(partParamAddress(e.curPart, kMicroScale)) > 0;
+    const bool microtonal = e.getParameter(partParamAddress(e.curPart, kPartMicroScale)) > 0;
     for (int i = 0; i < kPadCount; ++i) {
         std::string& label = labels[size_t(i)];
         if (microtonal) {

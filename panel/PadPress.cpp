@@ -5,6 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/NoteSources.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/render/QBARP.h"
@@ -22,18 +26,15 @@ namespace {
 
 using namespace padmode;
 
-constexpr QBParam kPatternKey = 1034, kChordSet = 1037;
 constexpr int32_t kFirstChordSet = 1, kLastChordSet = 5;
 constexpr int32_t kMiddleC = 60;
-constexpr int32_t kUserSample = 0xFFFF;
-constexpr int32_t kOwnPitchTypes = 0x7F00;  // part types that play at their own pitch
 constexpr int32_t kReleaseVelocity = 100;
 constexpr uint8_t kJumpMark = 0x80;
 constexpr int kArpeggiatorOnly = 1;  // touch-pad mode: exactly the arpeggiator
 
 bool isMidiNote(int32_t note) { return note >= 0 && note <= 127; }
 
-bool playsAtKey(const one_part_param& part) { return (part.partType & kOwnPitchTypes) == 0; }
+bool playsAtKey(const one_part_param& part) { return !playsAtOwnPitch(part.partType); }
 
 // The note trigger mode and a new step play: middle C, moved to the
 // pattern's key for synthesis parts.
@@ -252,7 +253,7 @@ void PadPress::enterChordsInStep(int pad, const std::array<int32_t, 4>& chord) {
 
 void PadPress::pressJump(int pad) {
     QBDSP& e = engine_;
-    if ((e.playMode & 3) != 1) return;
+    if (!isTransportRunning(e.playMode)) return;
     e.patternParams.jumpmask[pad] = uint8_t(e.patternParams.jumpmask[pad] | kJumpMark);
     pads_[size_t(pad)].jumping = true;
     panel_.setJumpSyncMode(1);
@@ -263,7 +264,7 @@ void PadPress::pressSlice(int pad, double x, double y) {
     QBDSP& e = engine_;
     const int32_t part = e.curPart;
     const one_part_param& record = e.partRecord(part);
-    if (record.partType != kUserSample) {
+    if (record.partType != kSamplePartType) {
         panel_.showMessage("No sample imported!");
         return;
     }
@@ -290,7 +291,7 @@ void PadPress::play(int pad, const std::array<int32_t, 4>& notes, int32_t part, 
     p.playingNote = notes;
     p.playingPart = part;
     for (int32_t note : notes)
-        if (note >= 0) engine_.safeMidiNoteOn(note, velocity & 0xFF, 0, false, part, 0);
+        if (note >= 0) engine_.safeMidiNoteOn(note, velocity & 0xFF, 0, false, part, kFromPanel);
 }
 
 // --- Release -----------------------------------------------------------
@@ -312,7 +313,7 @@ void PadPress::tapPadEnd(int pad) {
     if (p.playingPart < 0) return;
     panel_.setPadPressed(pad, false);
     for (int32_t note : p.playingNote)
-        if (note >= 0) e.safeMidiNoteOff(note, kReleaseVelocity, 0, false, p.playingPart, 0);
+        if (note >= 0) e.safeMidiNoteOff(note, kReleaseVelocity, 0, false, p.playingPart, kFromPanel);
     p.playingNote = {-1, -1, -1, -1};
     p.playingPart = -1;
 }
@@ -368,11 +369,11 @@ void PadPress::setPadMode(int mode) {
 }
 
 void PadPress::toggleSliceEditor() {
-    if (engine_.partRecord(engine_.curPart).partType != kUserSample) return;
+    if (engine_.partRecord(engine_.curPart).partType != kSamplePartType) return;
     if (panel_.sliceEditor()) {
         panel_.setSliceEditor(false);
         panel_.updateSampleView();
-    } else if (engine_.playMode & 4) {
+    } else if (engine_.playMode & kRecording) {
         panel_.updateSampleView();  // recording is armed: the editor stays closed
     } else {
         panel_.setSliceEditor(true);

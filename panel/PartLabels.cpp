@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBIFX.h"
 #include "engine/render/QBMFX.h"
@@ -20,7 +23,7 @@ namespace tonvaro {
 namespace {
 
 int32_t partTypeOf(const QBDSP& engine, int32_t part) {
-    const QBParam address = part >= 0 && part <= 15 ? partParamAddress(part, 1) : QBParam(1);
+    const QBParam address = part >= 0 && part <= 15 ? partParamAddress(part, kPartType) : QBParam(kPartType);
     const float value = engine.getParameter(address);
     return std::isfinite(value) ? int32_t(std::clamp(value, -1e9f, 1e9f)) : 0;
 }
@@ -69,8 +72,8 @@ std::string effectName(const Names& names, float value) {
 std::string shortLabelForPart(const QBDSP& engine, int32_t part) {
     if (std::string label = labelOf(engine, part); !label.empty()) return label;
     const int32_t type = partTypeOf(engine, part);
-    if (type == 0xFFFF) return "Sample";
-    if (type == 0xFF00) return "WTable";
+    if (type == kSamplePartType) return "Sample";
+    if (type == kWavetablePartType) return "WTable";
     std::string group = nameOf(soundGroup(type));
     if (!group.empty() && group.back() == 's') group.pop_back();
     return group;
@@ -86,8 +89,8 @@ std::string mixerStripCaption(const QBDSP& engine, int32_t part) {
 std::string partSoundName(const QBDSP& engine, int32_t part) {
     if (std::string label = labelOf(engine, part); !label.empty()) return label;
     const int32_t type = partTypeOf(engine, part);
-    if (type == 0xFFFF) return sampleFileName(engine, part);
-    if (type == 0xFF00) {
+    if (type == kSamplePartType) return sampleFileName(engine, part);
+    if (type == kWavetablePartType) {
         std::string file = sampleFileName(engine, part);
         if (const size_t dot = file.rfind('.'); dot != std::string::npos && dot > 0 && file != "Not found")
             file.erase(dot);
@@ -111,13 +114,13 @@ std::string partInfoText(const QBDSP& engine) {
     };
     NameTable effects;
     for (size_t i = 0; i < ifxNames.size(); ++i) effects.emplace(int32_t(i), std::string(ifxNames[i]));
-    return "Filter: " + lookup(filterNames(), 15) + "\nMod: " + lookup(modulatorNames(), 16) +
-           "\nIFX: " + lookup(effects, 19);
+    return "Filter: " + lookup(filterNames(), kPartFilterType) + "\nMod: " + lookup(modulatorNames(), kPartModType) +
+           "\nIFX: " + lookup(effects, kPartIfxType);
 }
 
 std::string effectsLineText(const QBDSP& engine) {
-    return "MFX: " + effectName(mfxNames, engine.getParameter(1025)) +
-           "  /  SendFX: " + effectName(sfxNames, engine.getParameter(1030));
+    return "MFX: " + effectName(mfxNames, engine.getParameter(kMfxType)) +
+           "  /  SendFX: " + effectName(sfxNames, engine.getParameter(kSendFxType));
 }
 
 std::array<SampleButton, 4> sampleButtons(const QBDSP& engine) {
@@ -125,22 +128,23 @@ std::array<SampleButton, 4> sampleButtons(const QBDSP& engine) {
     const auto value = [&](int32_t number) { return int32_t(engine.getParameter(menuItemAddress(number, k))); };
     const int32_t type = partTypeOf(engine, k);
     std::array<SampleButton, 4> buttons;
-    const bool sampleMode = value(38) != 0;
+    const bool sampleMode = value(kPartEditKnobs) != 0;
     buttons[0].caption = sampleMode ? "SMPL" : "DIST";
     buttons[1].visible = true;
-    buttons[2].visible = sampleMode || type == 0xFFFF;
-    buttons[3].visible = type == 0xFFFF;
-    const bool repitch = value(36) != 0, reverse = value(39) != 0;
+    buttons[2].visible = sampleMode || type == kSamplePartType;
+    buttons[3].visible = type == kSamplePartType;
+    const bool repitch = value(kPartRepitch) != 0, reverse = value(kPartReverse) != 0;
     buttons[3] = {repitch ? "\u2713 REPITCH" : "REPITCH", repitch ? 0.9f : 0.25f, buttons[3].visible};
     buttons[1] = {reverse ? "\u2713 REVERSE" : "REVERSE", reverse ? 0.9f : 0.25f, true};
-    switch (value(37)) {
+    switch (value(kPartLoop)) {
     case 1: buttons[2] = {"\u2713 LOOP", 0.9f, buttons[2].visible}; break;
     case 2: buttons[2] = {"ONE-SHOT", 0.9f, buttons[2].visible}; break;
     default: buttons[2] = {"LOOP", 0.25f, buttons[2].visible}; break;
     }
-    if (type < 256 || (type & 0xFF00) == 0x8000) buttons[1].visible = buttons[2].visible = false;
-    if (type == 0xFF00) buttons[1].visible = buttons[2].visible = buttons[3].visible = false;
-    buttons[0].visible = type != 0xFF00;
+    if (type < kFirstBankSampleType || (type & kTypeGroupBits) == kBankInstrumentType)
+        buttons[1].visible = buttons[2].visible = false;
+    if (type == kWavetablePartType) buttons[1].visible = buttons[2].visible = buttons[3].visible = false;
+    buttons[0].visible = type != kWavetablePartType;
     return buttons;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
 #include "panel/PadPanel.h"
 #include "panel/PadPress.h"
@@ -11,10 +13,7 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kPartType = 1, kEditKnobs = 38;
-constexpr int32_t kWavetable = 0xFF00;
-constexpr int32_t kLastNamedKind = 82, kLastSynthKind = 255;
-constexpr int32_t kBoostKinds = 0x80;  // factory kinds that always use decimate / boost
+constexpr int32_t kLastNamedKind = 82;
 constexpr int kSelectionNone = 0, kSelectionPartWave = 1, kSelectionPartPresets = 2, kSelectionSampleBrowser = 7;
 
 // Edit 1 and edit 2 captions of the synthesis kinds, by the last kind of each range.
@@ -52,10 +51,10 @@ std::optional<EditKnobLabels> editKnobLabels(const QBDSP& e, bool sliceEditorOpe
                               {kKnobSlicePink, kKnobSlicePink, kKnobSlicePink}};
     const int32_t part = e.curPart;
     const auto type = int32_t(e.getParameter(partParamAddress(part, kPartType)));
-    const auto knobs = int32_t(e.getParameter(partParamAddress(part, kEditKnobs)));
-    if (type <= kLastSynthKind) return synthLabels(type);
-    if (type == kWavetable) return EditKnobLabels{{"PITCH", "WAVEPOS", "PW"}, {kKnobWhite, kKnobOrange, kKnobOrange}};
-    if (knobs != 0 && ((type >> 8) & 0xFF) != kBoostKinds) {
+    const auto knobs = int32_t(e.getParameter(partParamAddress(part, kPartEditKnobs)));
+    if (type < kFirstBankSampleType) return synthLabels(type);
+    if (type == kWavetablePartType) return EditKnobLabels{{"PITCH", "WAVEPOS", "PW"}, {kKnobWhite, kKnobOrange, kKnobOrange}};
+    if (knobs != 0 && (type & kTypeGroupBits) != kBankInstrumentType) {
         if (knobs != 1) return std::nullopt;
         return EditKnobLabels{{"PITCH", "START", "END"}, {kKnobWhite, kKnobOrange, kKnobOrange}};
     }

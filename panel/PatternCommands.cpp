@@ -1,5 +1,6 @@
 #include "panel/PatternCommands.h"
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/PatternCodes.h"
 #include "engine/store/PatternFiles.h"
@@ -54,7 +55,7 @@ std::string saveToNewSlot(QBDSP& e, int32_t start, const std::string& savedMessa
 std::string initCurrentPattern(QBDSP& e) {
     const auto initial = PatternFiles::initialPattern();
     if (!initial || !QBPatterns) return "Pattern Init failed!";
-    if (e.playMode & 1) e.stopPlay();
+    if (e.playMode & kPlaying) e.stopPlay();
     if (e.undoMan) {
         e.undoMan->separate();
         e.undoMan->addUndoForEntirePattern();

@@ -1,5 +1,6 @@
 #include "panel/PatternOpening.h"
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/PatternCodes.h"
@@ -14,8 +15,6 @@ namespace {
 using namespace patterncodes;
 
 constexpr int32_t kBankStride = TAVPresetManager::kBankStride;
-constexpr int32_t kPlaying = 1, kPaused = 2, kRecording = 4;
-constexpr int32_t kFirstSongPosition = kSongPositionBit;
 constexpr int32_t kMenus = 6, kPatternList = 7;
 
 int32_t bankSize(int32_t bank) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/PatternCodes.h"
 
@@ -18,7 +19,7 @@ double ratio(double numerator, double denominator) {
 }  // namespace
 
 double patternProgress(const QBDSP& engine) {
-    if ((engine.playMode & 1) == 0 || !(engine.timelineBeatCursor >= 0)) return 0;
+    if ((engine.playMode & kPlaying) == 0 || !(engine.timelineBeatCursor >= 0)) return 0;
     const int32_t number = engine.patternNumber;
     const bool songEntry = (engine.globals.SSongMode != 0 && number < 0) || patterncodes::isSongPosition(number);
     const pattern_parameters& pattern = engine.patternParams;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/GlobalParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "panel/SkinPresets.h"
 
@@ -46,20 +47,20 @@ bool copySkinPreset(QBDSP& engine, int preset) {
 void storeSkinSettings(QBDSP& engine) {
     const global_settings& g = engine.globals;
     const std::array<std::pair<QBParam, int32_t>, 14> values{{
-        {2089, g.SSkinPreset},
-        {2076, g.SSkinH},
-        {2077, g.SSkinB},
-        {2078, g.SSkinS},
-        {2085, g.SSkinPad},
-        {2080, g.SSkinPads},
-        {2081, g.SSkinButtons},
-        {2086, g.SSkinKnobs},
-        {2079, g.SSkinTexture},
-        {2083, g.SSkinScreenHue},
-        {2084, g.SSkinScreenSat},
-        {2082, g.SSkinFont},
-        {2087, g.SSkinGlow},
-        {2088, g.SSkinBarStyle},
+        {kSkinPreset, g.SSkinPreset},
+        {kSkinHue, g.SSkinH},
+        {kSkinBrightness, g.SSkinB},
+        {kSkinSaturation, g.SSkinS},
+        {kSkinTouchPadStyle, g.SSkinPad},
+        {kSkinPadStyle, g.SSkinPads},
+        {kSkinButtonsStyle, g.SSkinButtons},
+        {kSkinKnobsStyle, g.SSkinKnobs},
+        {kSkinTexture, g.SSkinTexture},
+        {kSkinScreenHue, g.SSkinScreenHue},
+        {kSkinScreenSaturation, g.SSkinScreenSat},
+        {kSkinFontStyle, g.SSkinFont},
+        {kSkinScreenGloss, g.SSkinGlow},
+        {kSkinBarStyle, g.SSkinBarStyle},
     }};
     for (const auto& [address, value] : values) engine.safeSetParameter(address, float(value));
 }

@@ -1,5 +1,7 @@
 #include "panel/TouchPadModeBits.h"
 
+#include "engine/core/PatternParameterAddresses.h"
+
 namespace tonvaro {
 
 int touchPadModeAfter(int t, TouchPadModeButton button) {
@@ -22,9 +24,9 @@ bool touchPadButtonShowsMenu(int t, TouchPadModeButton button) {
 
 int touchPadButtonMenuParameter(TouchPadModeButton button) {
     switch (button) {
-        case TouchPadModeButton::Arpeggiator: return 1040;
-        case TouchPadModeButton::Scale: return 1035;
-        case TouchPadModeButton::MasterEffect: return 1025;
+        case TouchPadModeButton::Arpeggiator: return kArpPattern;
+        case TouchPadModeButton::Scale: return kPatternScale;
+        case TouchPadModeButton::MasterEffect: return kMfxType;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBARP.h"
 #include "engine/store/UndoMan.h"
@@ -10,9 +11,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kPlaying = 1;
-constexpr int32_t kPaused = 2;
-constexpr int32_t kRecording = 4;
 // The clock starts just before the bar line, so that its first step sounds.
 constexpr double kStartLead = 0.004;
 
@@ -91,11 +89,11 @@ int32_t countInLength(const QBDSP& e) {
 std::optional<TransportLights> transportLightsFor(int32_t playMode) {
     switch (playMode) {
         case 0: return TransportLights{0, 0, false};
-        case 1: return TransportLights{0, 2, false};
-        case 3: return TransportLights{0, 0, true};
-        case 4: return TransportLights{3, 0, true};
-        case 5: return TransportLights{3, 2, false};
-        case 7: return TransportLights{3, 0, true};
+        case kPlaying: return TransportLights{0, 2, false};
+        case kPlaying | kPaused: return TransportLights{0, 0, true};
+        case kRecording: return TransportLights{3, 0, true};
+        case kRecordingWhilePlaying: return TransportLights{3, 2, false};
+        case kRecordingWhilePlaying | kPaused: return TransportLights{3, 0, true};
         default: return std::nullopt;
     }
 }

@@ -1,6 +1,8 @@
 #include "panel/TransportRecordStop.h"
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/UndoMan.h"
 #include "panel/TransportPanel.h"
@@ -10,10 +12,8 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kRecording = 4;
 constexpr int32_t kArmed = kRecording;  // recording while stopped
 constexpr int32_t kRecordUndoPriority = 10;
-constexpr int32_t kSongPositionBit = 0x800;
 constexpr double kSampleCacheIdleSeconds = 300;
 constexpr int32_t kSongListSelection = 7;
 
@@ -48,7 +48,7 @@ void startRecording(QBDSP& e, uint32_t& id) {
 
 bool songPositionQueued(const QBDSP& e) {
     const int32_t sounding = e.patternNumber;
-    return e.goToPattern != sounding && sounding >= 0 && (sounding & kSongPositionBit) != 0;
+    return e.goToPattern != sounding && sounding >= 0 && (sounding & patterncodes::kSongPositionBit) != 0;
 }
 
 void dropQueuedSongPosition(QBDSP& e, TransportPanel& panel) {

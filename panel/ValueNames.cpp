@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBMFX.h"
@@ -70,12 +74,12 @@ std::string beatsName(int32_t key) {
     return std::to_string(1 << key) + " beats";
 }
 
-// The name of 38 follows what the part plays: an oscillator or instrument, a
+// The name of "Edit knobs" follows what the part plays: an oscillator or instrument, a
 // wavetable, or a sample.
 NameTable oscControlNames(int32_t partType) {
-    const bool oscillatorOrInstrument = partType < 256 || (partType >> 8) == 0x80;
+    const bool oscillatorOrInstrument = partType < kFirstBankSampleType || isBankInstrumentType(partType);
     if (oscillatorOrInstrument) return fixedNames({"Osc Edit"});
-    if (partType == 0xFF00) return fixedNames({"Wavetable"});
+    if (partType == kWavetablePartType) return fixedNames({"Wavetable"});
     return fixedNames({"Distortion", "Sample"});
 }
 
@@ -101,40 +105,40 @@ std::string lengthName(int32_t bars) { return std::to_string(bars) + (bars == 1 
 std::optional<NameTable> partNames(int32_t number, int32_t partType) {
     const QBParam address = QBParam(number);
     switch (number) {
-        case 26: return namesOverTable(address, fromList(colorNames()));
-        case 32: return fixedNames({"Smooth", "Stepped"});
-        case 33:
-        case 34: return groupNames(address);
-        case 35: return namesOverTable(address, beatsName);
-        case 36:
-        case 39: return offOn();
-        case 37: return fixedNames({"Off", "Loop", "One-Shot"});
-        case 38: return oscControlNames(partType);
-        case 40: return namesOverTable(address, fromList(QBDSP::grooves_n));
-        case 44: return fixedNames({"Off", "Vertical", "Radial"});
-        case 46: return tuningNames();
-        case 47:
-        case 48: return namesFor(0, 127, midiKeyName);
+        case kPartColor: return namesOverTable(address, fromList(colorNames()));
+        case kPartAutoType: return fixedNames({"Smooth", "Stepped"});
+        case kPartMuteGroup:
+        case kPartExclusiveGroup: return groupNames(address);
+        case kPartBeats: return namesOverTable(address, beatsName);
+        case kPartRepitch:
+        case kPartReverse: return offOn();
+        case kPartLoop: return fixedNames({"Off", "Loop", "One-Shot"});
+        case kPartEditKnobs: return oscControlNames(partType);
+        case kPartGroove: return namesOverTable(address, fromList(QBDSP::grooves_n));
+        case kPartPadVelocity: return fixedNames({"Off", "Vertical", "Radial"});
+        case kPartMicroScale: return tuningNames();
+        case kPartMicroRootKey:
+        case kPartMicroRootNote: return namesFor(0, 127, midiKeyName);
         default: return std::nullopt;
     }
 }
 
 std::optional<NameTable> patternNames(QBParam address) {
     switch (address) {
-        case 1025: return namesOverTable(address, [](int32_t key) { return nameOrNumber(mfxNames, key); });
-        case 1030: return namesOverTable(address, [](int32_t key) { return nameOrNumber(sfxNames, key); });
-        case 1033: return namesOverTable(address, lengthName);
-        case 1034: return namesOverTable(address, fromList(keyNames()));
-        case 1035:
+        case kMfxType: return namesOverTable(address, [](int32_t key) { return nameOrNumber(mfxNames, key); });
+        case kSendFxType: return namesOverTable(address, [](int32_t key) { return nameOrNumber(sfxNames, key); });
+        case kPatternLength: return namesOverTable(address, lengthName);
+        case kPatternKey: return namesOverTable(address, fromList(keyNames()));
+        case kPatternScale:
             return namesOverTable(address, [](int32_t key) {
                 const std::string* name = nameForValue(scaleNames(), key);
                 return name ? *name : numberText(key);
             });
-        case 1036: return fixedNames({"16", "32", "16-Triplet", "32-Triplet"});
-        case 1037: return namesFor(1, 5, [](int32_t key) { return "Set " + std::to_string(key); });
-        case 1041: return fixedNames({"Up", "Down", "Up/Dn", "Up/Dn2", "Random", "Trigger"});
-        case 1042:
-        case 1043: return fixedNames({"1", "2", "3", "4"}, 1);
+        case kPatternBeat: return fixedNames({"16", "32", "16-Triplet", "32-Triplet"});
+        case kChordSet: return namesFor(1, 5, [](int32_t key) { return "Set " + std::to_string(key); });
+        case kArpMode: return fixedNames({"Up", "Down", "Up/Dn", "Up/Dn2", "Random", "Trigger"});
+        case kArpOctave:
+        case kArpRepeat: return fixedNames({"1", "2", "3", "4"}, 1);
         default: return std::nullopt;
     }
 }
@@ -146,17 +150,17 @@ std::string skinPresetName(int32_t key) {
 
 std::optional<NameTable> globalNames(QBParam address) {
     switch (address) {
-        case 2048:
-        case 2068:
-        case 2073: return offOn();
-        case 2051: return fixedNames({"Off", "Note Start", "Start+End"});
-        case 2063: return fixedNames({"Poly", "Omni"});
-        case 2064: return fixedNames({"Jump", "Catch"});
-        case 2089:
+        case kMasterLimiter:
+        case kIaaHostSync:
+        case kFollowCursor: return offOn();
+        case kQuantizeRecord: return fixedNames({"Off", "Note Start", "Start+End"});
+        case kMidiInMode: return fixedNames({"Poly", "Omni"});
+        case kMidiKnobMode: return fixedNames({"Jump", "Catch"});
+        case kSkinPreset:
             return namesFor(0, kSkinPresetCount - 1, skinPresetName);
-        case 2097:
-        case 2098: return fixedNames({"Momentary", "Toggle"});
-        case 2099: return fixedNames({"Don't use", "Autodetect", "Binary Offset", "2's Complement"});
+        case kLearnMutes:
+        case kLearnButtons: return fixedNames({"Momentary", "Toggle"});
+        case kRelativeMidi: return fixedNames({"Don't use", "Autodetect", "Binary Offset", "2's Complement"});
         default: return std::nullopt;
     }
 }

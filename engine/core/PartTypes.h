@@ -24,5 +24,8 @@ constexpr bool isBankSampleType(int32_t type) { return type >= kFirstBankSampleT
 constexpr bool isBankInstrumentType(int32_t type) {
     return type >= kBankInstrumentType && type <= kLastBankInstrumentType;
 }
+// Samples and wavetables play at their own pitch, which the pattern's key
+// does not move: the types with a sound-bank group 1-127 in bits 8-14.
+constexpr bool playsAtOwnPitch(int32_t type) { return (type & 0x7F00) != 0; }
 
 }  // namespace tonvaro

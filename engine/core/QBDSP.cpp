@@ -4,6 +4,7 @@
 
 #include "engine/core/AudioUnitServices.h"
 #include "engine/core/FrontPanelServices.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/SharedContent.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/render/QBARP.h"
@@ -89,7 +90,7 @@ QBDSP::QBDSP(bool multiOutput) {
     createSubObjects();
     undoMan = std::make_shared<UndoMan>(this);  // starts cleared
 
-    setParameter(1038, 120, 0);
+    setParameter(kPatternBpm, 120, 0);
     processTempoChange(120, true);
     kPOLYPHONY = kMAXPOLYPHONY = 32;
     clearRecordingPool();

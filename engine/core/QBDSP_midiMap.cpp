@@ -2,6 +2,8 @@
 #include <utility>
 
 #include "engine/core/AudioUnitServices.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 
 namespace tonvaro {
@@ -22,9 +24,12 @@ constexpr const char* kKindsKey = "midiMappingTypes";
 
 // Controller -> part parameter number (1-48) or pattern address; kind 0.
 constexpr std::pair<uint8_t, uint16_t> kDefaultMap[] = {
-    {1, 18},  {7, 5},   {10, 6},  {71, 13}, {72, 10}, {73, 7},     {74, 12},    {75, 8},
-    {76, 9},  {80, 4},  {81, 24}, {82, 2},  {83, 14}, {84, 3},     {85, 18},    {86, 17},
-    {87, 21}, {88, 23}, {104, 20}, {105, 22}, {102, 1028}, {103, 1029}, {106, 1027},
+    {1, kPartModDepth}, {7, kPartLevel}, {10, kPartPan}, {71, kPartReso},
+    {72, kPartRelease}, {73, kPartAttack}, {74, kPartCutoff}, {75, kPartDecay},
+    {76, kPartSustain}, {80, kPartPitch}, {81, kPartGlide}, {82, kPartEdit1},
+    {83, kPartFilterEnv}, {84, kPartEdit2}, {85, kPartModDepth}, {86, kPartModSpeed},
+    {87, kPartIfxEdit}, {88, kPartSend}, {104, kPartIfxOn}, {105, kPartMfxOn},
+    {102, kMfxX}, {103, kMfxY}, {106, kMfxOn},
 };
 
 plist::Data tableBytes(const Relaxed<uint16_t> (&table)[kControllers]) {

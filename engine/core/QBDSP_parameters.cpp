@@ -1,8 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AddressSpace.h"
 #include "engine/core/FrontPanelServices.h"
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/PartSetup.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBARP.h"
@@ -21,7 +26,7 @@ namespace {
 // The row of an address of one of the three tables (mixer aliases and
 // command codes are resolved by the caller).
 const one_parameter* rowForAddress(QBParam address) {
-    if (address > 0x7FFF) return nullptr;
+    if (address >= kCommandBit) return nullptr;
     switch (paramClass(address)) {
         case ParamClass::Part: return partParameterByNumber(partParamNumber(address));
         case ParamClass::Pattern: return patternParameterByNumber(int32_t(address));
@@ -39,11 +44,15 @@ bool clampsToRow(QBParam address) {
     switch (paramClass(address)) {
         case ParamClass::Part:
             switch (partParamNumber(address)) {
-                case 28: case 33: case 34: case 40: case 46: return true;
+                case kPartLastStep:
+                case kPartMuteGroup:
+                case kPartExclusiveGroup:
+                case kPartGroove:
+                case kPartMicroScale: return true;
                 default: return false;
             }
         case ParamClass::Pattern:
-            return address == 1033;
+            return address == kPatternLength;
         default:
             return false;
     }
@@ -61,7 +70,7 @@ constexpr BeatGrid kBeatGrids[4] = {{4, 4, 16}, {8, 2, 16}, {3, 4, 12}, {6, 2, 1
 void QBDSP::setParameter(QBParam address, float value, int bankSelector) {
     // Addresses from outside (host events, stored maps) that fall outside the
     // value arrays are ignored rather than written past them.
-    if (address > 0x7FFF) return;
+    if (address >= kCommandBit) return;
     const one_parameter* row = rowForAddress(address);
     if (row && clampsToRow(address) && std::isfinite(value)) value = std::clamp(value, row->min, row->max);
     switch (paramClass(address)) {
@@ -84,7 +93,7 @@ void QBDSP::setParameter(QBParam address, float value, int bankSelector) {
             if (address - kGlobalParamBase >= uint32_t(kGlobalParamSlots)) return;
             GlobalParameterValues[address - kGlobalParamBase] = value;
             if (!row) return;
-            if (address == 2048 && limiter) limiter->resetLimiter();
+            if (address == kMasterLimiter && limiter) limiter->resetLimiter();
             writeParameterField(*row, globals, value);
             break;
         case ParamClass::None:
@@ -96,24 +105,24 @@ void QBDSP::applyPartParameter(QBParam address, float v, int bankSelector) {
     const int partIndex = partOfAddress(address);
     one_part_param& part = partRecord(partIndex, bankSelector);
     switch (partParamNumber(address)) {
-        case 1: setupPart(part, partIndex, bankSelector); break;
-        case 2: case 3: setEditParameter(address, v, bankSelector); break;
-        case 5:
+        case kPartType: setupPart(part, partIndex, bankSelector); break;
+        case kPartEdit1: case kPartEdit2: setEditParameter(address, v, bankSelector); break;
+        case kPartLevel:
             part.partGain = levelLaw(v);
             if (!interpolationEnabled) part.partGainCurrent = part.partGain;
             break;
-        case 7: setEnvelopeStage(part.attackMax, part.attackSpeed, v); break;
-        case 8: setEnvelopeStage(part.decayMax, part.decaySpeed, v); break;
-        case 10: setEnvelopeStage(part.releaseMax, part.releaseSpeed, v); break;
-        case 13: case 15: precompute_Q(part); break;
-        case 16: if (part.modulator) part.modulator->setModulatorType(int(v)); break;
-        case 17: if (part.modulator) part.modulator->setSpeed(v); break;
-        case 18: if (part.modulator) part.modulator->setDepth(v); break;
-        case 19: if (part.insertFX) part.insertFX->setEffectType(int(v)); break;
-        case 20: if (part.insertFX) part.insertFX->setFXON(v != 0); break;
-        case 21: if (part.insertFX) part.insertFX->setEditTarget(v); break;
-        case 23: part.sendAmount = 2.0f * v * v; break;
-        case 45: if (part.haasFX) part.haasFX->setDelay(int(v)); break;
+        case kPartAttack: setEnvelopeStage(part.attackMax, part.attackSpeed, v); break;
+        case kPartDecay: setEnvelopeStage(part.decayMax, part.decaySpeed, v); break;
+        case kPartRelease: setEnvelopeStage(part.releaseMax, part.releaseSpeed, v); break;
+        case kPartReso: case kPartFilterType: precompute_Q(part); break;
+        case kPartModType: if (part.modulator) part.modulator->setModulatorType(int(v)); break;
+        case kPartModSpeed: if (part.modulator) part.modulator->setSpeed(v); break;
+        case kPartModDepth: if (part.modulator) part.modulator->setDepth(v); break;
+        case kPartIfxType: if (part.insertFX) part.insertFX->setEffectType(int(v)); break;
+        case kPartIfxOn: if (part.insertFX) part.insertFX->setFXON(v != 0); break;
+        case kPartIfxEdit: if (part.insertFX) part.insertFX->setEditTarget(v); break;
+        case kPartSend: part.sendAmount = 2.0f * v * v; break;
+        case kPartHaasDelay: if (part.haasFX) part.haasFX->setDelay(int(v)); break;
         default: break;
     }
 }
@@ -128,24 +137,24 @@ void QBDSP::setEnvelopeStage(float& max, float& speed, float v) {
 
 void QBDSP::applyPatternParameter(QBParam address, float v, int bankSelector) {
     switch (address) {
-        case 1024: patternParams.patternGain = levelLaw(v); break;
-        case 1025: if (MFX) MFX->setEffectType(int(v)); break;
-        case 1026:
+        case kPatternGain: patternParams.patternGain = levelLaw(v); break;
+        case kMfxType: if (MFX) MFX->setEffectType(int(v)); break;
+        case kMfxHold:
             // Releasing hold while the effect is on turns the effect off.
-            if (v == 0 && MFX && MFX->isOn()) setParameter(1027, 0, bankSelector);
+            if (v == 0 && MFX && MFX->isOn()) setParameter(kMfxOn, 0, bankSelector);
             break;
-        case 1027: if (MFX) MFX->setON(v != 0 || patternParams.mfxHold != 0); break;
-        case 1028: if (MFX) MFX->setXY(v, MFX->currentY()); break;
-        case 1029: if (MFX) MFX->setXY(MFX->currentX(), v); break;
-        case 1030: if (sendFX) sendFX->setEffectType(int(v)); break;
-        case 1031: if (sendFX) sendFX->setEdit(v); break;
-        case 1032: patternParams.sendfxLevel = 2.0f * v * v; break;
-        case 1036: applyBeatGrid(int(v), bankSelector); break;
-        case 1038: applyTempoParameter(v); break;
-        case 1040: if (Arpeggiator) Arpeggiator->selectPattern(int(v)); break;
-        case 1041: if (Arpeggiator) Arpeggiator->setMode(int(v)); break;
-        case 1042: if (Arpeggiator) Arpeggiator->setOctaves(int(v)); break;
-        case 1043: if (Arpeggiator) Arpeggiator->setRepeats(int(v)); break;
+        case kMfxOn: if (MFX) MFX->setON(v != 0 || patternParams.mfxHold != 0); break;
+        case kMfxX: if (MFX) MFX->setXY(v, MFX->currentY()); break;
+        case kMfxY: if (MFX) MFX->setXY(MFX->currentX(), v); break;
+        case kSendFxType: if (sendFX) sendFX->setEffectType(int(v)); break;
+        case kSendFxParam: if (sendFX) sendFX->setEdit(v); break;
+        case kSendFxLevel: patternParams.sendfxLevel = 2.0f * v * v; break;
+        case kPatternBeat: applyBeatGrid(int(v), bankSelector); break;
+        case kPatternBpm: applyTempoParameter(v); break;
+        case kArpPattern: if (Arpeggiator) Arpeggiator->selectPattern(int(v)); break;
+        case kArpMode: if (Arpeggiator) Arpeggiator->setMode(int(v)); break;
+        case kArpOctave: if (Arpeggiator) Arpeggiator->setOctaves(int(v)); break;
+        case kArpRepeat: if (Arpeggiator) Arpeggiator->setRepeats(int(v)); break;
         default: break;
     }
 }
@@ -175,13 +184,13 @@ void QBDSP::applyTempoParameter(float) {
 void QBDSP::setupPart(one_part_param& part, int partIndex, int bankSelector) {
     setupOscillatorsForType(part);
     const auto base = QBParam(partIndex * 64);
-    setEditParameter(base + 2, part.partParameterValues[2], bankSelector);
-    setEditParameter(base + 3, part.partParameterValues[3], bankSelector);
+    setEditParameter(base + kPartEdit1, part.partParameterValues[kPartEdit1], bankSelector);
+    setEditParameter(base + kPartEdit2, part.partParameterValues[kPartEdit2], bankSelector);
 }
 
 void QBDSP::setEditParameter(QBParam address, float v, int bankSelector) {
     const int n = partParamNumber(address);
-    if (n != 2 && n != 3) return;
+    if (n != kPartEdit1 && n != kPartEdit2) return;
     one_part_param& p = partRecord(partOfAddress(address), bankSelector);
     one_osc_setup& o1 = p.oscSetup[0];
     one_osc_setup& o2 = p.oscSetup[1];
@@ -194,9 +203,9 @@ void QBDSP::setEditParameter(QBParam address, float v, int bankSelector) {
         computeSuperSawDetune(o);
     };
     const int t = p.partType;
-    const bool edit1 = n == 2;
+    const bool edit1 = n == kPartEdit1;
 
-    if (t == 0xFF00) {
+    if (t == kWavetablePartType) {
         (edit1 ? p.XFM : p.PW) = v;
     } else if (t >= 0 && t <= 2) {
         if (edit1) {
@@ -259,7 +268,7 @@ float QBDSP::setDefaultParameterValue(QBParam address, int bankSelector) {
 }
 
 float QBDSP::getParameter(QBParam address) const {
-    if (address == 0 || address > 0x7FFF) return 0;
+    if (address == 0 || address >= kCommandBit) return 0;
     switch (paramClass(address)) {
         case ParamClass::Part:
             return partRecord(partOfAddress(address)).partParameterValues[partParamNumber(address)];

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "platform/ring/TryLockGuard.h"
@@ -59,8 +61,8 @@ void QBDSP::safeSetParameter(QBParam address, float value) {
 
 float QBDSP::safeSetDefaultParameterValue(QBParam address) {
     float value = 0;
-    if (address == 2055) {
-        value = 1;  // "Scale octave range"
+    if (address == kScaleOctaveRange) {
+        value = 1;
     } else {
         const one_parameter* row = nullptr;
         switch (paramClass(address)) {
@@ -174,7 +176,7 @@ void QBDSP::carryOut(const QMessage& m) {
         case kMsgSetTimeline:
             setTimeline(m.f[0]);
             syncCursors();
-            playMode = playMode | 1;
+            playMode = playMode | kPlaying;
             break;
         case kMsgMidiClockTimeline:
             setTimeline(m.f[0]);
@@ -182,7 +184,7 @@ void QBDSP::carryOut(const QMessage& m) {
             tempoLastChanged = 0;
             midiClockDetected.store(true, std::memory_order_relaxed);
             syncCursors();
-            playMode = playMode | 1;
+            playMode = playMode | kPlaying;
             break;
         case kMsgZeroAllRMS:
             zeroAllRMS();
@@ -192,7 +194,7 @@ void QBDSP::carryOut(const QMessage& m) {
             syncCursors();
             for (int p = 0; p < kParts; ++p) partRecord(p).condition = 0;
             barsPlayed = m.i[0];
-            playMode = playMode | 1;
+            playMode = playMode | kPlaying;
             break;
         case kMsgResetMetronome:
             patternParams.metronomeOffset = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PartTypes.h"
 #include "engine/core/SoundBank.h"
 #include "engine/render/QBMOD.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int32_t kCoarseLoopUnit = 32768;
 
-bool isInstrument(int32_t partType) { return (partType & 0xFF00) == 0x8000; }
+bool isInstrument(int32_t partType) { return (partType & kTypeGroupBits) == kBankInstrumentType; }
 
 float fraction(float x) { return std::isfinite(x) ? std::clamp(x, 0.0f, 1.0f) : 0.0f; }
 
@@ -55,7 +56,7 @@ void startBankSound(one_pcm_state& pcm, const one_part_param& record, int32_t ke
     const int32_t type = record.partType;
     const int32_t note = key & 0x7F;
     const bool instrument = isInstrument(type);
-    if (!instrument && (type < 0x100 || type >= 0x8000)) return;  // names no bank sound
+    if (!instrument && !isBankSampleType(type)) return;  // names no bank sound
     const SoundBank::Match match =
         instrument ? bank.instrumentZone(type & 0xFF, note) : bank.sampleZone(((type >> 8) & 0x7F) - 1, type & 0xFF);
     if (!match.sample) return;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/NoteSources.h"
+#include "engine/core/PlayMode.h"
 #include "engine/render/QBARP.h"
 
 namespace tonvaro {
@@ -13,7 +15,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kSourceArpeggiator = 1;
 constexpr int32_t kChordNotes = 4;
 constexpr float kFrameLimit = 1073741824.0f;  // 2^30: far beyond any stretch, and sums stay in range
 
@@ -47,7 +48,7 @@ void QBARP::callback(int32_t frames) {
 // plays step 0 at once instead. Returns whether it did.
 bool QBARP::alignWithTimeline() {
     synced = true;
-    if ((engine->playMode & 1) == 0) return false;
+    if ((engine->playMode & kPlaying) == 0) return false;
     const double steps = engine->timelineBeatCursorLocal * double(engine->patternParams.stepsPerBeat);
     // The phase below the integer, so that a start in the pre-roll (just
     // before zero) places step 0 on the downbeat.
@@ -71,7 +72,7 @@ bool QBARP::alignWithTimeline() {
 void QBARP::playDueSteps(int32_t frames, bool firstStepPlayed) {
     const double stepFrames = engine->kTIME;
     const double length = divider;
-    const bool playing = (engine->playMode & 1) != 0;
+    const bool playing = (engine->playMode & kPlaying) != 0;
     const float swing = playing && length <= 1 ? std::clamp(engine->patternParams.swing * 0.8f, -1.0f, 1.0f) : 0.0f;
     const auto clockStep =
         int64_t(engine->timelineBeatCursorLocal * double(engine->patternParams.stepsPerBeat));
@@ -129,8 +130,8 @@ void QBARP::playStep(int32_t gate, int32_t frame, bool transposeChord) {
 void QBARP::playNote(int32_t note, int32_t frame, int32_t length, int32_t velocity) {
     if (note < 0 || note > kHighestNote) return;
     const int32_t part = partIndex;
-    engine->midiNoteON(note, velocity, frame, part, kSourceArpeggiator);
-    engine->midiNoteOFF(note, velocity, frame + length, part, kSourceArpeggiator);
+    engine->midiNoteON(note, velocity, frame, part, kFromArpeggiator);
+    engine->midiNoteOFF(note, velocity, frame + length, part, kFromArpeggiator);
 }
 
 }  // namespace tonvaro

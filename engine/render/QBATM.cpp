@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/AddressSpace.h"
 #include "engine/core/QBParameters.h"
 
 namespace tonvaro {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int32_t kHighestAddress = 0x7FFF;  // above are command codes, never automated
 constexpr int32_t kPatternAddressBase = int32_t(kPatternParamBase);
-constexpr int32_t kNonPartBits = 0xC00;
 
 }  // namespace
 
@@ -97,7 +97,7 @@ void QBATM::bypassParameter(int32_t code, bool bypassed) {
 
 void QBATM::writeParameterToStep(int32_t code, float value, int32_t step) {
     if (step < 0 || step >= trackLength) return;
-    if (code <= 0 || (code & kNonPartBits)) return;  // part parameters only
+    if (code <= 0 || (code & int32_t(kClassBits))) return;  // part parameters only
     auto* track = findOrTakeTrack(trackCode(code));
     if (!track) return;
     track->steps[step] = encodeStep(value);

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AddressSpace.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
 
@@ -11,9 +13,6 @@ namespace tonvaro {
 // following the last bar.
 
 namespace {
-
-constexpr int32_t kNonPartBits = 0xC00;
-constexpr int32_t kCommandBit = 0x8000;
 
 struct GridPosition {
     int32_t bar = 0;
@@ -62,13 +61,13 @@ float valueAt(const one_automation_track& track, const Grid& grid, GridPosition 
     return QBATM::isSet(step) ? QBATM::decodeStep(step) : heldValueOf(track);
 }
 
-bool isMasterEffectPad(int32_t address) { return address >= 1027 && address <= 1029; }
+bool isMasterEffectPad(int32_t address) { return address >= kMfxOn && address <= kMfxY; }
 
 }  // namespace
 
 int32_t QBATM::parameterAddress(int32_t code) const {
     if (songLevel) return code;
-    const bool partNumber = (code & (kNonPartBits | kCommandBit)) == 0;
+    const bool partNumber = (code & int32_t(kClassBits | kCommandBit)) == 0;
     const bool ownedByPart = partIndex >= 0 && partIndex < kParts;
     return partNumber && ownedByPart ? code | (partIndex << 6) : code;
 }

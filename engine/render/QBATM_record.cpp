@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PatternParameterAddresses.h"
+#include "engine/core/RecordingAutomation.h"
 #include "engine/render/QBATM.h"
 
 namespace tonvaro {
@@ -11,8 +13,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kMfxOn = 1027;
-constexpr int32_t kReplaceRecording = 2;
 
 // A value as a track keeps it: 0..1 (not a number counts as 0); "MFX On"
 // is a switch, so it keeps only off or on.

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
+#include "engine/core/RecordingAutomation.h"
 #include "engine/render/QBATM.h"
 #include "engine/render/StepCounting.h"
 
@@ -16,8 +18,6 @@ namespace tonvaro {
 using namespace stepcounting;
 
 namespace {
-
-constexpr int32_t kRecordingWhilePlaying = 5;
 
 // Where an automation stands: the step reached in its bar (fraction kept),
 // the bar, and the grid it runs on.
@@ -99,7 +99,7 @@ void playPart(const QBDSP& e, one_part_param& part) {
 }  // namespace
 
 void QBDSP::recordAutomation() {
-    if (playMode != kRecordingWhilePlaying || recordingAutomation == 0) return;
+    if (playMode != kRecordingWhilePlaying || recordingAutomation == kNotRecordingAutomation) return;
     if (globals.SSongMode != 0) {
         QBATM* song = songAutomation(*this);
         if (song) recordAt(*this, song, songCursor(*this, *song));

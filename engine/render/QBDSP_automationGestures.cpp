@@ -1,3 +1,5 @@
+#include "engine/core/AddressSpace.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBATM.h"
 
@@ -12,9 +14,7 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxOn = 1027;
-
-bool isParameter(QBParam code) { return code != 0 && code < 0x8000 && paramClass(code) != ParamClass::None; }
+bool isParameter(QBParam code) { return code != 0 && code < kCommandBit && paramClass(code) != ParamClass::None; }
 
 bool hasTracks(const QBATM* automation) { return automation && automation->usedTrackCount() > 0; }
 

@@ -3,6 +3,7 @@
 // automation that the loader staged.
 #include <cstddef>
 
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
@@ -11,9 +12,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxType = 1025;
-constexpr QBParam kSendFxType = 1030;
-constexpr QBParam kTempo = 1038;
 constexpr float kDefaultTempo = 120.0f;
 
 }  // namespace
@@ -27,7 +25,7 @@ void QBDSP::applyLoadedPatternSettings() {
 
     const auto rows = QBPatternParameterList();
     for (const one_parameter& row : rows) {
-        if (QBParam(row.number) != kMfxType && QBParam(row.number) != kSendFxType && QBParam(row.number) != kTempo)
+        if (QBParam(row.number) != kMfxType && QBParam(row.number) != kSendFxType && QBParam(row.number) != kPatternBpm)
             setParameter(QBParam(row.number), row.def, 0);
     }
     Automator->clear();
@@ -40,14 +38,14 @@ void QBDSP::applyLoadedPatternSettings() {
         const auto address = QBParam(rows[i].number);
         mfxTypeStored |= address == kMfxType;
         sendFxTypeStored |= address == kSendFxType;
-        if (address == kTempo) {
+        if (address == kPatternBpm) {
             tempo = staged.values[i];
         } else {
             setParameter(address, staged.values[i], 0);
         }
     }
     if (globals.SSongMode != 0 && songMasterTempo > 0) tempo = songMasterTempo;
-    if (tempo != patternParams.tempo) setParameter(kTempo, tempo, 0);
+    if (tempo != patternParams.tempo) setParameter(kPatternBpm, tempo, 0);
     if (!mfxTypeStored) setDefaultParameterValue(kMfxType, 0);
     if (!sendFxTypeStored) setDefaultParameterValue(kSendFxType, 0);
     if (curPage >= patternParams.patternLength) curPage = 0;

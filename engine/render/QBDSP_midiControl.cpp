@@ -1,9 +1,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AddressSpace.h"
 #include "engine/core/FrontPanelServices.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "engine/core/RecordingAutomation.h"
 #include "platform/time/HostTime.h"
 
 namespace tonvaro {
@@ -17,14 +22,7 @@ constexpr int32_t kAllSoundOff = 120;
 constexpr int32_t kResetAllControllers = 121;
 constexpr int32_t kAllNotesOff = 123;
 constexpr int32_t kLastController = 127;
-constexpr int32_t kRecordingWhilePlaying = 5;
-constexpr int32_t kReplaceRecording = 2;
-constexpr QBParam kCommandCodes = 0x8000;
 constexpr QBParam kDataKnobCode = 0x8013;
-constexpr QBParam kMuteAliases = 0x8230;
-constexpr QBParam kMfxX = 1028;
-constexpr QBParam kMfxY = 1029;
-constexpr int32_t kPartMute = 27;
 
 // Controller kinds.
 constexpr int32_t kAbsolute = 0;
@@ -86,7 +84,7 @@ void QBDSP::midiControlChange(int32_t cc, float v, int32_t channel) {
     QBParam address = 0;
     if (learning) {
         learnController(cc, v, kind);
-        if (armed < int32_t(kCommandCodes)) learningFromChannel(channel);
+        if (armed < int32_t(kCommandBit)) learningFromChannel(channel);
         address = QBParam(armed);
         kind = midiLearnCCType;
     } else {
@@ -95,7 +93,7 @@ void QBDSP::midiControlChange(int32_t cc, float v, int32_t channel) {
     kind = relativeKindBySetting(kind, globals.SRelativeMidi);
     midiLearnCCType = kind;
 
-    if (address >= kCommandCodes && getMainlayer())
+    if (address >= kCommandBit && getMainlayer())
         postToPanel({PanelRequestKind::SpecialMidiControl, int32_t(address), controllerValue(v), kind});
     if (address == 0) return;
 
@@ -111,7 +109,7 @@ void QBDSP::midiControlChange(int32_t cc, float v, int32_t channel) {
     }
 
     int32_t targetPart = part;
-    if (address >= kCommandCodes) {
+    if (address >= kCommandBit) {
         targetPart = int32_t(address & 0x0F);
         if (address >= kMuteAliases && address < kMuteAliases + kParts) {
             applyMuteAlias(targetPart, v);
@@ -181,7 +179,7 @@ void QBDSP::applyMuteAlias(int32_t part, float v) {
 }
 
 void QBDSP::recordControllerMove(QBParam address, float v) {
-    if (playMode == kRecordingWhilePlaying && recordingAutomation == 0) {
+    if (playMode == kRecordingWhilePlaying && recordingAutomation == kNotRecordingAutomation) {
         // The undo snapshot (and in song mode the song's changed mark) is the
         // main thread's work; it runs before the first recorded step, which
         // lands at least one stretch later.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/NoteSources.h"
 #include "engine/core/QBDSP.h"
 
 namespace tonvaro {
@@ -10,7 +11,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kSourceMidiInput = 2;
 constexpr int32_t kReleaseVelocityOfNoteOnZero = 96;
 constexpr int32_t kBankSelectMSB = 0;
 constexpr int32_t kBankSelectLSB = 32;
@@ -40,7 +40,7 @@ void QBDSP::handleMIDIEvent(const MidiEventData& midi) {
         case 0x80: {
             if (d1 > 127 || !hasTwoDataBytes) return;
             one_midi_note& record = midiNotes[channel][d1];
-            if (record.on) midiNoteOFF(record.note, std::min(d2, 127), 0, record.part, kSourceMidiInput);
+            if (record.on) midiNoteOFF(record.note, std::min(d2, 127), 0, record.part, kFromMidiInput);
             record = one_midi_note{};
             return;
         }
@@ -50,7 +50,7 @@ void QBDSP::handleMIDIEvent(const MidiEventData& midi) {
             if (d2 == 0 || record.on) {
                 // A second note-on for a held note ends it and starts nothing.
                 if (record.on)
-                    midiNoteOFF(record.note, kReleaseVelocityOfNoteOnZero, 0, record.part, kSourceMidiInput);
+                    midiNoteOFF(record.note, kReleaseVelocityOfNoteOnZero, 0, record.part, kFromMidiInput);
                 record = one_midi_note{};
                 return;
             }
@@ -61,7 +61,7 @@ void QBDSP::handleMIDIEvent(const MidiEventData& midi) {
             }
             if (target < 0 || target >= kParts) return;
             record = {true, uint8_t(target), uint8_t(note)};
-            midiNoteON(note, d2, 0, target, kSourceMidiInput);
+            midiNoteON(note, d2, 0, target, kFromMidiInput);
             return;
         }
         case 0xB0:

@@ -1,11 +1,10 @@
+#include "engine/core/NoteSources.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 
 namespace tonvaro {
 
 namespace {
-
-constexpr int32_t kSourceMidiInput = 2;
-constexpr int32_t kRecordingWhilePlaying = 5;
 
 bool isPart(int32_t part) { return part >= 0 && part < kParts; }
 
@@ -18,17 +17,17 @@ bool recordsNotes(const QBDSP& engine) {
 
 void QBDSP::midiNoteON(int32_t note, int32_t velocity, int32_t offset, int32_t part, int32_t source) {
     if (note < 0 || !isPart(part)) return;
-    if (source == kSourceMidiInput && partRecord(part).muted != 0) return;
+    if (source == kFromMidiInput && partRecord(part).muted != 0) return;
     if (recordsNotes(*this)) startRecordingNote(note & 0xFFFF, velocity, offset, part, source);
     internalNoteON(note, velocity, offset, part);
     // MIDI input is not echoed: the host already has it.
-    if (source != kSourceMidiInput) playedNoteOut(true, note, velocity, part, offset);
+    if (source != kFromMidiInput) playedNoteOut(true, note, velocity, part, offset);
 }
 
 void QBDSP::midiNoteOFF(int32_t note, int32_t velocity, int32_t offset, int32_t part, int32_t source) {
     if (note < 0 || !isPart(part)) return;
     internalNoteOFF(note, velocity, offset, part);
-    if (source != kSourceMidiInput) playedNoteOut(false, note, velocity, part, offset);
+    if (source != kFromMidiInput) playedNoteOut(false, note, velocity, part, offset);
     if (recordsNotes(*this)) endRecordingNote(note & 0xFFFF, offset, part);
 }
 

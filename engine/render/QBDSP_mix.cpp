@@ -2,7 +2,10 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/core/PartTypes.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
+#include "engine/render/GlideRate.h"
 #include "engine/render/QBHAAS.h"
 #include "engine/render/QBIFX.h"
 #include "engine/render/QBMFX.h"
@@ -23,9 +26,7 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kWavetablePartType = 0xFF00;
 constexpr float kGlideRate = 0.2f;
-constexpr float kSteppedGlideRate = 10.0f;  // a stepped automation moved to a new step
 constexpr int32_t kRmsMask = kRmsHistory - 1;
 
 // The glide rule: a change that would click moves at most this far per stretch.
@@ -83,14 +84,12 @@ bool finishPartSignal(QBDSP& e, int p, uint32_t frames, bool silentSoFar) {
     return allZero(e.partSignal[p], frames);
 }
 
-float glideRate(const one_part_param& part) { return part.steppedChange ? kSteppedGlideRate : kGlideRate; }
-
 // The pan value of every envelope point of the stretch.
 void renderPanPoints(QBDSP& e, one_part_param& part) {
     if (!std::isfinite(part.pan_current)) part.pan_current = std::isfinite(part.pan) ? part.pan : 0.0f;
     e.panEnv[0] = part.pan_current;
     if (e.iEU == 0 || !std::isfinite(part.pan)) return;
-    const float delta = limitedChange(part.pan - part.pan_current, glideRate(part), e.EU_buffersize);
+    const float delta = limitedChange(part.pan - part.pan_current, glideRate(part, kGlideRate), e.EU_buffersize);
     const float step = delta / e.kEU;
     for (uint32_t point = 1; point <= e.iEU; ++point) {
         part.pan_current += step;
@@ -110,7 +109,7 @@ float gainStep(const QBDSP& e, one_part_param& part, uint32_t frames) {
         part.partGainCurrent = target;
         return 0;
     }
-    return limitedChange(target - part.partGainCurrent, glideRate(part), e.EU_buffersize) / float(frames);
+    return limitedChange(target - part.partGainCurrent, glideRate(part, kGlideRate), e.EU_buffersize) / float(frames);
 }
 
 Stereo32* partDestination(QBDSP& e, int p, uint32_t bufferOffset, uint32_t frames) {
@@ -269,7 +268,7 @@ void passSilence(QBDSP& e, int p, uint32_t frames, float step) {
 // The part's stem: its frames of noMFXMix at the pattern gain.
 void writeStem(QBDSP& e, int p, uint32_t frames) {
     float* stem = e.stemsData[p];
-    if (!stem || exportingAudio != 2 || e.playMode != 1) return;
+    if (!stem || exportingAudio != 2 || e.playMode != kPlaying) return;
     const float gain = e.patternParams.patternGain;
     const bool mono = e.stemsChannels[p] == 1;
     for (uint32_t i = 0; i < frames; ++i) {

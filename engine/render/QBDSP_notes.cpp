@@ -1,21 +1,14 @@
 #include <algorithm>
 
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
+#include "engine/core/VoiceStages.h"
 #include "engine/render/QBHAAS.h"
 #include "engine/render/QBIFX.h"
 
 namespace tonvaro {
 
 namespace {
-
-// Gate stages (`ampEnv.ADSR`) and ADSR stages (`adsrEnv.ADSR`) read here.
-constexpr int32_t kGateOpen = 2;
-constexpr int32_t kGateFading = 8;
-constexpr int32_t kGateFadeRequested = 32;
-constexpr int32_t kAdsrRelease = 4;
-
-constexpr int32_t kEndRelease = 1;
-constexpr int32_t kEndQuickFade = 2;
 
 constexpr int32_t kVoicesPerPart = 4;
 // Records beyond kPOLYPHONY left for voices that are still fading out.
@@ -52,7 +45,8 @@ bool endsByFade(const one_part_param& part) {
 // Last-note priority replays the held note only where the source restarts
 // cleanly: synthesis, wavetables and multi-sampled instruments.
 bool retriggersHeldNote(const one_part_param& part) {
-    return part.partType < 256 || part.partType == 0xFF00 || (part.partType & 0xFF00) == 0x8000;
+    const int32_t type = part.partType;
+    return type < kFirstBankSampleType || type == kWavetablePartType || (type & kTypeGroupBits) == kBankInstrumentType;
 }
 
 // An end is never placed before the voice's own start.
@@ -176,7 +170,7 @@ void QBDSP::stopVoiceWithNoteFast(int32_t key, int32_t offset, int32_t part) {
 
 void QBDSP::stopVoiceWithNote(int32_t key, int32_t offset, int32_t part) {
     for (one_voice& voice : tavVoice)
-        if (voice.part == part && voice.note == key && gateOpen(voice) && voice.noteEndType == 0)
+        if (voice.part == part && voice.note == key && gateOpen(voice) && voice.noteEndType == kEndNone)
             scheduleRelease(voice, offset);
 }
 
@@ -184,7 +178,7 @@ void QBDSP::allVoicesOffWithRelease(int32_t offset, int32_t part) {
     if (!isPart(part)) return;
     const bool fade = endsByFade(partRecord(part));
     for (one_voice& voice : tavVoice) {
-        if (voice.part != part || !gateOpen(voice) || voice.noteEndType != 0) continue;
+        if (voice.part != part || !gateOpen(voice) || voice.noteEndType != kEndNone) continue;
         if (fade)
             scheduleQuickFade(voice, offset);
         else

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
@@ -17,8 +19,6 @@ namespace tonvaro {
 namespace {
 
 using namespace patterncodes;
-
-constexpr int kMuteParameter = 27;
 
 // The boundary rule's song positions: bit 11 set, which also holds for the
 // other negative codes but -1 and the plug-in's own slot.
@@ -57,7 +57,7 @@ void restartFromFirstBar(QBDSP& e, bool songRecordingContinues) {
     if (e.transportRunning()) e.loadMetronomeBeat(0);
     if (songMode(e)) {
         QBATM& song = *e.AutomatorSM[e.PS & 1];
-        if (songRecordingContinues && (e.playMode & 5) == 5) song.fetchRecordingSessionFrom(*e.AutomatorForSongSave);
+        if (songRecordingContinues && (e.playMode & kRecordingWhilePlaying) == kRecordingWhilePlaying) song.fetchRecordingSessionFrom(*e.AutomatorForSongSave);
         song.playAutomationAtCursor(0);
     }
     e.beatPhaseBegin = 0;
@@ -93,7 +93,7 @@ void continueAtSongPosition(QBDSP& e, int32_t code) {
     e.duduvaPatternSettings.pending = false;
     for (int p = 0; p < kParts; ++p) {
         const int32_t muted = e.partRecord(p, 1).muted;
-        e.setParameter(partParamAddress(p, kMuteParameter), float(muted), 0);
+        e.setParameter(partParamAddress(p, kPartMute), float(muted), 0);
         if (muted != 0) e.allRecentSoundsOff(p);
     }
     copyAutomator(*e.AutomatorSM[e.PS & 1], *e.AutomatorSM[(e.PS & 1) ^ 1]);
@@ -147,7 +147,7 @@ void QBDSP::switchPattern() {
 
 void QBDSP::swapInLoadedPattern() {
     const int32_t code = duduvaPatternNumber;
-    if (songMode(*this) && (playMode & 5) == 5 && code != kRestart) handOverSongAutomation(*this);
+    if (songMode(*this) && (playMode & kRecordingWhilePlaying) == kRecordingWhilePlaying && code != kRestart) handOverSongAutomation(*this);
     songPatternStartingBar = songPatternStartingBar_duduva;
     songPatternEndingBar = songPatternEndingBar_duduva;
 

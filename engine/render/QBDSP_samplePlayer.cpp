@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/QBDSP.h"
+#include "engine/core/VoiceStages.h"
 #include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
 #include "engine/render/VectorClones.h"
@@ -28,8 +29,6 @@ constexpr float kReducerHold = 80.0f;  // oversampled samples each value is held
 constexpr int32_t kShortLoopFrames = 999;
 constexpr uint32_t kMaxSpeed = 1u << 30;  // 16384 frames per sample: bounded even at absurd pitches
 constexpr uint32_t kFractionMask = 0xFFFF;
-constexpr int32_t kGateOpen = 2;
-constexpr int32_t kGateFadeRequested = 32;
 constexpr int32_t kLastPlainKey = 255;  // keys above carry a slice number
 constexpr uint32_t kRunLimit = wave::kSpeedRefreshMask + 1;  // samples at one speed
 

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/StepCounting.h"
 
@@ -37,7 +39,7 @@ void applyBarLoop(QBDSP& e) {
 }
 
 bool muteCommandDue(const QBDSP& e) {
-    if ((e.playMode & 1) == 0) return true;
+    if ((e.playMode & kPlaying) == 0) return true;
     const pattern_parameters& pp = e.patternParams;
     const double now = e.master_step_counter;
     const double next = now + e.kCursorIncrementSteps;
@@ -84,7 +86,7 @@ void applyMuteCommand(QBDSP& e) {
         if ((parts & (1u << p)) == 0) continue;
         if (action == 0) {
             const bool muting = e.partRecord(p).muted == 0;
-            e.setParameter(QBParam(p * 64 + 27), muting ? 1.0f : 0.0f, 0);
+            e.setParameter(partParamAddress(p, kPartMute), muting ? 1.0f : 0.0f, 0);
             if (muting) e.allNotesOff(p);
         } else {
             applySolo(e, p, action);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/StepCounting.h"
 #include "engine/render/StepGrid.h"
@@ -149,7 +150,7 @@ int32_t reverseFlags(int32_t stroke) {
 }  // namespace
 
 void QBDSP::scanSteps() {
-    if ((playMode & 3) != 1 || !positiveBeat) return;
+    if (!isTransportRunning(playMode) || !positiveBeat) return;
     const uint32_t soloed = solo;
     const int32_t patternLength = patternLengthOf(patternParams);
     // The clock's step count decides which steps swing.

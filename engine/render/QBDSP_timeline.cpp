@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/StepCounting.h"
 
@@ -31,7 +32,7 @@ double phaseOf(double beats) {
 
 bool clickEnabled(const QBDSP& e) {
     const int32_t metronome = e.globals.SMetronome;
-    return metronome != 0 && (metronome > 3 || (e.playMode & 4) != 0);
+    return metronome != 0 && (metronome > 3 || (e.playMode & kRecording) != 0);
 }
 
 double beatsPerFrame(const QBDSP& e) { return e.kSAMPLERATE > 0 ? e.currentTempo / (60.0 * e.kSAMPLERATE) : 0.0; }
@@ -44,17 +45,17 @@ void followTransportEdges(QBDSP& e, uint32_t flags, double samplePosition) {
     const bool synced = e.globals.SIAAHostSync != 0;
     if (moving && e.auHostIsMoving == 0) {
         e.auHostIsMoving = 1;
-        if ((e.playMode & 1) != 0 || !synced) return;
+        if ((e.playMode & kPlaying) != 0 || !synced) return;
         double beat = samplePosition * beatsPerFrame(e);
         const double intoGroup = std::fmod(beat, 4.0);
         if (beat >= 0 && intoGroup <= 1) beat -= intoGroup;
         e.setTimeline(beat - kStartPreRoll);
         e.syncCursors();
-        e.playMode = e.playMode | 1;
+        e.playMode = e.playMode | kPlaying;
         e.postToPanel({PanelRequestKind::UpdateTransportButtons});
     } else if (!moving && e.auHostIsMoving == 1) {
         e.auHostIsMoving = 0;
-        if ((e.playMode & 1) != 0 && synced) e.stopPlay();
+        if ((e.playMode & kPlaying) != 0 && synced) e.stopPlay();
     }
 }
 
@@ -191,13 +192,13 @@ void settlePreRoll(QBDSP& e, double end) {
 }  // namespace
 
 void QBDSP::advanceSpanClock(uint32_t frames) {
-    const bool runningBefore = (playMode & 1) != 0;
+    const bool runningBefore = (playMode & kPlaying) != 0;
     double begin = 0, end = 0;
     getNewTimelineCursor(begin, end, frames);
     updateStepTime();
     // A start held on its group runs the clock from its pre-roll to the
     // host's span end: the group's first steps sound early, not never.
-    const bool startHeld = !runningBefore && (playMode & 1) != 0 && hostIsInStartGroup(timelineBeatCursor, begin);
+    const bool startHeld = !runningBefore && (playMode & kPlaying) != 0 && hostIsInStartGroup(timelineBeatCursor, begin);
     if (!startHeld && std::abs(begin - timelineBeatCursor) > kJumpThreshold) {
         placeAfterHostJump(*this, begin);
     } else if (begin < timelineBeatCursor) {

@@ -2,7 +2,10 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
+#include "engine/core/VoiceStages.h"
+#include "engine/render/GlideRate.h"
 #include "engine/render/OscillatorWaves.h"
 #include "engine/render/QBMOD.h"
 #include "engine/render/ShortLoopDcBatch.h"
@@ -18,28 +21,10 @@ namespace tonvaro {
 
 namespace {
 
-// ADSR stages (`adsrEnv.ADSR`).
-constexpr int32_t kAdsrIdle = 0;
-constexpr int32_t kAdsrAttack = 1;
-constexpr int32_t kAdsrDecay = 2;
-constexpr int32_t kAdsrRelease = 4;
-constexpr int32_t kAdsrReleaseRequested = 16;
-constexpr int32_t kAdsrHold = 32;
-// Gate stages (`ampEnv.ADSR`).
-constexpr int32_t kGateClosed = 0;
-constexpr int32_t kGateOpen = 2;
-constexpr int32_t kGateFading = 8;
-constexpr int32_t kGateFadeRequested = 32;
-// Kinds of a scheduled note end.
-constexpr int32_t kEndRelease = 1;
-constexpr int32_t kEndQuickFade = 2;
-
 constexpr float kToneNotSet = -100.0f;
 constexpr float kPitchGlideRate = 0.3f;
 constexpr float kCutoffGlideRate = 0.2f;
-constexpr float kSteppedGlideRate = 10.0f;  // a stepped automation moved to a new step
 constexpr float kAmpEnvelopeGain = 1.2f;
-constexpr int32_t kWavetablePart = 0xFF00;
 
 // What renders a part type.
 enum class VoiceSource {
@@ -66,7 +51,7 @@ VoiceSource sourceOf(int32_t type) {
     if (type <= 68) return VoiceSource::CrossModulation;
     if (type <= 82) return VoiceSource::Plain;
     if (type <= 255) return VoiceSource::None;
-    return type == kWavetablePart ? VoiceSource::Wavetable : VoiceSource::Sample;
+    return type == kWavetablePartType ? VoiceSource::Wavetable : VoiceSource::Sample;
 }
 
 // The pitch modulation range of the oscillator-edit curve on oscillator 2,
@@ -76,8 +61,6 @@ float oscEditPitchRange(int32_t type) {
     if (type >= 12 && type <= 23) return 48;
     return 0;
 }
-
-float glideRate(const one_part_param& part, float rate) { return part.steppedChange ? kSteppedGlideRate : rate; }
 
 // A fast exponential: the float whose bit pattern is the integer nearest to
 // 2^23 × (126.94269504 + 1.442695 × x). E(0) = 0.97134751.

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
+#include "engine/core/VoiceStages.h"
 #include "engine/render/BankSoundStart.h"
 #include "engine/render/QBMOD.h"
 #include "engine/store/SampleCache.h"
@@ -13,14 +15,12 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kWavetablePart = 0xFF00;
-constexpr int32_t kOwnSamplePart = 0xFFFF;
 constexpr int32_t kMasterEffectVinyl = 7;
 constexpr uint32_t kResonantNoiseOsc = 9;
 constexpr float kToneNotSet = -100.0f;
 constexpr float kFullVelocityVolume = 0.5925f;
 
-bool isInstrument(int32_t partType) { return (partType & 0xFF00) == 0x8000; }
+bool isInstrument(int32_t partType) { return (partType & kTypeGroupBits) == kBankInstrumentType; }
 bool isKickGroup(int32_t partType) { return partType >= 0x100 && partType <= 0x1FF; }
 
 // Floor division and a modulo that stays in 0..n-1 for negative distances.
@@ -33,7 +33,7 @@ void resetRecord(one_voice& voice, int32_t key, int32_t velocityByte, int32_t of
     voice.armed = true;
     voice.start_registered = false;
     voice.noteEndOffset = -1;
-    voice.noteEndType = 0;
+    voice.noteEndType = kEndNone;
     voice.sampleStartOffset = voice.envelopeOffsetON = voice.envelopeOffsetOFF = -1;
     voice.note = key;
     voice.velocity = velocityByte;
@@ -89,18 +89,18 @@ void resetOscillators(one_voice& voice, Random& random) {
 
 void resetEnvelopes(one_voice& voice, const one_part_param& record) {
     one_adsr_state& adsr = voice.adsrEnv;
-    adsr.ADSR = 1;
+    adsr.ADSR = kAdsrAttack;
     adsr.time = adsr.value = 0;
     adsr.fadeInFlag = false;
     if (record.attack == 0) {
         adsr.value = 1;
         adsr.peak = 1 - record.sustain;
-        adsr.ADSR = 2;
+        adsr.ADSR = kAdsrDecay;
     }
     // The gate opens at once; the "Punch" insert effect acts only here, as an
     // attack boost of the gate.
     one_adsr_state& gate = voice.ampEnv;
-    gate.ADSR = 2;
+    gate.ADSR = kGateOpen;
     gate.time = 0;
     gate.value = 1;
     gate.fadeInFlag = false;
@@ -250,17 +250,17 @@ int32_t QBDSP::startVoice(int32_t index, int32_t key, int32_t velocity, int32_t 
     resetOscillators(voice, random);
     resetEnvelopes(voice, record);
 
-    if ((type == kWavetablePart || type == kOwnSamplePart) && !record.sample) {
+    if ((type == kWavetablePartType || type == kSamplePartType) && !record.sample) {
         voice.armed = false;
         return -1;
     }
-    if (type == kWavetablePart) {
+    if (type == kWavetablePartType) {
         voice.pcm.waves = record.sample->waves;
         voice.osc[0].currentVol = voice.osc[1].currentVol = 0;
         voice.pcm.data = record.sample->data;
     } else if (type >= 256) {
         resetSampleSource(voice, record, reverseFlag);
-        if (type == kOwnSamplePart) startOwnSample(*this, voice, record, key);
+        if (type == kSamplePartType) startOwnSample(*this, voice, record, key);
         else if (sfbank) startBankSound(voice.pcm, record, key, *soundBank, k1_SAMPLERATE_OVERSAMPLE);
         if (!isInstrument(type)) placeStart(voice, reverseFlag);
         finishSampleSource(voice.pcm);
@@ -273,7 +273,7 @@ int32_t QBDSP::startVoice(int32_t index, int32_t key, int32_t velocity, int32_t 
         kickWas = true;
     }
 
-    resetFilters(voice, type == kWavetablePart);
+    resetFilters(voice, type == kWavetablePartType);
     if (record.oscSetup[1].type == kResonantNoiseOsc) tuneResonantNoise(voice, record, note, kSAMPLERATE_COEFF);
     voice.volume = velocityVolume(velocityByte);
     voice.on = true;

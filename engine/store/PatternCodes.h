@@ -30,6 +30,7 @@ constexpr int32_t nextUserPattern(int32_t sounding) { return sounding < 0 ? 0 : 
 // Song positions: song × 4096 + 2048 + position.
 inline constexpr int32_t kSongPositionBit = 0x800;
 inline constexpr int32_t kPositionMask = 0x7FF;
+inline constexpr int32_t kFirstSongPosition = kSongPositionBit;  // song 0, position 0
 constexpr int32_t songPositionCode(int32_t song, int32_t position) {
     return song * 4096 + kSongPositionBit + (position & kPositionMask);
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
@@ -21,8 +23,6 @@ namespace tonvaro {
 namespace {
 
 constexpr int kBars = kStepsPerPart / 16;
-constexpr int32_t kSamplePart = 0xFFFF;
-constexpr int32_t kWavetablePart = 0xFF00;
 constexpr std::size_t kPastedLabelBytes = 9;
 
 // What a part-preset load leaves alone: the part's sequencing and grouping.
@@ -142,8 +142,8 @@ void pasteSound(QBDSP& e, const plist::Dictionary& d, int p, bool keepSequencing
         e.safeSetParameter(partParamAddress(p, row->number), float(*number));
     }
     // A wavetable part needs its table: without one it becomes a sample part.
-    if (part.partParameterValues[1] == float(kWavetablePart) && !part.sample)
-        e.safeSetParameter(partParamAddress(p, 1), float(kSamplePart));
+    if (part.partParameterValues[kPartType] == float(kWavetablePartType) && !part.sample)
+        e.safeSetParameter(partParamAddress(p, kPartType), float(kSamplePartType));
 }
 
 // All 128 steps and the automation; the automation is replaced by the

@@ -15,7 +15,6 @@ namespace {
 using namespace patterncodes;
 
 constexpr int32_t kLastFactoryBank = TAVPresetManager::kFactoryBanks;
-constexpr int32_t kFirstSongPosition = kSongPositionBit;  // song 0, position 0
 
 int32_t bankOf(int32_t code) { return code / TAVPresetManager::kBankStride; }
 int32_t indexOf(int32_t code) { return code & kPositionMask; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/FrontPanelServices.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
@@ -155,7 +156,7 @@ void QBDSP::loadDuduvaPattern(int32_t code) {
 }
 
 void QBDSP::loadDuduvaMutes(uint16_t mask) {
-    for (int p = 0; p < kParts; ++p) setParameter(partParamAddress(p, 27), float((mask >> p) & 1), kBackground);
+    for (int p = 0; p < kParts; ++p) setParameter(partParamAddress(p, kPartMute), float((mask >> p) & 1), kBackground);
 }
 
 // After a stop at the pattern end: the panel's transport stop, and in song

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
@@ -28,8 +29,6 @@ namespace {
 using namespace patterncodes;
 
 constexpr int32_t kOwnSlotStaging = TAVPresetManager::kAuStagingCode;
-constexpr int32_t kSamplePart = 0xFFFF;
-constexpr int32_t kWavetablePart = 0xFF00;
 constexpr std::size_t kMaxNameCharacters = 20;
 constexpr const char* kInitialName = "Init";
 constexpr const char* kChangedInitialName = "Init (*)";
@@ -93,7 +92,7 @@ void writePartSettings(PatternItemWriter& out, const QBDSP& e, int p) {
     const one_part_param& part = e.partRecord(p);
     if (std::string label = labelText(part.label); !label.empty()) out.string(patternkeys::itemKey(p, "lab"), label);
     if (part.presetID != 0) out.integer(patternkeys::itemKey(p, "pid"), int64_t(part.presetID));
-    if ((part.partType == kSamplePart || part.partType == kWavetablePart) && part.sample) {
+    if ((part.partType == kSamplePartType || part.partType == kWavetablePartType) && part.sample) {
         out.data(patternkeys::itemKey(p, "smp"), plist::Data(part.sample->hash.begin(), part.sample->hash.end()));
         std::string folder = e.sampleCache->getSampleFolder(part.sample).value_or("");
         if (!folder.empty()) out.string(patternkeys::itemKey(p, "sfo"), std::move(folder));

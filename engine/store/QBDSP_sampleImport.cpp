@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/StepBlocks.h"
@@ -10,8 +12,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kSamplePart = 0xFFFF;
-constexpr int32_t kWavetablePart = 0xFF00;
 constexpr std::string_view kBuiltInWavetableMark = "/tVwT/";
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
@@ -50,10 +50,10 @@ bool QBDSP::importSample(int32_t p, const std::string& path, const std::optional
     part.sample = sample;
     const SliceSet slices = defaultSlices();
     std::copy(slices.begin(), slices.end(), part.slices);
-    safeSetParameter(partParamAddress(p, 1), float(wavetable ? kWavetablePart : kSamplePart));
-    safeSetParameter(partParamAddress(p, 38), 1);
-    safeSetParameter(partParamAddress(p, 2), 0);
-    safeSetParameter(partParamAddress(p, 3), 1);
+    safeSetParameter(partParamAddress(p, kPartType), float(wavetable ? kWavetablePartType : kSamplePartType));
+    safeSetParameter(partParamAddress(p, kPartEditKnobs), 1);
+    safeSetParameter(partParamAddress(p, kPartEdit1), 0);
+    safeSetParameter(partParamAddress(p, kPartEdit2), 1);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/GlobalParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/FirstStart.h"
@@ -24,39 +25,37 @@ struct FixedSetting {
 
 // Settings the plug-in does not offer, each with the value it runs with.
 constexpr FixedSetting kFixedSettings[] = {
-    {2050, 0},  // "Metronome"
-    {2094, 1},  // "Bar Selector Model"
-    {2095, 1},  // "Tap or Loop"
-    {2093, 0},  // "Mute Sync Mode"
-    {2049, 2},  // "Animation"
-    {2061, 0},  // "Tempo lock"
-    {2060, 0},  // "Chain mode"
-    {2068, 1},  // "IAA Host Sync"
-    {2066, 0},  // "Send Midi CC"
-    {2065, 0},  // "Midi In Channel"
-    {2096, 0},  // "Midi Thru"
-    {2069, 0},
-    {2070, 0},
-    {2052, 0},  // "Pattern Lock"
-    {2063, 1},  // "Midi In Mode"
+    {kMetronome, 0},
+    {kBarSelectorModel, 1},
+    {kTapOrLoop, 1},
+    {kMuteSyncMode, 0},
+    {kAnimation, 2},
+    {kTempoLock, 0},
+    {kChainMode, 0},
+    {kIaaHostSync, 1},
+    {kSendMidiCC, 0},
+    {kMidiInChannel, 0},
+    {kMidiThru, 0},
+    {kMidiClock, 0},
+    {kMidiClockLatency, 0},
+    {kPatternLock, 0},
+    {kMidiInMode, 1},
 };
 
 // Settings that start from their table defaults.
-constexpr QBParam kDefaultSettings[] = {2097, 2098, 2099, 2064};
+constexpr QBParam kDefaultSettings[] = {kLearnMutes, kLearnButtons, kRelativeMidi, kMidiKnobMode};
 
 struct KeyedSetting {
     std::string_view key;
     QBParam address;
 };
 
-constexpr QBParam kMetronomeVolume = 2074;
-constexpr QBParam kHostSync = 2068;
-
 // The unit's saved settings that go through parameters, in the order applied.
 constexpr KeyedSetting kUnitSettings[] = {
-    {"Quantize", 2051},   {"FollowCursor", 2073}, {"SkinPreset", 2089},   {"HostSync", kHostSync},
-    {"Limiter", 2048},    {"MidiMode", 2063},     {"LearnMutes", 2097},   {"LearnButtons", 2098},
-    {"RelativeMidi", 2099}, {"MidiKnobMode", 2064},
+    {"Quantize", kQuantizeRecord},  {"FollowCursor", kFollowCursor}, {"SkinPreset", kSkinPreset},
+    {"HostSync", kIaaHostSync},     {"Limiter", kMasterLimiter},     {"MidiMode", kMidiInMode},
+    {"LearnMutes", kLearnMutes},    {"LearnButtons", kLearnButtons}, {"RelativeMidi", kRelativeMidi},
+    {"MidiKnobMode", kMidiKnobMode},
 };
 
 constexpr std::string_view kUnitLoaded = "unitLoaded";
@@ -122,18 +121,18 @@ void applyMetronomeVolume(QBDSP& e, const plist::Value* stored) {
 }
 
 void applyOptions(QBDSP& e, const plist::Dictionary& options) {
-    applyOrDefault(e, 2048, entryOf(&options, "Limiter"));
-    applyOrDefault(e, 2067, entryOf(&options, "ExportFormat"));
+    applyOrDefault(e, kMasterLimiter, entryOf(&options, "Limiter"));
+    applyOrDefault(e, kAudioFormat, entryOf(&options, "ExportFormat"));
     applyMetronomeVolume(e, entryOf(&options, "MetroVolume"));
-    applyOrDefault(e, 2051, entryOf(&options, "Quantize"));
-    applyOrDefault(e, 2073, entryOf(&options, "FollowCursor"));
-    applyOrDefault(e, 2089, entryOf(&options, "SkinPreset"));
+    applyOrDefault(e, kQuantizeRecord, entryOf(&options, "Quantize"));
+    applyOrDefault(e, kFollowCursor, entryOf(&options, "FollowCursor"));
+    applyOrDefault(e, kSkinPreset, entryOf(&options, "SkinPreset"));
     e.globals.SOctave = integerOf(entryOf(&options, "Octave")).value_or(0);
 }
 
 void applyUnitSettings(QBDSP& e, const plist::Dictionary* settings) {
     for (const KeyedSetting& setting : kUnitSettings) {
-        const float absent = setting.address == kHostSync ? 1.0f : e.getParameter(setting.address);
+        const float absent = setting.address == kIaaHostSync ? 1.0f : e.getParameter(setting.address);
         applyOr(e, setting.address, entryOf(settings, setting.key), absent);
     }
     if (auto octave = integerOf(entryOf(settings, "Octave"))) e.globals.SOctave = *octave;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/PartTypes.h"
 #include "platform/plist/Value.h"
 
 namespace tonvaro {
@@ -16,9 +17,9 @@ class SoundBank;
 // instruments ("128", only when there are any) and sample loading ("65541").
 class SoundCatalogue {
 public:
-    static constexpr int32_t kWavetableCode = 65280;
+    static constexpr int32_t kWavetableCode = kWavetablePartType;
     static constexpr int32_t kInstrumentsGroup = 128;
-    static constexpr int32_t kInstrumentCode = 0x8000;
+    static constexpr int32_t kInstrumentCode = kBankInstrumentType;
     static constexpr int32_t kLoadGroup = 65541;
     static constexpr int32_t kOpenSampleCode = 65552;
 

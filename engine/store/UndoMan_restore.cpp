@@ -3,6 +3,7 @@
 // automation are written into the sounding bank as the clipboard writes
 // them; whole patterns and songs are loaded into the background bank and
 // switched in.
+#include "engine/store/PatternCodes.h"
 #include "engine/store/UndoMan.h"
 
 #include <algorithm>
@@ -22,8 +23,7 @@ namespace {
 constexpr int32_t kUndoCaptureSlot = -1;  // the current pattern saved for an undo step
 constexpr int32_t kUndoRestoreSlot = -2;  // a pattern taken from an undo step
 constexpr char kStepKey[] = "1";
-constexpr int32_t kSongPositionBit = 2048;
-constexpr int32_t kPositionsPerSong = 2048;
+constexpr int32_t kPositionsPerSong = patterncodes::kPositionMask + 1;
 
 std::string numberKey(int64_t n) { return std::to_string(n); }
 
@@ -208,7 +208,7 @@ void UndoMan::restoreSong(const undo_event& event, int which) {
     qbdsp->patternNumber = -1;
     const int32_t positions = Songs().positionCount(event.part).value_or(0);
     const int32_t position = std::clamp(qbdsp->currentSongPattern, 0, std::max(positions - 1, 0));
-    qbdsp->loadDuduvaPattern(event.part * 4096 + kSongPositionBit + std::min(position, kPositionsPerSong - 1));
+    qbdsp->loadDuduvaPattern(event.part * 4096 + patterncodes::kSongPositionBit + std::min(position, kPositionsPerSong - 1));
     qbdsp->safeSwitchPattern();
     waitForRenderCycle(*qbdsp);
 }

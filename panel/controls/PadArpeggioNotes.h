@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParam.h"
 #include "engine/render/QBARP.h"
+#include "panel/PadModes.h"
 
 namespace tonvaro {
 
@@ -31,33 +35,28 @@ PadArpeggioNotes(KeyNote, ArpNote, bool) -> PadArpeggioNotes<KeyNote, ArpNote>;
 template <class Panel, class KeyNote, class ArpNote>
 void holdPadNotesForArpeggio(Panel& panel, QBDSP& e, QBARP& arp, int32_t part,
                              const PadArpeggioNotes<KeyNote, ArpNote>& notes) {
-    constexpr int kPads = 16;
-    constexpr int kPadTrigger = 1, kPadKeyboard = 3, kPadChords = 5;
-    constexpr QBParam kPatternKey = 1034;
-    constexpr QBParam kPartType = 1;
     constexpr int32_t kTriggerNote = 60;
-    constexpr int32_t kOwnPitchTypes = 0x7F00;  // part types that play at their own pitch
     const int padMode = panel.padMode();
     bool first = true;
-    for (int i = 0; i < kPads; ++i) {
+    for (int i = 0; i < kPadCount; ++i) {
         const auto pad = panel.pad(i);
         if (!pad || !pad->pressed()) continue;
-        if (padMode == kPadKeyboard) {
+        if (padMode == padmode::kKeys) {
             if (first) arp.removeAllNotes();
             arp.addNote(notes.keyNote(i));
             arp.commitNewNotes();
             first = false;
             continue;
         }
-        if (padMode == kPadChords) {
+        if (padMode == padmode::kChords) {
             e.safeAllNotesOff(part);
             arp.removeAllNotes();
             for (int32_t note : pad->playingNote)
                 if (!notes.skipChordGaps || note >= 0) arp.addNote(notes.arpNote(note));
             arp.commitNewNotes();
-        } else if (padMode == kPadTrigger) {
+        } else if (padMode == padmode::kTrigger) {
             const auto type = int32_t(e.getParameter(partParamAddress(i, kPartType)));
-            const int32_t key = (type & kOwnPitchTypes) ? 0 : int32_t(e.getParameter(kPatternKey));
+            const int32_t key = playsAtOwnPitch(type) ? 0 : int32_t(e.getParameter(kPatternKey));
             e.safeAllNotesOff(part);
             arp.replaceWithOneNoteAndCommit(notes.arpNote(kTriggerNote + key));
         }

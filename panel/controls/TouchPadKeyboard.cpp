@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "panel/KeyboardBase.h"
 
@@ -9,7 +11,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kPatternScale = 1035, kScaleOctaveRange = 2055;
 constexpr int32_t kOctavesScale = 35;
 constexpr int32_t kSemitones = 12;
 constexpr int32_t kDegreeRows = 16;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/ScreenServices.h"
 #include "engine/render/QBARP.h"
@@ -20,7 +21,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
 // What a finger on the pad holds in effect mode, for the host's Touch automation.
 constexpr std::array<QBParam, 3> kMfxHeld{kMfxX, kMfxY, kMfxOn};
 constexpr int32_t kPlayingAndRecording = 5;

@@ -8,8 +8,6 @@
 
 namespace tonvaro::factorycontent {
 
-inline constexpr int32_t kWavetableType = 0xFF00;
-
 // The part type code a source names, checked against the sound catalogue
 // (QBDSP::pcmSampleList): "kick:2" (the second sound of the kick group),
 // "instrument:1", or the name of a synthesizer type or catalogue sound.

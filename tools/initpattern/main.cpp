@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/TAVPresetManager.h"
 #include "platform/files/ScratchDataRoot.h"
@@ -31,7 +32,7 @@ plist::Dictionary initialPattern(QBDSP& engine) {
     engine.loadDuduvaPattern(kWorkSlot);
     engine.switchPattern();
     engine.applyLoadedPatternSettings();
-    for (int p = 1; p < kParts; ++p) engine.setParameter(partParamAddress(p, 1), float(p), 0);
+    for (int p = 1; p < kParts; ++p) engine.setParameter(partParamAddress(p, kPartType), float(p), 0);
     engine.patternName = "Init";
     engine.savePattern(kWorkSlot);
     plist::Dictionary pattern = QBPatterns->exportPreset(kWorkSlot);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "panel/PadModes.h"
 #include "platform/sg/Touch.h"
@@ -12,8 +13,6 @@
 namespace tonvaro {
 
 namespace {
-
-constexpr int32_t kColor = 26, kMute = 27;
 
 struct PadShot {
     const char* name;
@@ -32,7 +31,7 @@ constexpr PadShot kStates[] = {
 // bass line and chords.
 void writePattern(QBDSP& engine) {
     for (int part = 0; part < 16; ++part) {
-        engine.unsafeSetParameter(partParamAddress(part, kColor), float(1 + part % 9), 0);
+        engine.unsafeSetParameter(partParamAddress(part, kPartColor), float(1 + part % 9), 0);
         if (part >= 8) continue;
         one_part_param& record = engine.partRecord(part);
         for (int step = 0; step < 16; ++step) {
@@ -78,8 +77,8 @@ std::unique_ptr<PanelFixture> padStateFixture(const std::string& name, double pi
     QBDSP& engine = *panel.qbdsp();
     writePattern(engine);
     engine.globals.SPadLabels = 1;
-    engine.unsafeSetParameter(partParamAddress(3, kMute), 1, 0);
-    engine.unsafeSetParameter(partParamAddress(6, kMute), 1, 0);
+    engine.unsafeSetParameter(partParamAddress(3, kPartMute), 1, 0);
+    engine.unsafeSetParameter(partParamAddress(6, kPartMute), 1, 0);
     if (!engine.transportRunning()) panel.transportButton(1);
     for (int frame = 0; frame < 20; ++frame) {  // into the pattern's second beat
         fixture.renderAudio(800);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/ChangeNotices.h"
 #include "panel/SkinPresets.h"
@@ -109,11 +110,11 @@ void PanelFixture::setUpMixer() {
     const float levels[16] = {0.8f, 0.65f, 0.7f, 0.5f, 0.9f, 0.4f, 0.6f, 0.75f,
                               0.55f, 0.7f, 0.3f, 0.85f, 0.6f, 0.45f, 0.7f, 0.5f};
     for (int part = 0; part < 16; ++part) {
-        engine.unsafeSetParameter(partParamAddress(part, 5), levels[part], 0);
-        engine.unsafeSetParameter(partParamAddress(part, 6), float((part % 5) - 2) * 0.25f, 0);
-        engine.unsafeSetParameter(partParamAddress(part, 23), float(part % 4) * 0.2f, 0);
+        engine.unsafeSetParameter(partParamAddress(part, kPartLevel), levels[part], 0);
+        engine.unsafeSetParameter(partParamAddress(part, kPartPan), float((part % 5) - 2) * 0.25f, 0);
+        engine.unsafeSetParameter(partParamAddress(part, kPartSend), float(part % 4) * 0.2f, 0);
     }
-    engine.unsafeSetParameter(partParamAddress(6, 27), 1, 0);
+    engine.unsafeSetParameter(partParamAddress(6, kPartMute), 1, 0);
     engine.SBusAssign[3] = 3;
     engine.SBusAssign[10] = 1;
     for (int part : {0, 1, 2, 4, 5}) engine.safeMidiNoteOn(48 + part * 3, 120, 0, true, part, 0);

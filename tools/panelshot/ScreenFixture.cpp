@@ -6,6 +6,10 @@
 #include <fstream>
 #include <numbers>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/FirstStart.h"
 #include "engine/store/SongList.h"
@@ -23,12 +27,6 @@ namespace {
 
 constexpr float kWidth = 208, kHeight = 180;
 constexpr double kPi = std::numbers::pi;
-
-// Part parameter numbers the fixtures set.
-constexpr int kPartType = 1, kOscEdit1 = 2, kOscEdit2 = 3, kFilterType = 15, kModType = 16, kIfxType = 19,
-              kColor = 26, kEditKnobs = 38;
-// Pattern parameters.
-constexpr int kMasterEffect = 1025, kSendEffect = 1030, kLength = 1033;
 
 void setLabel(QBDSP& engine, int part, const char* text) {
     one_part_param& record = engine.partRecord(part);
@@ -133,12 +131,12 @@ bool ScreenFixture::enter(const std::string& state) {
     static const char* const labels[16] = {"KICK", "SNARE", "CLAP", "HATS", "BASS", "", "PAD", "LEAD",
                                            "", "PERC", "", "FX", "", "", "VOX", ""};
     for (int p = 0; p < 16; ++p) {
-        setParameter(partParamAddress(p, kColor), float(colors[p]));
+        setParameter(partParamAddress(p, kPartColor), float(colors[p]));
         setLabel(*engine_, p, labels[p]);
     }
-    setParameter(kLength, 4);
-    setParameter(kMasterEffect, 3);
-    setParameter(kSendEffect, 2);
+    setParameter(kPatternLength, 4);
+    setParameter(kMfxType, 3);
+    setParameter(kSendFxType, 2);
     engine_->currentTempo = 124.0;
     engine_->patternName = "Warehouse Groove";
     if (state == "main") {
@@ -166,10 +164,10 @@ bool ScreenFixture::enter(const std::string& state) {
 void ScreenFixture::enterMainDisplay() {
     QBDSP& dsp = *engine_;
     dsp.curPart = 2;
-    setParameter(partParamAddress(2, kFilterType), 2);
-    setParameter(partParamAddress(2, kModType), 20);
-    setParameter(partParamAddress(2, kIfxType), 5);
-    dsp.playMode = 1;
+    setParameter(partParamAddress(2, kPartFilterType), 2);
+    setParameter(partParamAddress(2, kPartModType), 20);
+    setParameter(partParamAddress(2, kPartIfxType), 5);
+    dsp.playMode = kPlaying;
     dsp.patternNumber = 6;
     dsp.goToPattern = 6;
     dsp.timelineBeatCursor = 9.2;
@@ -210,7 +208,7 @@ void ScreenFixture::enterStepEditor() {
     dsp.curPart = 4;  // BASS
     one_part_param& part = dsp.partRecord(4);
     part.noteLength = 1;
-    part.partParameterValues[31] = 1;
+    part.partParameterValues[kPartNoteLength] = 1;
     one_note* bar = part.notes + 16;  // bar 2
     bar[0] = noteStep({36}, 110, 1.5);
     bar[2] = noteStep({48}, 90, 0.5, 0.1);
@@ -235,11 +233,11 @@ void ScreenFixture::enterStepEditor() {
 void ScreenFixture::enterSampleView() {
     QBDSP& dsp = *engine_;
     dsp.curPart = 14;  // VOX
-    attachSample(14, 0xFFFF, shortSample(1000), 0);
-    setParameter(partParamAddress(14, kEditKnobs), 1);
+    attachSample(14, kSamplePartType, shortSample(1000), 0);
+    setParameter(partParamAddress(14, kPartEditKnobs), 1);
     dsp.partRecord(14).editKnobsMode = 1;
-    setParameter(partParamAddress(14, kOscEdit1), 0.45f);
-    setParameter(partParamAddress(14, kOscEdit2), 0.3f);
+    setParameter(partParamAddress(14, kPartEdit1), 0.45f);
+    setParameter(partParamAddress(14, kPartEdit2), 0.3f);
     screen_->showPartNumber();
     screen_->showSampleEditor();
     screen_->setSampleZoomCentre(0.5f);
@@ -251,7 +249,7 @@ void ScreenFixture::enterWavetable() {
     QBDSP& dsp = *engine_;
     dsp.curPart = 6;  // PAD
     constexpr int kWaves = 256;
-    attachSample(6, 0xFF00, morphingTable(kWaves), kWaves);
+    attachSample(6, kWavetablePartType, morphingTable(kWaves), kWaves);
     screen_->showPartNumber();
     screen_->showSampleEditor();
     // A voice sounding wave 100.4 of the table.
@@ -261,7 +259,7 @@ void ScreenFixture::enterWavetable() {
 void ScreenFixture::enterList(int mode) {
     QBDSP& dsp = *engine_;
     dsp.curPart = 2;
-    setParameter(partParamAddress(2, kFilterType), 2);
+    setParameter(partParamAddress(2, kPartFilterType), 2);
     dsp.partRecord(2).origFilter = 9;
     screen_->showPartNumber();
     panel_->selection = mode;
@@ -289,7 +287,7 @@ void ScreenFixture::settle() {
 void ScreenFixture::enterValueList() {
     QBDSP& dsp = *engine_;
     dsp.curPart = 2;
-    dsp.partRecord(2).partType = 0xFFFF;
+    dsp.partRecord(2).partType = kSamplePartType;
     panel_->screen = screen_.get();
     panel_->enterSelectionMode(6);
     for (size_t folder = 0; folder < screen_->folderTable().cells().size(); ++folder) {
@@ -311,7 +309,7 @@ void ScreenFixture::enterSampleBrowser() {
     for (const char* name : {"Kick 808.wav", "Kick 808 1.wav", "Snare Tight.aif", "Vox Chop.flac"})
         std::ofstream(au / name) << "x";
     engine_->curPart = 2;
-    engine_->partRecord(2).partType = 0xFFFF;
+    engine_->partRecord(2).partType = kSamplePartType;
     panel_->screen = screen_.get();
     panel_->enterSelectionMode(1);
     const auto& folders = screen_->folderTable().cells();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GlobalParameterAddresses.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/render/OverloadGuard.h"
 #include "engine/store/TAVPresetManager.h"
@@ -14,7 +15,6 @@ namespace tonvaro {
 namespace {
 
 constexpr int32_t kImportSlot = -9;  // the scratch slot a pattern file passes through
-constexpr QBParam kMetronome = 2050;
 constexpr double kDefaultTempo = 120.0;
 
 bool fail(std::string* error, std::string reason) {

@@ -8,6 +8,7 @@
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKPad.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBARP.h"
 #include "engine/render/QBMFX.h"
@@ -25,7 +26,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
 constexpr int32_t kPlayingAndRecording = 5;
 constexpr int32_t kRecordingBit = 4;
 constexpr int32_t kNoteOffVelocity = 100;

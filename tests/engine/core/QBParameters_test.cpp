@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/core/QBParameters.h"
 
@@ -67,6 +68,39 @@ TEST(ParameterTables, LookupByNumber) {
     }
     EXPECT_EQ(globalParameterByNumber(0), nullptr);  // empty slots never match
     EXPECT_EQ(partParameterByNumber(0), nullptr);
+}
+
+// Stored patterns name parameters by key and the code by number: every key
+// sits at its own number, part numbers 1-48 and pattern addresses from 1024.
+TEST(ParameterTables, EachKeyAtItsNumber) {
+    const std::string partKeys =
+        "TYP ED1 ED2 PIT LVL PAN AAT ADC ASU ARL AEG FFQ FRS FEN FTY MTY MFQ MDP IFT IFX IFE MFX SND POR "
+        "POL COL MUT LST SHF VEL NTL AUT MGR EGR BTS RPT LOO EDK RVS GRO GRT GRV RNV VPD SDL MCS MCR MCN";
+    const std::string patternKeys =
+        "XGAI XMFT XMFH XMFO XMFX XMFY XSFX XSFP XSFL XPLN XKEY XSCL XRBS XSET XBPM XSWG XARP XARM XARO XARR "
+        "XCHT XCHR";
+    for (int n = 1; n <= 48; ++n) {
+        ASSERT_NE(partParameterByNumber(n), nullptr) << n;
+        EXPECT_EQ(partParameterByNumber(n)->key, partKeys.substr(size_t(n - 1) * 4, 3)) << n;
+    }
+    for (int i = 0; i < 22; ++i) {
+        ASSERT_NE(patternParameterByNumber(1024 + i), nullptr) << i;
+        EXPECT_EQ(patternParameterByNumber(1024 + i)->key, patternKeys.substr(size_t(i) * 5, 4)) << i;
+    }
+    const std::pair<int32_t, const char*> globals[] = {
+        {2048, "SLMT"}, {2049, "SANI"}, {2050, "SMTR"}, {2051, "SQNT"}, {2052, "SLOK"}, {2055, "SSCO"},
+        {2060, "SCHM"}, {2061, "STLK"}, {2062, "SVCR"}, {2063, "SMIM"}, {2064, "SMKM"}, {2065, "SMCH"},
+        {2066, "SMCC"}, {2067, "SEXF"}, {2068, "SIAS"}, {2071, "SMET"}, {2072, "SUSP"}, {2073, "SFOL"},
+        {2074, "SMVL"}, {2075, "SPLA"}, {2076, "SSKH"}, {2077, "SSKB"}, {2078, "SSKS"}, {2079, "SSKT"},
+        {2080, "SSKP"}, {2081, "SSKb"}, {2082, "SSKF"}, {2083, "SSKh"}, {2084, "SSKs"}, {2085, "SSKp"},
+        {2086, "SSKk"}, {2087, "SSKg"}, {2088, "SSKr"}, {2089, "SKIN"}, {2090, "SMOR"}, {2093, "SMSY"},
+        {2094, "SBAR"}, {2095, "STLP"}, {2096, "STRU"}, {2097, "SLRM"}, {2098, "SLRB"}, {2099, "SRLM"},
+        {2100, "SLSS"}, {2101, "SLEN"}, {2102, "SLAX"}, {2103, "SLAY"}, {2104, "SLHN"},
+    };
+    for (const auto& [address, key] : globals) {
+        ASSERT_NE(globalParameterByNumber(address), nullptr) << address;
+        EXPECT_STREQ(globalParameterByNumber(address)->key, key) << address;
+    }
 }
 
 TEST(ParameterTables, LookupByKeyIsExact) {
