@@ -306,8 +306,7 @@ int LaunchPad::padVelocity(int value) const {
 }
 
 int LaunchPad::triggerNote(int part) const {
-    const bool sampleOrWavetable = ((engine_.partRecord(part).partType >> 8) & 0x7F) != 0;
-    return sampleOrWavetable ? 60 : 60 + engine_.patternParams.key;
+    return playsAtOwnPitch(engine_.partRecord(part).partType) ? 60 : 60 + engine_.patternParams.key;
 }
 
 void LaunchPad::playNotes(int pad, int part, std::initializer_list<int> notes, int velocity) {

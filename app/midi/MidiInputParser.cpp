@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/AppEngine.h"
+#include "engine/core/NoteSources.h"
 #include "engine/store/PatternCodes.h"
 
 namespace tonvaro {
@@ -13,7 +14,6 @@ constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kControlChange = 0xB0, kProgr
                   kPitchBend = 0xE0, kSongPosition = 0xF2;
 constexpr uint8_t kClock = 0xF8, kStart = 0xFA, kContinue = 0xFB, kStop = 0xFC;
 constexpr uint8_t kIgnoreData = 255;
-constexpr int32_t kMidiSource = 2;
 constexpr int32_t kReleaseVelocity = 96;  // a note on for a sounding key stops it with this
 constexpr int32_t kPitchBendController = 80;
 
@@ -94,7 +94,7 @@ void MidiInputParser::completeMessage() {
 void MidiInputParser::noteOff() {
     NoteEntry& entry = midiNoteTable_[channel_ - 1][data1_];
     if (!entry.active) return;
-    engine_.safeMidiNoteOff(entry.note, data2_, timeStamp_, false, entry.part, kMidiSource);
+    engine_.safeMidiNoteOff(entry.note, data2_, timeStamp_, false, entry.part, kFromMidiInput);
     entry.active = false;
 }
 
@@ -117,7 +117,8 @@ void MidiInputParser::noteOn() {
     NoteEntry& entry = midiNoteTable_[channel_ - 1][data1_];
     if (data2_ == 0 || entry.active) {
         // A second note on for a sounding key only stops it.
-        if (entry.active) engine_.safeMidiNoteOff(entry.note, kReleaseVelocity, timeStamp_, false, entry.part, kMidiSource);
+        if (entry.active)
+            engine_.safeMidiNoteOff(entry.note, kReleaseVelocity, timeStamp_, false, entry.part, kFromMidiInput);
         entry.active = false;
         return;
     }
@@ -129,7 +130,7 @@ void MidiInputParser::noteOn() {
         return;
     }
     engine_.safeMidiNoteOn(note, applyVelocityCurve(engine_.globals.SVeloCurve, data2_), timeStamp_, false, part,
-                           kMidiSource);
+                           kFromMidiInput);
 }
 
 void MidiInputParser::controlChange() {

@@ -158,7 +158,7 @@ std::vector<SettingsRow> settingsRows(int tab, const SettingsContext& context) {
 }
 
 SettingsEditKind settingsEditKind(int32_t number) {
-    if (number >= 0x8000) return SettingsEditKind::Action;
+    if (number >= int32_t(kCommandBit)) return SettingsEditKind::Action;
     if (number == kMidiInDevice || number == kMidiOutDevice) return SettingsEditKind::List;
     const one_parameter* row = settingRow(number);
     if (row == nullptr) return SettingsEditKind::List;

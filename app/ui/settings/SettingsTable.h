@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AddressSpace.h"
 #include "engine/core/GlobalParameterAddresses.h"
 
 namespace tonvaro {
@@ -33,7 +34,7 @@ struct SettingsItem {
     SettingsCondition condition = SettingsCondition::Always;
 
     bool isHeader() const { return !label.empty() && label.front() == '-'; }
-    bool isAction() const { return number >= 0x8000; }
+    bool isAction() const { return number >= int32_t(kCommandBit); }
     // The header's text without its leading "-".
     std::string_view headerText() const { return label.substr(1); }
 };
