@@ -24,7 +24,7 @@ std::unique_ptr<unit::UnitParameter> partParameter(int part, const one_parameter
     char name[48];
     std::snprintf(name, sizeof name, "%d %s", part + 1, row.name);
     d.name = name;
-    d.address = uint64_t(part * 64 + row.number);
+    d.address = uint64_t(partParamAddress(part, row.number));
     return std::make_unique<unit::UnitParameter>(std::move(d));
 }
 

@@ -5,14 +5,21 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "platform/unit/UnitParameter.h"
 
 namespace tonvaro {
 
 // The part parameters published for each of the 16 parts, and the pattern
 // parameters published once, in publishing order.
-inline constexpr std::array<int32_t, 12> kPublishedPartParameters = {2, 3, 4, 5, 6, 12, 13, 14, 17, 18, 21, 27};
-inline constexpr std::array<int32_t, 5> kPublishedPatternParameters = {1024, 1039, 1027, 1028, 1029};
+inline constexpr std::array<int32_t, 12> kPublishedPartParameters = {
+    kPartEdit1, kPartEdit2,     kPartPitch,    kPartLevel,    kPartPan,     kPartCutoff,
+    kPartReso,  kPartFilterEnv, kPartModSpeed, kPartModDepth, kPartIfxEdit, kPartMute,
+};
+inline constexpr std::array<int32_t, 5> kPublishedPatternParameters = {
+    kPatternGain, kPatternSwing, kMfxOn, kMfxX, kMfxY,
+};
 inline constexpr int kPublishedParameterCount =
     16 * int(kPublishedPartParameters.size()) + int(kPublishedPatternParameters.size());
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/QBDSP.h"
+#include "engine/store/PatternCodes.h"
 #include "platform/unit/UnitErrors.h"
 #include "plugin/PublishedParameters.h"
 
@@ -57,11 +58,11 @@ void TonvaroAudioUnit::createOutputBusses() {
     outputBusArray_ = std::make_unique<unit::OutputBusArray>(std::move(busses));
 }
 
-// The host's own slot (-1000) becomes the sounding pattern; nothing renders yet.
+// The host's own slot becomes the sounding pattern; nothing renders yet.
 void TonvaroAudioUnit::makeHostSlotCurrent() {
-    kernel_->initPattern(-1000);
-    kernel_->loadDuduvaPattern(-1000);
-    kernel_->goToPattern = -1000;
+    kernel_->initPattern(patterncodes::kOwnSlot);
+    kernel_->loadDuduvaPattern(patterncodes::kOwnSlot);
+    kernel_->goToPattern = patterncodes::kOwnSlot;
     kernel_->switchPattern();
 }
 

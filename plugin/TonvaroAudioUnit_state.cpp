@@ -1,3 +1,4 @@
+#include "engine/core/PlayMode.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/UndoMan.h"
 #include "plugin/TonvaroAudioUnit.h"
@@ -36,7 +37,7 @@ void TonvaroAudioUnit::setFullState(const plist::Dictionary& state) {
     const plist::Value* settings = state.contains(kUnitSettingsKey) ? &state.at(kUnitSettingsKey) : nullptr;
     if (settings && settings->dictionary()) unitSettings_ = *settings->dictionary();
 
-    const bool wasPlaying = (kernel_->playMode & 1) != 0;
+    const bool wasPlaying = (kernel_->playMode & kPlaying) != 0;
     if (wasPlaying) stopPlayback();
     UnitBase::setFullState(state);
     waitForRenderCycle(*kernel_);

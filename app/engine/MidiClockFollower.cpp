@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/engine/AppEngine.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBParameters.h"
 
 namespace tonvaro {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr uint8_t kClock = 0xF8, kStart = 0xFA, kContinue = 0xFB, kStop = 0xFC;
 constexpr double kClocksPerBeat = 24;
-constexpr int32_t kPatternTempoAddress = 1038;
 constexpr float kStartLead = 0.01f;  // beats: the first clock lands just after the timeline's start
 
 }  // namespace
@@ -79,7 +79,7 @@ void MidiClockFollower::reset() { clockState_ = 0; }
 // are held only from above, so that a pause weighs in the estimate like the
 // zeros it starts from.
 const one_parameter& MidiClockFollower::tempoRow() {
-    static const one_parameter* const row = parameterByNumber(QBParam(kPatternTempoAddress));
+    static const one_parameter* const row = parameterByNumber(QBParam(kPatternBpm));
     return *row;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/export/ExportControl.h"
 #include "engine/render/ExportHandOver.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 
 namespace tonvaro {
@@ -58,7 +59,7 @@ void OfflineTransport::begin() {
     songMode_ = engine_.globals.SSongMode != 0;
     returnPattern_ = engine_.patternNumber;
     if (songMode_) {
-        returnPattern_ = engine_.currentSong * 4096 + 2048;
+        returnPattern_ = patterncodes::songPositionCode(engine_.currentSong, 0);
         openPattern(returnPattern_);
         songPositions_ = songLength(engine_.currentSong);
     }

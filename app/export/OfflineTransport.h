@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/engine/AppEngine.h"
+#include "engine/core/PlayMode.h"
 
 namespace tonvaro {
 
@@ -36,7 +37,7 @@ public:
 
     uint32_t blockFrames() const { return blockFrames_; }
     bool songMode() const { return songMode_; }
-    bool playing() const { return (engine_.playMode & 1) != 0; }
+    bool playing() const { return (engine_.playMode & kPlaying) != 0; }
     // The bar the render starts from (the song position's first bar - 1).
     int32_t startBar() const { return startBar_; }
     // Frames of one cycle of the pattern now playing.

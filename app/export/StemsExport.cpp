@@ -10,6 +10,7 @@
 #include "app/export/ExportFileName.h"
 #include "app/export/OfflineTransport.h"
 #include "app/export/WavFile.h"
+#include "engine/core/PartTypes.h"
 #include "panel/FileNames.h"
 #include "engine/store/SampleCache.h"
 #include "platform/zip/Zip.h"
@@ -24,8 +25,6 @@ constexpr size_t kSkipFrames = 31;
 constexpr int32_t kSongStemFrames = 65'536;
 constexpr int32_t kCycleSpareFrames = 1'200;
 constexpr int32_t kFadeFrames = 16;
-constexpr int32_t kSamplePart = 0xFFFF;
-constexpr int32_t kWavetablePart = 0xFF00;
 
 const plist::Value* keyed(const plist::Value* node, std::string_view key) {
     return node && node->isDictionary() ? node->find(key) : nullptr;
@@ -186,7 +185,7 @@ std::string stemFilenameForPart(const QBDSP& engine, int32_t part) {
     std::string name(record.label, strnlen(record.label, sizeof record.label));
     if (name.empty()) {
         const int32_t type = record.partType;
-        name = type == kSamplePart || type == kWavetablePart ? sampleName(engine, record) : soundName(type);
+        name = type == kSamplePartType || type == kWavetablePartType ? sampleName(engine, record) : soundName(type);
     }
     char number[8];
     std::snprintf(number, sizeof number, "%.2d", (part & 15) + 1);

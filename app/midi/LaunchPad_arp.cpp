@@ -4,13 +4,13 @@
 // sounding them.
 #include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/render/QBARP.h"
 
 namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kArpMode = 1041, kArpOctave = 1042;
 constexpr int kLowestArpRow = 5, kArpColumns = 4, kFirstArpState = 127;
 
 bool blinkOn(int frame, int bit) { return (frame & (1 << bit)) != 0; }

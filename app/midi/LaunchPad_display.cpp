@@ -7,6 +7,7 @@
 #include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "app/midi/LaunchPadPanel.h"
+#include "engine/core/PlayMode.h"
 #include "engine/store/UndoMan.h"
 #include "platform/time/HostTime.h"
 
@@ -51,7 +52,7 @@ void LaunchPad::update() {
     stateNew_[19] = 0;  // lit only on the patterns page
     if (!shift_) {
         stateNew_[20] = engine_.transportRunning() ? 21 : 1;
-        stateNew_[10] = engine_.playMode == 5 ? 5 : 1;
+        stateNew_[10] = engine_.playMode == kRecordingWhilePlaying ? 5 : 1;
     }
     switch (mode_) {
         case kPadsPage: displayPadsPage(); break;

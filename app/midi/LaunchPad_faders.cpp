@@ -4,6 +4,7 @@
 
 #include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
+#include "engine/core/PartParameterNumbers.h"
 
 namespace tonvaro {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr uint8_t kFaderBank = 0x19, kFaderSetup = 0x01;
 constexpr uint8_t kFaderValue = 0xB4;  // controller changes on channel 5
 // The part parameter each fader page moves: level, pan, send.
-constexpr int kPageParameter[3] = {5, 6, 23};
+constexpr int kPageParameter[3] = {kPartLevel, kPartPan, kPartSend};
 constexpr int kPanFaders = 1;  // the fader page of pans
 
 int pageOf(int mode) { return mode - LaunchPad::kVolumePage; }
@@ -53,7 +54,7 @@ void LaunchPad::sendFaderValues() {
     const int page = pageOf(mode_);
     for (int fader = 0; fader < 8; ++fader) {
         const int part = mixerPart(fader);
-        const float value = engine_.getParameter(QBParam(part << 6 | kPageParameter[page]));
+        const float value = engine_.getParameter(partParamAddress(part, kPageParameter[page]));
         const float scaled = page == kPanFaders ? (value + 1.0f) * 64.0f : value * 127.0f;
         send({kFaderValue, uint8_t(part + 16 * page), uint8_t(std::clamp(int(scaled), 0, 127))});
     }
@@ -64,7 +65,7 @@ void LaunchPad::faderActivity(int controller, int value) {
     const int page = controller / 16, part = controller % 16;
     float plain = float(value) / 127.0f;
     if (page == kPanFaders) plain = std::clamp(plain * 2.0f - 1.0f, -1.0f, 1.0f);
-    engine_.safeSetParameter(QBParam(part << 6 | kPageParameter[page]), plain);
+    engine_.safeSetParameter(partParamAddress(part, kPageParameter[page]), plain);
 }
 
 void LaunchPad::moveFaderParts(int delta) {

@@ -8,6 +8,9 @@
 #include "app/midi/LaunchPad.h"
 #include "app/midi/LaunchPadPanel.h"
 #include "app/midi/MidiInputParser.h"
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/UndoMan.h"
 #include "platform/time/HostTime.h"
@@ -17,10 +20,7 @@ namespace tonvaro {
 namespace {
 
 constexpr int kPadReleaseVelocity = 100;
-constexpr int kMuteParameter = 27, kColorParameter = 26;
-constexpr QBParam kQuantizeSetting = 2051;
 constexpr int kMinMuteVelocity = 6, kMinJumpVelocity = 11;
-constexpr int kSampleType = 65535;
 constexpr uint8_t kJumpMark = 0x80;
 constexpr int kLowestOctave = -4, kHighestOctave = 3;
 constexpr int kModeOfButton[8] = {LaunchPad::kMute,  LaunchPad::kErase,  LaunchPad::kTrigger, LaunchPad::kSeq,
@@ -181,7 +181,7 @@ void LaunchPad::pressedWithShift(int control) {
     if ((control == 1 || control == 2) && panel_) panel_->undoRedo(control == 2);
     if (control == 40) {
         const bool quantize = engine_.globals.SQuantize == 0;
-        engine_.safeSetParameter(kQuantizeSetting, quantize ? 1.0f : 0.0f);
+        engine_.safeSetParameter(kQuantizeRecord, quantize ? 1.0f : 0.0f);
         showHint(quantize ? "Record Quantize ON" : "Record Quantize OFF");
     }
 }
@@ -205,7 +205,7 @@ void LaunchPad::pressedOnMixerPage(int control) {
         const int part = mixerPart(control - 101);
         if (mode_ == kMutePage) {
             const int muted = engine_.partRecord(part).muted;
-            engine_.safeSetParameter(QBParam(part << 6 | kMuteParameter), muted != 0 ? 0.0f : 1.0f);
+            engine_.safeSetParameter(partParamAddress(part, kPartMute), muted != 0 ? 0.0f : 1.0f);
         } else {
             const uint32_t solo = engine_.solo ^ (1u << part);
             engine_.solo = solo;
@@ -306,8 +306,7 @@ int LaunchPad::padVelocity(int value) const {
 }
 
 int LaunchPad::triggerNote(int part) const {
-    const bool sampleOrWavetable = ((engine_.partRecord(part).partType >> 8) & 0x7F) != 0;
-    return sampleOrWavetable ? 60 : 60 + engine_.patternParams.key;
+    return playsAtOwnPitch(engine_.partRecord(part).partType) ? 60 : 60 + engine_.patternParams.key;
 }
 
 void LaunchPad::playNotes(int pad, int part, std::initializer_list<int> notes, int velocity) {
@@ -443,7 +442,7 @@ void LaunchPad::endUndoSession(uint32_t& session) {
 }
 
 void LaunchPad::pressSlice(int pad, int index, int velocity) {
-    if (engine_.partRecord(engine_.curPart).partType != kSampleType) {
+    if (engine_.partRecord(engine_.curPart).partType != kSamplePartType) {
         showMessage("No sample imported!");
         return;
     }
@@ -480,7 +479,7 @@ void LaunchPad::pressPartColor(int pad) {
     if (pad >= 81 && pad <= 88) color = pad - 80;
     if (pad == 71) color = 9;
     if (color == 0) return;
-    engine_.safeSetParameter(QBParam(engine_.curPart << 6 | kColorParameter), float(color));
+    engine_.safeSetParameter(partParamAddress(engine_.curPart, kPartColor), float(color));
 }
 
 one_note& LaunchPad::shownStep(int index) {

@@ -9,6 +9,7 @@
 #include "app/engine/AppEngine.h"
 #include "app/midi/LaunchPad.h"
 #include "app/midi/LaunchPadPanel.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/store/UndoMan.h"
 #include "panel/controls/GestureRecording.h"
 #include "panel/controls/RecordingUndo.h"
@@ -17,7 +18,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr QBParam kMfxHold = 1026, kMfxOn = 1027, kMfxX = 1028, kMfxY = 1029;
 constexpr int kLowestXyRow = 5;
 
 // The undo before recording in song mode shows the song name marked changed.

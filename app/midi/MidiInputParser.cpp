@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/engine/AppEngine.h"
+#include "engine/core/NoteSources.h"
+#include "engine/store/PatternCodes.h"
 
 namespace tonvaro {
 
@@ -12,7 +14,6 @@ constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kControlChange = 0xB0, kProgr
                   kPitchBend = 0xE0, kSongPosition = 0xF2;
 constexpr uint8_t kClock = 0xF8, kStart = 0xFA, kContinue = 0xFB, kStop = 0xFC;
 constexpr uint8_t kIgnoreData = 255;
-constexpr int32_t kMidiSource = 2;
 constexpr int32_t kReleaseVelocity = 96;  // a note on for a sounding key stops it with this
 constexpr int32_t kPitchBendController = 80;
 
@@ -69,8 +70,9 @@ void MidiInputParser::firstData(uint8_t byte) {
     // its first and takes the byte after it as its end.
     dataState_ = 1;
     if ((status_ & 0xF0) != kProgramChange || engine_.globals.SPatLock != 0) return;
-    const int32_t number = engine_.globals.SSongMode != 0 ? (byte | midiBankSelect_ << 12 | 0x800)
-                                                          : (midiBankSelect_ << 7 | byte);
+    const int32_t number = engine_.globals.SSongMode != 0
+                               ? (byte | midiBankSelect_ << 12 | patterncodes::kSongPositionBit)
+                               : (midiBankSelect_ << 7 | byte);
     engine_.postToPanel({PanelRequestKind::OpenPattern2, number});
 }
 
@@ -92,7 +94,7 @@ void MidiInputParser::completeMessage() {
 void MidiInputParser::noteOff() {
     NoteEntry& entry = midiNoteTable_[channel_ - 1][data1_];
     if (!entry.active) return;
-    engine_.safeMidiNoteOff(entry.note, data2_, timeStamp_, false, entry.part, kMidiSource);
+    engine_.safeMidiNoteOff(entry.note, data2_, timeStamp_, false, entry.part, kFromMidiInput);
     entry.active = false;
 }
 
@@ -115,7 +117,8 @@ void MidiInputParser::noteOn() {
     NoteEntry& entry = midiNoteTable_[channel_ - 1][data1_];
     if (data2_ == 0 || entry.active) {
         // A second note on for a sounding key only stops it.
-        if (entry.active) engine_.safeMidiNoteOff(entry.note, kReleaseVelocity, timeStamp_, false, entry.part, kMidiSource);
+        if (entry.active)
+            engine_.safeMidiNoteOff(entry.note, kReleaseVelocity, timeStamp_, false, entry.part, kFromMidiInput);
         entry.active = false;
         return;
     }
@@ -127,7 +130,7 @@ void MidiInputParser::noteOn() {
         return;
     }
     engine_.safeMidiNoteOn(note, applyVelocityCurve(engine_.globals.SVeloCurve, data2_), timeStamp_, false, part,
-                           kMidiSource);
+                           kFromMidiInput);
 }
 
 void MidiInputParser::controlChange() {

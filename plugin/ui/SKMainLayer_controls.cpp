@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/UndoMan.h"
+#include "panel/MenuNumbers.h"
 #include "panel/ParameterText.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKFader.h"
@@ -18,11 +23,7 @@
 namespace tonvaro {
 namespace {
 
-constexpr int32_t kPassThruMfx = 22;
-constexpr int32_t kPatternGain = 1024, kSendEffectLevel = 1032;
 constexpr int kStepEditMode = 2;
-// Part types from this one up play samples.
-constexpr int32_t kFirstSampleType = 256;
 
 bool isPartAddress(QBParam address) { return (address & (kPatternParamBase | kGlobalParamBase)) == 0; }
 
@@ -30,8 +31,8 @@ bool isPartAddress(QBParam address) { return (address & (kPatternParamBase | kGl
 
 QBParam SKMainLayer::addressForCurrentPart(int32_t parameter) const {
     const int part = qbdsp_->curPart;
-    const bool plainPartNumber = (parameter & (0x400 | 0x800 | 0x8000)) == 0;
-    if (plainPartNumber && part >= 0 && part < 16) return QBParam(parameter + part * 64);
+    const bool plainPartNumber = (parameter & int32_t(kPatternParamBase | kGlobalParamBase | kActionBit)) == 0;
+    if (plainPartNumber && part >= 0 && part < 16) return partParamAddress(part, parameter);
     return QBParam(parameter);
 }
 
@@ -51,7 +52,7 @@ void SKMainLayer::readControls() {
             fader->setValue(qbdsp_->getParameter(addressForCurrentPart(fader->parameter)));
         } else if (auto* button = dynamic_cast<SKButton*>(child.get())) {
             if (button->parameter == 0) continue;
-            if (button->parameter == kPassThruMfx && multiout_) {
+            if (button->parameter == kPartMfxOn && multiout_) {
                 showMfxOnButton(qbdsp_->curPart);
                 continue;
             }
@@ -72,18 +73,18 @@ void SKMainLayer::showMfxOnButton(int part) {
     }
     mfxOnButton_->setEnabled(true);
     mfxOnButton_->setText("MFX ON");
-    mfxOnButton_->setValue(qbdsp_->getParameter(QBParam(kPassThruMfx + (part & 15) * 64)) != 0 ? 1 : 0);
+    mfxOnButton_->setValue(qbdsp_->getParameter(partParamAddress(part & 15, kPartMfxOn)) != 0 ? 1 : 0);
 }
 
 void SKMainLayer::updateControlWithParameter(QBParam address) {
     if (address >= kPatternParamBase && address < kGlobalParamBase) {
-        if (screenPage_ == 1 && (address == kPatternGain || address == kSendEffectLevel)) refreshMixer();
+        if (screenPage_ == 1 && (address == kPatternGain || address == kSendFxLevel)) refreshMixer();
         return;
     }
     if (!isPartAddress(address)) return;
     const int part = int(address / 64), index = int(address % 64);
     if (part == qbdsp_->curPart) {
-        const bool sliceField = sliceEditor_ && index >= 2 && index <= 4;
+        const bool sliceField = sliceEditor_ && index >= kSliceStartKnob && index <= kSlicePitchKnob;
         if (!sliceField) {
             for (const auto& child : pagelayer_[0]->children()) {
                 if (auto* knob = dynamic_cast<SKKnob*>(child.get()); knob && knob->parameter == index) {
@@ -91,7 +92,7 @@ void SKMainLayer::updateControlWithParameter(QBParam address) {
                     break;
                 }
                 if (auto* button = dynamic_cast<SKButton*>(child.get()); button && button->parameter == index) {
-                    if (index == kPassThruMfx && multiout_) {
+                    if (index == kPartMfxOn && multiout_) {
                         showMfxOnButton(part);
                     } else {
                         button->setValue(int32_t(qbdsp_->getParameter(address)));
@@ -100,28 +101,30 @@ void SKMainLayer::updateControlWithParameter(QBParam address) {
                 }
             }
         }
-        if (sampleEditor_ && !sliceEditor_ && (index == 2 || index == 3)) screen_->updateSampleEditor();
+        const bool editKnob = index == kPartEdit1 || index == kPartEdit2;
+        if (sampleEditor_ && !sliceEditor_ && editKnob) screen_->updateSampleEditor();
     }
     if (screenPage_ == 1) refreshMixerChannel(part);
 }
 
 void SKMainLayer::showParameter(QBParam address) {
     if (!isPartAddress(address)) return;
-    const int index = int(address % 64), part = int(address / 64) & 15;
+    const int index = partParamNumber(address), part = partOfAddress(address);
     const one_parameter* row = partParameterByNumber(index);
     if (!row) return;
     const bool learning = midiLearnControl_ != nullptr;
     const one_part_param& record = qbdsp_->partRecord(part);
-    if (!learning && (index == 2 || index == 3) && record.partType >= kFirstSampleType) {
+    if (!learning && (index == kPartEdit1 || index == kPartEdit2) && record.partType >= kFirstBankSampleType) {
         if (!sampleEditor_ && !stepEditor_) screen_->showSampleEditor();
         float e = 0;
         if (sliceEditor_) {
             const one_slice& slice = record.slices[curSlice_ & 15];
-            e = index == 2 ? slice.start * 0.999f : slice.start * 0.999f + slice.len * slice.len * 0.999f + 0.001f;
+            const float end = slice.start * 0.999f + slice.len * slice.len * 0.999f + 0.001f;
+            e = index == kSliceStartKnob ? slice.start * 0.999f : end;
         } else if (record.editKnobsMode != 0) {
-            const float p2 = qbdsp_->getParameter(QBParam(part * 64 + 2));
-            const float p3 = qbdsp_->getParameter(QBParam(part * 64 + 3));
-            e = index == 2 ? p2 * 0.999f : p2 * 0.999f + p3 * p3 * 0.999f + 0.001f;
+            const float p2 = qbdsp_->getParameter(partParamAddress(part, kPartEdit1));
+            const float p3 = qbdsp_->getParameter(partParamAddress(part, kPartEdit2));
+            e = index == kPartEdit1 ? p2 * 0.999f : p2 * 0.999f + p3 * p3 * 0.999f + 0.001f;
         }
         screen_->setSampleZoomCentre(std::clamp(e, 0.0f, 1.0f));
         screen_->updateSampleEditor();
@@ -144,7 +147,7 @@ void SKMainLayer::showParameter(QBParam address) {
 void SKMainLayer::tempoChanged() { screen_->showBPM(0); }
 
 void SKMainLayer::stopRecording() {
-    if (qbdsp_->playMode & 4) transportButton(2);
+    if (qbdsp_->playMode & kRecording) transportButton(2);
 }
 
 }  // namespace tonvaro

@@ -2,8 +2,10 @@
 // and initialising parts, copy and paste through the process-wide
 // clipboards, and undo and redo through the engine's undo history. Choices
 // are offered in alerts, which only a panel shown by a unit can present.
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
@@ -22,14 +24,12 @@ namespace tonvaro {
 namespace {
 
 constexpr int kMixerPage = 1;
-constexpr int kRecordingBit = 4;
 constexpr int kSongList = 7;
 constexpr int kMenus = 6;
-constexpr int32_t kHostSlot = -1000;
 constexpr int32_t kClipboardSlot = -3;
 constexpr std::size_t kMaxNameLength = 20;
 
-bool isUserPattern(int32_t code) { return (code >= 0 && code <= 4095) || code == kHostSlot; }
+bool isUserPattern(int32_t code) { return (code >= 0 && code <= 4095) || code == patterncodes::kOwnSlot; }
 
 // The panel as the shared clear and paste commands meet it: parameters go
 // through the unit, so that the host sees them.
@@ -252,7 +252,7 @@ void SKMainLayer::pressUndo() { undoRedo(shiftHeld_ ? 1 : -1); }
 
 void SKMainLayer::undoRedo(int direction) {
     const std::optional<std::string> failure = undoOrRedo(*qbdsp_->undoMan, direction);
-    if (qbdsp_->playMode & kRecordingBit) transportButton(2);
+    if (qbdsp_->playMode & kRecording) transportButton(2);
     refreshAllControls();
     if (audioUnit_) audioUnit_->updateAllParameters();
     const bool relist = (selectionMode_ >= 1 && selectionMode_ <= 6) ||

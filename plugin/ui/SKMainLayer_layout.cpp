@@ -4,6 +4,8 @@
 // mode buttons). Coordinates are in the panel's 667-point-wide scene.
 #include <random>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "panel/LearnedPanelFunction.h"
@@ -67,15 +69,23 @@ struct KnobPlace {
 
 // The knob columns of the edit page (rows at y 416, 364, 312).
 constexpr KnobPlace kKnobColumns[] = {
-    {"PITCH", {294, 416}, 4, kWhiteKnob},      {"EDIT 1", {294, 364}, 2, kWhiteKnob},
-    {"EDIT 2", {294, 312}, 3, kWhiteKnob},     {"CUTOFF", {351, 416}, 12, kBlueKnob},
-    {"RESO", {351, 364}, 13, kBlueKnob},       {"ENV", {351, 312}, 14, kBlueKnob},
-    {"DEPTH", {408, 416}, 18, kWhiteKnob},     {"SPEED", {408, 364}, 17, kWhiteKnob},
-    {"GLIDE", {408, 312}, 24, kWhiteKnob},     {"IFX EDIT", {465, 416}, 21, kWhiteKnob},
-    {"SEND FX", {465, 312}, 23, kWhiteKnob},   {"ATTACK", {520, 416}, 7, kBlueKnob},
-    {"DECAY", {569.6, 416}, 8, kBlueKnob},     {"SUSTAIN", {520, 364}, 9, kBlueKnob},
-    {"RELEASE", {569.6, 364}, 10, kBlueKnob},  {"LEVEL", {624.6, 416}, 5, kWhiteKnob},
-    {"PAN", {624.6, 364}, 6, kWhiteKnob},
+    {"PITCH", {294, 416}, kPartPitch, kWhiteKnob},
+    {"EDIT 1", {294, 364}, kPartEdit1, kWhiteKnob},
+    {"EDIT 2", {294, 312}, kPartEdit2, kWhiteKnob},
+    {"CUTOFF", {351, 416}, kPartCutoff, kBlueKnob},
+    {"RESO", {351, 364}, kPartReso, kBlueKnob},
+    {"ENV", {351, 312}, kPartFilterEnv, kBlueKnob},
+    {"DEPTH", {408, 416}, kPartModDepth, kWhiteKnob},
+    {"SPEED", {408, 364}, kPartModSpeed, kWhiteKnob},
+    {"GLIDE", {408, 312}, kPartGlide, kWhiteKnob},
+    {"IFX EDIT", {465, 416}, kPartIfxEdit, kWhiteKnob},
+    {"SEND FX", {465, 312}, kPartSend, kWhiteKnob},
+    {"ATTACK", {520, 416}, kPartAttack, kBlueKnob},
+    {"DECAY", {569.6, 416}, kPartDecay, kBlueKnob},
+    {"SUSTAIN", {520, 364}, kPartSustain, kBlueKnob},
+    {"RELEASE", {569.6, 364}, kPartRelease, kBlueKnob},
+    {"LEVEL", {624.6, 416}, kPartLevel, kWhiteKnob},
+    {"PAN", {624.6, 364}, kPartPan, kWhiteKnob},
 };
 
 struct SectionCaption {
@@ -230,9 +240,9 @@ void SKMainLayer::drawKnobColumns() {
     for (const KnobPlace& k : kKnobColumns) {
         auto knob = printKnob(*this, page, k.text, k.position, QBParam(k.parameter), "", "", "", k.color);
         knob->canRecord = true;
-        if (k.parameter == 4) pitchKnob_ = knob;
-        if (k.parameter == 2) edit1Knob_ = knob;
-        if (k.parameter == 3) edit2Knob_ = knob;
+        if (k.parameter == kPartPitch) pitchKnob_ = knob;
+        if (k.parameter == kPartEdit1) edit1Knob_ = knob;
+        if (k.parameter == kPartEdit2) edit2Knob_ = knob;
     }
     pitchKnob_->shapeFunction = pitchKnobShape;
     pitchKnob_->inverseShapeFunction = pitchKnobInverseShape;
@@ -257,13 +267,13 @@ void SKMainLayer::drawKnobColumns() {
     ifxTypeButton_->handler = [this](SKButton&) { enterSelectionMode(5); };
 
     auto ifxOn = printButton(*this, page, "IFX ON", {465, 372});
-    ifxOn->parameter = 20;
+    ifxOn->parameter = kPartIfxOn;
     mfxOnButton_ = printButton(*this, page, "MFX ON", {465, 346});
-    mfxOnButton_->parameter = 22;
+    mfxOnButton_->parameter = kPartMfxOn;
     auto ampEg = printButton(*this, page, "AMP EG", {522, 450});
-    ampEg->parameter = 11;
+    ampEg->parameter = kPartAmpEG;
     auto poly = printButton(*this, page, "POLY", {624.6, 450});
-    poly->parameter = 25;
+    poly->parameter = kPartPolyphony;
 }
 
 void SKMainLayer::drawPadModeButtons() {
@@ -337,7 +347,7 @@ void SKMainLayer::drawTouchPad() {
         touchButtons_[size_t(i)] = button;
         if (i < 3) button->handler = [this, i](SKButton&) { pressTouchPadMode(i); };
     }
-    touchButtons_[3]->parameter = 1026;
+    touchButtons_[3]->parameter = kMfxHold;
     touchButtons_[3]->handler = [this](SKButton& b) {
         if (screen_) screen_->showMessage(b.value() ? "MFX Hold: On" : "MFX Hold: Off");
     };

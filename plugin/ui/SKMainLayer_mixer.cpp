@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/TAVLimiter.h"
 #include "panel/LimiterLight.h"
@@ -30,8 +33,6 @@ namespace {
 
 constexpr int kMixerPage = 1;
 constexpr double kStripY = 276;
-constexpr int32_t kPartLevel = 5, kPartPan = 6, kPartSend = 23, kPartMute = 27;
-constexpr int32_t kPatternGain = 1024, kSendEffectLevel = 1032, kMasterLimiter = 2048;
 constexpr sg::Color kCaptionColor = sg::Color::rgb8(225, 225, 225);
 constexpr double kLimiterLedIdle = 0.15;
 
@@ -83,7 +84,7 @@ void SKMainLayer::drawMasterSection() {
     sendCaption->setAnchorPoint({0.5, 0});
     sendCaption->setColor(kCaptionColor);
     sendCaption->setOpacity(0.75);
-    sendFxMasterKnob_ = printKnob(*this, master, "", {23, 137}, QBParam(kSendEffectLevel), "", "", "",
+    sendFxMasterKnob_ = printKnob(*this, master, "", {23, 137}, QBParam(kSendFxLevel), "", "", "",
                                   sg::Color::rgb8(80, 203, 255));
     sendFxMasterKnob_->setScale(0.72);
     for (int ch = 0; ch < 2; ++ch) {
@@ -143,7 +144,7 @@ void SKMainLayer::refreshMixer() {
     }
     limButton_->setValue(int32_t(qbdsp_->getParameter(QBParam(kMasterLimiter))));
     masterFader_->setValue(qbdsp_->getParameter(QBParam(kPatternGain)));
-    sendFxMasterKnob_->setNormValue(qbdsp_->getParameter(QBParam(kSendEffectLevel)));
+    sendFxMasterKnob_->setNormValue(qbdsp_->getParameter(QBParam(kSendFxLevel)));
 }
 
 void SKMainLayer::refreshMixerChannel(int part) {

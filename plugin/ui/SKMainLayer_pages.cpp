@@ -1,6 +1,7 @@
 // The page switch, the panel's side of the screen's selection modes and the
 // handlers of the edit page's own buttons (EDIT, SHIFT, WRITE while a MIDI
 // learn is pending, the touch-pad modes).
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "panel/ModeButtonMenus.h"
 #include "panel/SelectionModeRequest.h"
@@ -89,7 +90,7 @@ void SKMainLayer::enterSelectionMode(int mode) {
 }
 
 void SKMainLayer::pressEdit() {
-    if (qbdsp_->playMode & 4) transportButton(2);
+    if (qbdsp_->playMode & kRecording) transportButton(2);
     openPage(0, false);
     if (globals().SSongMode) {
         if (songEditor_) {

@@ -1,6 +1,7 @@
 // The current part and what shows it: the pads, the part buttons and the
 // settings select parts, and the touch-pad mode buttons and the oscillator
 // knobs' captions and values follow.
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "panel/PadKeyNote.h"
@@ -14,9 +15,6 @@
 #include "plugin/ui/TAVSprite.h"
 
 namespace tonvaro {
-namespace {
-constexpr QBParam kMfxHold = 1026;
-}
 
 void SKMainLayer::selectPart(int part) {
     if (qbdsp_) tonvaro::selectPart(padPress(), part);

@@ -2,6 +2,7 @@
 // the shared options when it is built, and what it saves into the unit.
 #include <cmath>
 
+#include "engine/core/GlobalParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/TAVFile.h"
 #include "panel/CustomSkinSettings.h"
@@ -34,8 +35,8 @@ struct SharedSetting {
     QBParam address;
 };
 constexpr SharedSetting kSharedSettings[] = {
-    {"PadLabels1", 2075}, {"VeloCurve", 2062}, {"Meters", 2071},
-    {"UserBankSplit", 2072}, {"ScaleOctaves", 2055}, {"MixerOrder", 2090},
+    {"PadLabels1", kShowPadLabels},   {"VeloCurve", kVelocityCurve},       {"Meters", kMetersMode},
+    {"UserBankSplit", kUserBankSplit}, {"ScaleOctaves", kScaleOctaveRange}, {"MixerOrder", kChannelsOrder},
 };
 
 

@@ -15,9 +15,9 @@ namespace tonvaro {
 
 void SKScreen::drawAutomationForParameter(int address) {
     hideAutomation();
-    if ((address & 0xC00) != 0 || address < 0) return;
+    if (paramClass(QBParam(address)) != ParamClass::Part || address < 0) return;
     QBDSP& dsp = engine();
-    automationPart_ = (address >> 6) & 15;
+    automationPart_ = partOfAddress(QBParam(address));
     QBATM* automator = dsp.partRecord(automationPart_).automator;
     const std::span<const uint16_t> track =
         automator ? std::as_const(*automator).getAutomationForParam(address) : std::span<const uint16_t>{};

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/render/QBATM.h"
 #include "panel/PanelEffect.h"
@@ -115,7 +116,7 @@ void SKScreen::setStepCursor(int step) {
     }
     if (panel_->editCursor() == 0) showEditCursor();
     // A stopped instrument sounds the automated values of the step looked at.
-    if ((dsp.playMode & 3) != 1) {
+    if (!isTransportRunning(dsp.playMode)) {
         for (int p = 0; p < 16; ++p)
             if (QBATM* track = dsp.partRecord(p).automator) track->playAutomationAtCursor(e);
         if (dsp.Automator) dsp.Automator->playAutomationAtCursor(e);

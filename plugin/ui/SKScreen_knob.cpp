@@ -1,12 +1,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
 #include "panel/KnobSteps.h"
+#include "panel/MenuNumbers.h"
 #include "panel/PanelEffect.h"
 #include "panel/ScreenParameterEffects.h"
 #include "panel/SelectionRows.h"
@@ -23,12 +27,13 @@ namespace tonvaro {
 namespace {
 
 constexpr int kMenuIdleMax = 3600;
-constexpr int kBusParameter = 0x8444;
 
 const one_parameter* rowForMenuItem(int64_t tag) {
-    if (tag & 0x800) return (tag & 0xC00) == 0x800 ? globalParameterByNumber(int32_t(tag)) : nullptr;
-    if (tag & 0xC00) return patternParameterByNumber(int32_t(tag));
-    return partParameterByNumber(int32_t(tag & 0x3F));
+    const QBParam address = QBParam(tag);
+    if (address & kGlobalParamBase)
+        return paramClass(address) == ParamClass::Global ? globalParameterByNumber(int32_t(tag)) : nullptr;
+    if (address & kPatternParamBase) return patternParameterByNumber(int32_t(tag));
+    return partParameterByNumber(partParamNumber(address));
 }
 
 }  // namespace
@@ -42,9 +47,9 @@ void SKScreen::dataKnobValueChanged(int d) {
         if (!cell) return;
         menuIdle_ = kMenuIdleMax;
         const int64_t tag = int64_t(cell->tag());
-        if (tag == kBusParameter) {
+        if (tag == kOutputTo) {
             setBusForCurrentPart(std::clamp(getBusForCurrentPart() + d, 0, 7));
-        } else if (!(tag & 0x8000)) {
+        } else if (!(tag & kActionBit)) {
             const one_parameter* row = rowForMenuItem(tag);
             if (!row) return;
             const int address = tag <= 63 && tag != 0 ? partAddress(int(tag)) : int(tag);
@@ -61,8 +66,9 @@ void SKScreen::dataKnobValueChanged(int d) {
         return;
     }
     if (mode >= kFilterMode && mode <= kInsertEffectMode) {
-        if (undo())
-            undo()->addUndoForParameter(QBParam(partAddress(mode == kFilterMode ? 15 : mode == kModulatorMode ? 16 : 19)));
+        const int32_t typeNumber =
+            mode == kFilterMode ? kPartFilterType : mode == kModulatorMode ? kPartModType : kPartIfxType;
+        if (undo()) undo()->addUndoForParameter(QBParam(partAddress(typeNumber)));
         stepListRow(*singleTable_, d, !limitMenus);
         return;
     }
@@ -123,14 +129,14 @@ void SKScreen::stepPattern(int d) {
     }
     if (panel_->sampleEditor()) hideSampleEditor();
     const int32_t goTo = dsp.goToPattern;
-    if (globals().SSongMode != 0 || (goTo >= 0 && (goTo & 0x800))) {
+    if (globals().SSongMode != 0 || patterncodes::isSongPosition(goTo)) {
         // Song positions: one entry at a time, never past the song's ends.
         if (goTo < 0) return;
-        const int song = goTo >> 12;
+        const int song = patterncodes::songOf(goTo);
         const int count = Songs().positionCount(song).value_or(0);
         if (count == 0) return;
-        const int position = std::clamp((goTo & 0x7FF) + d, 0, count - 1);
-        const int32_t code = (goTo & ~0xFFF) + 2048 + position;
+        const int position = std::clamp(patterncodes::positionOf(goTo) + d, 0, count - 1);
+        const int32_t code = patterncodes::songPositionCode(song, position);
         if (code != goTo) panel_->openPattern(code);
         if (panel_->selectionMode() == kPatternMode) {
             if (const auto cell = itemTable_->selectedCell()) cell->label().setHidden(false);
@@ -161,13 +167,13 @@ void SKScreen::setBusForCurrentPart(int bus) {
     const int part = dsp.curPart;
     if (part < 0 || part >= kParts) return;
     dsp.SBusAssign[part] = uint8_t(std::clamp(bus, 0, 7));
-    panel_->panelEffect(PanelEffect::UpdateControlWithParameter, partAddress(22));
+    panel_->panelEffect(PanelEffect::UpdateControlWithParameter, partAddress(kPartMfxOn));
 }
 
 void SKScreen::changeParameter(int address, float value) {
     QBDSP& dsp = engine();
-    if (address == 1038) return;
-    if (address == 1033) {
+    if (address == kPatternBpm) return;
+    if (address == kPatternLength) {
         if (undo()) undo()->addUndoForEntirePattern();
         growPattern(dsp, int(dsp.getParameter(QBParam(address))), int(value));
         panel_->safeSetParameter(address, value);
@@ -197,7 +203,8 @@ void SKScreen::changeParameter(int address, float value) {
         showPartColor();
         break;
     case E::RhythmBase:
-        for (int p = 0; p < kParts; ++p) panel_->safeSetParameter(p * 64 + 28, value < 2 ? 16 : 12);
+        for (int p = 0; p < kParts; ++p)
+            panel_->safeSetParameter(int32_t(partParamAddress(p, kPartLastStep)), value < 2 ? 16 : 12);
         break;
     case E::PatternLock:
         if (lockicon_) lockicon_->setVisible(whole != 0);

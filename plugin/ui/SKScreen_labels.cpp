@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "panel/PartLabels.h"
 #include "panel/ScreenStyle.h"
@@ -61,7 +62,7 @@ void SKScreen::showPartColor() {
     const one_part_param& part = engine().partRecord(engine().curPart);
     const int colorIndex = std::clamp(int(part.color), 0, 9);
     partMute_->setColor(brighterColor(partColors()[size_t(colorIndex)], 1.25f));
-    partMute_->setSpriteFrame(engine().getParameter(partParamAddress(engine().curPart, 27)) != 0 ? "sound0.png"
+    partMute_->setSpriteFrame(engine().getParameter(partParamAddress(engine().curPart, kPartMute)) != 0 ? "sound0.png"
                                                                                                   : "sound1.png");
 }
 

@@ -1,5 +1,7 @@
 #include <cstring>
 
+#include "engine/core/PartTypes.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/FirstStart.h"
 #include "engine/store/SampleCache.h"
@@ -305,7 +307,7 @@ void SKScreen::updatePatternCursor() {
     if (panel_->selectionMode() != kPatternMode) return;
     QBDSP& dsp = engine();
     if (globals().SSongMode != 0) {
-        if (panel_->songEditor() && SEButtonCurrent_ != 0 && (dsp.playMode & 1)) setSEButtonCurrent(0);
+        if (panel_->songEditor() && SEButtonCurrent_ != 0 && (dsp.playMode & kPlaying)) setSEButtonCurrent(0);
         if (folderTable_->selectedIndex() != dsp.currentSong) {
             folderTable_->setSelectedIndex(dsp.currentSong);
             folderTable_->centerSelection(false);
@@ -381,7 +383,7 @@ void SKScreen::showCurrentOsc(bool entering) {
         itemTable_->setSelectedIndex(-1);
         curSampleFolder_ = -1;
     }
-    if (type != 0xFFFF && type != 0xFF00) {
+    if (type != kSamplePartType && type != kWavetablePartType) {
         if (!entering) {
             selectTag(*itemTable_, type);
             return;

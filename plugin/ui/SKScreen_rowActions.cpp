@@ -1,3 +1,5 @@
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/FirstStart.h"
 #include "engine/store/TAVPresetManager.h"
@@ -62,7 +64,7 @@ void SKScreen::itemSwipe(int direction, int row) {
         }
         break;
     case kMenuMode:
-        if (size_t(row) < itemTable_->cells().size() && itemTable_->cells()[size_t(row)]->tag() == 2089 &&
+        if (size_t(row) < itemTable_->cells().size() && itemTable_->cells()[size_t(row)]->tag() == kSkinPreset &&
             globals().SSkinPreset != 29)
             itemTable_->showButtonOnCell(row, "Edit");
         break;
@@ -93,7 +95,7 @@ void SKScreen::initPattern(int64_t tag) {
     if (globals().SSongMode != 0) return;
     QBDSP& dsp = engine();
     if (tag != kHostSlotTag && (tag < 0 || tag > 255)) return;
-    if (dsp.playMode & 1) panel_->panelEffect(PanelEffect::StopPlay, 0);
+    if (dsp.playMode & kPlaying) panel_->panelEffect(PanelEffect::StopPlay, 0);
     if (tag == kHostSlotTag) {
         showMessage(initCurrentPattern(dsp));
         return;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/SoundBank.h"
 #include "engine/store/SampleCache.h"
@@ -65,8 +67,8 @@ void SKScreen::showSampleEditor() {
         showBPM(0);
         showMFX();
     };
-    if (slicePads && type != 0xFFFF && type != 0xFF00) return closeView();
-    wtview_ = type == 0xFF00 && part.sample;
+    if (slicePads && type != kSamplePartType && type != kWavetablePartType) return closeView();
+    wtview_ = type == kWavetablePartType && part.sample;
     wavepos_->setVisible(false);
     sampleRange_->setColor(panel_->sliceEditor() ? sg::Color::rgb8(85, 29, 45) : sg::Color::rgb8(22, 48, 74));
     if (!slicePads)
@@ -79,7 +81,7 @@ void SKScreen::showSampleEditor() {
         drawWavetable(sampleFrames(part.sample), part.sample->waves, part.PW);
         wavepos_->setVisible(true);
         wavepos_->removeAllChildren();
-    } else if (type == 0xFFFF && part.sample) {
+    } else if (type == kSamplePartType && part.sample) {
         drawWaveform(sampleFrames(part.sample));
     } else {
         const one_sf_sample* header = dsp.getPCMSampleForPart(dsp.curPart);
@@ -110,8 +112,9 @@ void SKScreen::updateSampleEditor() {
     const int k = dsp.curPart;
     const one_part_param& part = dsp.partRecord(k);
     if (!wtview_) {
-        const bool knobsAsEffects = dsp.getParameter(partParamAddress(k, 38)) == 0;
-        const float edit1 = dsp.getParameter(partParamAddress(k, 2)), edit2 = dsp.getParameter(partParamAddress(k, 3));
+        const bool knobsAsEffects = dsp.getParameter(partParamAddress(k, kPartEditKnobs)) == 0;
+        const float edit1 = dsp.getParameter(partParamAddress(k, kPartEdit1));
+        const float edit2 = dsp.getParameter(partParamAddress(k, kPartEdit2));
         updateWaveform(knobsAsEffects ? 3 * edit2 + 1 : 1, knobsAsEffects ? 8 * edit1 * edit1 + 1 : 0);
         drawSampleRange();
         return;
@@ -131,14 +134,15 @@ void SKScreen::drawSampleRange() {
     const int k = dsp.curPart;
     const bool slices = panel_->sliceEditor();
     if (panel_->padMode() == kSlicePadMode && !slices) return;
-    if (dsp.getParameter(partParamAddress(k, 38)) == 0 && !slices) return;
+    if (dsp.getParameter(partParamAddress(k, kPartEditKnobs)) == 0 && !slices) return;
     double start, end;
     if (slices) {
         const one_slice& slice = dsp.partRecord(k).slices[size_t(std::clamp(panel_->curSlice(), 0, 15))];
         start = slice.start * 0.999;
         end = start + double(slice.len) * slice.len * 0.999 + 0.001;
     } else {
-        const double edit1 = dsp.getParameter(partParamAddress(k, 2)), edit2 = dsp.getParameter(partParamAddress(k, 3));
+        const double edit1 = dsp.getParameter(partParamAddress(k, kPartEdit1));
+        const double edit2 = dsp.getParameter(partParamAddress(k, kPartEdit2));
         start = edit1 * 0.999;
         end = start + edit2 * edit2 * 0.999 + 0.001;
     }
@@ -202,9 +206,9 @@ void SKScreen::updateWavePos(std::span<const int16_t> data, int waves, float pos
 
 void SKScreen::resetEditParams(bool clearKnobs) {
     QBDSP& dsp = engine();
-    const int editKnobs = dsp.getParameter(QBParam(partAddress(38))) != 0 ? 1 : 0;
+    const int editKnobs = dsp.getParameter(QBParam(partAddress(kPartEditKnobs))) != 0 ? 1 : 0;
     for (const ParameterSetting& setting :
-         neutralEditParameters(int32_t(dsp.getParameter(QBParam(partAddress(1)))), editKnobs, clearKnobs))
+         neutralEditParameters(int32_t(dsp.getParameter(QBParam(partAddress(kPartType)))), editKnobs, clearKnobs))
         panel_->safeSetParameter(partAddress(setting.number), setting.value);
     // The knobs bound to the two edit parameters show their new values.
     for (int number : {2, 3}) panel_->panelEffect(PanelEffect::UpdateControlWithParameter, partAddress(number));

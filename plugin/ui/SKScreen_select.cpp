@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/global_settings.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "platform/files/Resources.h"
@@ -29,7 +32,7 @@ UndoMan* SKScreen::undo() const { return engine().undoMan.get(); }
 
 int SKScreen::partAddress(int number) const {
     const int part = engine().curPart;
-    return part >= 0 && part < 16 ? number + part * 64 : number;
+    return part >= 0 && part < 16 ? int(partParamAddress(part, number)) : number;
 }
 
 SKTable& SKScreen::sampleList() const {
@@ -89,7 +92,7 @@ void SKScreen::cellButton(bool itemList, int row) {
                     if (b == 1) initPattern(tag);
                     if (b == 2) duplicatePattern(tag);
                 });
-    } else if (mode == kMenuMode && tag == 2089) {
+    } else if (mode == kMenuMode && tag == kSkinPreset) {
         editCurrentSkin();
     }
 }
@@ -110,7 +113,7 @@ void SKScreen::editCurrentSkin() {
     dsp.CustomSSkinPads = g.SSkinPads;
     dsp.CustomSSkinFont = g.SSkinFont;
     g.SSkinPreset = 29;
-    panel_->safeSetParameter(2089, 29);
+    panel_->safeSetParameter(kSkinPreset, 29);
     panel_->waitForRenderCycle();
     enterSelectionMode(kMenuMode);
 }
@@ -154,7 +157,7 @@ void SKScreen::selectItem(int i) {
             list.centerSelection(true);
             return;
         }
-        const int64_t typeBefore = int64_t(dsp.getParameter(QBParam(partAddress(1))));
+        const int64_t typeBefore = int64_t(dsp.getParameter(QBParam(partAddress(kPartType))));
         if (tag == kWavetableTag) {
             const auto path = files::resourcePath("Waves/" + cell->text(), "tvw");
             if (path) dsp.importSample(part, path->string(), "/tVwT/" + cell->text());
@@ -164,7 +167,7 @@ void SKScreen::selectItem(int i) {
             const auto path = firststart::auFolder() / folder / cell->text();
             dsp.importSample(part, path.string(), folder);
         } else {
-            panel_->safeSetParameter(partAddress(1), float(tag));
+            panel_->safeSetParameter(partAddress(kPartType), float(tag));
         }
         // Another kind of sound starts from neutral sample and oscillator edits.
         resetEditParams(tag != typeBefore);
@@ -259,8 +262,8 @@ void SKScreen::selectItem(int i) {
 bool SKScreen::folderHoldsPattern(int row) const {
     const int32_t g = engine().goToPattern;
     const int split = std::clamp(globals().SUserBankSplit, 0, 4);
-    if (g > 0 && (g & 0x800)) return row == (g >> 12);
-    if (g == -1000) return row == 0;
+    if (patterncodes::isSongPosition(g)) return row == patterncodes::songOf(g);
+    if (g == patterncodes::kOwnSlot) return row == 0;
     if (g > 4095) return row == (g >> 12) + (split > 0 ? 1 << split : 1);
     if (g < 0) return false;
     return row == (split > 0 ? g / (256 >> split) + 1 : 1);

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
@@ -123,7 +125,7 @@ void SKScreen::updateSongEditLayer() {
     if (TAVLabel* end = valueLabel(1)) end->setText(std::to_string(entryInteger(*entry, "E", 0)));
     if (TAVLabel* start = valueLabel(2)) start->setText(std::to_string(entryInteger(*entry, "S", 1)));
     char text[160];
-    std::snprintf(text, sizeof text, "%d. U%02d: %s", g + 1, int(pattern & 0x7FF),
+    std::snprintf(text, sizeof text, "%d. U%02d: %s", g + 1, int(patterncodes::positionOf(int32_t(pattern))),
                   QBDSP::getPresetName(int32_t(pattern)).c_str());
     SEPatternLabel_->setText(text);
     SEMutesLabel_->setText(mutes2string(int32_t(entryInteger(*entry, "M", 0) & 0xFFFF)));
@@ -136,7 +138,7 @@ void SKScreen::changeSongMutes() {
     if (undo()) undo()->addUndoForCurrentSong();
     uint16_t mutes = 0;
     for (int p = 0; p < kParts; ++p)
-        if (int(dsp.getParameter(QBParam(p * 64 + 27))) != 0) mutes |= uint16_t(1u << p);
+        if (int(dsp.getParameter(partParamAddress(p, kPartMute))) != 0) mutes |= uint16_t(1u << p);
     // An entry the song does not hold (a stale index) is left alone.
     const bool stored = Songs().editPosition(dsp.currentSong, dsp.currentSongPattern,
                                              [mutes](plist::Dictionary& entry) { entry["M"] = int64_t(mutes); });
@@ -179,8 +181,8 @@ void SKScreen::editSongEntry(int d) {
     Songs().replaceSong(song, edited->song);
     showCurrentPattern(false, false);
     if (field == SongPositionEdit::Place) {
-        dsp.goToPattern = song * 4096 + 2048 + edited->position;
-        dsp.patternNumber = song * 4096 + 2048 + edited->position;
+        dsp.goToPattern = patterncodes::songPositionCode(song, edited->position);
+        dsp.patternNumber = patterncodes::songPositionCode(song, edited->position);
         itemTable_->setSelectedIndex(edited->position);
         itemTable_->centerSelection(true);
         updateSongEditLayer();

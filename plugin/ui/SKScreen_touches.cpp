@@ -2,6 +2,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/UndoMan.h"
 #include "panel/SelectionRows.h"
@@ -94,7 +96,7 @@ void SKScreen::touchRegions(const TAVTouch& touch, sg::Point p) {
     if (lockicon_->visible() && hits(*this, *lockicon_, p)) {
         confirm("Turn Off the Lock?", "Do you want to turn off the pattern change lock now?", {"Yes", "Cancel"},
                 [this](int b) {
-                    if (b == 0) changeParameter(2052, 0);
+                    if (b == 0) changeParameter(kPatternLock, 0);
                 });
     }
     if (smpEditor_->visible()) {
@@ -128,17 +130,17 @@ void SKScreen::pressSampleButton(int button) {
     };
     switch (button) {
     case 0:
-        flip(38);
+        flip(kPartEditKnobs);
         resetEditParams(false);
         panel_->updateEditLabels();
         break;
-    case 1: flip(39); break;
+    case 1: flip(kPartReverse); break;
     case 2: {
-        const int address = partAddress(37);
+        const int address = partAddress(kPartLoop);
         panel_->safeSetParameter(address, float((int(dsp.getParameter(QBParam(address))) + 1) % 3));
         break;
     }
-    case 3: flip(36); break;
+    case 3: flip(kPartRepitch); break;
     default: return;
     }
     showPartNumber();

@@ -12,6 +12,7 @@
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages_launchpad.h"
 #include "app/ui/panel/PanelPages.h"
+#include "engine/core/PlayMode.h"
 #include "platform/sg/SteadyClock.h"
 #include "app/ui/panel/PanelSettings.h"
 #include "app/ui/panel/TAVRater.h"
@@ -168,7 +169,7 @@ void AppController::didEnterBackground() {
     animating_ = false;
     host_.setInForeground(false);
     AppEngine& engine = host_.engine();
-    if ((engine.playMode & 3) == 0 && host_.linkRef().isEnabled()) {
+    if ((engine.playMode & kTransportBits) == 0 && host_.linkRef().isEnabled()) {
         host_.linkRef().enable(false);
         linkStoppedInBackground_ = true;
     }

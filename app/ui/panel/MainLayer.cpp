@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kBackgroundScale = 1.3027344;
 constexpr float kMaxFrameRate = 240, kHighTierRate = 90;
-constexpr int32_t kSongPosition = 0x800;
 constexpr int32_t kSkinPresetMask = 0x457;
 // Where the title frame centres its word mark, in frame points: the title is
 // placed so that the mark stands over the screen, clear of the edit page's
@@ -75,7 +74,7 @@ MainLayer::MainLayer(AppEngine& engine, SettingsHost& host, PanelContent& conten
     content_.selectPart(state_.currentPart);
     applyStoredSkin();
     if (engine_.undoMan) engine_.undoMan->clear();
-    engine_.globals.SSongMode = (state_.currentPattern & kSongPosition) ? 1 : 0;
+    engine_.globals.SSongMode = (state_.currentPattern & patterncodes::kSongPositionBit) ? 1 : 0;
     content_.enterSongMode();
     openPattern(state_.currentPattern);
     enterSelectionMode(0);

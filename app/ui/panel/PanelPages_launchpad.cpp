@@ -7,6 +7,7 @@
 #include "app/ui/panel/MainLayer.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/widgets/RKButton.h"
+#include "engine/core/PlayMode.h"
 #include "engine/render/QBATM.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kEditPage = PanelPages::kEditPage, kMixerPage = PanelPages::kMixerPage;
 constexpr int kAllBars = 8;
-constexpr int32_t kRecordingBit = 4;
 constexpr int32_t kRecordingLight = 3;
 
 }  // namespace
@@ -100,7 +100,7 @@ void PanelPagesLaunchPad::showRecordingAutomation(bool recording) {
         return;
     }
     rec->setBlinkMode(0);
-    if (engine_.playMode & kRecordingBit) rec->setValue(kRecordingLight);
+    if (engine_.playMode & kRecording) rec->setValue(kRecordingLight);
 }
 
 void PanelPagesLaunchPad::openMixerPage(bool open) { pages_.openPage(open ? kMixerPage : kEditPage); }

@@ -16,6 +16,8 @@
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/RKPad.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBParameters.h"
 #include "panel/LearnedPanelFunction.h"
 #include "panel/PitchKnobShape.h"
@@ -42,23 +44,23 @@ struct EditKnob {
 };
 
 constexpr EditKnob kEditKnobs[] = {
-    {"PITCH", 4, &PanelGeometry::Columns::oscillator, 0, &PanelGeometry::Rows::top, false},
-    {"EDIT 1", 2, &PanelGeometry::Columns::oscillator, 0, &PanelGeometry::Rows::middle, false},
-    {"EDIT 2", 3, &PanelGeometry::Columns::oscillator, 0, &PanelGeometry::Rows::bottom, false},
-    {"CUTOFF", 12, &PanelGeometry::Columns::filter, 0, &PanelGeometry::Rows::top, true},
-    {"RESO", 13, &PanelGeometry::Columns::filter, 0, &PanelGeometry::Rows::middle, true},
-    {"ENV", 14, &PanelGeometry::Columns::filter, 0, &PanelGeometry::Rows::bottom, true},
-    {"DEPTH", 18, &PanelGeometry::Columns::modulator, 0, &PanelGeometry::Rows::top, false},
-    {"SPEED", 17, &PanelGeometry::Columns::modulator, 0, &PanelGeometry::Rows::middle, false},
-    {"GLIDE", 24, &PanelGeometry::Columns::modulator, 0, &PanelGeometry::Rows::bottom, false},
-    {"IFX EDIT", 21, &PanelGeometry::Columns::effects, 0, &PanelGeometry::Rows::top, false},
-    {"SEND FX", 23, &PanelGeometry::Columns::effects, 0, &PanelGeometry::Rows::bottom, false},
-    {"ATTACK", 7, &PanelGeometry::Columns::envelope, -2, &PanelGeometry::Rows::top, true},
-    {"DECAY", 8, &PanelGeometry::Columns::envelopeRight, 2, &PanelGeometry::Rows::top, true},
-    {"SUSTAIN", 9, &PanelGeometry::Columns::envelope, -2, &PanelGeometry::Rows::middle, true},
-    {"RELEASE", 10, &PanelGeometry::Columns::envelopeRight, 2, &PanelGeometry::Rows::middle, true},
-    {"LEVEL", 5, &PanelGeometry::Columns::mix, 0, &PanelGeometry::Rows::top, false},
-    {"PAN", 6, &PanelGeometry::Columns::mix, 0, &PanelGeometry::Rows::middle, false},
+    {"PITCH", kPartPitch, &PanelGeometry::Columns::oscillator, 0, &PanelGeometry::Rows::top, false},
+    {"EDIT 1", kPartEdit1, &PanelGeometry::Columns::oscillator, 0, &PanelGeometry::Rows::middle, false},
+    {"EDIT 2", kPartEdit2, &PanelGeometry::Columns::oscillator, 0, &PanelGeometry::Rows::bottom, false},
+    {"CUTOFF", kPartCutoff, &PanelGeometry::Columns::filter, 0, &PanelGeometry::Rows::top, true},
+    {"RESO", kPartReso, &PanelGeometry::Columns::filter, 0, &PanelGeometry::Rows::middle, true},
+    {"ENV", kPartFilterEnv, &PanelGeometry::Columns::filter, 0, &PanelGeometry::Rows::bottom, true},
+    {"DEPTH", kPartModDepth, &PanelGeometry::Columns::modulator, 0, &PanelGeometry::Rows::top, false},
+    {"SPEED", kPartModSpeed, &PanelGeometry::Columns::modulator, 0, &PanelGeometry::Rows::middle, false},
+    {"GLIDE", kPartGlide, &PanelGeometry::Columns::modulator, 0, &PanelGeometry::Rows::bottom, false},
+    {"IFX EDIT", kPartIfxEdit, &PanelGeometry::Columns::effects, 0, &PanelGeometry::Rows::top, false},
+    {"SEND FX", kPartSend, &PanelGeometry::Columns::effects, 0, &PanelGeometry::Rows::bottom, false},
+    {"ATTACK", kPartAttack, &PanelGeometry::Columns::envelope, -2, &PanelGeometry::Rows::top, true},
+    {"DECAY", kPartDecay, &PanelGeometry::Columns::envelopeRight, 2, &PanelGeometry::Rows::top, true},
+    {"SUSTAIN", kPartSustain, &PanelGeometry::Columns::envelope, -2, &PanelGeometry::Rows::middle, true},
+    {"RELEASE", kPartRelease, &PanelGeometry::Columns::envelopeRight, 2, &PanelGeometry::Rows::middle, true},
+    {"LEVEL", kPartLevel, &PanelGeometry::Columns::mix, 0, &PanelGeometry::Rows::top, false},
+    {"PAN", kPartPan, &PanelGeometry::Columns::mix, 0, &PanelGeometry::Rows::middle, false},
 };
 
 struct SectionTitle {
@@ -203,9 +205,9 @@ void PanelPages::drawEditKnobs(sg::Node& edit) {
         const sg::Point at{geometry_.column.*k.column + k.columnShift, geometry_.row.*k.row};
         auto knob = printKnob(edit, k.text, k.parameter, {}, k.blue ? kBlueKnob : kWhiteKnob, at);
         knob->canRecord = true;
-        if (k.parameter == 4) pitchKnob_ = knob;
-        if (k.parameter == 2) edit1Knob_ = knob;
-        if (k.parameter == 3) edit2Knob_ = knob;
+        if (k.parameter == kPartPitch) pitchKnob_ = knob;
+        if (k.parameter == kPartEdit1) edit1Knob_ = knob;
+        if (k.parameter == kPartEdit2) edit2Knob_ = knob;
     }
     pitchKnob_->shapeFunction = pitchKnobShape;
     pitchKnob_->inverseShapeFunction = pitchKnobInverseShape;
@@ -237,10 +239,10 @@ void PanelPages::drawTypeButtons(sg::Node& edit) {
         const char* text;
         sg::Point at;
         int32_t parameter;
-    } switches[] = {{"IFX ON", {c.effects, geometry_.ifxOnY}, 20},
-                    {"MFX ON", {c.effects, geometry_.mfxOnY}, 22},
-                    {"POLY", {c.mix, typeRow}, 25},
-                    {"AMP EG", {c.envelope, typeRow}, 11}};
+    } switches[] = {{"IFX ON", {c.effects, geometry_.ifxOnY}, kPartIfxOn},
+                    {"MFX ON", {c.effects, geometry_.mfxOnY}, kPartMfxOn},
+                    {"POLY", {c.mix, typeRow}, kPartPolyphony},
+                    {"AMP EG", {c.envelope, typeRow}, kPartAmpEG}};
     for (const auto& s : switches) {
         auto button = printButton(edit, s.text, s.at);
         button->setStyle(2);
@@ -342,7 +344,7 @@ void PanelPages::drawTouchPad(sg::Node& edit) {
         touchButtons_[size_t(i)] = button;
         if (i < 3) button->handler = [this, i](RKButton&) { pressTouchPadMode(i); };
     }
-    touchButtons_[3]->parameter = 1026;
+    touchButtons_[3]->parameter = kMfxHold;
     touchButtons_[3]->handler = [this](RKButton& b) { showMessage(b.value() ? "MFX Hold: On" : "MFX Hold: Off"); };
 }
 

@@ -13,6 +13,9 @@
 #include "app/ui/widgets/QBFader.h"
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKKnob.h"
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBParameters.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/render/TAVLimiter.h"
@@ -31,8 +34,6 @@ namespace {
 constexpr double kStripY = 276, kDraggedStripY = 273;
 constexpr double kNotchInset = 4;
 constexpr double kStripGlide = 0.2;
-constexpr int32_t kPartLevel = 5, kPartPan = 6, kPartSend = 23, kPartMute = 27;
-constexpr int32_t kPatternGain = 1024, kSendEffectLevel = 1032, kMasterLimiter = 2048;
 constexpr double kLimiterLedIdle = 0.15;
 const sg::Color kCaptionGrey = sg::Color::rgb8(225, 225, 225);
 const sg::Color kKnobBlue = sg::Color::rgb8(80, 203, 255);
@@ -120,7 +121,7 @@ void PanelPages::drawMasterSection(sg::Node& page) {
     sendCaption->setColor(kCaptionGrey);
     sendCaption->setAlpha(0.75);
 
-    sendFxMasterKnob_ = printKnob(master, "", kSendEffectLevel, {}, kKnobBlue, {23, g.sendKnobY});
+    sendFxMasterKnob_ = printKnob(master, "", kSendFxLevel, {}, kKnobBlue, {23, g.sendKnobY});
     sendFxMasterKnob_->setScale(0.72);
 
     drawMasterMeter(master);
@@ -211,7 +212,7 @@ void PanelPages::refreshMixer() {
     }
     limButton_->setValue(int32_t(engine_.getParameter(QBParam(kMasterLimiter))));
     masterFader_->setValue(engine_.getParameter(QBParam(kPatternGain)));
-    sendFxMasterKnob_->setNormValue(engine_.getParameter(QBParam(kSendEffectLevel)));
+    sendFxMasterKnob_->setNormValue(engine_.getParameter(QBParam(kSendFxLevel)));
 }
 
 void PanelPages::refreshMixerChannel(int part) {

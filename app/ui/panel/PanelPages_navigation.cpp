@@ -8,6 +8,8 @@
 #include "app/ui/widgets/QBTouchPad.h"
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKKnob.h"
+#include "engine/core/PlayMode.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/UndoMan.h"
 #include "panel/LearnedPanelFunction.h"
@@ -74,7 +76,7 @@ void PanelPages::exitButton() {
 // cross between a pattern and a song position, song mode goes back too.
 void PanelPages::cancelPendingPattern() {
     const int32_t from = engine_.patternNumber, to = engine_.goToPattern;
-    if (from >= 0 && to >= 0 && ((from ^ to) & 0x800) != 0) {
+    if (from >= 0 && to >= 0 && ((from ^ to) & patterncodes::kSongPositionBit) != 0) {
         engine_.globals.SSongMode = engine_.globals.SSongMode ? 0 : 1;
         enterSongMode();
     }
@@ -184,7 +186,7 @@ void PanelPages::pressTouchPadMode(int button) {
 
 // EDIT: the song editor in song mode, else the step editor (in SEQ mode).
 void PanelPages::pressEdit() {
-    if (engine_.playMode & 4) transportButton(2);
+    if (engine_.playMode & kRecording) transportButton(2);
     openPage(kEditPage);
     if (engine_.globals.SSongMode != 0) {
         const bool open = !screen_->songEditorOpen();

@@ -16,6 +16,7 @@
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/RKPad.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PadChords.h"
 #include "panel/PadLights.h"
@@ -30,7 +31,6 @@ namespace tonvaro {
 namespace {
 
 constexpr int kNoMode = 4;  // choosing it only redraws
-constexpr QBParam kMfxHold = 1026;
 
 // Counts of frames are written for 60 a second.
 PadView padView(const PanelPages& pages) {

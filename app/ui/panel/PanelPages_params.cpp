@@ -7,6 +7,9 @@
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKKnob.h"
 #include "app/ui/widgets/RKPad.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PadModes.h"
@@ -15,10 +18,6 @@
 
 namespace tonvaro {
 namespace {
-
-constexpr int32_t kPatternGain = 1024, kSendEffectLevel = 1032;
-constexpr int32_t kFirstSampleType = 256;
-constexpr int kEdit1 = 2, kEdit2 = 3, kSlicePitch = 4;
 
 bool isPartAddress(QBParam address) { return (address & (kPatternParamBase | kGlobalParamBase)) == 0; }
 
@@ -52,14 +51,14 @@ void PanelPages::refreshAllControls() {
 
 void PanelPages::updateControlWithParameter(QBParam address) {
     if (paramClass(address) == ParamClass::Pattern) {
-        if (screenPage_ == 1 && (address == kPatternGain || address == kSendEffectLevel)) refreshMixer();
+        if (screenPage_ == 1 && (address == kPatternGain || address == kSendFxLevel)) refreshMixer();
         return;
     }
     if (!isPartAddress(address)) return;
     const int part = partOfAddress(address), index = partParamNumber(address);
     if (part == engine_.curPart && pageLayer_[0]) {
         // In the slice editor the oscillator knobs show the slice.
-        const bool sliceField = sliceEditor() && index >= kEdit1 && index <= kSlicePitch;
+        const bool sliceField = sliceEditor() && index >= kSliceStartKnob && index <= kSlicePitchKnob;
         for (const auto& child : pageLayer_[0]->children()) {
             if (sliceField) break;
             if (auto* knob = dynamic_cast<RKKnob*>(child.get()); knob && knob->parameter == index) {
@@ -72,7 +71,7 @@ void PanelPages::updateControlWithParameter(QBParam address) {
             }
         }
         const bool sampleView = screen_ && screen_->sampleEditorOpen();
-        if (sampleView && !sliceEditor() && (index == kEdit1 || index == kEdit2)) screen_->updateSampleEditor();
+        if (sampleView && !sliceEditor() && (index == kPartEdit1 || index == kPartEdit2)) screen_->updateSampleEditor();
     }
     if (screenPage_ == 1) refreshMixerChannel(part);
 }
@@ -83,7 +82,7 @@ void PanelPages::showParameter(QBParam address) {
     const one_parameter* row = partParameterByNumber(index);
     if (!row) return;
     const bool learning = midiLearnControl_ != nullptr;
-    if (!learning && (index == kEdit1 || index == kEdit2)) showParameterInSampleView(part);
+    if (!learning && (index == kPartEdit1 || index == kPartEdit2)) showParameterInSampleView(part);
     const float value = engine_.getParameter(address);
     if (stepEditor()) {
         if (row->kind == kFloat && padMode() == padmode::kSeq && heldPadCount() == 1)
@@ -95,7 +94,7 @@ void PanelPages::showParameter(QBParam address) {
 
 // Turning an edit knob of a sample part opens the sample view on it.
 void PanelPages::showParameterInSampleView(int part) {
-    if (!screen_ || engine_.partRecord(part).partType < kFirstSampleType) return;
+    if (!screen_ || engine_.partRecord(part).partType < kFirstBankSampleType) return;
     if (!screen_->sampleEditorOpen() && !stepEditor()) screen_->showSampleEditor();
     screen_->updateSampleEditor();
 }

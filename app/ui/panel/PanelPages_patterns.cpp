@@ -12,6 +12,7 @@
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/PlayMode.h"
 #include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
@@ -141,7 +142,7 @@ void PanelPages::writeButton() {
     }
     showPresetName();
     TAVRater::significantEvent(0.5);
-    if ((engine_.playMode & 1) == 0) TAVRater::rate();
+    if ((engine_.playMode & kPlaying) == 0) TAVRater::rate();
     refreshPatternList();
     showMessage("Pattern saved");
 }

@@ -9,6 +9,8 @@
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/panel/TAVRater.h"
 #include "app/ui/screen/QBScreen.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PlayMode.h"
 #include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
@@ -24,8 +26,6 @@ using patterncodes::songPositionCode;
 
 constexpr int kStop = 0, kRecord = 2;
 constexpr int kSongList = 7;
-constexpr int kPartMute = 27;
-constexpr int32_t kLeaveSong = -100;
 
 bool songMode(const QBDSP& e) { return e.globals.SSongMode != 0; }
 
@@ -36,7 +36,7 @@ int64_t muteMaskOfCurrentParts(const QBDSP& e) {
     int64_t mask = 0;
     for (int part = kParts - 1; part >= 0; --part) {
         mask <<= 1;
-        if (int(e.getParameter(QBParam(part * 64 + kPartMute))) != 0) mask |= 1;
+        if (int(e.getParameter(partParamAddress(part, kPartMute))) != 0) mask |= 1;
     }
     return mask;
 }
@@ -128,7 +128,7 @@ void PanelPages::duplicatePattern() {
 }
 
 void PanelPages::addPattern(int32_t pattern, int song, int position, bool insert) {
-    if (uint32_t(pattern) >= 2048 || !validSong(song)) return;
+    if (uint32_t(pattern) >= uint32_t(patterncodes::kSongPositionBit) || !validSong(song)) return;
     if (song == engine_.currentSong) recordSongForUndo(engine_);
     const auto stored = Songs().song(song);
     if (!stored) return;
@@ -181,7 +181,7 @@ void PanelPages::deleteSong(int song, bool withPatterns) {
             Songs().assign(std::move(all));
         } else if (song == current) {
             Songs().assign(std::move(all));
-            engine_.goToPattern = kLeaveSong;
+            engine_.goToPattern = patterncodes::kStopAtEnd;
             if (size_t(current) >= Songs().size()) engine_.currentSong = current - 1;
             openSongPosition(engine_.currentSong, 0);
         } else {
@@ -233,7 +233,7 @@ void PanelPages::cloneSong() {
 void PanelPages::songFuncMenu(int song, int position) {
     if (!songMode(engine_)) return;
     TAVRater::significantEvent(3);
-    if ((engine_.playMode & 1) != 0 && engine_.LoopStart == 0) {
+    if ((engine_.playMode & kPlaying) != 0 && engine_.LoopStart == 0) {
         present("Stop playback?",
                 "Playback must be stopped before entering Menu for song pattern editing. Stop song playback now?",
                 {"Stop", "Cancel"}, [this, song, position](int button) {
@@ -329,7 +329,7 @@ void PanelPages::songButton() {
         exitButton();
         return;
     }
-    if ((engine_.playMode & 4) != 0) {
+    if ((engine_.playMode & kRecording) != 0) {
         showMessage("Stop REC first!");
         return;
     }
@@ -363,7 +363,7 @@ void PanelPages::songButton() {
                 });
         return;
     }
-    if ((engine_.playMode & 4) != 0) transportButton(kRecord);
+    if ((engine_.playMode & kRecording) != 0) transportButton(kRecord);
     if (screen_) {
         screen_->hideEditor();
         screen_->hideSampleEditor();

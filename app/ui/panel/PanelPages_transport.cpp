@@ -9,6 +9,7 @@
 #include "app/ui/widgets/QBTouchPad.h"
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "panel/LoopButton.h"
 #include "panel/TransportPanel.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kStop = 0, kPlay = 1, kRecord = 2, kTap = 3;
 constexpr int kJumpPadMode = 6, kSlicePadMode = 8;
 constexpr int kMenus = 6;
-constexpr QBParam kPatternTempo = 1038;
 // The screen's sync icons.
 constexpr int kNoSync = 0, kLinkSync = 1, kMidiClockSync = 3;
 
@@ -111,7 +111,7 @@ void PanelPages::tapTempo() {
     if (!tempo) return;
     const bool locked = engine_.globals.STempoLock != 0;
     if (locked) engine_.globals.STempoLock = 0;
-    engine_.safeSetParameter(kPatternTempo, *tempo);
+    engine_.safeSetParameter(kPatternBpm, *tempo);
     if (locked) {
         waitForRenderCycle(engine_);
         engine_.globals.STempoLock = 1;

@@ -2,13 +2,13 @@
 #include "app/engine/AppEngine.h"
 #include "app/ui/panel/PanelPages.h"
 #include "app/ui/screen/QBScreen.h"
+#include "engine/core/PlayMode.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PartClearing.h"
 
 namespace tonvaro {
 namespace {
 
-constexpr int32_t kRecordingBit = 4;
 constexpr int kSongList = 7;
 
 }  // namespace
@@ -18,7 +18,7 @@ constexpr int kSongList = 7;
 void PanelPages::undoRedo(int direction) {
     std::optional<std::string> failure;
     if (engine_.undoMan) failure = undoOrRedo(*engine_.undoMan, direction);
-    if (engine_.playMode & kRecordingBit) transportButton(2);
+    if (engine_.playMode & kRecording) transportButton(2);
     refreshAllControls();
     if (screen_) {
         const int mode = screen_->selectionMode();
@@ -38,7 +38,7 @@ void PanelPages::undoRedo(int direction) {
 }
 
 void PanelPages::stopRecording() {
-    if (engine_.playMode & kRecordingBit) transportButton(2);
+    if (engine_.playMode & kRecording) transportButton(2);
 }
 
 }  // namespace tonvaro

@@ -6,8 +6,10 @@
 
 #include "app/ui/panel/ExampleLoops.h"
 #include "app/ui/panel/SettingsHost.h"
+#include "engine/core/GlobalParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/TAVFile.h"
 #include "engine/store/TAVPresetManager.h"
 #include "panel/CustomSkinSettings.h"
@@ -43,62 +45,62 @@ using G = global_settings;
 
 // Applied after the devices' settings, in this order.
 constexpr IntSetting kPlainSettings[] = {
-    {"Metronome", &G::SMetronome, 2050, 2, Apply::Direct},
-    {"Meters", &G::SMeters, 2071, 0, Apply::Direct},
-    {"BarSelector", &G::SBarSelector, 2094, 1, Apply::Direct},
-    {"TapOrLoop", &G::STapOrLoop, 2095, 1, Apply::Direct},
-    {"MuteSyncMode", &G::SMuteSyncMode, 2093, 0, Apply::Direct},
-    {"UserBankSplit", &G::SUserBankSplit, 2072, 2, Apply::Direct},
-    {"Animation", &G::SAnimation, 2049, 2, Apply::Direct},
-    {"Quantize", &G::SQuantize, 2051, 1, Apply::Direct},
-    {"BackgroundMode", &G::SBackgroundMode, 2056, 0, Apply::Direct},
-    {"BackgroundTimer", &G::SBackgroundTimer, 2057, 1, Apply::Direct},
-    {"ScaleOctaves", &G::SScaleOctaves, 2055, 2, Apply::Direct},
-    {"FollowCursor", &G::SFollowCursor, 2073, 0, Apply::Direct},
-    {"Limiter", &G::SLimiter, 2048, 1, Apply::Queued},
+    {"Metronome", &G::SMetronome, kMetronome, 2, Apply::Direct},
+    {"Meters", &G::SMeters, kMetersMode, 0, Apply::Direct},
+    {"BarSelector", &G::SBarSelector, kBarSelectorModel, 1, Apply::Direct},
+    {"TapOrLoop", &G::STapOrLoop, kTapOrLoop, 1, Apply::Direct},
+    {"MuteSyncMode", &G::SMuteSyncMode, kMuteSyncMode, 0, Apply::Direct},
+    {"UserBankSplit", &G::SUserBankSplit, kUserBankSplit, 2, Apply::Direct},
+    {"Animation", &G::SAnimation, kAnimation, 2, Apply::Direct},
+    {"Quantize", &G::SQuantize, kQuantizeRecord, 1, Apply::Direct},
+    {"BackgroundMode", &G::SBackgroundMode, kBackgroundMode, 0, Apply::Direct},
+    {"BackgroundTimer", &G::SBackgroundTimer, kBackgroundTimer, 1, Apply::Direct},
+    {"ScaleOctaves", &G::SScaleOctaves, kScaleOctaveRange, 2, Apply::Direct},
+    {"FollowCursor", &G::SFollowCursor, kFollowCursor, 0, Apply::Direct},
+    {"Limiter", &G::SLimiter, kMasterLimiter, 1, Apply::Queued},
     {"Octave", &G::SOctave, 0, 0, Apply::Field},
-    {"PatLock", &G::SPatLock, 2052, 0, Apply::Direct},
-    {"TempoLock", &G::STempoLock, 2061, 0, Apply::Direct},
+    {"PatLock", &G::SPatLock, kPatternLock, 0, Apply::Direct},
+    {"TempoLock", &G::STempoLock, kTempoLock, 0, Apply::Direct},
 };
 
-constexpr FloatSetting kMetroVolume{"MetroVolume", &G::SMetroVolume, 2074, 1.0f};
+constexpr FloatSetting kMetroVolume{"MetroVolume", &G::SMetroVolume, kMetronomeVolume, 1.0f};
 
 constexpr IntSetting kMidiSettings[] = {
-    {"PadLabels1", &G::SPadLabels, 2075, 1, Apply::Direct},
-    {"VeloCurve", &G::SVeloCurve, 2062, 0, Apply::Direct},
-    {"ChainMode", &G::SChainMode, 2060, 0, Apply::Direct},
-    {"MidiMode", &G::SMidiMode, 2063, 1, Apply::Direct},
-    {"MidiKnobMode", &G::SMidiKnobMode, 2064, 0, Apply::Direct},
-    {"MidiCCSend", &G::SMidiCCSend, 2066, 0, Apply::Direct},
-    {"MidiInChannel", &G::SMidiInChannel, 2065, 0, Apply::Direct},
-    {"MidiThru", &G::SMidiThru, 2096, 0, Apply::Direct},
-    {"LearnMutes", &G::SLearnMutes, 2097, 1, Apply::Direct},
-    {"LearnButtons", &G::SLearnButtons, 2098, 0, Apply::Direct},
-    {"RelativeMidi", &G::SRelativeMidi, 2099, 1, Apply::Direct},
-    {"ExportFormat", &G::SExportFormat, 2067, 0, Apply::Queued},
-    {"IAAHostSync", &G::SIAAHostSync, 2068, 1, Apply::Direct},
-    {"MidiClockSync", &G::SMidiClockSync, 2069, 0, Apply::Direct},
+    {"PadLabels1", &G::SPadLabels, kShowPadLabels, 1, Apply::Direct},
+    {"VeloCurve", &G::SVeloCurve, kVelocityCurve, 0, Apply::Direct},
+    {"ChainMode", &G::SChainMode, kChainMode, 0, Apply::Direct},
+    {"MidiMode", &G::SMidiMode, kMidiInMode, 1, Apply::Direct},
+    {"MidiKnobMode", &G::SMidiKnobMode, kMidiKnobMode, 0, Apply::Direct},
+    {"MidiCCSend", &G::SMidiCCSend, kSendMidiCC, 0, Apply::Direct},
+    {"MidiInChannel", &G::SMidiInChannel, kMidiInChannel, 0, Apply::Direct},
+    {"MidiThru", &G::SMidiThru, kMidiThru, 0, Apply::Direct},
+    {"LearnMutes", &G::SLearnMutes, kLearnMutes, 1, Apply::Direct},
+    {"LearnButtons", &G::SLearnButtons, kLearnButtons, 0, Apply::Direct},
+    {"RelativeMidi", &G::SRelativeMidi, kRelativeMidi, 1, Apply::Direct},
+    {"ExportFormat", &G::SExportFormat, kAudioFormat, 0, Apply::Queued},
+    {"IAAHostSync", &G::SIAAHostSync, kIaaHostSync, 1, Apply::Direct},
+    {"MidiClockSync", &G::SMidiClockSync, kMidiClock, 0, Apply::Direct},
 };
 
-constexpr FloatSetting kClockLatency{"MidiClockSyncInLatency", &G::SMidiClockInLatency, 2070, 0.0f};
+constexpr FloatSetting kClockLatency{"MidiClockSyncInLatency", &G::SMidiClockInLatency, kMidiClockLatency, 0.0f};
 
-constexpr IntSetting kSkinPresetSetting{"SkinPreset", &G::SSkinPreset, 2089, 0, Apply::Direct};
-constexpr IntSetting kMixerOrder{"MixerOrder", &G::SMixerOrder, 2090, 1, Apply::Direct};
+constexpr IntSetting kSkinPresetSetting{"SkinPreset", &G::SSkinPreset, kSkinPreset, 0, Apply::Direct};
+constexpr IntSetting kMixerOrder{"MixerOrder", &G::SMixerOrder, kChannelsOrder, 1, Apply::Direct};
 
 // Applied when stored; absent they take the parameter table's default (the
 // Launchpad on, its screen saver and hints shown).
 constexpr IntSetting kLaunchpadSettings[] = {
-    {"SLPEnabled", &G::SLPEnabled, 2101, 0, Apply::Direct},
-    {"SLPScreenSaver", &G::SLPScreenSaver, 2100, 0, Apply::Direct},
-    {"SLPArpX", &G::SLPArpX, 2102, 0, Apply::Direct},
-    {"SLPArpY", &G::SLPArpY, 2103, 0, Apply::Direct},
-    {"SLPHints", &G::SLPHints, 2104, 0, Apply::Direct},
+    {"SLPEnabled", &G::SLPEnabled, kLaunchpadEnabled, 0, Apply::Direct},
+    {"SLPScreenSaver", &G::SLPScreenSaver, kLaunchpadScreenSaver, 0, Apply::Direct},
+    {"SLPArpX", &G::SLPArpX, kLaunchpadArpX, 0, Apply::Direct},
+    {"SLPArpY", &G::SLPArpY, kLaunchpadArpY, 0, Apply::Direct},
+    {"SLPHints", &G::SLPHints, kLaunchpadHints, 0, Apply::Direct},
 };
 
-constexpr IntSetting kVirtualMidiIn{"VirtualMidi", &G::SVirtualMidiIn, 2058, 1, Apply::Queued};
-constexpr IntSetting kVirtualMidiOut{"VirtualMidiOut", &G::SVirtualMidiOut, 2059, 0, Apply::Queued};
-constexpr IntSetting kSampleRate{"SampleRate", &G::SSampleRate, 2054, 44100, Apply::Queued};
-constexpr IntSetting kBufferSize{"BufferSize", &G::SBufferSize, 2053, 0, Apply::Queued};
+constexpr IntSetting kVirtualMidiInSetting{"VirtualMidi", &G::SVirtualMidiIn, kVirtualMidiIn, 1, Apply::Queued};
+constexpr IntSetting kVirtualMidiOutSetting{"VirtualMidiOut", &G::SVirtualMidiOut, kVirtualMidiOut, 0, Apply::Queued};
+constexpr IntSetting kSampleRate{"SampleRate", &G::SSampleRate, kSampleRateSetting, 44100, Apply::Queued};
+constexpr IntSetting kBufferSize{"BufferSize", &G::SBufferSize, kBufferSizeSetting, 0, Apply::Queued};
 
 constexpr std::string_view kSessionStarted = "SessionStarted", kStartSuccessful = "StartSuccessful";
 constexpr std::string_view kCurrentPattern = "CurrentPattern";
@@ -222,9 +224,9 @@ void applyDeviceSettings(QBDSP& e, SettingsHost& host, MidiDeviceNames& midi) {
     host.connectMidiSource(midi.in);
     midi.out = storedName("MidiOutDevice");
     host.connectMidiDestination(midi.out);
-    for (const IntSetting* s : {&kVirtualMidiIn, &kVirtualMidiOut}) {
+    for (const IntSetting* s : {&kVirtualMidiInSetting, &kVirtualMidiOutSetting}) {
         if (storedInt(s->key).value_or(s->absent) != 0) {
-            if (s == &kVirtualMidiIn) host.connectVirtualInputPort();
+            if (s == &kVirtualMidiInSetting) host.connectVirtualInputPort();
             else host.connectVirtualOutputPort();
         }
         applyInt(e, *s);
@@ -240,9 +242,8 @@ void applyDeviceSettings(QBDSP& e, SettingsHost& host, MidiDeviceNames& midi) {
 // A pattern the store can hold, or a song position (bit 0x800; the song
 // itself is checked when it is opened); else the first factory pattern.
 int32_t validPatternCode(std::optional<int32_t> code) {
-    constexpr int32_t kSongPosition = 0x800;
     if (!code || *code < 0) return PanelSettings::kFirstFactoryPattern;
-    if (*code & kSongPosition) return *code;
+    if (*code & patterncodes::kSongPositionBit) return *code;
     return TAVPresetManager::isValidCode(*code) ? *code : PanelSettings::kFirstFactoryPattern;
 }
 

@@ -4,9 +4,12 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
 #include "engine/store/FirstStart.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
@@ -181,7 +184,7 @@ void QBScreen::selectWaveItem(int row) {
     QBDSP& dsp = engine();
     const int part = currentPart(dsp);
     if (dsp.undoMan) dsp.undoMan->addUndoForPart(part);
-    const float typeBefore = dsp.getParameter(partParamAddress(part, 1));
+    const float typeBefore = dsp.getParameter(partParamAddress(part, kPartType));
     if (tag == kWavetableTag) {
         if (auto path = files::resourcePath("Waves/" + cell->string(), "tvw"))
             dsp.importSample(part, path->string(), "/tVwT/" + cell->string());
@@ -191,10 +194,10 @@ void QBScreen::selectWaveItem(int row) {
         const std::filesystem::path path = firststart::auFolder() / folder / cell->string();
         dsp.importSample(part, path.string(), folder);
     } else {
-        dsp.safeSetParameter(QBParam(part * 64 + 1), float(tag));
+        dsp.safeSetParameter(partParamAddress(part, kPartType), float(tag));
     }
     // A new kind of sound starts from neutral sample and oscillator edits.
-    resetEditParams(dsp.getParameter(partParamAddress(part, 1)) != typeBefore);
+    resetEditParams(dsp.getParameter(partParamAddress(part, kPartType)) != typeBefore);
     notifyPanel(PanelEffect::UpdateEditLabels, 0);
     dsp.partRecord(part).presetID = 0;
     if (&list == itemTable_.get()) folderTable_->centerSelection(true);
@@ -299,7 +302,7 @@ void QBScreen::followSteppedPattern(int32_t code) {
     showAllPatternRows();
     // The folder column lists songs only in song mode.
     const bool songMode = engine().globals.SSongMode != 0;
-    const bool songPosition = (code & 0x800) != 0;
+    const bool songPosition = (code & patterncodes::kSongPositionBit) != 0;
     if (songMode != songPosition) return;
     int folderRow = 0, itemRow = 0;
     if (songPosition) {
@@ -337,7 +340,7 @@ void QBScreen::updatePatternCursor() {
         return;
     }
     // A position that starts playing ends its editing by the knob.
-    if (songEditorOpen_ && SEButtonCurrent_ != 0 && (dsp.playMode & 1)) setSEButtonCurrent(0);
+    if (songEditorOpen_ && SEButtonCurrent_ != 0 && (dsp.playMode & kPlaying)) setSEButtonCurrent(0);
     const int song = dsp.currentSong;
     if (song >= 0 && song < folderTable_->cellCount() && folderTable_->selectedIndex() != song) {
         folderTable_->setSelectedIndex(song);
@@ -415,9 +418,9 @@ void QBScreen::selectBrowserFolder(int row) {
         if (!songMode) curBankIndex_ = row;
         // Another song's or bank's rows; the playing one's come back on it.
         const int32_t goTo = engine().goToPattern;
-        if (goTo >= 0 && (goTo & 0x800) && row != (goTo >> 12)) {
+        if (goTo >= 0 && (goTo & patterncodes::kSongPositionBit) && row != patterncodes::songOf(goTo)) {
             loadPatternItemList(row);
-        } else if (goTo >= 0 && !(goTo & 0x800) &&
+        } else if (goTo >= 0 && !(goTo & patterncodes::kSongPositionBit) &&
                    row != patternPlace(goTo, engine().globals.SUserBankSplit, false).folderRow) {
             loadPatternItemList(row);
             if (size_t(row) < positions.size()) itemTable_->gotoPosition(positions[size_t(row)]);

@@ -4,6 +4,7 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVPresetManager.h"
 #include "engine/store/UndoMan.h"
@@ -89,13 +90,13 @@ void QBScreen::stepPattern(int detents) {
     }
     if (sampleEditorOpen_) hideSampleEditor();
     const int32_t goTo = dsp.goToPattern;
-    if (dsp.globals.SSongMode != 0 || (goTo >= 0 && (goTo & 0x800))) {
+    if (dsp.globals.SSongMode != 0 || patterncodes::isSongPosition(goTo)) {
         if (goTo < 0) return;
-        const int song = goTo >> 12;
+        const int song = patterncodes::songOf(goTo);
         const int count = Songs().positionCount(song).value_or(0);
         if (count == 0) return;
-        const int position = std::clamp((goTo & 0x7FF) + detents, 0, count - 1);
-        const int32_t code = (goTo & ~0xFFF) + 2048 + position;
+        const int position = std::clamp(patterncodes::positionOf(goTo) + detents, 0, count - 1);
+        const int32_t code = patterncodes::songPositionCode(song, position);
         if (code != goTo) openStepped(code);
         followSteppedPattern(code);
         return;
@@ -122,8 +123,8 @@ void QBScreen::editSongPosition(int detents) {
     Songs().replaceSong(song, edited->song);
     if (field == SongPositionEdit::Place) {
         dsp.currentSongPattern = edited->position;
-        dsp.goToPattern = song * 4096 + 2048 + edited->position;
-        dsp.patternNumber = song * 4096 + 2048 + edited->position;
+        dsp.goToPattern = patterncodes::songPositionCode(song, edited->position);
+        dsp.patternNumber = patterncodes::songPositionCode(song, edited->position);
     } else if (row == dsp.currentSongPattern) {
         (field == SongPositionEdit::EndBar ? dsp.songPatternEndingBar : dsp.songPatternStartingBar) =
             edited->value;

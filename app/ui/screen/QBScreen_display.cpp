@@ -4,6 +4,7 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "panel/PartLabels.h"
 #include "panel/ScreenStyle.h"
@@ -159,7 +160,7 @@ void QBScreen::showPartColor() {
     QBDSP& dsp = engine();
     const int part = currentPart(dsp);
     partMute_->setColor(app::brighterColor(partColor(partColors(), dsp, part), 1.25f));
-    app::showFrame(*partMute_, dsp.getParameter(partParamAddress(part, 27)) != 0 ? "sound0.png" : "sound1.png");
+    app::showFrame(*partMute_, dsp.getParameter(partParamAddress(part, kPartMute)) != 0 ? "sound0.png" : "sound1.png");
 }
 
 void QBScreen::fixPartInfoLabel() {

@@ -2,6 +2,7 @@
 
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/SongList.h"
 #include "panel/ItemLists.h"
@@ -23,7 +24,7 @@ int currentPart(const QBDSP& engine) {
 
 // The part parameter a single-list mode picks: filter, modulator, insert effect.
 int singleListParameter(int mode) {
-    return mode == kFilterMode ? 15 : mode == kModulatorMode ? 16 : 19;
+    return mode == kFilterMode ? kPartFilterType : mode == kModulatorMode ? kPartModType : kPartIfxType;
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ void QBScreen::enterSelectionMode(int mode) {
         if (mode == kFilterMode) loadFilterList();
         else if (mode == kModulatorMode) loadMODList();
         else loadIFXList();
-        const float current = engine().getParameter(QBParam(currentPart(engine()) * 64 + singleListParameter(mode)));
+        const float current = engine().getParameter(partParamAddress(currentPart(engine()), singleListParameter(mode)));
         singleTable_->setSelectedIndex(-1);
         for (int i = 0; i < singleTable_->cellCount(); ++i)
             if (singleTable_->tagOfCell(i) == uint64_t(int64_t(current))) singleTable_->setSelectedIndex(i);
@@ -198,7 +199,7 @@ void QBScreen::selectItem(int row) {
     if (selectionMode_ >= kFilterMode && selectionMode_ <= kInsertEffectMode) {
         if (row < 0 || row >= singleTable_->cellCount()) return;
         selectRow(*singleTable_, row);
-        const int address = currentPart(engine()) * 64 + singleListParameter(selectionMode_);
+        const int address = int(partParamAddress(currentPart(engine()), singleListParameter(selectionMode_)));
         changeParameter(address, float(int64_t(singleTable_->tagOfCell(row))));
     }
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/ui/screen/QBScreen.h"
+#include "engine/core/PlayMode.h"
 #include "engine/store/FirstStart.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
@@ -125,7 +126,7 @@ void QBScreen::renamePattern(int32_t code) {
 void QBScreen::initPattern(int32_t code) {
     QBDSP& dsp = engine();
     if (dsp.globals.SSongMode != 0 || !isUserPattern(code)) return;
-    if (dsp.playMode & 1) notifyPanel(PanelEffect::StopPlay, 0);
+    if (dsp.playMode & kPlaying) notifyPanel(PanelEffect::StopPlay, 0);
     const int row = itemTable_->selectedIndex();
     initUserPattern(dsp, code);
     enterSelectionMode(kPatternMode);

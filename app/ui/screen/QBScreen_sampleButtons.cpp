@@ -2,6 +2,7 @@
 
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/UndoMan.h"
 #include "panel/PartLabels.h"
@@ -15,7 +16,6 @@ namespace tonvaro {
 namespace {
 
 constexpr double kButtonHeight = 14;
-constexpr int kRepitch = 36, kLoop = 37, kEditKnobs = 38, kReverse = 39;
 
 double buttonWidth(size_t button) { return button == 0 ? 26 : 40; }
 
@@ -76,13 +76,13 @@ void QBScreen::pressSampleButton(int button) {
     auto set = [&](int number, int v) { dsp.safeSetParameter(partParamAddress(part, number), float(v)); };
     switch (button) {
     case 0:
-        set(kEditKnobs, value(kEditKnobs) != 0 ? 0 : 1);
+        set(kPartEditKnobs, value(kPartEditKnobs) != 0 ? 0 : 1);
         resetEditParams(false);
         notifyPanel(PanelEffect::UpdateEditLabels, 0);
         break;
-    case 1: set(kReverse, value(kReverse) != 0 ? 0 : 1); break;
-    case 2: set(kLoop, (value(kLoop) + 1) % 3); break;
-    case 3: set(kRepitch, value(kRepitch) != 0 ? 0 : 1); break;
+    case 1: set(kPartReverse, value(kPartReverse) != 0 ? 0 : 1); break;
+    case 2: set(kPartLoop, (value(kPartLoop) + 1) % 3); break;
+    case 3: set(kPartRepitch, value(kPartRepitch) != 0 ? 0 : 1); break;
     default: return;
     }
     showPartNumber();

@@ -4,6 +4,8 @@
 
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/SoundBank.h"
 #include "engine/store/SampleCache.h"
@@ -21,8 +23,6 @@ namespace tonvaro {
 namespace {
 
 constexpr double kBarHeight = 17;
-constexpr int kWavetableType = 0xFF00, kUserSampleType = 0xFFFF;
-constexpr int kEdit1 = 2, kEdit2 = 3, kEditKnobs = 38;
 
 const sg::Color kWavetableColor = app::rgbColor(70, 70, 70);
 
@@ -76,8 +76,8 @@ void QBScreen::showSampleEditor() {
     const int type = part.partType;
     // The slice pads show only what can be sliced: a user sample or a wavetable.
     const bool slicePads = panel_->padMode() == padmode::kSlice;
-    if (slicePads && type != kUserSampleType && type != kWavetableType) return showNothingToView();
-    wtview_ = type == kWavetableType && !sampleFrames(part.sample).empty();
+    if (slicePads && type != kSamplePartType && type != kWavetablePartType) return showNothingToView();
+    wtview_ = type == kWavetablePartType && !sampleFrames(part.sample).empty();
     wavepos_->setHidden(true);
     if (sg::ColorRect* range = app::rectOf(*sampleRange_))
         range->setColor(panel_->sliceEditorOpen() ? app::rgbColor(85, 29, 45) : app::rgbColor(22, 48, 74));
@@ -90,7 +90,7 @@ void QBScreen::showSampleEditor() {
         drawWavetable();
     } else {
         std::span<const int16_t> frames;
-        if (type == kUserSampleType) frames = sampleFrames(part.sample);
+        if (type == kSamplePartType) frames = sampleFrames(part.sample);
         const one_sf_sample* header = dsp.getPCMSampleForPart(currentPart(dsp));
         const SoundBank* bank = QBDSP::soundBank;
         if (frames.empty() && header && bank) {
@@ -147,9 +147,9 @@ void QBScreen::drawWaveformBlocks() {
     const int k = currentPart(dsp);
     // With the edit knobs on effects, the first previews decimation and the
     // second distortion.
-    const bool knobsAsEffects = dsp.getParameter(partParamAddress(k, kEditKnobs)) == 0;
-    const float edit1 = dsp.getParameter(partParamAddress(k, kEdit1));
-    const float edit2 = dsp.getParameter(partParamAddress(k, kEdit2));
+    const bool knobsAsEffects = dsp.getParameter(partParamAddress(k, kPartEditKnobs)) == 0;
+    const float edit1 = dsp.getParameter(partParamAddress(k, kPartEdit1));
+    const float edit2 = dsp.getParameter(partParamAddress(k, kPartEdit2));
     const double gain = knobsAsEffects ? 3 * edit2 + 1 : 1;
     const double hold = knobsAsEffects ? 8 * edit1 * edit1 + 1 : 0;
     waveform_->clear();
@@ -169,11 +169,11 @@ void QBScreen::drawSampleRange() {
     // shows while the edit knobs set it. The slice pads show only the slice.
     const bool sliceEditor = panel_->sliceEditorOpen();
     if (panel_->padMode() == padmode::kSlice && !sliceEditor) return;
-    if (!sliceEditor && dsp.getParameter(partParamAddress(k, kEditKnobs)) == 0) return;
+    if (!sliceEditor && dsp.getParameter(partParamAddress(k, kPartEditKnobs)) == 0) return;
     const one_part_param& part = dsp.partRecord(k);
     const auto& slice = part.slices[size_t(std::clamp(panel_->curSlice(), 0, 15))];
-    const double start = (sliceEditor ? slice.start : dsp.getParameter(partParamAddress(k, kEdit1))) * 0.999;
-    const double length = sliceEditor ? slice.len : dsp.getParameter(partParamAddress(k, kEdit2));
+    const double start = (sliceEditor ? slice.start : dsp.getParameter(partParamAddress(k, kPartEdit1))) * 0.999;
+    const double length = sliceEditor ? slice.len : dsp.getParameter(partParamAddress(k, kPartEdit2));
     const double end = start + length * length * 0.999 + 0.001;
     const RangeShade shade = sampleRangeShade(start, end, smpScalePos0_, smpScale_, w_);
     const double seditH = h_ - 2 * kBarHeight;
@@ -201,12 +201,13 @@ void QBScreen::drawWavetable() {
 void QBScreen::resetEditParams(bool resetEditKnobs) {
     QBDSP& dsp = engine();
     const int k = currentPart(dsp);
-    const int editKnobs = dsp.getParameter(partParamAddress(k, kEditKnobs)) != 0 ? 1 : 0;
+    const int editKnobs = dsp.getParameter(partParamAddress(k, kPartEditKnobs)) != 0 ? 1 : 0;
     for (const ParameterSetting& setting :
          neutralEditParameters(dsp.partRecord(k).partType, editKnobs, resetEditKnobs))
         dsp.safeSetParameter(partParamAddress(k, setting.number), setting.value);
     // The knobs bound to the two edit parameters show their new values.
-    for (int number : {kEdit1, kEdit2}) notifyPanel(PanelEffect::UpdateControlWithParameter, int(partParamAddress(k, number)));
+    for (int number : {kPartEdit1, kPartEdit2})
+        notifyPanel(PanelEffect::UpdateControlWithParameter, int(partParamAddress(k, number)));
 }
 
 void QBScreen::setSampleZoom(float zoom) {

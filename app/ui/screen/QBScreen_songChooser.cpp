@@ -4,6 +4,7 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
@@ -23,7 +24,7 @@ std::string songText(const plist::Dictionary& song, const char* key) {
     return text ? *text : std::string();
 }
 
-int32_t songPositionCode(int song, int position) { return song * 4096 + 2048 + position; }
+using patterncodes::songPositionCode;
 
 // The song carries unsaved changes.
 bool songChanged(const std::optional<plist::Dictionary>& song) {

@@ -4,6 +4,7 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
@@ -18,8 +19,6 @@
 namespace tonvaro {
 
 namespace {
-
-constexpr int kMuteParameter = 27;
 
 const char* editorTitle(int button) {
     switch (button) {
@@ -162,7 +161,7 @@ void QBScreen::changeSongMutes() {
     if (dsp.undoMan) dsp.undoMan->addUndoForCurrentSong();
     uint16_t mutes = 0;
     for (int p = 0; p < kParts; ++p)
-        if (int(dsp.getParameter(QBParam(p * 64 + kMuteParameter))) != 0) mutes |= uint16_t(1u << p);
+        if (int(dsp.getParameter(partParamAddress(p, kPartMute))) != 0) mutes |= uint16_t(1u << p);
     // A position the song does not hold (a stale index) is left alone.
     const bool stored = Songs().editPosition(dsp.currentSong, dsp.currentSongPattern,
                                              [mutes](plist::Dictionary& entry) { entry["M"] = int64_t(mutes); });

@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "app/ui/screen/QBScreen.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
+#include "engine/store/PatternCodes.h"
 #include "engine/store/SongList.h"
 #include "engine/store/TAVItem.h"
 #include "engine/store/TAVPresetManager.h"
@@ -16,8 +18,6 @@
 namespace tonvaro {
 
 namespace {
-
-constexpr int kTempoAddress = 1038;
 
 double songTempo(const plist::Dictionary& song) {
     const auto it = song.find("BPM");
@@ -118,7 +118,8 @@ void QBScreen::clearSongAutomation(int song) {
         Songs().editPosition(song, position, [](plist::Dictionary& entry) { entry.erase("A"); });
     Songs().setSongValue(song, "CHG", plist::Value(true));
     dsp.patternNumber = -1;
-    if (openPatternHandler) openPatternHandler(song * 4096 + 2048 + std::max(0, int(dsp.currentSongPattern)));
+    const int position = std::max(0, int(dsp.currentSongPattern));
+    if (openPatternHandler) openPatternHandler(patterncodes::songPositionCode(song, position));
     dsp.safeSwitchPattern();
     showMessage("Automation Cleared");
 }
@@ -140,10 +141,10 @@ void QBScreen::changeSongGlobalTempoTo(bool on) {
         const TAVItem* own =
             QBPatterns ? QBPatterns->itemForKey(QBDSP::realPatternNumber(dsp.patternNumber), "XBPM") : nullptr;
         if (own && own->type == TAVItem::kFloat && std::isfinite(own->floatValue) && own->floatValue > 0)
-            dsp.safeSetParameter(QBParam(kTempoAddress), own->floatValue);
+            dsp.safeSetParameter(QBParam(kPatternBpm), own->floatValue);
     } else if (on && (dsp.songMasterTempo == 0 || dsp.songMasterTempo != float(tempo))) {
         dsp.songMasterTempo = float(tempo);
-        dsp.safeSetParameter(QBParam(kTempoAddress), float(tempo));
+        dsp.safeSetParameter(QBParam(kPatternBpm), float(tempo));
     }
 }
 
@@ -161,7 +162,7 @@ void QBScreen::stepSongTempo(int detents) {
     notifyPanel(PanelEffect::ShowPresetName, 0);
     if (songGlobalTempoOn(*record)) {
         dsp.songMasterTempo = float(tempo);
-        dsp.safeSetParameter(QBParam(kTempoAddress), float(tempo));
+        dsp.safeSetParameter(QBParam(kPatternBpm), float(tempo));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/render/QBATM.h"
@@ -188,7 +189,7 @@ void QBScreen::setStepCursor(int step) {
     if (editCursor_ == 0) showEditCursor();
     // Stopped or recording, the parameters sound and read as automated at
     // the step looked at.
-    if ((dsp.playMode & 3) != 1) {
+    if (!isTransportRunning(dsp.playMode)) {
         for (int p = 0; p < kParts; ++p)
             if (QBATM* track = dsp.partRecord(p).automator) track->playAutomationAtCursor(first);
         if (dsp.Automator) dsp.Automator->playAutomationAtCursor(first);
@@ -217,9 +218,9 @@ void QBScreen::showEditCursor() {
 
 void QBScreen::drawAutomationForParameter(int address) {
     hideAutomation();
-    if (address < 0 || (address & 0xC00) != 0) return;
+    if (address < 0 || paramClass(QBParam(address)) != ParamClass::Part) return;
     QBDSP& dsp = engine();
-    automationPart_ = (address >> 6) & 15;
+    automationPart_ = partOfAddress(QBParam(address));
     const QBATM* automator = dsp.partRecord(automationPart_).automator;
     const std::span<const uint16_t> track =
         automator ? automator->getAutomationForParam(address) : std::span<const uint16_t>{};

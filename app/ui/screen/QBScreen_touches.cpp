@@ -3,6 +3,9 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "panel/MenuLists.h"
 #include "panel/MenuNumbers.h"
@@ -17,7 +20,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kTempoAddress = 1038, kPatternLockAddress = 2052;
 constexpr int kTouchHeldIdle = 100000;  // no list closes by itself while a finger is down
 
 }  // namespace
@@ -60,12 +62,12 @@ void QBScreen::touchMainDisplay(const sg::Touch& touch, sg::Point p) {
     if (!lockicon_->isHidden() && lockicon_->frame().contains(p)) {
         ask({"Turn Off the Lock?", "Do you want to turn off the pattern change lock now?", {"Yes", "Cancel"},
              std::nullopt, [this](int button, std::optional<std::string>) {
-                 if (button == 0) changeParameter(kPatternLockAddress, 0);
+                 if (button == 0) changeParameter(kPatternLock, 0);
              }});
         return;
     }
     if (selectionMode_ == kMainDisplay && toptitle_->frame().contains(p)) {
-        openMenuForParameter(dsp.globals.SSongMode != 0 ? kSongTempo : kTempoAddress);
+        openMenuForParameter(dsp.globals.SSongMode != 0 ? kSongTempo : kPatternBpm);
         return;
     }
     if (touchSampleView(p)) return;
@@ -79,7 +81,7 @@ void QBScreen::touchMainDisplay(const sg::Touch& touch, sg::Point p) {
 void QBScreen::toggleCurrentPartMute() {
     QBDSP& dsp = engine();
     const int part = std::clamp(int(dsp.curPart), 0, kParts - 1);
-    const QBParam address = partParamAddress(part, 27);
+    const QBParam address = partParamAddress(part, kPartMute);
     const bool wasMuted = dsp.getParameter(address) != 0;
     // Through the engine's queue, so the render thread sees one whole change;
     // the icon shows the new state at once.

@@ -5,6 +5,9 @@
 #include "app/ui/screen/QBScreen.h"
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/QBParameters.h"
@@ -26,8 +29,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int kTempoAddress = 1038, kTempoLockAddress = 2061, kPatternLengthAddress = 1033;
-
 int currentPart(const QBDSP& engine) {
     return std::clamp(int(engine.curPart), 0, kParts - 1);
 }
@@ -35,9 +36,11 @@ int currentPart(const QBDSP& engine) {
 // The parameter table row behind a menu item's number: global settings,
 // pattern parameters, or part parameters by their number 1..63.
 const one_parameter* rowForMenuItem(int64_t number) {
-    if (number & 0x800) return (number & 0xC00) == 0x800 ? globalParameterByNumber(int32_t(number)) : nullptr;
-    if (number & 0xC00) return patternParameterByNumber(int32_t(number));
-    return partParameterByNumber(int32_t(number & 0x3F));
+    const QBParam address = QBParam(number);
+    if (address & kGlobalParamBase)
+        return paramClass(address) == ParamClass::Global ? globalParameterByNumber(int32_t(number)) : nullptr;
+    if (address & kPatternParamBase) return patternParameterByNumber(int32_t(number));
+    return partParameterByNumber(partParamNumber(address));
 }
 
 // The next enabled row `d` away, or -1 past either end.
@@ -223,7 +226,7 @@ void QBScreen::stepValueOfSelectedItem(int detents) {
 void QBScreen::changeParameter(int address, float value) {
     QBDSP& dsp = engine();
     UndoMan* undo = dsp.undoMan.get();
-    if (address == kPatternLengthAddress) {
+    if (address == kPatternLength) {
         if (undo) undo->addUndoForEntirePattern();
         const float current = dsp.getParameter(QBParam(address));
         if (std::isfinite(current) && std::isfinite(value)) growPattern(dsp, int(current), int(value));
@@ -231,13 +234,13 @@ void QBScreen::changeParameter(int address, float value) {
         return;
     }
     if (undo) undo->addUndoForParameter(QBParam(address));
-    if (address == kTempoAddress && dsp.globals.STempoLock != 0) {
+    if (address == kPatternBpm && dsp.globals.STempoLock != 0) {
         // A tempo chosen in the menu always takes effect: the lock is lifted
         // around it in the same queue, so the render thread applies all three
         // in one cycle and the main thread never waits.
-        dsp.safeSetParameter(QBParam(kTempoLockAddress), 0);
+        dsp.safeSetParameter(QBParam(kTempoLock), 0);
         dsp.safeSetParameter(QBParam(address), value);
-        dsp.safeSetParameter(QBParam(kTempoLockAddress), 1);
+        dsp.safeSetParameter(QBParam(kTempoLock), 1);
         return;
     }
     const int whole = std::isfinite(value) ? int(std::clamp(std::trunc(value), -2e9f, 2e9f)) : 0;
@@ -263,7 +266,7 @@ void QBScreen::changeParameter(int address, float value) {
     case E::RhythmBase:
         // The triplet bases (2 and 3) fit 12 steps in a bar, the others 16.
         for (int p = 0; p < kParts; ++p)
-            dsp.safeSetParameter(QBParam(p * 64 + 28), whole == 2 || whole == 3 ? 12 : 16);
+            dsp.safeSetParameter(partParamAddress(p, kPartLastStep), whole == 2 || whole == 3 ? 12 : 16);
         break;
     case E::PatternLock:
         if (field) *field = whole;
@@ -302,10 +305,10 @@ void QBScreen::changeParameter(int address, float value) {
     }
     }
     if (applyHostSetting(address, value, whole)) return;
-    if (address == kTempoLockAddress && whole == 0) {
+    if (address == kTempoLock && whole == 0) {
         dsp.safeSetParameter(QBParam(address), value);
         // The stored tempo applies again once the lock is gone.
-        dsp.safeSetParameter(QBParam(kTempoAddress), dsp.getParameter(QBParam(kTempoAddress)));
+        dsp.safeSetParameter(QBParam(kPatternBpm), dsp.getParameter(QBParam(kPatternBpm)));
         return;
     }
     dsp.safeSetParameter(QBParam(address), value);
@@ -321,14 +324,14 @@ bool QBScreen::applyHostSetting(int address, float value, int whole) {
         std::optional<PanelEffect> panelCall;
     };
     static constexpr HostSetting kHostSettings[] = {
-        {2048, nullptr, PanelEffect::RefreshMixer},
-        {2053, nullptr, PanelEffect::SetBufferSize},
-        {2054, nullptr, PanelEffect::ChangeSampleRate},
-        {2058, &global_settings::SVirtualMidiIn, PanelEffect::VirtualMidiIn},
-        {2059, &global_settings::SVirtualMidiOut, PanelEffect::VirtualMidiOut},
-        {2068, &global_settings::SIAAHostSync, PanelEffect::UpdateLinkState},
-        {2069, &global_settings::SMidiClockSync, std::nullopt},
-        {2072, &global_settings::SUserBankSplit, std::nullopt},
+        {kMasterLimiter, nullptr, PanelEffect::RefreshMixer},
+        {kBufferSizeSetting, nullptr, PanelEffect::SetBufferSize},
+        {kSampleRateSetting, nullptr, PanelEffect::ChangeSampleRate},
+        {kVirtualMidiIn, &global_settings::SVirtualMidiIn, PanelEffect::VirtualMidiIn},
+        {kVirtualMidiOut, &global_settings::SVirtualMidiOut, PanelEffect::VirtualMidiOut},
+        {kIaaHostSync, &global_settings::SIAAHostSync, PanelEffect::UpdateLinkState},
+        {kMidiClock, &global_settings::SMidiClockSync, std::nullopt},
+        {kUserBankSplit, &global_settings::SUserBankSplit, std::nullopt},
     };
     QBDSP& dsp = engine();
     for (const HostSetting& setting : kHostSettings) {
@@ -336,7 +339,7 @@ bool QBScreen::applyHostSetting(int address, float value, int whole) {
         if (setting.field) dsp.globals.*setting.field = whole;
         dsp.safeSetParameter(QBParam(address), value);
         if (setting.panelCall) notifyPanel(*setting.panelCall, whole);
-        if (address == 2072 && selectionMode_ == kPatternMode) {
+        if (address == kUserBankSplit && selectionMode_ == kPatternMode) {
             // The pattern folders change with the split: the open browser closes.
             enterSelectionMode(kMainDisplay);
             notifyPanel(PanelEffect::EnterSelectionMode, kMainDisplay);

@@ -7,6 +7,7 @@
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/TAVScrollView.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/GlobalParameterAddresses.h"
 #include "platform/sg/Actions.h"
 #include "platform/sg/ColorRect.h"
 #include "platform/sg/Path.h"
@@ -51,7 +52,7 @@ SettingsPage::SettingsPage(SettingsPageHost& host, const SettingsPageLayout& lay
 
 SettingsPage::~SettingsPage() = default;
 
-sg::Color SettingsPage::menuColor() const { return app::hsvColor(host_.value(2083), 0.67f, 1.0f); }
+sg::Color SettingsPage::menuColor() const { return app::hsvColor(host_.value(kSkinScreenHue), 0.67f, 1.0f); }
 
 void SettingsPage::build() {
     const double n = notch();

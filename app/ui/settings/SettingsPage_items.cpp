@@ -4,6 +4,7 @@
 #include "app/ui/settings/SettingsPage.h"
 #include "app/ui/settings/SettingsValueText.h"
 #include "app/ui/widgets/TAVScrollView.h"
+#include "engine/core/AddressSpace.h"
 #include "platform/sg/ColorRect.h"
 
 // Building the open tab's rows.
@@ -140,7 +141,7 @@ void SettingsPage::refreshValue(ItemView& view) {
     values.linkEnabled = host_.linkEnabled();
     values.followingHost = host_.context().followingHost;
     view.valueText->setText(settingsValueText(number, values).value_or(""));
-    if (settingsEditKind(number) != SettingsEditKind::Toggle || number >= 0x8000) return;
+    if (settingsEditKind(number) != SettingsEditKind::Toggle || number >= int32_t(kCommandBit)) return;
 
     // A toggle's lamp, and its button greyed while off.
     const bool on = host_.value(number) != 0;

@@ -2,6 +2,7 @@
 
 #include "app/ui/settings/SettingsPage.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/GlobalParameterAddresses.h"
 #include "platform/sg/Actions.h"
 
 // The value list a list setting opens, and choosing from it.
@@ -11,7 +12,7 @@ namespace {
 constexpr const char* kBlink = "blink";
 constexpr const char* kNoDevice = "No Device";
 
-bool isDeviceItem(int32_t number) { return number == kMidiInDeviceItem || number == kMidiOutDeviceItem; }
+bool isDeviceItem(int32_t number) { return number == kMidiInDevice || number == kMidiOutDevice; }
 
 NameTable indexed(const std::vector<std::string>& names) {
     NameTable table;
@@ -24,9 +25,9 @@ NameTable indexed(const std::vector<std::string>& names) {
 void SettingsPage::openValueList(ItemView& view) {
     const int32_t number = view.item->number;
     std::optional<NameTable> names;
-    if (number == kMidiInDeviceItem) {
+    if (number == kMidiInDevice) {
         names = indexed(host_.midiSources());
-    } else if (number == kMidiOutDeviceItem) {
+    } else if (number == kMidiOutDevice) {
         names = indexed(host_.midiDestinations());
     } else {
         names = host_.valueNames(number);
@@ -99,7 +100,7 @@ void SettingsPage::showCurrentValue() {
     if (isDeviceItem(valueTableParameter_)) {
         valueTable_->gotoPosition(0);
         const std::string current =
-            valueTableParameter_ == kMidiInDeviceItem ? host_.midiInDevice() : host_.midiOutDevice();
+            valueTableParameter_ == kMidiInDevice ? host_.midiInDevice() : host_.midiOutDevice();
         for (int row = 0; row < valueTable_->cellCount(); ++row) {
             if (valueTable_->cellAtIndex(row)->string() == current) valueTable_->setSelectedIndex(row);
         }
@@ -119,23 +120,23 @@ void SettingsPage::selectItem(int row) {
     const auto value = static_cast<float>(static_cast<int64_t>(valueTable_->tagOfCell(row)));
     if (!isDeviceItem(number)) host_.publish(number, value);
     switch (number) {
-        case 2054:
+        case kSampleRateSetting:
             host_.changeParameter(number, value);
             sampleRateTimer_ = 40;
             break;
-        case 2063:
+        case kMidiInMode:
             host_.changeParameter(number, value);
             loadMenuItems();
             break;
-        case 2089:
+        case kSkinPreset:
             host_.changeParameter(number, value);
             loadMenuItems();
             colorIcons();
             valueTable_->setSelectionColor(menuColor());
             break;
-        case kMidiInDeviceItem:
-        case kMidiOutDeviceItem: {
-            const bool in = number == kMidiInDeviceItem;
+        case kMidiInDevice:
+        case kMidiOutDevice: {
+            const bool in = number == kMidiInDevice;
             const std::string name = valueTable_->cellAtIndex(row)->string();
             const bool connected = in ? host_.connectMidiIn(name) : host_.connectMidiOut(name);
             if (!connected) {

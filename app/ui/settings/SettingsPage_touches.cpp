@@ -4,6 +4,7 @@
 #include "app/ui/settings/SettingsPage.h"
 #include "app/ui/widgets/TAVScrollView.h"
 #include "app/ui/widgets/TAVTable.h"
+#include "engine/core/GlobalParameterAddresses.h"
 
 // Touches on the page, the items' presses and what a release does.
 namespace tonvaro {
@@ -185,7 +186,7 @@ void SettingsPage::toggle(ItemView& view) {
     const int32_t number = view.item->number;
     const float next = host_.value(number) == 0 ? 1.0f : 0.0f;
     host_.publish(number, next);
-    if (number == 2101) host_.setLaunchpadConnected(next != 0);
+    if (number == kLaunchpadEnabled) host_.setLaunchpadConnected(next != 0);
     refreshValue(view);
     host_.changeParameter(number, next);
 }
@@ -212,10 +213,10 @@ void SettingsPage::update() {
     if (stepper_.frame(held)) stepHeldButton();
     if (sampleRateTimer_ > 0 && --sampleRateTimer_ == 0) {
         const int running = host_.runningSampleRate();
-        if (running != static_cast<int>(host_.value(2054))) {
+        if (running != static_cast<int>(host_.value(kSampleRateSetting))) {
             closeValueList();
             releaseCurrentButton();
-            host_.publish(2054, static_cast<float>(running));
+            host_.publish(kSampleRateSetting, static_cast<float>(running));
         }
         loadMenuItems();
     }
@@ -229,7 +230,7 @@ void SettingsPage::stepHeldButton() {
     host_.publish(number, value);
     refreshValue(*view);
     host_.changeParameter(number, value);
-    if (number == 2083) colorizeButtons();
+    if (number == kSkinScreenHue) colorizeButtons();
 }
 
 }  // namespace tonvaro

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ui/settings/AppSettingRows.h"
+#include "engine/core/GlobalParameterAddresses.h"
 
 namespace tonvaro {
 
@@ -21,8 +22,8 @@ bool SettingsStepper::frame(bool held) {
 
 float SettingsStepper::stepSize(int32_t number, bool up) {
     const float step = up ? 1.0f : -1.0f;
-    if (number == 2074) return step / 127.0f;  // metronome gain, shown as 0-127
-    if (number == 2070) return step * 0.0001f;  // MIDI clock latency in seconds
+    if (number == kMetronomeVolume) return step / 127.0f;  // metronome gain, shown as 0-127
+    if (number == kMidiClockLatency) return step * 0.0001f;  // MIDI clock latency in seconds
     return step;
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/settings/SettingsTable.h"
 
 #include "app/ui/settings/AppSettingRows.h"
+#include "engine/core/GlobalParameterAddresses.h"
 
 namespace tonvaro {
 namespace {
@@ -9,86 +10,86 @@ using C = SettingsCondition;
 
 constexpr SettingsItem kGeneral[] = {
     {"-MAIN"},
-    {"Master Limiter", 2048},
-    {"Mute Mode", 2093},
-    {"Chain Mode", 2060, C::DisabledInSongMode},
-    {"Follow Cursor", 2073},
-    {"Scale Range", 2055},
-    {"Tempo Lock", 2061},
-    {"Pattern Lock", 2052},
+    {"Master Limiter", kMasterLimiter},
+    {"Mute Mode", kMuteSyncMode},
+    {"Chain Mode", kChainMode, C::DisabledInSongMode},
+    {"Follow Cursor", kFollowCursor},
+    {"Scale Range", kScaleOctaveRange},
+    {"Tempo Lock", kTempoLock},
+    {"Pattern Lock", kPatternLock},
     {"-RECORD"},
-    {"Rec Quantize", 2051},
-    {"Metronome", 2050},
-    {"Metronome Gain", 2074},
+    {"Rec Quantize", kQuantizeRecord},
+    {"Metronome", kMetronome},
+    {"Metronome Gain", kMetronomeVolume},
     {"-LOOK"},
-    {"Show Pad Labels", 2075},
-    {"4th Button", 2095},
-    {"Mixer Order", 2090, C::IPadOnly},
-    {"Level Meters", 2071},
-    {"Animation", 2049},
-    {"Bar Selector", 2094},
-    {"User Sub-Banks", 2072},
+    {"Show Pad Labels", kShowPadLabels},
+    {"4th Button", kTapOrLoop},
+    {"Mixer Order", kChannelsOrder, C::IPadOnly},
+    {"Level Meters", kMetersMode},
+    {"Animation", kAnimation},
+    {"Bar Selector", kBarSelectorModel},
+    {"User Sub-Banks", kUserBankSplit},
     {"-SYSTEM"},
     {"Version Info", 0x8111},
 };
 
 constexpr SettingsItem kAudio[] = {
     {"-AUDIO"},
-    {"Sample Rate", 2054},
-    {"Buffer Size", 2053},
-    {"Background Mode", 2056},
-    {"Background Timer", 2057},
+    {"Sample Rate", kSampleRateSetting},
+    {"Buffer Size", kBufferSizeSetting},
+    {"Background Mode", kBackgroundMode},
+    {"Background Timer", kBackgroundTimer},
     {"-SYNC"},
     {"Ableton Link", kLinkItem, C::NotFollowingHost},
-    {"IAA Host Sync", 2068, C::OtherSystemsOnly},
-    {"Midi Clock In", 2069},
-    {"Midi Clock Latency", 2070},
+    {"IAA Host Sync", kIaaHostSync, C::OtherSystemsOnly},
+    {"Midi Clock In", kMidiClock},
+    {"Midi Clock Latency", kMidiClockLatency},
 };
 
 constexpr SettingsItem kMidi[] = {
     {"-MIDI IN"},
-    {"Midi In", kMidiInDeviceItem},
-    {"Midi In Mode", 2063},
-    {"Midi In Channel", 2065, C::MidiInModeOne},
-    {"Velocity Curve", 2062},
+    {"Midi In", kMidiInDevice},
+    {"Midi In Mode", kMidiInMode},
+    {"Midi In Channel", kMidiInChannel, C::MidiInModeOne},
+    {"Velocity Curve", kVelocityCurve},
     {"-MIDI OUT"},
-    {"Midi Out", kMidiOutDeviceItem},
-    {"Midi Thru", 2096},
-    {"Send Midi CC", 2066},
+    {"Midi Out", kMidiOutDevice},
+    {"Midi Thru", kMidiThru},
+    {"Send Midi CC", kSendMidiCC},
     {"-VIRTUAL MIDI"},
-    {"Virtual Midi In", 2058},
-    {"Virtual Midi Out", 2059},
+    {"Virtual Midi In", kVirtualMidiIn},
+    {"Virtual Midi Out", kVirtualMidiOut},
     {"Bluetooth Midi Devices...", 0x80BB},
     {"-MIDI CC CONTROL"},
-    {"Midi Knob Mode", 2064},
-    {"Mute Buttons", 2097},
-    {"Other Buttons", 2098},
-    {"Relative Midi", 2099},
+    {"Midi Knob Mode", kMidiKnobMode},
+    {"Mute Buttons", kLearnMutes},
+    {"Other Buttons", kLearnButtons},
+    {"Relative Midi", kRelativeMidi},
     {"Midi Learn...", 0x8114},
     {"Reset Midi Learn...", 0x8115},
     {"-LAUNCHPAD PRO MK3"},
-    {"Enable Connection", 2101},
-    {"Arpeggiator X-Axis", 2102},
-    {"Arpeggiator Y-Axis", 2103},
-    {"TavAudio Splash", 2100},
-    {"Show Text Hints", 2104},
+    {"Enable Connection", kLaunchpadEnabled},
+    {"Arpeggiator X-Axis", kLaunchpadArpX},
+    {"Arpeggiator Y-Axis", kLaunchpadArpY},
+    {"TavAudio Splash", kLaunchpadScreenSaver},
+    {"Show Text Hints", kLaunchpadHints},
 };
 
 constexpr SettingsItem kColors[] = {
-    {"Color Scheme", 2089},
-    {"Body Texture", 2079, C::CustomSkin},
-    {"Body Color", 2076, C::CustomSkin},
-    {"Body Saturation", 2078, C::CustomSkin},
-    {"Body Brightness", 2077, C::CustomSkin},
-    {"LCD Color", 2083, C::CustomSkin},
-    {"LCD Saturation", 2084, C::CustomSkin},
-    {"Pads Style", 2080, C::CustomSkin},
-    {"Buttons Style", 2081, C::CustomSkin},
-    {"Knobs Style", 2086, C::CustomSkin},
-    {"TouchPad Style", 2085, C::CustomSkin},
-    {"Font Style", 2082, C::CustomSkin},
-    {"Screen Gloss Effect", 2087, C::CustomSkin},
-    {"Bar Buttons", 2088, C::CustomSkinBarSelector},
+    {"Color Scheme", kSkinPreset},
+    {"Body Texture", kSkinTexture, C::CustomSkin},
+    {"Body Color", kSkinHue, C::CustomSkin},
+    {"Body Saturation", kSkinSaturation, C::CustomSkin},
+    {"Body Brightness", kSkinBrightness, C::CustomSkin},
+    {"LCD Color", kSkinScreenHue, C::CustomSkin},
+    {"LCD Saturation", kSkinScreenSaturation, C::CustomSkin},
+    {"Pads Style", kSkinPadStyle, C::CustomSkin},
+    {"Buttons Style", kSkinButtonsStyle, C::CustomSkin},
+    {"Knobs Style", kSkinKnobsStyle, C::CustomSkin},
+    {"TouchPad Style", kSkinTouchPadStyle, C::CustomSkin},
+    {"Font Style", kSkinFontStyle, C::CustomSkin},
+    {"Screen Gloss Effect", kSkinScreenGloss, C::CustomSkin},
+    {"Bar Buttons", kSkinBarStyle, C::CustomSkinBarSelector},
 };
 
 constexpr SettingsItem kExport[] = {
@@ -101,7 +102,7 @@ constexpr SettingsItem kExport[] = {
     {"Render Pattern Stems", 0x8121, C::OutsideSongMode},
     {"Render Chain Audio", 0x8105, C::OutsideSongModeChainOn},
     {"Render Chain Stems", 0x8122, C::OutsideSongModeChainOn},
-    {"Render Quality", 2067},
+    {"Render Quality", kAudioFormat},
     {"Ableton Live Set Export", 0x8120, C::OutsideSongMode},
 };
 
@@ -157,8 +158,8 @@ std::vector<SettingsRow> settingsRows(int tab, const SettingsContext& context) {
 }
 
 SettingsEditKind settingsEditKind(int32_t number) {
-    if (number >= 0x8000) return SettingsEditKind::Action;
-    if (number == kMidiInDeviceItem || number == kMidiOutDeviceItem) return SettingsEditKind::List;
+    if (number >= int32_t(kCommandBit)) return SettingsEditKind::Action;
+    if (number == kMidiInDevice || number == kMidiOutDevice) return SettingsEditKind::List;
     const one_parameter* row = settingRow(number);
     if (row == nullptr) return SettingsEditKind::List;
     switch (row->displayKind) {

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AddressSpace.h"
+#include "engine/core/GlobalParameterAddresses.h"
+
 namespace tonvaro {
 
 // When a settings item takes a row and whether it can be touched.
@@ -31,7 +34,7 @@ struct SettingsItem {
     SettingsCondition condition = SettingsCondition::Always;
 
     bool isHeader() const { return !label.empty() && label.front() == '-'; }
-    bool isAction() const { return number >= 0x8000; }
+    bool isAction() const { return number >= int32_t(kCommandBit); }
     // The header's text without its leading "-".
     std::string_view headerText() const { return label.substr(1); }
 };
@@ -55,8 +58,6 @@ struct SettingsRow {
 
 inline constexpr int kSettingsTabCount = 5;
 inline constexpr int32_t kCustomColorScheme = 29;
-inline constexpr int32_t kMidiInDeviceItem = 2091;
-inline constexpr int32_t kMidiOutDeviceItem = 2092;
 inline constexpr int32_t kLinkItem = 0x8888;
 
 std::string_view settingsTabName(int tab);

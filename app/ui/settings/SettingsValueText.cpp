@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/ui/settings/SettingsTable.h"
+#include "engine/core/GlobalParameterAddresses.h"
 #include "panel/ScreenText.h"
 #include "app/ui/settings/AppSettingRows.h"
 
@@ -44,27 +45,27 @@ std::optional<std::string> settingsValueText(int32_t number, const SettingsValue
     const auto value = [&](int32_t n) { return values.value ? values.value(n) : 0.0f; };
     const float v = number < 0x8000 ? value(number) : 0.0f;
     switch (number) {
-        case 2054: return screenText("%d Hz", static_cast<int>(v));
-        case 2065:
-            if (static_cast<int>(value(2063)) != 1) return std::string("All");
+        case kSampleRateSetting: return screenText("%d Hz", static_cast<int>(v));
+        case kMidiInChannel:
+            if (static_cast<int>(value(kMidiInMode)) != 1) return std::string("All");
             return valueName(number, v, values);
-        case 2070: {
+        case kMidiClockLatency: {
             const double ms = v * 1000.0;
             if (std::fabs(ms) < 0.0001) return std::string("0.0 ms");
             return screenText("%.1f ms", ms);
         }
         // Rounded: steps of 1/127 stored as floats land a hair below whole numbers.
-        case 2074: return screenText("%ld", std::lround(v * 127.0f));
-        case 2076:
-        case 2083: return screenText("%d\u00B0", static_cast<int>(v));
-        case 2077:
-        case 2078:
-        case 2084: return screenText("%d%%", static_cast<int>(v));
-        case 2088:
-            if (static_cast<int>(value(2094)) != 1) return std::string("Black");
+        case kMetronomeVolume: return screenText("%ld", std::lround(v * 127.0f));
+        case kSkinHue:
+        case kSkinScreenHue: return screenText("%d\u00B0", static_cast<int>(v));
+        case kSkinBrightness:
+        case kSkinSaturation:
+        case kSkinScreenSaturation: return screenText("%d%%", static_cast<int>(v));
+        case kSkinBarStyle:
+            if (static_cast<int>(value(kBarSelectorModel)) != 1) return std::string("Black");
             return valueName(number, v, values);
-        case kMidiInDeviceItem: return shortDeviceName(values.midiInDevice);
-        case kMidiOutDeviceItem: return shortDeviceName(values.midiOutDevice);
+        case kMidiInDevice: return shortDeviceName(values.midiInDevice);
+        case kMidiOutDevice: return shortDeviceName(values.midiOutDevice);
         case kLinkItem:
             return std::string(values.followingHost || !values.linkEnabled ? "Disabled" : "Enabled");
         default: return valueName(number, v, values);

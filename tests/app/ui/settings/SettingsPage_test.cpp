@@ -182,7 +182,7 @@ TEST_F(SettingsPageTest, AToggleFlipsOnATap) {
 
 TEST_F(SettingsPageTest, AMidiDeviceThatCannotConnectFallsBackToNoDevice) {
     openTab(2);
-    tap(itemPoint(kMidiInDeviceItem));
+    tap(itemPoint(kMidiInDevice));
     ASSERT_NE(page->valueTable(), nullptr);
     page->valueTable()->selectHandler(1);
     EXPECT_EQ(host.midiIn, "Keys");

@@ -75,7 +75,7 @@ TEST(SettingsTable, EditKindsComeFromTheParameterTable) {
     EXPECT_EQ(settingsEditKind(2048), SettingsEditKind::Toggle);
     EXPECT_EQ(settingsEditKind(2093), SettingsEditKind::List);
     EXPECT_EQ(settingsEditKind(2074), SettingsEditKind::Stepper);
-    EXPECT_EQ(settingsEditKind(kMidiInDeviceItem), SettingsEditKind::List);
+    EXPECT_EQ(settingsEditKind(kMidiInDevice), SettingsEditKind::List);
     EXPECT_EQ(settingsEditKind(0x8104), SettingsEditKind::Action);
 }
 
@@ -103,8 +103,8 @@ TEST(SettingsValueText, FormatsByItem) {
     EXPECT_EQ(settingsValueText(2077, values), "55%");
     EXPECT_EQ(settingsValueText(2083, values), "210\u00B0");
     EXPECT_EQ(settingsValueText(2088, values), "Black");
-    EXPECT_EQ(settingsValueText(kMidiInDeviceItem, values), "Keystation 8...");
-    EXPECT_EQ(settingsValueText(kMidiOutDeviceItem, values), "Short Name");
+    EXPECT_EQ(settingsValueText(kMidiInDevice, values), "Keystation 8...");
+    EXPECT_EQ(settingsValueText(kMidiOutDevice, values), "Short Name");
     EXPECT_EQ(settingsValueText(kLinkItem, values), "Disabled");
     values.linkEnabled = true;
     EXPECT_EQ(settingsValueText(kLinkItem, values), "Enabled");
