@@ -57,10 +57,16 @@ TEST_F(PatternFlowThreads, ASongPlaysWhileThePanelLoadsItsPositions) {
     std::thread renderer([&] {
         while (!stop.load(std::memory_order_relaxed)) host.render(*e, 512, 512);
     });
+    // The render thread asks again at each bar's end until the position it
+    // asked for is loaded: a main thread slower than a bar (an instrumented
+    // build on a loaded machine) sees the same request twice in a row, which
+    // counts as one.
     const auto flow = [&panel] {
         std::vector<std::string> calls;
         for (const std::string& call : panel.calls)
-            if (call.starts_with("openPattern2") || call.starts_with("transportButton")) calls.push_back(call);
+            if ((call.starts_with("openPattern2") || call.starts_with("transportButton")) &&
+                (calls.empty() || calls.back() != call))
+                calls.push_back(call);
         return calls;
     };
     for (int i = 0; i < 200000 && flow().size() < 5; ++i) {
