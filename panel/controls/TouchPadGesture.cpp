@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/NoteSources.h"
 #include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr std::array<QBParam, 3> kMfxHeld{kMfxX, kMfxY, kMfxOn};
 constexpr int kRecBlinkMask = 3, kRecBlinkMode = 1;
 constexpr int32_t kNoteOffVelocity = 100;
-constexpr int32_t kFromPanel = 0;  // note source
 
 bool scaleOnly(int mode) { return (mode & 3) == TouchPadGesture::kScale; }
 bool arpeggioOnly(int mode) { return (mode & 3) == TouchPadGesture::kArpeggiator; }

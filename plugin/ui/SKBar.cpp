@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/core/GlobalParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/ScreenServices.h"
 #include "engine/render/StepGrid.h"
@@ -36,7 +37,6 @@ constexpr int kBarsPerRow = 4, kMaxBars = 8;
 // Octaves run −4..3; the LCD shows them as 0..6 with a minus sign for −4.
 constexpr int kLowestOctave = -4, kHighestOctave = 3, kOctaveShown = 3;
 
-constexpr QBParam kFollowCursorParameter = 2073;
 constexpr double kScreenSaturation = 0.69;
 
 // Page buttons' value bits: bit 0 the selected page or octave, bit 1 the playing bar.
@@ -242,7 +242,7 @@ void SKBar::toggleFollowCursor() {
     QBDSP* e = engine();
     if (!e) return;
     const bool on = e->globals.SFollowCursor == 0;
-    e->setParameter(kFollowCursorParameter, on ? 1.0f : 0.0f, 0);
+    e->setParameter(kFollowCursor, on ? 1.0f : 0.0f, 0);
     showMessage(on ? "Follow Cursor ON" : "Follow Cursor OFF");
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/ScreenServices.h"
 #include "panel/controls/ChannelBinding.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kLastBus = 7;
 
 // Part parameter numbers and learn-code bases of the strip's controls.
-constexpr int32_t kMute = 27;
 
 // The knobs sit right of centre, small enough that their rings leave the
 // captions room.
@@ -240,10 +240,10 @@ void SKChannel::followMuteGroup(QBDSP& e, int32_t muted) {
     if (group <= 0) return;
     for (int32_t i = 0; i < kParts; ++i) {
         one_part_param& record = e.partRecord(i);
-        if (record.muteGroup != group || int32_t(e.getParameter(64 * i + kMute)) == muted) continue;
+        if (record.muteGroup != group || int32_t(e.getParameter(partParamAddress(i, kPartMute))) == muted) continue;
         record.muted = muted;
         if (muted) e.safeAllNotesOff(i);
-        record.partParameterValues[kMute] = float(muted);
+        record.partParameterValues[kPartMute] = float(muted);
     }
     if (auto panel = mainlayer()) panel->refreshMixer();
 }

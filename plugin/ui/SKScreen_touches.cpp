@@ -113,7 +113,7 @@ void SKScreen::touchRegions(const TAVTouch& touch, sg::Point p) {
         one_part_param& record = dsp.partRecord(part);
         const bool wasMuted = record.muted != 0;
         record.muted = wasMuted ? 0 : 1;
-        record.partParameterValues[27] = float(record.muted);
+        record.partParameterValues[kPartMute] = float(record.muted);
         showMessage("Part " + std::to_string(part + 1) + (wasMuted ? " Unmuted" : " Muted"));
         showPartColor();
         return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/SongList.h"
@@ -16,7 +17,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kRecordingBit = 4;
 constexpr int kRecordOnOff = 2;
 constexpr int kRecBlinkMask = 3;
 constexpr int kRecBlinkMode = 1;
@@ -123,7 +123,7 @@ void SKValueControl::stopRecording(const GestureStyle& style) {
     e->recordingAutomation = 0;
     panel->stopRecButtonBlinking();
     if (!passEnds) return;
-    if (e->playMode & kRecordingBit) {
+    if (e->playMode & kRecording) {
         panel->transportButton(kRecordOnOff);
         panel->setRecButtonValue(0);
     }

@@ -6,6 +6,8 @@
 
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "panel/controls/BlinkPhase.h"
 
@@ -17,8 +19,6 @@ constexpr double kSheetScale = 1.3027344;
 constexpr double kShadowReach = 4;
 constexpr int kOctaveShown = 3;  // octave -3..4 shows as 0..7 (plus the sign below -3)
 constexpr int kLowestOctave = -4, kHighestOctave = 3;
-constexpr QBParam kFollowCursor = 2073;
-constexpr QBParam kPatternLength = 1033;
 constexpr int kSelectedBit = 1, kPlayingBit = 2;
 constexpr sg::Point kCentre{0.5, 0.5};
 

@@ -6,6 +6,7 @@
 
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
+#include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "panel/controls/ChannelBinding.h"
 #include "panel/controls/SoloPress.h"
@@ -18,7 +19,6 @@ int32_t QBChannel::swipeSolos = 0;
 
 namespace {
 
-constexpr int32_t kMuteIndex = 27;
 constexpr double kFootHeight = 16;
 constexpr double kSlideReach = 16;
 constexpr double kCaptionScale = 1.2;
@@ -230,7 +230,7 @@ void QBChannel::muteButtonHandler(RKButton& button) {
     const int32_t group = e->partRecord(part_).muteGroup;
     if (group > 0) {
         for (int32_t i = 0; i < kParts; ++i) {
-            const QBParam code = i * 64 + kMuteIndex;
+            const QBParam code = partParamAddress(i, kPartMute);
             if (e->partRecord(i).muteGroup != group || int32_t(e->getParameter(code)) == muted) continue;
             e->safeSetParameter(code, float(muted));
             if (muted) e->safeAllNotesOff(i);

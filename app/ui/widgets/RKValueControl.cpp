@@ -3,6 +3,7 @@
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/RKPad.h"
+#include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/QBParameters.h"
 #include "engine/store/SongList.h"
@@ -15,7 +16,6 @@ namespace tonvaro {
 
 namespace {
 
-constexpr int32_t kRecordingBit = 4;
 constexpr int kRecordOnOff = 2;
 constexpr int kRecBlinkMask = 3, kRecBlinkMode = 1;
 constexpr int kPads = 16;
@@ -104,7 +104,7 @@ void RKValueControl::stopRecording(const GestureStyle& style) {
         rec->setValue(rec->blinkMask());
     }
     if (!passEnds) return;
-    if (e->playMode & kRecordingBit) panel->transportButton(kRecordOnOff);
+    if (e->playMode & kRecording) panel->transportButton(kRecordOnOff);
     if (rec) rec->setValue(0);
 }
 
