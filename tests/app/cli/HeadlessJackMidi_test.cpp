@@ -127,7 +127,15 @@ TEST_F(HeadlessJackMidi, NotesSoundAtTheFrameTheirArrivalGivesAfterUnfinishedSys
     const double expected = midiLatencyFrames(probe.period());
     // Notes, then the start of a system-exclusive message that never ends,
     // then notes: every one sounds, none waits for the message to end.
+    const int xrunsBefore = probe.xruns();
     const Take take = play(probe, 3, {0xF0, 0x7D, 0x01, 0x02}, 3);
+    // A cycle the server missed (a loaded machine) moves the frames the app
+    // gives later arrivals: the timing is then not what this test measures.
+    const int missed = probe.xruns() - xrunsBefore;
+    const bool allInTime = std::all_of(take.delays.begin(), take.delays.end(), [&](long delay) {
+        return delay >= 0 && std::fabs(double(delay) - expected) <= period;
+    });
+    if (!allInTime && missed > 0) GTEST_SKIP() << "the JACK server missed " << missed << " cycles during the take";
     for (size_t i = 0; i < take.delays.size(); ++i) {
         const char* when = i < 3 ? "before" : "after";
         ASSERT_GE(take.delays[i], 0) << "note " << i + 1 << " (" << when << " the unfinished message) is silent";
