@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "panel/MenuNumbers.h"
+
 namespace tonvaro {
 
 namespace {
@@ -17,36 +19,36 @@ std::string partNumber(int part) {
 std::optional<CommandQuestion> commandQuestion(int32_t code, int part) {
     const std::vector<std::string> yesCancel{"Yes", "Cancel"};
     switch (code) {
-    case 0x800B:
+    case kQuantizePart:
         return CommandQuestion{"Quantize Part",
                                "Select quantize note method:",
                                {"Quantize note Start", "Quantize note Length", "Quantize Start & Length", "Cancel"}};
-    case 0x800C:
+    case kResetPartVelocities:
         return CommandQuestion{"Reset Note Velocities?",
                                "Do you want reset all note velocities in Part " + partNumber(part) +
                                    " to default value?",
                                yesCancel};
-    case 0x800D:
+    case kClearPartAutomation:
         return CommandQuestion{"Clear Part Automation?",
                                "Do you want to clear recorded automation in Part " + partNumber(part) + "?", yesCancel};
-    case 0x8013:
+    case kClearMfxAutomation:
         return CommandQuestion{"Clear MFX Automation?", "Do you want to clear recorded MFX automation?", yesCancel};
-    case 0x8018:
+    case kEmptyCurrentPattern:
         return CommandQuestion{"Empty Current Pattern",
                                "This operation will clear notes and automation data in all 16 parts of current "
                                "pattern, but leave their sound parameters intact. Proceed?",
                                yesCancel};
-    case 0x8020:
+    case kClonePartBar:
         return CommandQuestion{"Clone Bar?",
                                "This operation will copy the current bar of the selected Part to all other bars of "
                                "this Part. Proceed?",
                                yesCancel};
-    case 0x8021:
+    case kClonePatternBar:
         return CommandQuestion{"Clone Pattern Bar?",
                                "This operation will copy the current bar of the entire Pattern to all other bars of "
                                "the Pattern. Proceed?",
                                yesCancel};
-    case 0x810A:
+    case kDeleteAllUserPatterns:
         return CommandQuestion{"Are you sure?",
                                "Do you want to reset all user patterns and delete all songs? Attention: This "
                                "operation cannot be undone!",
@@ -57,19 +59,19 @@ std::optional<CommandQuestion> commandQuestion(int32_t code, int part) {
 
 std::string commandDoneMessage(int32_t code) {
     switch (code) {
-    case 0x8009: return "Transposed up";
-    case 0x800A: return "Transposed down";
-    case 0x8010: return "Bar transposed up";
-    case 0x8011: return "Bar transposed down";
-    case 0x800B: return "Quantized";
-    case 0x800C: return "Velocities reset";
-    case 0x800D: return "Automation clear";
-    case 0x8013: return "MFX Automation clear";
-    case 0x8014: return "Part shifted >>";
-    case 0x8015: return "<< Part shifted";
-    case 0x8018: return "All parts clear";
-    case 0x8020: return "Part bar cloned";
-    case 0x8021: return "Pattern bar cloned";
+    case kTransposePartUp: return "Transposed up";
+    case kTransposePartDown: return "Transposed down";
+    case kTransposePartBarUp: return "Bar transposed up";
+    case kTransposePartBarDown: return "Bar transposed down";
+    case kQuantizePart: return "Quantized";
+    case kResetPartVelocities: return "Velocities reset";
+    case kClearPartAutomation: return "Automation clear";
+    case kClearMfxAutomation: return "MFX Automation clear";
+    case kShiftPartStepsRight: return "Part shifted >>";
+    case kShiftPartStepsLeft: return "<< Part shifted";
+    case kEmptyCurrentPattern: return "All parts clear";
+    case kClonePartBar: return "Part bar cloned";
+    case kClonePatternBar: return "Pattern bar cloned";
     default: return {};
     }
 }

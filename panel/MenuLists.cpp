@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/core/GlobalParameterAddresses.h"
+#include "engine/core/PartParameterNumbers.h"
+#include "engine/core/PartTypes.h"
+#include "engine/core/PatternParameterAddresses.h"
 #include "engine/core/QBDSP.h"
 #include "panel/MenuNodes.h"
 #include "panel/MenuNumbers.h"
@@ -28,28 +32,30 @@ int32_t percent(double value) { return wholePart(std::round(value * 100)); }
 const one_part_param& currentPart(const QBDSP& engine) { return engine.partRecord(engine.curPart); }
 
 // A sound-bank or user sample: neither an oscillator, a wavetable nor an instrument.
-bool isSamplePart(int32_t partType) { return partType > 255 && partType != 0xFF00 && (partType >> 8) != 0x80; }
+bool isSamplePart(int32_t partType) {
+    return partType >= kFirstBankSampleType && partType != kWavetablePartType && !isBankInstrumentType(partType);
+}
 
 // The value suffix of items that have no value names.
 std::string plainSuffix(int32_t number, float value, const QBDSP& engine, const MenuListContext& context) {
     switch (number) {
-    case 28:
-    case 30: return screenText(": %d", wholePart(value));
-    case 29:
-    case 31: return screenText(": %.2f", double(value));
-    case 41:
-    case 42:
-    case 43:
-    case 1039: return screenText(": %d %%", percent(value));
-    case 45: {
+    case kPartLastStep:
+    case kPartVelocity: return screenText(": %d", wholePart(value));
+    case kPartShift:
+    case kPartNoteLength: return screenText(": %.2f", double(value));
+    case kPartGrooveTime:
+    case kPartGrooveVel:
+    case kPartRandomVel:
+    case kPatternSwing: return screenText(": %d %%", percent(value));
+    case kPartHaasDelay: {
         const int32_t ms = wholePart(value);
         return ms == 0 ? std::string(": Off") : screenText(": %s%d ms", ms > 0 ? "+" : "", ms);
     }
-    case 1024: return screenText(": %d", wholePart(double(value) * 127));
-    case 1031:
-    case 1032: return screenText(": %d", wholePart(double(value) * 127.999));
-    case 1038: return screenText(context.tempoFromHost ? ": %.1f" : ": %.1f BPM", double(value));
-    case 1040: return screenText(": %d", wholePart(value) + 1);
+    case kPatternGain: return screenText(": %d", wholePart(double(value) * 127));
+    case kSendFxParam:
+    case kSendFxLevel: return screenText(": %d", wholePart(double(value) * 127.999));
+    case kPatternBpm: return screenText(context.tempoFromHost ? ": %.1f" : ": %.1f BPM", double(value));
+    case kArpPattern: return screenText(": %d", wholePart(value) + 1);
     default: return screenText(": %d", wholePart(value));
     }
 }
@@ -61,22 +67,22 @@ bool available(int32_t number, const QBDSP& engine, const MenuListContext& conte
     const one_part_param& part = currentPart(engine);
     const int32_t type = part.partType;
     switch (number) {
-    case 47:
-    case 48: return engine.getParameter(menuItemAddress(46, engine.curPart)) != 0;
-    case 35:
-    case 36: return type == 0xFFFF;
-    case 37: return (isSamplePart(type) && part.editKnobsMode != 0) || type == 0xFFFF;
-    case 38:
-    case 39: return isSamplePart(type);
+    case kPartMicroRootKey:
+    case kPartMicroRootNote: return engine.getParameter(menuItemAddress(kPartMicroScale, engine.curPart)) != 0;
+    case kPartBeats:
+    case kPartRepitch: return type == kSamplePartType;
+    case kPartLoop: return (isSamplePart(type) && part.editKnobsMode != 0) || type == kSamplePartType;
+    case kPartEditKnobs:
+    case kPartReverse: return isSamplePart(type);
     case kClonePartBar:
     case kClonePatternBar: return engine.patternParams.patternLength != 1;
-    case 1038: return !context.tempoFromHost;
+    case kPatternBpm: return !context.tempoFromHost;
     default: return true;
     }
 }
 
 // Items that show their value even when they do not apply.
-bool showsValueWhenUnavailable(int32_t number) { return number == 38 || number == 1038 || isActionCode(number); }
+bool showsValueWhenUnavailable(int32_t number) { return number == kPartEditKnobs || number == kPatternBpm || isActionCode(number); }
 
 }  // namespace
 
@@ -185,7 +191,7 @@ std::optional<MenuPlace> menuPlaceForParameter(const plist::Array& tree, int32_t
     // The folder list skips hidden menus, so the menu's index is not its row.
     const std::optional<int32_t> folderRow = folderRowForMenuIndex(item->menu, songMode);
     if (!folderRow) return std::nullopt;
-    return MenuPlace{*folderRow, item->row, number != 2068 && !isActionCode(number)};
+    return MenuPlace{*folderRow, item->row, number != kIaaHostSync && !isActionCode(number)};
 }
 
 }  // namespace tonvaro

@@ -31,35 +31,6 @@ constexpr sg::Color kWhiteKnob = sg::Color::rgb8(253, 253, 253);
 constexpr sg::Color kBlueKnob = sg::Color::rgb8(80, 203, 255);
 constexpr double kControlZ = 10;
 
-// Panel-function learn codes.
-enum LearnCode : int32_t {
-    kLearnStop = 0x8000,
-    kLearnPlay,
-    kLearnRec,
-    kLearnTap,
-    kLearnEnter,
-    kLearnExit,
-    kLearnUp,
-    kLearnDown,
-    kLearnPartLeft,
-    kLearnPartRight,
-    kLearnShift,
-    kLearnMute,
-    kLearnErase,
-    kLearnTrigger,
-    kLearnSeq,
-    kLearnKeys,
-    kLearnChords,
-    kLearnSlice,
-    kLearnJump,
-    kLearnDataKnob,
-    kLearnWave,
-    kLearnFilterType,
-    kLearnModType,
-    kLearnEffectType,
-    kLearnUndo,
-};
-
 struct KnobPlace {
     const char* text;
     sg::Point position;
@@ -102,8 +73,10 @@ struct PadModeButton {
     int32_t code;
 };
 constexpr PadModeButton kPadModeButtons[] = {
-    {"MUTE", 0, kLearnMute},   {"ERASE", 7, kLearnErase}, {"TRIGGER", 1, kLearnTrigger}, {"SEQ", 2, kLearnSeq},
-    {"KEYS", 3, kLearnKeys},   {"CHORDS", 5, kLearnChords}, {"SLICE", 8, kLearnSlice},   {"JUMP", 6, kLearnJump},
+    {"MUTE", 0, learncode::kMutePads},   {"ERASE", 7, learncode::kErasePads},
+    {"TRIGGER", 1, learncode::kTriggerPads}, {"SEQ", 2, learncode::kSeqPads},
+    {"KEYS", 3, learncode::kKeysPads},   {"CHORDS", 5, learncode::kChordsPads},
+    {"SLICE", 8, learncode::kSlicePads}, {"JUMP", 6, learncode::kJumpPads},
 };
 
 template <typename Widget>
@@ -212,11 +185,11 @@ void SKMainLayer::drawPages() {
 void SKMainLayer::drawMenuButtons() {
     sg::Node& page = *pagelayer_[0];
     enterButton_ = printButton(*this, page, "ENTER", {28, 444.5});
-    enterButton_->midiLearnCode = kLearnEnter;
+    enterButton_->midiLearnCode = learncode::kEnter;
     enterButton_->handler = [this](SKButton&) { enterButton(); };
     exitButton_ = printButton(*this, page, "EXIT", {28, 411.5});
     exitButton_->litWhenPressed = true;
-    exitButton_->midiLearnCode = kLearnExit;
+    exitButton_->midiLearnCode = learncode::kExit;
     exitButton_->handler = [this](SKButton&) { exitButton(); };
     auto menuCaption = tavLabel("MENU", "DINCondensed-Bold", 9, {28, 427.5}, &page);
     menuCaption->setOpacity(0.75);
@@ -229,9 +202,9 @@ void SKMainLayer::drawMenuButtons() {
         arrow->setFlipY(down);
         arrow->setZPosition(kControlZ + 1);
     }
-    menuUpButton_->midiLearnCode = kLearnUp;
+    menuUpButton_->midiLearnCode = learncode::kMenuUp;
     menuUpButton_->handler = [this](SKButton&) { upButton(); };
-    menuDownButton_->midiLearnCode = kLearnDown;
+    menuDownButton_->midiLearnCode = learncode::kMenuDown;
     menuDownButton_->handler = [this](SKButton&) { downButton(); };
 }
 
@@ -248,7 +221,7 @@ void SKMainLayer::drawKnobColumns() {
     pitchKnob_->inverseShapeFunction = pitchKnobInverseShape;
 
     waveTypeButton_ = printButton(*this, page, "WAVE", {294, 450});
-    waveTypeButton_->midiLearnCode = kLearnWave;
+    waveTypeButton_->midiLearnCode = learncode::kWaveType;
     waveTypeButton_->handler = [this](SKButton&) {
         if (selectionMode_ == 1) {
             enterSelectionMode(0);
@@ -257,13 +230,13 @@ void SKMainLayer::drawKnobColumns() {
         }
     };
     filterTypeButton_ = printButton(*this, page, "TYPE", {351, 450});
-    filterTypeButton_->midiLearnCode = kLearnFilterType;
+    filterTypeButton_->midiLearnCode = learncode::kFilterType;
     filterTypeButton_->handler = [this](SKButton&) { enterSelectionMode(3); };
     modTypeButton_ = printButton(*this, page, "TYPE", {408, 450});
-    modTypeButton_->midiLearnCode = kLearnModType;
+    modTypeButton_->midiLearnCode = learncode::kModType;
     modTypeButton_->handler = [this](SKButton&) { enterSelectionMode(4); };
     ifxTypeButton_ = printButton(*this, page, "TYPE", {465, 450});
-    ifxTypeButton_->midiLearnCode = kLearnEffectType;
+    ifxTypeButton_->midiLearnCode = learncode::kInsertType;
     ifxTypeButton_->handler = [this](SKButton&) { enterSelectionMode(5); };
 
     auto ifxOn = printButton(*this, page, "IFX ON", {465, 372});
@@ -311,7 +284,7 @@ void SKMainLayer::drawEditButtons() {
     undoButton_ = printButton(*this, *this, "UNDO", {302, 269});
     undoButton_->setAboveText("REDO");
     undoButton_->litWhenPressed = true;
-    undoButton_->midiLearnCode = kLearnUndo;
+    undoButton_->midiLearnCode = learncode::kUndo;
     undoButton_->handler = [this](SKButton&) { pressUndo(); };
     editorButton_ = printButton(*this, *this, "EDIT", {344, 269});
     editorButton_->handler = [this](SKButton&) { pressEdit(); };
@@ -357,7 +330,7 @@ void SKMainLayer::drawShiftAndDataKnob() {
     shiftButton_ = printButton(*this, *this, "SHIFT", {28, 232});
     shiftButton_->litWhenPressed = true;
     shiftButton_->touchZone = {1.1, 1.3};
-    shiftButton_->midiLearnCode = kLearnShift;
+    shiftButton_->midiLearnCode = learncode::kShift;
     shiftButton_->handler = [this](SKButton&) { pressShift(); };
     shiftButton_->upHandler = [this](SKButton&) { releaseShift(); };
     shiftButton_->swipeHandler = [this](SKButton&) { lockShift(); };
@@ -365,7 +338,7 @@ void SKMainLayer::drawShiftAndDataKnob() {
     valuejog_ = printKnob(*this, *pagelayer_[0], "", {28, 305}, 0, "", "", "", kWhiteKnob);
     valuejog_->setSize(0.96f);
     valuejog_->setEndless(true);
-    valuejog_->midiLearnCode = kLearnDataKnob;
+    valuejog_->midiLearnCode = learncode::kDataKnob;
     valuejog_->handler = [this](int32_t steps) {
         if (!screen_ || dataKnobTurnDropped(screen_->limitMenus, selectionMode_, stepEditor_, songEditor_)) return;
         screen_->dataKnobValueChanged(steps);
@@ -382,10 +355,10 @@ void SKMainLayer::drawTransport() {
         int32_t code;
     };
     const TransportButton buttons[] = {
-        {&recButton_, "", 27, "recicon.png", 0.7, kLearnRec},
-        {&stopButton_, "", 66, "stopicon.png", 0.72, kLearnStop},
-        {&playButton_, "", 105, "playicon.png", 0.72, kLearnPlay},
-        {&tapButton_, "TAP", 144, nullptr, 0.7, kLearnTap},
+        {&recButton_, "", 27, "recicon.png", 0.7, learncode::kRecord},
+        {&stopButton_, "", 66, "stopicon.png", 0.72, learncode::kStop},
+        {&playButton_, "", 105, "playicon.png", 0.72, learncode::kPlay},
+        {&tapButton_, "TAP", 144, nullptr, 0.7, learncode::kTap},
     };
     for (const TransportButton& s : buttons) {
         auto button = printButton(*this, *this, s.text, {s.x, 270});
@@ -422,7 +395,7 @@ void SKMainLayer::drawPartButtons() {
         auto arrow = tavSprite(button.get(), "leftarrow.png", {right ? 11.0 : -11.0, 0}, {0.5, 0.5});
         arrow->setFlipX(right);
         arrow->setZPosition(kControlZ + 1);
-        button->midiLearnCode = right ? kLearnPartRight : kLearnPartLeft;
+        button->midiLearnCode = right ? learncode::kPartRight : learncode::kPartLeft;
         button->handler = [this, direction](SKButton&) {
             if (touchesHeld_ <= 1) selectPart((qbdsp_->curPart + direction + 16) % 16);
         };

@@ -9,6 +9,7 @@
 #include "engine/store/TAVPresetManager.h"
 #include "panel/ItemLists.h"
 #include "panel/MenuLists.h"
+#include "panel/MenuNumbers.h"
 #include "panel/MenuTree.h"
 #include "panel/SampleFolderListing.h"
 #include "panel/SelectionRows.h"
@@ -262,7 +263,7 @@ void SKScreen::showCurrentValue() {
     if (!valueTable_) return;
     QBDSP& dsp = engine();
     valueTable_->setSelectedIndex(-1);
-    if (valueTableParameter_ == 0x8444) {
+    if (valueTableParameter_ == kOutputTo) {
         valueTable_->setSelectedIndex(panel_->currentPartBus());
     } else {
         const float value = dsp.getParameter(QBParam(valueTableParameter_));

@@ -10,6 +10,7 @@
 #include "engine/store/UndoMan.h"
 #include "platform/files/Resources.h"
 #include "panel/ItemLists.h"
+#include "panel/MenuNumbers.h"
 #include "panel/PanelEffect.h"
 #include "panel/SelectionRows.h"
 #include "plugin/ui/SKCell.h"
@@ -24,7 +25,9 @@ namespace tonvaro {
 namespace {
 
 constexpr int kMenuIdleMax = 3600;
-constexpr int kBusParameter = 0x8444;
+// Lists of two actions whose pick only moves the selection: the action
+// itself is taken on ENTER.
+constexpr int32_t kSelectOnlyLists[] = {0x8101, 0x8103};
 
 }  // namespace
 
@@ -127,8 +130,8 @@ void SKScreen::selectItem(int i) {
         valueTable_->setSelectedIndex(i);
         valueTable_->centerSelection(true);
         const auto cell = valueTable_->selectedCell();
-        if (!cell || valueTableParameter_ == 0x8101 || valueTableParameter_ == 0x8103) return;
-        if (valueTableParameter_ == kBusParameter) {
+        if (!cell || std::ranges::find(kSelectOnlyLists, valueTableParameter_) != std::end(kSelectOnlyLists)) return;
+        if (valueTableParameter_ == kOutputTo) {
             setBusForCurrentPart(int(cell->tag()));
             return;
         }

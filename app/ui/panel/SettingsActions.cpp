@@ -4,6 +4,7 @@
 
 #include "app/engine/AppEngine.h"
 #include "app/ui/panel/AlertPresenter.h"
+#include "app/ui/settings/SettingsActionCodes.h"
 #include "engine/store/SongList.h"
 #include "panel/FileNames.h"
 #include "panel/ScreenText.h"
@@ -99,7 +100,7 @@ void resetMidiLearn(const Services& s) {
 void runSettingsAction(int32_t code, const SettingsActionServices& s) {
     if (s.engine == nullptr || s.alerts == nullptr) return;
     switch (code) {
-        case 0x80BB:
+        case kBluetoothMidiDevices:
             // Bluetooth MIDI devices are paired by the system; once paired they
             // are ordinary MIDI ports.
             s.alerts->alert("Bluetooth Midi Devices",
@@ -107,25 +108,25 @@ void runSettingsAction(int32_t code, const SettingsActionServices& s) {
                             "Midi In and Midi Out lists.",
                             {"OK"});
             break;
-        case 0x8888:
+        case kLinkItem:
             if (s.showLinkSettings) s.showLinkSettings();
             break;
-        case 33041:
+        case kVersionInfo:
             s.alerts->alert(screenText("Version %s", s.version.c_str()),
                             "Tonvaro: drum machine, synthesizer and sampler with a 16-part step sequencer.", {"OK"});
             break;
-        case 33044: midiLearn(s); break;
-        case 33045: resetMidiLearn(s); break;
-        case 0x8100: shareBank(s); break;
-        case 33026: sharePattern(s); break;
-        case 33799: shareSong(s); break;
-        case 33028:
-        case 33029:
-        case 33057:
-        case 33058:
-        case 33056:
-        case 33800:
-        case 33801:
+        case kMidiLearn: midiLearn(s); break;
+        case kResetMidiLearn: resetMidiLearn(s); break;
+        case kExportAllPatternsAndSongs: shareBank(s); break;
+        case kSharePattern: sharePattern(s); break;
+        case kShareSong: shareSong(s); break;
+        case kRenderPatternAudio:
+        case kRenderChainAudio:
+        case kRenderPatternStems:
+        case kRenderChainStems:
+        case kLiveSetExport:
+        case kRenderSongAudio:
+        case kRenderSongStems:
             if (s.exportCommand) s.exportCommand(code);
             break;
         default: break;

@@ -53,7 +53,7 @@ void QBScreen::runSongCommand(int64_t code) {
                  enterSelectionMode(kMenuMode);
              }});
         break;
-    case 0x8403:
+    case kNewSong:
         ask({"Create new song", "Enter song name:", {"Create", "Cancel"}, std::string("New Song"),
              [this, song](int button, std::optional<std::string> text) {
                  if (button != 1 || !text) return;
@@ -66,13 +66,13 @@ void QBScreen::runSongCommand(int64_t code) {
                  });
              }});
         break;
-    case 0x8404:
+    case kCloneSong:
         ask({"Clone current Song?", "Do you want to clone (duplicate) current Song?", {"Yes", "Cancel"}, std::nullopt,
              [this](int button, std::optional<std::string>) {
                  if (button == 0) notifyPanel(PanelEffect::CloneSong, 0);
              }});
         break;
-    case 0x8405:
+    case kDeleteSong:
         ask({"Delete Song ''" + name + "''?",
              "Your current Song will be deleted permanently. You can also choose, to leave or to delete its patterns. "
              "Please select:",
@@ -82,7 +82,7 @@ void QBScreen::runSongCommand(int64_t code) {
                  if (button == 1) deleteSongAndPatterns(song);
              }});
         break;
-    case 0x8406:
+    case kClearSongAutomation:
         ask({"Clear Song Automation?",
              "This will clear all recorded performance automation in the current song. Original automation of "
              "patterns will not be affected. Proceed?",

@@ -30,7 +30,7 @@ constexpr SettingsItem kGeneral[] = {
     {"Bar Selector", kBarSelectorModel},
     {"User Sub-Banks", kUserBankSplit},
     {"-SYSTEM"},
-    {"Version Info", 0x8111},
+    {"Version Info", kVersionInfo},
 };
 
 constexpr SettingsItem kAudio[] = {
@@ -59,14 +59,14 @@ constexpr SettingsItem kMidi[] = {
     {"-VIRTUAL MIDI"},
     {"Virtual Midi In", kVirtualMidiIn},
     {"Virtual Midi Out", kVirtualMidiOut},
-    {"Bluetooth Midi Devices...", 0x80BB},
+    {"Bluetooth Midi Devices...", kBluetoothMidiDevices},
     {"-MIDI CC CONTROL"},
     {"Midi Knob Mode", kMidiKnobMode},
     {"Mute Buttons", kLearnMutes},
     {"Other Buttons", kLearnButtons},
     {"Relative Midi", kRelativeMidi},
-    {"Midi Learn...", 0x8114},
-    {"Reset Midi Learn...", 0x8115},
+    {"Midi Learn...", kMidiLearn},
+    {"Reset Midi Learn...", kResetMidiLearn},
     {"-LAUNCHPAD PRO MK3"},
     {"Enable Connection", kLaunchpadEnabled},
     {"Arpeggiator X-Axis", kLaunchpadArpX},
@@ -93,17 +93,17 @@ constexpr SettingsItem kColors[] = {
 };
 
 constexpr SettingsItem kExport[] = {
-    {"Share Song...", 0x8407, C::SongModeOnly},
-    {"Render Song Audio", 0x8408, C::SongModeOnly},
-    {"Render Song Stems", 0x8409, C::SongModeOnly},
-    {"Share Pattern", 0x8102, C::OutsideSongMode},
-    {"Export All Patterns & Songs", 0x8100, C::OutsideSongMode},
-    {"Render Pattern Audio", 0x8104, C::OutsideSongMode},
-    {"Render Pattern Stems", 0x8121, C::OutsideSongMode},
-    {"Render Chain Audio", 0x8105, C::OutsideSongModeChainOn},
-    {"Render Chain Stems", 0x8122, C::OutsideSongModeChainOn},
+    {"Share Song...", kShareSong, C::SongModeOnly},
+    {"Render Song Audio", kRenderSongAudio, C::SongModeOnly},
+    {"Render Song Stems", kRenderSongStems, C::SongModeOnly},
+    {"Share Pattern", kSharePattern, C::OutsideSongMode},
+    {"Export All Patterns & Songs", kExportAllPatternsAndSongs, C::OutsideSongMode},
+    {"Render Pattern Audio", kRenderPatternAudio, C::OutsideSongMode},
+    {"Render Pattern Stems", kRenderPatternStems, C::OutsideSongMode},
+    {"Render Chain Audio", kRenderChainAudio, C::OutsideSongModeChainOn},
+    {"Render Chain Stems", kRenderChainStems, C::OutsideSongModeChainOn},
     {"Render Quality", kAudioFormat},
-    {"Ableton Live Set Export", 0x8120, C::OutsideSongMode},
+    {"Ableton Live Set Export", kLiveSetExport, C::OutsideSongMode},
 };
 
 constexpr std::array<std::span<const SettingsItem>, kSettingsTabCount> kTabs = {kGeneral, kAudio, kMidi, kColors,

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ui/settings/SettingsActionCodes.h"
 #include "engine/core/AddressSpace.h"
 #include "engine/core/GlobalParameterAddresses.h"
 
@@ -58,7 +59,6 @@ struct SettingsRow {
 
 inline constexpr int kSettingsTabCount = 5;
 inline constexpr int32_t kCustomColorScheme = 29;
-inline constexpr int32_t kLinkItem = 0x8888;
 
 std::string_view settingsTabName(int tab);
 std::string_view settingsTabIcon(int tab);
