@@ -21,6 +21,7 @@ class MainLayer;
 class PanelContent;
 class PanelPages;
 class PanelPagesLaunchPad;
+class QBScreen;
 class TAVAudio;
 class TAVMidi;
 struct ScreenQuestion;
@@ -81,6 +82,7 @@ private:
     void wireDialogs();
     void wireHostSettings();
     static void runExportCommand(ExportDialogs& exports, int32_t code);
+    static void copySampleToPlugins(QBScreen& screen, int row);
     void ask(ScreenQuestion question);
     void makeDialogs(AlertPresenter& presenter);
 

@@ -185,6 +185,8 @@ public:
     void cloneSong();
     // Saves the current part's sound as a user part preset, asking its name.
     void savePartPreset();
+    // Deletes the user part preset of the preset browser's row tagged `tag`.
+    void deletePartPreset(int64_t tag);
 
     // ---- pads
     // PanelContent

@@ -19,6 +19,7 @@
 #include "engine/store/UndoMan.h"
 #include "panel/EditClipboards.h"
 #include "panel/EditCommands.h"
+#include "panel/MenuNumbers.h"
 #include "panel/PatternCommands.h"
 #include "panel/PatternNames.h"
 #include "panel/PatternOpening.h"
@@ -31,7 +32,6 @@ constexpr int kPlay = 1;
 constexpr int kMenus = 6, kSongList = 7;
 constexpr int32_t kClipboardSlot = -3;
 // The song-mode menu of the pattern commands.
-constexpr int kSongPatternMenu = 0x8400;
 constexpr int32_t kBankBits = 0xF000;
 
 // Browsing modes whose lists show saved patterns.
@@ -162,7 +162,7 @@ void PanelPages::writeMenu() {
     if (engine_.globals.SSongMode != 0) {
         if (!screen_) return;
         screen_->showSongEditor(false);
-        screen_->openMenuForParameter(kSongPatternMenu);
+        screen_->openMenuForParameter(kSongNameEntry);
         return;
     }
     TAVRater::significantEvent(3);
@@ -266,6 +266,16 @@ void PanelPages::savePartPresetAs(const std::string& name, int32_t slot) {
     engine_.partRecord(engine_.curPart).presetID = *id;
     if (screen_ && screen_->selectionMode() == kPresetList) screen_->enterSelectionMode(kPresetList);
     showMessage("Preset saved");
+}
+
+void PanelPages::deletePartPreset(int64_t tag) {
+    // The row's tag carries the preset's code in its low 20 bits.
+    if (!engine_.deletePartPreset(int32_t(tag & 0xFFFFF))) {
+        showMessage("Preset not deleted!");
+        return;
+    }
+    showMessage("Preset deleted");
+    if (screen_) screen_->presetDeleted(tag);
 }
 
 // ----- COPY and paste -----

@@ -77,6 +77,7 @@ void PanelPages::performPanelEffect(PanelEffect effect, int value, const std::st
     case E::SongFuncMenu: songFuncMenu(int(engine_.currentSong), value); break;
     case E::Rename: rename(); break;
     case E::SavePartPreset: savePartPreset(); break;
+    case E::DeletePreset: deletePartPreset(value); break;
     case E::DeleteAllUserPatterns: deleteAllUserPatterns(); break;
     // The settings page's changes, through the screen.
     case E::SetBarModel:
@@ -91,7 +92,7 @@ void PanelPages::performPanelEffect(PanelEffect effect, int value, const std::st
     // for one that none has set.
     case E::ShowDocumentPicker: case E::SetBufferSize: case E::ChangeSampleRate: case E::VirtualMidiIn:
     case E::VirtualMidiOut: case E::ImportPatternFile: case E::ImportBankFile: case E::ImportSongFile:
-    case E::SampleFileMenu: case E::DeletePreset: case E::FixPartInfoLabel: case E::SelectPart:
+    case E::SampleFileMenu: case E::FixPartInfoLabel: case E::SelectPart:
     case E::UpdateAllParameters: case E::SetMidiLearnControlOnPitchKnob:
         runPanelEffect(effect, value, text);
         break;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -191,6 +192,21 @@ public:
     // A swipe on a folder row: in the sound browser an imported documents
     // folder offers its deletion.
     void folderSwipe(int direction, int row);
+    // The user's files behind the wave browser's rows, in the documents
+    // folder: what row `row` of the shown sample list names (none for other
+    // rows, and while the row is animating), and its deletion once the row
+    // has faded (a folder after a question). In the part preset browser the
+    // panel deletes the user preset of the row; presetDeleted then fades its
+    // row and opens the browser again on the same place.
+    struct SampleRowFile {
+        enum class Kind { Sample, Wavetable, Folder };
+        std::filesystem::path path;
+        Kind kind = Kind::Sample;
+    };
+    static std::filesystem::path sampleDocuments();
+    std::optional<SampleRowFile> sampleRowFile(int row) const;
+    void deleteSample(int row);
+    void presetDeleted(int64_t tag);
     // Leaves the open sample sub-folder for its parent, under a sliding cover.
     void closeSamplesFolder();
     // The song editor's pattern pop-up: 0 adds to the song's end, 1 inserts
@@ -260,6 +276,9 @@ private:
     bool touchPresetTabs(sg::Point p);
     void wireRowActions();
     void cellButton(TAVTable& table, TAVCell& cell);
+    static std::string cellButtonText(const TAVCell& cell);
+    void fadeOutRow(TAVTable& list, int row, std::function<void()> then);
+    void removeSampleRow(int row, std::filesystem::path path);
     void enterInSoundBrowser();
     UtilsCommandHost utilsCommandHost();
     void askDeleteAllUserPatterns();

@@ -8,7 +8,6 @@
 #include "engine/core/PlayMode.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/waitForRenderCycle.h"
-#include "engine/store/FirstStart.h"
 #include "engine/store/PatternCodes.h"
 #include "engine/store/SampleCache.h"
 #include "engine/store/SongList.h"
@@ -72,7 +71,7 @@ void QBScreen::loadSamplesList(int folderRow) {
     itemTable_->clear();
     singleTable_->clear();
     const int64_t tag = folderTag(folderRow);
-    const std::filesystem::path root = firststart::auFolder();
+    const std::filesystem::path root = sampleDocuments();
     if (tag == kWavetableTag) {
         loadRows(*itemTable_, wavetableRows(listSampleFolder(root, "Wave"), QBDSP::pcmSampleList), tableFontSize_);
     } else if (tag == kUserSampleTag) {
@@ -191,7 +190,7 @@ void QBScreen::selectWaveItem(int row) {
     } else if (tag == kUserSampleTag) {
         const bool wavetables = folderTag(folderTable_->selectedIndex()) == kWavetableTag;
         const std::string folder = wavetables ? "Wave" : currentSamplePath_;
-        const std::filesystem::path path = firststart::auFolder() / folder / cell->string();
+        const std::filesystem::path path = sampleDocuments() / folder / cell->string();
         dsp.importSample(part, path.string(), folder);
     } else {
         dsp.safeSetParameter(partParamAddress(part, kPartType), float(tag));

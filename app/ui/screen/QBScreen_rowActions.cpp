@@ -3,7 +3,6 @@
 
 #include "app/ui/screen/QBScreen.h"
 #include "engine/core/PlayMode.h"
-#include "engine/store/FirstStart.h"
 #include "app/ui/widgets/TAVTable.h"
 #include "engine/core/QBDSP.h"
 #include "engine/store/ChangeNotices.h"
@@ -78,7 +77,7 @@ void QBScreen::folderSwipe(int direction, int row) {
          {"Delete", "Cancel"}, std::nullopt, [this, name](int button, std::optional<std::string>) {
              if (button != 0) return;
              std::error_code error;
-             std::filesystem::remove_all(firststart::auFolder() / name, error);
+             std::filesystem::remove_all(sampleDocuments() / name, error);
              loadSamplesFolderList();
              selectFolder(std::max(curSampleFolder_ - 1, 0));
              folderTable_->centerSelection(false);
@@ -92,8 +91,14 @@ void QBScreen::cellButton(TAVTable& table, TAVCell& cell) {
     if (row < 0) return;
     const int64_t tag = int64_t(table.tagOfCell(row));
     switch (selectionMode_) {
-    case kPartWaveMode: notifyPanel(PanelEffect::SampleFileMenu, row, cell.string()); break;
-    case kPartPresetMode: notifyPanel(PanelEffect::DeletePreset, int(tag), cell.string()); break;
+    case kPartWaveMode:
+        if (cellButtonText(cell) == "Menu") {
+            notifyPanel(PanelEffect::SampleFileMenu, row, cell.string());
+        } else {
+            deleteSample(row);
+        }
+        break;
+    case kPartPresetMode: deleteSample(row); break;
     case kPatternMode:
         if (engine().globals.SSongMode != 0) {
             notifyPanel(PanelEffect::SongFuncMenu, int(tag & 0x7FF));

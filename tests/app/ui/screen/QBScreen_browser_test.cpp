@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/QBDSP.h"
-#include "engine/store/FirstStart.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
+#include "platform/files/DataFolders.h"
 #include "tests/app/ui/screen/ScreenFixture.h"
 
 // The sound and pattern browsers of the app's screen: what they list, where
@@ -155,7 +155,7 @@ namespace tonvaro {
 namespace {
 
 TEST_F(QBScreenTest, EnterOpensASampleFolderUnderASlidingCoverAndTheBackRowLeavesIt) {
-    const std::filesystem::path drums = firststart::auFolder() / "Drums";
+    const std::filesystem::path drums = files::documentsFolder() / "Drums";
     std::filesystem::create_directories(drums);
     std::ofstream(drums / "kick.wav") << "not really audio";
     screen->enterSelectionMode(kPartWaveMode);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/QBDSP.h"
-#include "engine/store/FirstStart.h"
 #include "engine/store/SongList.h"
 #include "engine/store/UndoMan.h"
 #include "panel/ItemLists.h"
+#include "platform/files/DataFolders.h"
 #include "tests/app/ui/screen/ScreenFixture.h"
 
 // ENTER on menu commands, the questions they ask, the song menu, and the
@@ -295,7 +295,7 @@ TEST_F(ScreenCommandsTest, ThePresetTabSlidesTheSoundBrowserOverToThePresetsAndB
 }
 
 TEST_F(ScreenCommandsTest, SwipingAnImportedFolderRowOffersToDeleteItWithItsContents) {
-    const std::filesystem::path folder = firststart::auFolder() / "Drums";
+    const std::filesystem::path folder = files::documentsFolder() / "Drums";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "kick.wav") << "RIFF";
     screen->enterSelectionMode(kPartWaveMode);
@@ -316,6 +316,46 @@ TEST_F(ScreenCommandsTest, SwipingAnImportedFolderRowOffersToDeleteItWithItsCont
     answer(0);
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_GT(screen->folderTable().cellCount(), 2) << "the folder list is the sound sources again";
+}
+
+// The wave list's rows name files of the documents folder: a selected row's
+// file goes once the row has faded, and its place is selected again; a
+// folder goes only when the question is answered with "Delete".
+TEST_F(ScreenCommandsTest, DeletingAWaveListRowRemovesItsFileOrAfterAQuestionItsFolder) {
+    const std::filesystem::path documents = files::documentsFolder();
+    std::filesystem::create_directories(documents / "Loops");
+    for (const char* name : {"a.wav", "b.wav", "Loops/c.wav"}) std::ofstream(documents / name) << "RIFF";
+    screen->enterSelectionMode(kPartWaveMode);
+    TAVTable& folders = screen->folderTable();
+    for (int i = 0; i < folders.cellCount(); ++i)
+        if (folders.tagOfCell(i) == uint64_t(kUserSampleTag)) tapRow(folders, i);
+    const auto rowOf = [this](const std::string& text) {
+        TAVTable& items = screen->itemTable();
+        for (int i = 0; i < items.cellCount(); ++i)
+            if (items.cellAtIndex(i)->string() == text) return i;
+        return -1;
+    };
+    const int last = rowOf("b.wav");
+    ASSERT_GE(last, 0);
+    screen->itemTable().setSelectedIndex(last);
+    screen->deleteSample(last);
+    EXPECT_TRUE(std::filesystem::exists(documents / "b.wav")) << "the row fades first";
+    settleInScene();
+    EXPECT_FALSE(std::filesystem::exists(documents / "b.wav"));
+    EXPECT_EQ(rowOf("b.wav"), -1);
+    EXPECT_EQ(screen->itemTable().selectedIndex(), last);
+
+    screen->deleteSample(rowOf("Loops"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "Delete folder?");
+    answer(1);
+    settleInScene();
+    EXPECT_TRUE(std::filesystem::exists(documents / "Loops")) << "Cancel keeps it";
+    screen->deleteSample(rowOf("Loops"));
+    answer(0);
+    settleInScene();
+    EXPECT_FALSE(std::filesystem::exists(documents / "Loops"));
+    EXPECT_TRUE(std::filesystem::exists(documents / "a.wav"));
 }
 
 TEST_F(ScreenCommandsTest, SongCommandsAskAboutUnsavedChangesAndSharedPatterns) {
