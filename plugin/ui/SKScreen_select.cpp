@@ -13,6 +13,7 @@
 #include "panel/MenuNumbers.h"
 #include "panel/PanelEffect.h"
 #include "panel/SelectionRows.h"
+#include "panel/SkinPresets.h"
 #include "plugin/ui/SKCell.h"
 #include "plugin/ui/SKScreen.h"
 #include "plugin/ui/SKTable.h"
@@ -115,8 +116,8 @@ void SKScreen::editCurrentSkin() {
     dsp.CustomSSkinPad = g.SSkinPad;
     dsp.CustomSSkinPads = g.SSkinPads;
     dsp.CustomSSkinFont = g.SSkinFont;
-    g.SSkinPreset = 29;
-    panel_->safeSetParameter(kSkinPreset, 29);
+    g.SSkinPreset = kCustomSkinPreset;
+    panel_->safeSetParameter(kSkinPreset, kCustomSkinPreset);
     panel_->waitForRenderCycle();
     enterSelectionMode(kMenuMode);
 }

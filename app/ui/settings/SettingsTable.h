@@ -9,6 +9,7 @@
 #include "app/ui/settings/SettingsActionCodes.h"
 #include "engine/core/AddressSpace.h"
 #include "engine/core/GlobalParameterAddresses.h"
+#include "panel/SkinPresets.h"
 
 namespace tonvaro {
 
@@ -58,7 +59,7 @@ struct SettingsRow {
 };
 
 inline constexpr int kSettingsTabCount = 5;
-inline constexpr int32_t kCustomColorScheme = 29;
+inline constexpr int32_t kCustomColorScheme = kCustomSkinPreset;
 
 std::string_view settingsTabName(int tab);
 std::string_view settingsTabIcon(int tab);
