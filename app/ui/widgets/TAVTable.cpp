@@ -5,6 +5,7 @@
 
 #include "app/ui/widgets/AppDrawing.h"
 #include "app/ui/widgets/AppTouch.h"
+#include "panel/controls/CellLayout.h"
 #include "platform/sg/Actions.h"
 #include "platform/sg/DrawNode.h"
 
@@ -379,7 +380,7 @@ void TAVTable::touchEnded(const sg::Touch& touch) {
             if (std::fabs(p.x - c.x) > cell.cellW() / 2 || std::fabs(p.y - c.y) > h / 2) continue;
             if (cell.showsButton()) {
                 const sg::Point inCell = touch.locationIn(cell);
-                if (inCell.x >= cell.cellW() / 2 - 0.26 * cell.cellW()) {
+                if (inCell.x >= listcell::buttonLeftEdge(cell.cellW())) {
                     if (cellButtonHandler) cellButtonHandler(cell);
                     return;
                 }
