@@ -90,7 +90,9 @@ protected:
     virtual void makeLearnTarget() = 0;
     // Whether any of the panel's 16 pads is held.
     virtual bool anyPadHeld() const = 0;
-    // Stops the REC light's blinking as a recorded gesture ends.
+    // Stops the REC light's blinking as a recorded gesture ends: the host's
+    // stop, unless the build leaves the light otherwise (the app's stays lit
+    // with its blink mask).
     virtual void stopRecLightBlinking(WidgetHost& host);
 
 private:
