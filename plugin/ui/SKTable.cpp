@@ -124,9 +124,10 @@ void SKTable::update() {
 // Selection and scrolling by code
 
 void SKTable::setSelectedIndex(int index) {
-    const bool inRange = index >= 0 && index < cellCount_;
-    if (inRange && !cells_[index]->enabled()) return;
-    selectedIndex_ = inRange ? index : -1;
+    const std::optional<int> picked =
+        list::selectionByCode(index, cellCount_, [this](int row) { return cells_[row]->enabled(); });
+    if (!picked) return;
+    selectedIndex_ = *picked;
     for (const auto& cell : cells_) cell->setSelected(false);
     if (selectedIndex_ >= 0) cells_[selectedIndex_]->setSelected(true);
 }

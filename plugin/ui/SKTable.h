@@ -11,6 +11,7 @@
 #include "platform/sg/Node.h"
 #include "panel/controls/ListLayout.h"
 #include "panel/controls/ListScroll.h"
+#include "panel/controls/ListSelection.h"
 #include "platform/sg/Shape.h"
 #include "plugin/ui/TAVTouch.h"
 

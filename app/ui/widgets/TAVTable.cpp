@@ -175,11 +175,12 @@ double TAVTable::drawnHeight(const TAVCell& cell) const { return cell.cellH() * 
 // --- Selection and scrolling ---
 
 void TAVTable::setSelectedIndex(int index) {
-    if (TAVCell* cell = cellAtIndex(index); cell && !cell->enabled()) return;
-    if (!cellAtIndex(index)) index = -1;
-    selectedIndex_ = index;
+    const std::optional<int> picked =
+        list::selectionByCode(index, cellCount(), [this](int row) { return cells_[size_t(row)]->enabled(); });
+    if (!picked) return;
+    selectedIndex_ = *picked;
     for (auto& cell : cells_) cell->setSelected(false);
-    if (TAVCell* cell = cellAtIndex(index)) cell->setSelected(true);
+    if (TAVCell* cell = cellAtIndex(selectedIndex_)) cell->setSelected(true);
 }
 
 void TAVTable::setScrollOffset(double offset) {

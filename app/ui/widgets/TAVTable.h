@@ -11,6 +11,7 @@
 #include "app/ui/widgets/WidgetDevice.h"
 #include "panel/controls/ListLayout.h"
 #include "panel/controls/ListScroll.h"
+#include "panel/controls/ListSelection.h"
 #include "platform/sg/ClipNode.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/GradientRect.h"
