@@ -34,9 +34,6 @@ constexpr double kBarMapStep = 11, kBarMapLeft = -16.5;
 constexpr double kUpperRowY = 15, kLowerRowY = -15, kLowerLabelY = -14;
 constexpr int kBarsPerRow = 4, kMaxBars = 8;
 
-// Octaves run −4..3; the LCD shows them as 0..6 with a minus sign for −4.
-constexpr int kLowestOctave = -4, kHighestOctave = 3, kOctaveShown = 3;
-
 constexpr double kScreenSaturation = 0.69;
 
 // Page buttons' value bits: bit 0 the selected page or octave, bit 1 the playing bar.
@@ -146,19 +143,7 @@ QBDSP* SKBar::engine() const {
 
 SKBar::Mode SKBar::mode() const {
     auto panel = mainlayer();
-    if (!panel) return Mode::kNone;
-    if (panel->stepEditor() && !panel->shiftHeld()) return Mode::kBar;
-    switch (panel->padMode()) {
-    case 2:  // step edit
-    case 6:  // jump
-        return Mode::kBar;
-    case 3:  // keyboard
-    case 5:  // chords
-    case 8:  // slice
-        return Mode::kOctave;
-    default:
-        return Mode::kNone;
-    }
+    return panel ? bar::selects(*panel) : Mode::Nothing;
 }
 
 void SKBar::showMessage(const std::string& text) const {
@@ -171,34 +156,21 @@ void SKBar::showMessage(const std::string& text) const {
 void SKBar::tapPageButton(int index) {
     if (model_ != 0 || index < 0 || index > 3 || !engine()) return;
     const Mode m = mode();
-    if (m == Mode::kBar) {
+    if (m == Mode::Bars)
         selectPage(index);
-    } else if (m == Mode::kOctave) {
-        const int octave = engine()->globals.SOctave;
-        switch (index) {
-        case 0: setOctave(octave >= kLowestOctave + 1 ? octave - 1 : octave); break;
-        case 1: setOctave(-1); break;
-        case 2: setOctave(0); break;
-        default: setOctave(octave <= kHighestOctave - 1 ? octave + 1 : octave); break;
-        }
-    }
+    else if (m == Mode::Octave)
+        setOctave(bar::octaveAfterPageTap(index, engine()->globals.SOctave));
 }
 
 void SKBar::tapLeftRightButton(int direction) {
     QBDSP* e = engine();
     if (model_ != 1 || direction == 0 || !e) return;
     const Mode m = mode();
-    if (m == Mode::kBar) {
-        // A page left beyond a shortened pattern comes back inside it.
-        const int last = patternLengthOf(e->patternParams) - 1;
-        const int page = e->curPage;
-        if (direction < 0) selectPage(page <= 0 ? last : std::min(page - 1, last));
-        else selectPage(page >= last ? 0 : page + 1);
-    } else if (m == Mode::kOctave) {
-        const int octave = e->globals.SOctave;
-        if (direction < 0) setOctave(octave >= kLowestOctave + 1 ? octave - 1 : octave);
-        else setOctave(octave <= kHighestOctave - 1 ? octave + 1 : octave);
-    }
+    // A page left beyond a shortened pattern comes back inside it.
+    if (m == Mode::Bars)
+        selectPage(bar::pageAfterArrow(direction, e->curPage, patternLengthOf(e->patternParams), true));
+    else if (m == Mode::Octave)
+        setOctave(bar::octaveAfterArrow(direction, e->globals.SOctave));
 }
 
 void SKBar::selectPage(int page) {
@@ -219,7 +191,7 @@ void SKBar::setOctave(int octave) {
     engine()->globals.SOctave = octave;
     displayCursors();
     mainlayer()->displayKeyLabels();
-    showMessage(formatted("Octave: %d", octave + kOctaveShown));
+    showMessage(formatted("Octave: %d", octave + bar::kOctaveShown));
 }
 
 // --- Arrows ---
@@ -228,7 +200,7 @@ void SKBar::pressArrow(int direction) {
     SKButton& pressed = direction < 0 ? *leftButton_ : *rightButton_;
     const SKButton& other = direction < 0 ? *rightButton_ : *leftButton_;
     pressed.setValue(1);
-    if (other.pressed() && mode() != Mode::kOctave) toggleFollowCursor();
+    if (other.pressed() && mode() != Mode::Octave) toggleFollowCursor();
     else tapLeftRightButton(direction);
     (direction < 0 ? leftFlat_ : rightFlat_)->setOpacity(kPressedFlatOpacity);
 }
@@ -274,12 +246,12 @@ void SKBar::displayLcd(int bar, Mode m) {
     }
     const QBDSP* e = engine();
     int shown = bar + 1;
-    if (m == Mode::kBar) shown = e->curPage + 1;
-    if (m == Mode::kOctave) shown = std::abs(e->globals.SOctave + kOctaveShown);
-    barcur_l_->setVisible(m != Mode::kNone);
-    barlabel_->setVisible(m != Mode::kOctave);
-    octlabel_->setVisible(m == Mode::kOctave);
-    minus_->setVisible(m == Mode::kOctave && e->globals.SOctave < -kOctaveShown);
+    if (m == Mode::Bars) shown = e->curPage + 1;
+    if (m == Mode::Octave) shown = bar::shownOctave(e->globals.SOctave);
+    barcur_l_->setVisible(m != Mode::Nothing);
+    barlabel_->setVisible(m != Mode::Octave);
+    octlabel_->setVisible(m == Mode::Octave);
+    minus_->setVisible(m == Mode::Octave && bar::showsMinus(e->globals.SOctave));
     digit_->setVisible(true);
     showDigit(shown);
 }
@@ -293,24 +265,24 @@ void SKBar::showDigit(int number) {
 
 void SKBar::displayPageButtons(int bar, Mode m) {
     for (int j = 0; j < 4; ++j) setPageButtonBit(j, kPlayingBit, j == bar);
-    if (m == Mode::kOctave) {
+    if (m == Mode::Octave) {
         lightOctaveButton(engine()->globals.SOctave);
         return;
     }
     // Blinking left over from octave mode would hide the page display.
     for (int j = 0; j < 4; ++j) {
         pageButton_[j]->setBlinkMode(SKButton::kBlinkNone);
-        setPageButtonBit(j, kSelectedBit, m == Mode::kBar && j == engine()->curPage);
+        setPageButtonBit(j, kSelectedBit, m == Mode::Bars && j == engine()->curPage);
     }
 }
 
 // Four buttons for eight octaves: the outer buttons blink for the octaves
 // beyond them, fast for the nearer one and slowly for the farther one.
 void SKBar::lightOctaveButton(int octave) {
-    const int shown = octave < -2 ? 0 : octave < 2 ? octave + 2 : 3;
+    const int shown = bar::octaveButton(octave);
     int blink = SKButton::kBlinkNone;
     if (octave == -3 || octave == 2) blink = SKButton::kBlinkFast;
-    if (octave == kLowestOctave || octave == kHighestOctave) blink = SKButton::kBlinkSlow;
+    if (octave == bar::kLowestOctave || octave == bar::kHighestOctave) blink = SKButton::kBlinkSlow;
     for (int j = 0; j < 4; ++j) {
         SKButton& button = *pageButton_[j];
         if (j != shown) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "panel/controls/BarSelection.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Node.h"
 
@@ -25,7 +26,7 @@ class WidgetPanel;
 class SKBar : public sg::Node {
 public:
     // What the buttons do, derived from the panel each time.
-    enum class Mode { kNone, kBar, kOctave };
+    using Mode = bar::Selects;
 
     SKBar();
     ~SKBar() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "panel/controls/CellLayout.h"
 #include "platform/sg/Actions.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/TAVEasing.h"
@@ -16,7 +17,6 @@ constexpr double kSlideTime = 0.25;
 constexpr double kButtonHideTime = 0.3;
 constexpr float kDisabledAlpha = 0.4f;
 constexpr float kSelectionAlpha = 0.8f;
-constexpr double kIconGap = 6;
 constexpr sg::Color kButtonColor{200 / 255.0, 0, 40 / 255.0, 225 / 255.0};
 constexpr sg::Color kLabelRedSelected{1, 0, 0, 1};
 constexpr sg::Color kLabelRedLight{1, 80 / 255.0, 80 / 255.0, 1};
@@ -63,8 +63,8 @@ std::shared_ptr<SKCell> SKCell::cellWithText(std::string text, std::string subTe
 
 void SKCell::squeeze(TAVLabel& label) const {
     label.setXScale(1);
-    const double width = label.contentSize().width;
-    if (width > textWidth_ && width > 0) label.setXScale(textWidth_ / width);
+    if (const double scale = listcell::squeezedXScale(label.contentSize().width, textWidth_); scale != 1)
+        label.setXScale(scale);
 }
 
 double SKCell::labelWidth() const { return label_->contentSize().width * label_->xScale(); }
@@ -117,9 +117,9 @@ void SKCell::setLeftMargin(float margin) {
     label_->setPosition({left, subtext_ ? 0.4 * fontSize : 0.0});
     if (sublabel_) sublabel_->setPosition({left, -0.5 * fontSize});
     if (!icon_) return;
-    const double iconHalf = icon_->frame().size.width / 2;
-    const double x = alignment_ == 1 ? left - labelWidth() / 2 - kIconGap - iconHalf
-                                     : label_->position().x - kIconGap - iconHalf;
+    const double iconWidth = icon_->frame().size.width;
+    const double x = alignment_ == 1 ? listcell::iconXBeforeCentredText(left, labelWidth(), iconWidth)
+                                     : listcell::iconXBeforeText(label_->position().x, iconWidth);
     icon_->setPosition({x, 0});
 }
 
@@ -142,8 +142,8 @@ void SKCell::setIcon(std::shared_ptr<TAVSprite> icon) {
 }
 
 void SKCell::placeIconCentred() {
-    const double iconHalf = icon_->frame().size.width * icon_->xScale() / 2;
-    icon_->setPosition({(leftMargin_ - cellW_ / 2.0) - labelWidth() / 2 - kIconGap - iconHalf, 0});
+    const double iconWidth = icon_->frame().size.width * icon_->xScale();
+    icon_->setPosition({listcell::iconXBeforeCentredText(leftMargin_ - cellW_ / 2.0, labelWidth(), iconWidth), 0});
 }
 
 void SKCell::placeIconBeforeLabel() {
@@ -178,14 +178,16 @@ void SKCell::slideLabelTo(double x) {
 
 void SKCell::showButton(const std::string& text) {
     if (button()) return;
-    auto button = tavRect(this, kButtonColor, {cellW_, -cellH_ / 2.0}, {1, 0}, {0.26 * cellW_, cellH_});
+    auto button = tavRect(this, kButtonColor, {listcell::buttonHiddenX(cellW_), -cellH_ / 2.0}, {1, 0},
+                          {listcell::kButtonShare * cellW_, cellH_});
     button->setName(kButtonName);
     button->setZPosition(40);
     auto caption = tavLabel(text, "ArialMT", 10, {-0.13 * cellW_, cellH_ / 2.0}, button.get());
     caption->setZPosition(1);
-    button->run(sg::actions::moveTo({cellW_ / 2.0, -cellH_ / 2.0}, kSlideTime).withTiming(tavExponentialEaseOut));
+    button->run(sg::actions::moveTo({listcell::buttonShownX(cellW_), -cellH_ / 2.0}, kSlideTime)
+                    .withTiming(tavExponentialEaseOut));
     label_->setColor(selected_ ? kLabelRedSelected : kLabelRedLight);
-    if (!icon_) slideLabelTo(leftMargin_ - 0.55 * cellW_);
+    if (!icon_) slideLabelTo(listcell::labelXWithButton(leftMargin_, cellW_));
 }
 
 void SKCell::hideButton() {
@@ -198,7 +200,7 @@ void SKCell::hideButton() {
             {sg::actions::moveBy({cellW_, 0}, kButtonHideTime), sg::actions::removeFromParent()}));
     }
     label_->setColor(textColor_);
-    if (enabled_ && !icon_) slideLabelTo(leftMargin_ - 0.5 * cellW_);
+    if (enabled_ && !icon_) slideLabelTo(listcell::labelX(leftMargin_, cellW_));
     if (selected_) label_->setColor(selectedTextColor_);
 }
 

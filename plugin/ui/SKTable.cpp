@@ -17,16 +17,12 @@ namespace {
 
 constexpr double kCentringTime = 0.3;
 constexpr double kSettleTime = 2;
-constexpr float kVisibleBand = 0.8f;     // rows beyond this many list heights from the centre are hidden
-constexpr float kFitMargin = 6;          // rows "fit" when shorter than the list by this much
-constexpr float kMomentum = 8;           // settling carries on this many move steps at the last speed
-constexpr float kSlowSpeed = 3;          // slower releases settle where they are
 constexpr float kOutlineOnWidth = 4;
-constexpr int kMiddleRowsMinimum = 2;
 
 }  // namespace
 
 SKTable::SKTable(float width, float height) : tableW_(width), tableH_(height), textWidth_(width - 10) {
+    layout_.tableH = height;
     pad_ = std::make_shared<sg::Shape>(sg::Path::roundedRect({-width / 2.0, -height / 2.0, width, height}, 1));
     pad_->setFillColor(sg::Color::white());
     pad_->setStrokeColor(sg::Color::black());
@@ -75,15 +71,12 @@ void SKTable::addCell(const std::shared_ptr<SKCell>& cell, float height, uint64_
     cell->setTextColor(textColor_);
     cell->setSelectionColor(selectionColor_);
     cell->setSelectionTextColor(selectedTextColor_);
-    if (centered_)
-        cell->setFixedPosition({0, -current_y_});
-    else
-        cell->setFixedPosition({0, tableH_ / 2 - height / 2 - current_y_});
+    cell->setFixedPosition({0, layout_.homeY(height, current_y_)});
     celllayer_->addChild(cell);
     cells_.push_back(cell);
     ++cellCount_;
     current_y_ += height;
-    page_height_ = std::max(0.0f, centered_ ? current_y_ - height : current_y_ - tableH_);
+    page_height_ = layout_.pageHeight(height, current_y_);
     updateCellVisibilities();
 }
 
@@ -115,51 +108,42 @@ std::shared_ptr<SKCell> SKTable::selectedCell() const {
 // Visibility
 
 void SKTable::updateCellVisibilities() {
-    if (tapDown_) ++tapDuration_;
+    scroll_.countRefresh();
     const float offset = scrollOffset();
     for (const auto& cell : cells_) {
-        const bool farAway = std::fabs(cell->fixedPosition().y + offset) > kVisibleBand * tableH_;
-        cell->setHidden(farAway);
-        if (!farAway) cell->renderLabel();
+        const bool shows = layout_.rowShows(cell->fixedPosition().y, offset);
+        cell->setHidden(!shows);
+        if (shows) cell->renderLabel();
     }
 }
 
 void SKTable::update() {
-    if (celllayer_->hasActions() || isDraggingY_) updateCellVisibilities();
+    if (celllayer_->hasActions() || scroll_.isDraggingY) updateCellVisibilities();
 }
 
 // Selection and scrolling by code
 
 void SKTable::setSelectedIndex(int index) {
-    const bool inRange = index >= 0 && index < cellCount_;
-    if (inRange && !cells_[index]->enabled()) return;
-    selectedIndex_ = inRange ? index : -1;
+    const std::optional<int> picked =
+        list::selectionByCode(index, cellCount_, [this](int row) { return cells_[row]->enabled(); });
+    if (!picked) return;
+    selectedIndex_ = *picked;
     for (const auto& cell : cells_) cell->setSelected(false);
     if (selectedIndex_ >= 0) cells_[selectedIndex_]->setSelected(true);
 }
 
-bool SKTable::rowsFit() const { return std::fabs(current_y_) < tableH_ - kFitMargin; }
-
-bool SKTable::ignoresVerticalDrags() const { return !swipeHandler_ && centerIfFew_ && !centered_ && rowsFit(); }
-
 double SKTable::middleRowsOffset() const {
-    const int n = cellCount_;
-    if (n % 2 == 1) return -cells_[n / 2]->fixedPosition().y;
-    return -(cells_[n / 2 - 1]->fixedPosition().y + cells_[n / 2]->fixedPosition().y) / 2;
+    return list::middleRowsOffset(cellCount_, [this](int row) { return cells_[row]->fixedPosition().y; });
 }
 
 void SKTable::centerSelection(bool animated) {
-    if (selectedIndex_ < 0 || isDraggingX_ || isDraggingY_) return;
+    if (selectedIndex_ < 0 || scroll_.isDraggingX || scroll_.isDraggingY) return;
     if (animated && centeringSelectionTo_ == selectedIndex_) return;
     centeringSelectionTo_ = animated ? selectedIndex_ : -1;
     celllayer_->removeAllActions();
 
-    float target = centerShift_ - static_cast<float>(cells_[selectedIndex_]->fixedPosition().y);
-    if (!centered_) {
-        target = std::clamp(target, 0.0f, page_height_);
-        if (centerIfFew_ && rowsFit() && cellCount_ >= kMiddleRowsMinimum)
-            target = static_cast<float>(middleRowsOffset());
-    }
+    const float target = layout_.centringTarget(centerShift_, cells_[selectedIndex_]->fixedPosition().y, page_height_,
+                                                cellCount_, current_y_, [this] { return middleRowsOffset(); });
     if (scrollOffset() == target) return;
 
     if (!animated) {
@@ -195,72 +179,36 @@ sg::Point SKTable::locationInParent(const TAVTouch& touch) const {
 }
 
 bool SKTable::touchBegan(const TAVTouch& touch) {
-    if (!isVisibleInTree() || !enabled_ || tapDown_) return false;
+    if (!isVisibleInTree() || !enabled_ || scroll_.tapDown) return false;
     const sg::Point p = touch.locationInNode(*this);
     if (!sg::Rect(-tableW_ / 2.0, -tableH_ / 2.0, tableW_, tableH_).contains(p)) return false;
     tapHash_ = touch.hash();
-    tapStart_ = p;
-    tapStartParent_ = locationInParent(touch);
-    tapDuration_ = 0;
-    tapDown_ = true;
     celllayer_->removeAllActions();  // catches a moving list
     centeringSelectionTo_ = -1;
-    isDraggingY_ = false;
-    isDraggingX_ = false;
-    offset_y_ = static_cast<float>(p.y) - scrollOffset();
-    last_y_ = static_cast<float>(p.y);
-    speed_y_ = 0;
-    TouchesMoved_ = false;
+    scroll_.begin(screenPoint(p), screenPoint(locationInParent(touch)), scrollOffset());
     return true;
 }
 
 bool SKTable::touchMoved(const TAVTouch& touch) {
     if (!follows(touch)) return false;
-    if (ignoresVerticalDrags()) return true;
+    if (layout_.ignoresVerticalDrags(bool(swipeHandler_), current_y_)) return true;
     const float y = static_cast<float>(touch.locationInNode(*this).y);
-    const sg::Point inParent = locationInParent(touch);
-    const double dx = inParent.x - tapStartParent_.x;
-    const double dy = inParent.y - tapStartParent_.y;
-
-    if (!isDraggingX_ && !isDraggingY_) {
-        if (std::fabs(dx) > kSwipeStart) {
-            removeAllActions();
-            tapStartParent_.x += dx > 0 ? kSwipeStart : -kSwipeStart;
-            isDraggingX_ = true;
-            return true;
-        }
-        if (std::fabs(dy) <= kDragStart) return true;
-        isDraggingY_ = true;
+    const Scroll::MoveStep step = scroll_.move(y, screenPoint(locationInParent(touch)), scrollOffset(), page_height_);
+    switch (step.move) {
+        case Scroll::Move::SidewaysStarted: removeAllActions(); break;
+        case Scroll::Move::Scrolls:
+            setScrollOffset(step.offset);
+            updateCellVisibilities();
+            break;
+        case Scroll::Move::Follows:
+        case Scroll::Move::Sideways: break;  // the swipe is decided when the touch ends
     }
-    if (isDraggingX_) return true;  // the swipe is decided when the touch ends
-
-    if (!TouchesMoved_) {
-        // Measured from here, so the rows do not jump by the drag threshold.
-        TouchesMoved_ = true;
-        offset_y_ = y - scrollOffset();
-        last_y_ = y;
-        speed_y_ = 0;
-    }
-    float t = y - offset_y_;
-    // Beyond the ends the rows follow at half the finger's speed.
-    if (t < 0)
-        t /= 2;
-    else if (t > page_height_)
-        t = page_height_ + (t - page_height_) / 2;
-    setScrollOffset(t);
-    updateCellVisibilities();
-    speed_y_ = (y - last_y_ + speed_y_) / 2;
-    last_y_ = y;
     return true;
 }
 
-double SKTable::settleTarget(double raw) const {
-    double target = std::trunc(raw);
-    if (centered_)
-        return std::clamp(target, std::trunc(double{centerShift_}), std::trunc(double{centerShift_ + page_height_}));
-    target = std::clamp(target, 0.0, std::trunc(double{page_height_}));
-    if (centerIfFew_ && rowsFit() && cellCount_ >= kMiddleRowsMinimum) target = std::trunc(middleRowsOffset());
-    return target;
+double SKTable::settleTarget(double aim) const {
+    return scroll_.settleTarget(aim, layout_, centerShift_, page_height_, cellCount_, current_y_,
+                                [this] { return middleRowsOffset(); });
 }
 
 void SKTable::settleTo(double target) {
@@ -277,21 +225,17 @@ void SKTable::touchEnded(const TAVTouch& touch) {
     // A handler may drop the owner's last reference to the list.
     auto keepAlive = shared_from_this();
     const sg::Point p = touch.locationInNode(*this);
-    tapDown_ = false;
+    scroll_.tapDown = false;
 
-    if (isDraggingY_ && !isDraggingX_) {
-        if (std::fabs(speed_y_) < kSlowSpeed) speed_y_ = 0;
-        settleTo(settleTarget(p.y - offset_y_ + kMomentum * speed_y_));
-    }
-    isDraggingY_ = false;
+    if (scroll_.isDraggingY && !scroll_.isDraggingX) settleTo(settleTarget(scroll_.releaseAim(p.y)));
+    scroll_.isDraggingY = false;
 
-    const double travel = std::hypot(p.x - tapStart_.x, p.y - tapStart_.y);
-    if (tapDuration_ <= kMaxTapRefreshes && travel < kTapSlop && !isDraggingX_) tapAt(p);
+    if (scroll_.isTap(screenPoint(p))) tapAt(p);
 
     if (showingButton_ >= 0) hideCellButtons();
 
-    if (isDraggingX_) {
-        isDraggingX_ = false;
+    if (scroll_.isDraggingX) {
+        scroll_.isDraggingX = false;
         if (swipeHandler_) reportSwipe(touch);
     }
 }
@@ -328,13 +272,13 @@ void SKTable::selectTapped(int row) {
 }
 
 void SKTable::reportSwipe(const TAVTouch& touch) {
-    const double dx = locationInParent(touch).x - tapStartParent_.x;
-    const int direction = dx < -kSwipeStart ? 1 : (dx > kSwipeStart ? -1 : 0);
+    const double dx = locationInParent(touch).x - scroll_.tapStartParent.x;
+    const int direction = Scroll::swipeDirection(dx, kSwipeStart);
     int swiped = -1;
     for (int row = 0; row < cellCount_; ++row) {
         const SKCell& cell = *cells_[row];
         if (!cell.enabled()) continue;
-        const double y = cell.convertPoint(tapStart_, *this).y + cell.cellH() / 2;
+        const double y = cell.convertPoint(sgPoint(scroll_.tapStart), *this).y + cell.cellH() / 2;
         if (y >= 0 && y <= cell.cellH()) {
             swiped = row;
             break;
@@ -344,13 +288,13 @@ void SKTable::reportSwipe(const TAVTouch& touch) {
 }
 
 void SKTable::releaseTouch() {
-    if (!tapDown_) return;
-    tapDown_ = false;
+    if (!scroll_.tapDown) return;
+    scroll_.tapDown = false;
     // A drag ends with its touch: an overhanging list settles back without
     // momentum, and centring works again at once.
-    if (isDraggingY_) settleTo(settleTarget(scrollOffset()));
-    isDraggingY_ = false;
-    isDraggingX_ = false;
+    if (scroll_.isDraggingY) settleTo(settleTarget(scrollOffset()));
+    scroll_.isDraggingY = false;
+    scroll_.isDraggingX = false;
 }
 
 // Action buttons

@@ -9,6 +9,9 @@
 #include "platform/sg/ClipNode.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Node.h"
+#include "panel/controls/ListLayout.h"
+#include "panel/controls/ListScroll.h"
+#include "panel/controls/ListSelection.h"
 #include "platform/sg/Shape.h"
 #include "plugin/ui/TAVTouch.h"
 
@@ -74,10 +77,10 @@ public:
     void setBackColor(const sg::Color& color);
 
     // Settings.
-    bool centered() const { return centered_; }
-    void setCentered(bool centered) { centered_ = centered; }
-    bool centerIfFew() const { return centerIfFew_; }
-    void setCenterIfFew(bool value) { centerIfFew_ = value; }
+    bool centered() const { return layout_.centered; }
+    void setCentered(bool centered) { layout_.centered = centered; }
+    bool centerIfFew() const { return layout_.centerIfFew; }
+    void setCenterIfFew(bool value) { layout_.centerIfFew = value; }
     float centerShift() const { return centerShift_; }
     void setCenterShift(float shift) { centerShift_ = shift; }
     int64_t alignment() const { return alignment_; }
@@ -120,35 +123,35 @@ public:
     float pageHeight() const { return page_height_; }
     int centeringSelectionTo() const { return centeringSelectionTo_; }
     int showingButton() const { return showingButton_; }
-    bool tapDown() const { return tapDown_; }
-    int tapDuration() const { return tapDuration_; }
-    float speedY() const { return speed_y_; }
-    bool isDraggingX() const { return isDraggingX_; }
-    bool isDraggingY() const { return isDraggingY_; }
+    bool tapDown() const { return scroll_.tapDown; }
+    int tapDuration() const { return scroll_.tapDuration; }
+    float speedY() const { return scroll_.speedY; }
+    bool isDraggingX() const { return scroll_.isDraggingX; }
+    bool isDraggingY() const { return scroll_.isDraggingY; }
     // The scroll offset: the cell layer's y position.
     float scrollOffset() const;
 
-    static constexpr int kMaxTapRefreshes = 24;
-    static constexpr double kTapSlop = 20;
-    static constexpr double kSwipeStart = 35;
-    static constexpr double kDragStart = 15;
+    using Scroll = list::ListScroll<float>;
+    static constexpr int kMaxTapRefreshes = Scroll::kMaxTapRefreshes;
+    static constexpr double kTapSlop = Scroll::kTapSlop;
+    static constexpr double kSwipeStart = Scroll::kSwipeStart;
+    static constexpr double kDragStart = Scroll::kDragStart;
 
 private:
     void addCell(const std::shared_ptr<SKCell>& cell, float height, uint64_t tag);
     void setScrollOffset(double offset);
-    bool rowsFit() const;
-    bool ignoresVerticalDrags() const;
     double middleRowsOffset() const;
-    double settleTarget(double y) const;
+    double settleTarget(double aim) const;
     void settleTo(double target);
     void tapAt(sg::Point inList);
     void selectTapped(int row);
     void reportSwipe(const TAVTouch& touch);
     sg::Point locationInParent(const TAVTouch& touch) const;
-    bool follows(const TAVTouch& touch) const { return tapDown_ && touch.hash() == tapHash_; }
+    bool follows(const TAVTouch& touch) const { return scroll_.tapDown && touch.hash() == tapHash_; }
 
     float tableW_;
     float tableH_;
+    list::ListLayout<float> layout_;
     std::shared_ptr<sg::Node> celllayer_;
     std::shared_ptr<sg::ClipNode> cropnode_;
     std::shared_ptr<sg::Shape> pad_;
@@ -159,20 +162,11 @@ private:
     int selectedIndex_ = -1;
     int centeringSelectionTo_ = -1;
     int showingButton_ = -1;
-    bool tapDown_ = false;
+    // The plug-in's list follows the finger in fractions of a point and
+    // settles within whole-point bounds.
+    Scroll scroll_{{.wholeDragOffsets = false, .wholeSettleBounds = true}};
     uint64_t tapHash_ = 0;
-    sg::Point tapStart_;
-    sg::Point tapStartParent_;
-    int tapDuration_ = 0;
-    bool TouchesMoved_ = false;
-    float offset_y_ = 0;
-    float last_y_ = 0;
-    float speed_y_ = 0;
-    bool isDraggingX_ = false;
-    bool isDraggingY_ = false;
 
-    bool centered_ = true;
-    bool centerIfFew_ = false;
     float centerShift_ = 0;
     int64_t alignment_ = 0;
     float leftMargin_ = 10;

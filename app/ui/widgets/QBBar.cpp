@@ -17,8 +17,6 @@ namespace {
 
 constexpr double kSheetScale = 1.3027344;
 constexpr double kShadowReach = 4;
-constexpr int kOctaveShown = 3;  // octave -3..4 shows as 0..7 (plus the sign below -3)
-constexpr int kLowestOctave = -4, kHighestOctave = 3;
 constexpr int kSelectedBit = 1, kPlayingBit = 2;
 constexpr sg::Point kCentre{0.5, 0.5};
 
@@ -197,23 +195,17 @@ void QBBar::setLightVector(sg::Point vector) {
 
 QBBar::Selects QBBar::selects() const {
     auto panel = panel_.lock();
-    if (!panel) return Selects::Nothing;
-    if (panel->stepEditor() && !panel->shiftHeld()) return Selects::Bars;
-    switch (panel->padMode()) {
-        case 3: case 5: case 8: return Selects::Octave;
-        case 2: case 6: return Selects::Bars;
-        default: return Selects::Nothing;
-    }
+    return panel ? bar::selects(*panel) : Selects::Nothing;
 }
 
 void QBBar::setOctave(int octave) {
     QBDSP* e = engine();
     auto panel = panel_.lock();
     if (!e || !panel) return;
-    e->globals.SOctave = std::clamp(octave, kLowestOctave, kHighestOctave);
+    e->globals.SOctave = std::clamp(octave, bar::kLowestOctave, bar::kHighestOctave);
     displayCursors();
     panel->displayKeyLabels();
-    panel->showMessage("Octave: " + std::to_string(e->globals.SOctave + kOctaveShown));
+    panel->showMessage("Octave: " + std::to_string(e->globals.SOctave + bar::kOctaveShown));
 }
 
 void QBBar::goToBar(int bar) {
@@ -233,14 +225,7 @@ void QBBar::tapPageButton(int index) {
     QBDSP* e = engine();
     if (!e || index < 0 || index > 3) return;
     switch (selects()) {
-        case Selects::Octave: {
-            const int octave = e->globals.SOctave;
-            if (index == 1) setOctave(-1);
-            if (index == 2) setOctave(0);
-            if (index == 3) setOctave(octave <= 2 ? octave + 1 : octave);
-            if (index == 0) setOctave(octave >= -3 ? octave - 1 : octave);
-            break;
-        }
+        case Selects::Octave: setOctave(bar::octaveAfterPageTap(index, e->globals.SOctave)); break;
         case Selects::Bars:
             for (int j = 0; j < 4; ++j) setPageBit(*pageButton_[size_t(j)], kSelectedBit, j == index);
             goToBar(index);
@@ -253,17 +238,10 @@ void QBBar::tapLeftRightButton(int direction) {
     QBDSP* e = engine();
     if (!e) return;
     switch (selects()) {
-        case Selects::Octave: {
-            const int octave = e->globals.SOctave;
-            if (direction < 0 && octave >= -3) setOctave(octave - 1);
-            else if (direction > 0 && octave <= 2) setOctave(octave + 1);
-            else setOctave(octave);
-            break;
-        }
+        case Selects::Octave: setOctave(bar::octaveAfterArrow(direction, e->globals.SOctave)); break;
         case Selects::Bars: {
             const int bars = std::max(1, int(e->getParameter(kPatternLength)));
-            const int page = e->curPage;
-            goToBar(direction < 0 ? (page <= 0 ? bars - 1 : page - 1) : (page >= bars - 1 ? 0 : page + 1));
+            goToBar(bar::pageAfterArrow(direction, e->curPage, bars, false));
             break;
         }
         case Selects::Nothing: break;
@@ -298,7 +276,7 @@ void QBBar::setPageBit(RKButton& button, int bit, bool on) {
 }
 
 void QBBar::lightOctaveButton(int octave) {
-    const int lit = octave <= -2 ? 0 : octave >= 2 ? 3 : octave + 2;
+    const int lit = bar::octaveButton(octave);
     for (int j = 0; j < 4; ++j) {
         RKButton& b = *pageButton_[size_t(j)];
         if (j != lit) {
@@ -338,9 +316,9 @@ void QBBar::displayCursors() {
         barcurL_->setHidden(m == Selects::Nothing);
         barlabel_->setHidden(m == Selects::Octave);
         octlabel_->setHidden(m != Selects::Octave);
-        minus_->setHidden(!(m == Selects::Octave && e->globals.SOctave < -kOctaveShown));
+        minus_->setHidden(!(m == Selects::Octave && bar::showsMinus(e->globals.SOctave)));
         if (m == Selects::Bars) shown = e->curPage + 1;
-        if (m == Selects::Octave) shown = std::abs(e->globals.SOctave + kOctaveShown);
+        if (m == Selects::Octave) shown = bar::shownOctave(e->globals.SOctave);
         shown = std::clamp(shown, 0, 9);
         app::showFrame(*digit_, "rk_d" + std::to_string(shown) + ".png");
         // The shadows follow the digit and the labels they are cast by; a

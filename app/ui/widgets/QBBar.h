@@ -7,6 +7,7 @@
 #include "app/ui/widgets/CastShadow.h"
 #include "app/ui/widgets/RKButton.h"
 #include "app/ui/widgets/WidgetDevice.h"
+#include "panel/controls/BarSelection.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Node.h"
@@ -24,7 +25,7 @@ class AppWidgetPanel;
 // panel's light vector.
 class QBBar : public sg::Node {
 public:
-    enum class Selects { Nothing, Bars, Octave };
+    using Selects = bar::Selects;
 
     explicit QBBar(WidgetDevice device = {}, std::shared_ptr<const sg::Clock> clock = AppControl::defaultClock());
 

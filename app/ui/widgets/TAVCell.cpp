@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/ui/widgets/AppDrawing.h"
+#include "panel/controls/CellLayout.h"
 #include "platform/sg/Actions.h"
 
 namespace tonvaro {
@@ -11,7 +12,6 @@ namespace tonvaro {
 namespace {
 
 constexpr double kBarOpacity = 0.8;
-constexpr double kIconGap = 6;
 constexpr double kSlide = 0.25, kHide = 0.3;
 
 }  // namespace
@@ -55,8 +55,8 @@ void TAVCell::build(const std::string* fontName, int fontSize, double width, dou
 
 void TAVCell::squeeze(sg::Label& label) const {
     label.setXScale(1);
-    const double width = label.contentSize().width;
-    if (width > textWidth_ && width > 0) label.setXScale(textWidth_ / width);
+    if (const double scale = listcell::squeezedXScale(label.contentSize().width, textWidth_); scale != 1)
+        label.setXScale(scale);
 }
 
 void TAVCell::renderLabel() {
@@ -114,9 +114,9 @@ void TAVCell::placeIcon() {
     const double iw = icon_->contentSize().width;
     const double labelWidth = label_->textSize().width;
     if (alignment_ == 1)
-        icon_->setPosition({leftMargin_ - cellW_ / 2 - labelWidth / 2 - kIconGap - iw / 2, 0});
+        icon_->setPosition({listcell::iconXBeforeCentredText(leftMargin_ - cellW_ / 2, labelWidth, iw), 0});
     else if (alignment_ == 0)
-        icon_->setPosition({label_->position().x - kIconGap - iw / 2, 0});
+        icon_->setPosition({listcell::iconXBeforeText(label_->position().x, iw), 0});
 }
 
 void TAVCell::setTextWidth(double width) {
@@ -138,7 +138,7 @@ void TAVCell::setIcon(std::shared_ptr<sg::Sprite> icon) {
     const double iw = icon_->contentSize().width * icon_->xScale();
     icon_->setAnchorPoint({0.5, 0.5});
     if (alignment_ == 1) {
-        icon_->setPosition({leftMargin_ - cellW_ / 2 - label_->textSize().width / 2 - kIconGap - iw / 2, 0});
+        icon_->setPosition({listcell::iconXBeforeCentredText(leftMargin_ - cellW_ / 2, label_->textSize().width, iw), 0});
     } else if (alignment_ == 0) {
         label_->setPosition({label_->position().x + iw / 2 + 10, label_->position().y});
         icon_->setPosition({-cellW_ / 2 + 5 + iw / 2, 0});
@@ -165,17 +165,17 @@ void TAVCell::showButton(const std::string& text) {
     using namespace sg::actions;
     if (showsButton()) return;
     auto button = app::adopt(std::make_shared<sg::ColorRect>(app::rgbaColor(200, 0, 40, 225),
-                                                            sg::Size{0.26 * cellW_, cellH_}));
+                                                            sg::Size{listcell::kButtonShare * cellW_, cellH_}));
     button->setName("button");
     button->setAnchorPoint({1, 0});
-    button->setPosition({cellW_, -cellH_ / 2});
+    button->setPosition({listcell::buttonHiddenX(cellW_), -cellH_ / 2});
     app::tavLabel(text, "ArialMT", 10, button.get(), {0.13 * cellW_, cellH_ / 2});
     addChild(button);
-    button->run(moveTo({cellW_ / 2, -cellH_ / 2}, kSlide).withTiming(sg::timing::exponentialOut));
+    button->run(moveTo({listcell::buttonShownX(cellW_), -cellH_ / 2}, kSlide).withTiming(sg::timing::exponentialOut));
     label_->setColor(selected_ ? app::rgbColor(255, 0, 0) : app::rgbColor(255, 80, 80));
     if (!icon_) {
         label_->removeAllActions();
-        label_->run(moveTo({leftMargin_ - 0.55 * cellW_, label_->position().y}, kSlide)
+        label_->run(moveTo({listcell::labelXWithButton(leftMargin_, cellW_), label_->position().y}, kSlide)
                         .withTiming(sg::timing::exponentialOut));
     }
 }
@@ -189,7 +189,7 @@ void TAVCell::hideButton() {
     label_->setColor(textColor_);
     if (enabled_ && !icon_) {
         label_->removeAllActions();
-        label_->run(moveTo({leftMargin_ - cellW_ / 2, label_->position().y}, kSlide)
+        label_->run(moveTo({listcell::labelX(leftMargin_, cellW_), label_->position().y}, kSlide)
                         .withTiming(sg::timing::exponentialOut));
     }
     if (selected_) label_->setColor(selectedTextColor_);

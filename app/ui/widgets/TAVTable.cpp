@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/AppTouch.h"
+#include "panel/controls/CellLayout.h"
 #include "platform/sg/Actions.h"
 #include "platform/sg/DrawNode.h"
 
@@ -12,13 +14,8 @@ namespace tonvaro {
 namespace {
 
 constexpr double k3DHeight = 1.08;
-constexpr double kVisibleReach = 0.8;  // rows beyond 0.8 H from the middle are hidden
 constexpr double kBendReach = 0.75;
 constexpr double kShadowWidth = 1;
-constexpr double kFitSlack = 6;
-constexpr double kDragXThreshold = 35, kDragYThreshold = 15;
-constexpr double kTapReach = 20;
-constexpr int kTapUpdates = 24;
 constexpr double kGlideSeconds = 2, kCentreSeconds = 0.3, kSlideBackSeconds = 0.3;
 
 }  // namespace
@@ -104,12 +101,12 @@ TAVCell& TAVTable::addCell(std::shared_ptr<TAVCell> cell, double h, uint64_t tag
     cell->setSelectionColor(selectionColor_);
     cell->setSelectionTextColor(selectedTextColor);
     if (cursorHeight_ > 0) cell->setCursorHeight(cursorHeight_ * (style3D ? k3DHeight : 1));
-    cell->setFixedPosition(centered ? sg::Point{0, -currentY_} : sg::Point{0, tableH_ / 2 - h / 2 - currentY_});
+    cell->setFixedPosition({0, layout().homeY(h, currentY_)});
     celllayer_->addChild(cell);
     cells_.push_back(cell);
     everHadRows_ = true;
     currentY_ += h;
-    pageHeight_ = std::max(0.0, currentY_ - (centered ? h : tableH_));
+    pageHeight_ = layout().pageHeight(h, currentY_);
     updateCellVisibilities();
     return *cell;
 }
@@ -151,12 +148,13 @@ uint64_t TAVTable::tagOfCell(int index) const {
 // --- Visibility and the 3D bend ---
 
 void TAVTable::updateCellVisibilities() {
-    if (tapDown_) ++tapDuration_;
+    scroll_.countRefresh();
     const double offset = scrollOffset();
+    const list::ListLayout<double> rows = layout();
     for (auto& cell : cells_) {
         const sg::Point fixed = cell->fixedPosition();
         const double d = fixed.y + offset;
-        if (std::fabs(d) > kVisibleReach * tableH_) {
+        if (!rows.rowShows(fixed.y, offset)) {
             cell->setHidden(true);
             continue;
         }
@@ -177,11 +175,12 @@ double TAVTable::drawnHeight(const TAVCell& cell) const { return cell.cellH() * 
 // --- Selection and scrolling ---
 
 void TAVTable::setSelectedIndex(int index) {
-    if (TAVCell* cell = cellAtIndex(index); cell && !cell->enabled()) return;
-    if (!cellAtIndex(index)) index = -1;
-    selectedIndex_ = index;
+    const std::optional<int> picked =
+        list::selectionByCode(index, cellCount(), [this](int row) { return cells_[size_t(row)]->enabled(); });
+    if (!picked) return;
+    selectedIndex_ = *picked;
     for (auto& cell : cells_) cell->setSelected(false);
-    if (TAVCell* cell = cellAtIndex(index)) cell->setSelected(true);
+    if (TAVCell* cell = cellAtIndex(selectedIndex_)) cell->setSelected(true);
 }
 
 void TAVTable::setScrollOffset(double offset) {
@@ -197,25 +196,19 @@ void TAVTable::gotoPosition(double offset) {
     if (clamped != scrollOffset()) setScrollOffset(clamped);
 }
 
-bool TAVTable::allRowsFit() const { return std::fabs(currentY_) < tableH_ - kFitSlack; }
-
-// Top-aligned lists whose rows all fit keep them centred (with centerIfFew).
-double TAVTable::centredTarget(double target) const {
-    const int count = cellCount();
-    if (centered || !centerIfFew || !allRowsFit() || count < 2) return target;
-    if (count % 2 == 1) return -cells_[size_t(count / 2)]->fixedPosition().y;
-    return -(cells_[size_t(count / 2 - 1)]->fixedPosition().y + cells_[size_t(count / 2)]->fixedPosition().y) / 2;
+double TAVTable::middleRowsOffset() const {
+    return list::middleRowsOffset(cellCount(), [this](int row) { return cells_[size_t(row)]->fixedPosition().y; });
 }
 
 void TAVTable::centerSelection(bool animated) {
     using namespace sg::actions;
     const TAVCell* selected = selectedCell();
-    if (!selected || isDraggingX_ || isDraggingY_) return;
+    if (!selected || scroll_.isDraggingX || scroll_.isDraggingY) return;
     if (animated && centeringSelectionTo_ >= 0 && centeringSelectionTo_ == selectedIndex_) return;
     centeringSelectionTo_ = animated ? selectedIndex_ : -1;
     celllayer_->removeAllActions();
-    double target = centerShift - selected->fixedPosition().y;
-    if (!centered) target = centredTarget(std::clamp(target, 0.0, pageHeight_));
+    const double target = layout().centringTarget(centerShift, selected->fixedPosition().y, pageHeight_, cellCount(),
+                                                  currentY_, [this] { return middleRowsOffset(); });
     if (target == scrollOffset()) return;
     if (!animated) {
         setScrollOffset(target);
@@ -334,81 +327,52 @@ bool TAVTable::touchBegan(const sg::Touch& touch) {
     if (!isVisibleInTree() || !enabled) return false;
     const sg::Point p = touch.locationIn(*this);
     if (std::fabs(p.x) > tableW_ / 2 || std::fabs(p.y) > tableH_ / 2) return false;
-    tapStart_ = p;
-    tapStartParent_ = parent() ? touch.locationIn(*parent()) : touch.locationInScene();
     tapStartWorld_ = touch.locationInScene();
-    tapDuration_ = 0;
-    tapDown_ = true;
     celllayer_->removeAllActions();
     centeringSelectionTo_ = -1;
-    isDraggingY_ = false;
-    offsetY_ = p.y - scrollOffset();
-    lastY_ = p.y;
-    speedY_ = 0;
-    touchesMoved_ = false;
-    isDraggingX_ = false;
+    scroll_.begin(app::screenPoint(p), app::screenPoint(locationInParent(touch)), scrollOffset());
     xPos_ = position().x;
     return true;
 }
 
+sg::Point TAVTable::locationInParent(const sg::Touch& touch) const {
+    return parent() ? touch.locationIn(*parent()) : touch.locationInScene();
+}
+
 void TAVTable::touchMoved(const sg::Touch& touch) {
-    if (!tapDown_) return;
-    if (!swipeHandler && centerIfFew && !centered && allRowsFit()) return;
-    const double y = touch.locationIn(*this).y;
-    const sg::Point inParent = parent() ? touch.locationIn(*parent()) : touch.locationInScene();
-    const double dx = inParent.x - tapStartParent_.x;
-    if (!isDraggingY_ && !isDraggingX_) {
-        if (std::fabs(dx) > kDragXThreshold) {
+    using Scroll = list::ListScroll<double>;
+    if (!scroll_.tapDown) return;
+    if (layout().ignoresVerticalDrags(bool(swipeHandler), currentY_)) return;
+    const sg::Point inParent = locationInParent(touch);
+    const Scroll::MoveStep step =
+        scroll_.move(touch.locationIn(*this).y, app::screenPoint(inParent), scrollOffset(), pageHeight_);
+    switch (step.move) {
+        case Scroll::Move::SidewaysStarted: removeAllActions(); break;
+        case Scroll::Move::Sideways: {
             removeAllActions();
-            tapStartParent_.x += dx > 0 ? kDragXThreshold : -kDragXThreshold;
-            isDraggingX_ = true;
-            return;
+            const double dx = inParent.x - scroll_.tapStartParent.x;
+            if (dragXEnabled) setPosition({xPos_ + 200 * (1 / (1 + std::exp(-dx / 100)) - 0.5), position().y});
+            break;
         }
-        if (std::fabs(inParent.y - tapStartParent_.y) <= kDragYThreshold) return;
-        isDraggingY_ = true;
+        case Scroll::Move::Scrolls: setScrollOffset(step.offset); break;
+        case Scroll::Move::Follows: break;
     }
-    if (isDraggingX_) {
-        removeAllActions();
-        const double ddx = inParent.x - tapStartParent_.x;
-        if (dragXEnabled) setPosition({xPos_ + 200 * (1 / (1 + std::exp(-ddx / 100)) - 0.5), position().y});
-        return;
-    }
-    if (!touchesMoved_) {
-        touchesMoved_ = true;
-        offsetY_ = y - scrollOffset();
-        lastY_ = y;
-        speedY_ = 0;
-    }
-    // Beyond either end the rows follow the finger at half speed.
-    const double raw = y - offsetY_;
-    double offset = std::trunc(raw);
-    if (offset < 0) offset = std::trunc(raw - offset / 2);
-    if (offset > pageHeight_) offset = std::trunc(raw - (offset - pageHeight_) / 2);
-    setScrollOffset(offset);
-    speedY_ = (y - lastY_ + speedY_) / 2;
-    lastY_ = y;
 }
 
 void TAVTable::touchEnded(const sg::Touch& touch) {
     using namespace sg::actions;
-    if (!tapDown_) return;
+    if (!scroll_.tapDown) return;
     const sg::Point p = touch.locationIn(*this);
-    tapDown_ = false;
-    if (isDraggingY_ && !isDraggingX_) {
-        if (std::fabs(speedY_) < 3) speedY_ = 0;
-        double target = std::trunc(p.y - offsetY_ + 8 * speedY_);
-        if (centered) {
-            target = std::clamp(target, std::trunc(centerShift), std::trunc(centerShift + pageHeight_));
-        } else {
-            target = std::clamp(target, 0.0, pageHeight_);
-            target = centredTarget(target);
-        }
+    scroll_.tapDown = false;
+    if (scroll_.isDraggingY && !scroll_.isDraggingX) {
+        const double target = scroll_.settleTarget(scroll_.releaseAim(p.y), layout(), centerShift, pageHeight_,
+                                                   cellCount(), currentY_, [this] { return middleRowsOffset(); });
         celllayer_->run(moveTo({celllayer_->position().x, target}, kGlideSeconds).withTiming(sg::timing::exponentialOut),
                         [this] { updateCellVisibilities(); });
     }
-    isDraggingY_ = false;
-    const bool wasDraggingX = isDraggingX_;
-    if (tapDuration_ <= kTapUpdates && std::hypot(p.x - tapStart_.x, p.y - tapStart_.y) < kTapReach && !wasDraggingX) {
+    scroll_.isDraggingY = false;
+    const bool wasDraggingX = scroll_.isDraggingX;
+    if (scroll_.isTap(app::screenPoint(p))) {
         for (int i = 0; i < cellCount(); ++i) {
             TAVCell& cell = *cells_[size_t(i)];
             if (!cell.enabled() || cell.isHidden()) continue;
@@ -417,7 +381,7 @@ void TAVTable::touchEnded(const sg::Touch& touch) {
             if (std::fabs(p.x - c.x) > cell.cellW() / 2 || std::fabs(p.y - c.y) > h / 2) continue;
             if (cell.showsButton()) {
                 const sg::Point inCell = touch.locationIn(cell);
-                if (inCell.x >= cell.cellW() / 2 - 0.26 * cell.cellW()) {
+                if (inCell.x >= listcell::buttonLeftEdge(cell.cellW())) {
                     if (cellButtonHandler) cellButtonHandler(cell);
                     return;
                 }
@@ -436,9 +400,8 @@ void TAVTable::touchEnded(const sg::Touch& touch) {
     }
     if (showingButton_ >= 0) hideCellButtons();
     if (!wasDraggingX) return;
-    isDraggingX_ = false;
-    const sg::Point inParent = parent() ? touch.locationIn(*parent()) : touch.locationInScene();
-    const double dx = inParent.x - tapStartParent_.x;
+    scroll_.isDraggingX = false;
+    const double dx = locationInParent(touch).x - scroll_.tapStartParent.x;
     if (swipeHandler) {
         int index = -1;
         for (int i = 0; i < cellCount(); ++i) {
@@ -451,7 +414,7 @@ void TAVTable::touchEnded(const sg::Touch& touch) {
             }
         }
         const double threshold = tablet_ ? 35 : 50;
-        swipeHandler(index, dx < -threshold ? 1 : dx > threshold ? -1 : 0);
+        swipeHandler(index, list::ListScroll<double>::swipeDirection(dx, threshold));
     } else if (dragXEnabled) {
         removeAllActions();
         run(moveTo({xPos_, position().y}, kSlideBackSeconds).withTiming(sg::timing::exponentialOut));
@@ -459,7 +422,7 @@ void TAVTable::touchEnded(const sg::Touch& touch) {
 }
 
 void TAVTable::update() {
-    if (celllayer_->hasActions() || isDraggingY_) updateCellVisibilities();
+    if (celllayer_->hasActions() || scroll_.isDraggingY) updateCellVisibilities();
 }
 
 }  // namespace tonvaro

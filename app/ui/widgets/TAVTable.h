@@ -9,6 +9,9 @@
 
 #include "app/ui/widgets/TAVCell.h"
 #include "app/ui/widgets/WidgetDevice.h"
+#include "panel/controls/ListLayout.h"
+#include "panel/controls/ListScroll.h"
+#include "panel/controls/ListSelection.h"
 #include "platform/sg/ClipNode.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/GradientRect.h"
@@ -93,9 +96,9 @@ public:
     bool touchBegan(const sg::Touch& touch);
     void touchMoved(const sg::Touch& touch);
     void touchEnded(const sg::Touch& touch);
-    void releaseTouch() { tapDown_ = false; }
-    bool isDraggingX() const { return isDraggingX_; }
-    bool isDraggingY() const { return isDraggingY_; }
+    void releaseTouch() { scroll_.tapDown = false; }
+    bool isDraggingX() const { return scroll_.isDraggingX; }
+    bool isDraggingY() const { return scroll_.isDraggingY; }
 
     void showButtonOnCell(int index, const std::string& text);
     void hideCellButtons();
@@ -105,8 +108,9 @@ public:
 
 private:
     TAVCell& addCell(std::shared_ptr<TAVCell> cell, double height, uint64_t tag);
-    bool allRowsFit() const;
-    double centredTarget(double target) const;
+    list::ListLayout<double> layout() const { return {centered, centerIfFew, tableH_}; }
+    double middleRowsOffset() const;
+    sg::Point locationInParent(const sg::Touch& touch) const;
     void setScrollOffset(double offset);
     double drawnHeight(const TAVCell& cell) const;
 
@@ -126,11 +130,11 @@ private:
     bool everHadRows_ = false;
     double currentY_ = 0, pageHeight_ = 0;
     sg::Rect clippingRegion_;
-    // The touch.
-    bool tapDown_ = false, touchesMoved_ = false, isDraggingX_ = false, isDraggingY_ = false;
-    double speedY_ = 0, lastY_ = 0, offsetY_ = 0, xPos_ = 0;
-    int tapDuration_ = 0;
-    sg::Point tapStart_, tapStartParent_, tapStartWorld_;
+    // The touch. The app's list follows the finger in whole points and
+    // settles within its exact bounds.
+    list::ListScroll<double> scroll_{{.wholeDragOffsets = true, .wholeSettleBounds = false}};
+    double xPos_ = 0;
+    sg::Point tapStartWorld_;
 };
 
 }  // namespace tonvaro
