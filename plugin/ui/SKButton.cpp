@@ -192,12 +192,7 @@ void SKButton::performTouch() {
     if (shrinksWhenPressed()) face_->setScale(sc_ * kPressedScale);
     markPressed();
     label_->setPosition(kPressedCaption);
-    if (parameter != 0) {
-        setValue(button::pressedValue(value_));
-        transmitValue();
-        if (auto panel = mainlayer()) panel->showParameter(resolvedAddress());
-    }
-    if (litWhenPressed) setValue(1);
+    button::pressValue(*this, [this] { return resolvedAddress(); });
     if (handler) {
         Handler press = handler;
         press(*this);

@@ -150,12 +150,7 @@ void RKButton::performTouch() {
     if (style_ == 0 || style_ == 1 || style_ == 4) face_->setScale(kPressedScale);
     markPressed();
     label_->setPosition({0, -0.5});
-    if (parameter != 0) {
-        setValue(button::pressedValue(value_));
-        transmitValue();
-        if (auto panel = mainlayer()) panel->showParameter(effectiveCode());
-    }
-    if (litWhenPressed) setValue(1);
+    button::pressValue(*this, [this] { return effectiveCode(); });
     if (handler) handler(*this);
 }
 
