@@ -37,5 +37,19 @@ inline int32_t pressedValue(int32_t value) { return value ^ 1; }
 // none.
 void sendValue(WidgetHost& host, QBParam address, int32_t value);
 
+// What a press does to a button's value once its face went down: a bound
+// button takes the other of on and off, sends it and shows its parameter on
+// the screen, at the address `boundAddress()` gives once the value is sent;
+// a button lit when pressed then lights.
+template <class Button, class BoundAddress>
+void pressValue(Button& button, BoundAddress&& boundAddress) {
+    if (button.parameter != 0) {
+        button.setValue(pressedValue(button.value()));
+        button.transmitValue();
+        if (auto panel = button.mainlayer()) panel->showParameter(boundAddress());
+    }
+    if (button.litWhenPressed) button.setValue(1);
+}
+
 }  // namespace button
 }  // namespace tonvaro

@@ -23,6 +23,17 @@ inline constexpr float kHitRadius = 23.5f;
 // A touch lands on the knob within its radius at `size`.
 inline bool hits(ScreenPoint p, float size) { return std::hypot(p.x, p.y) <= kHitRadius * size; }
 
+// The drag's offset from its anchor: the mean of the movement right and up,
+// so that either turns the knob up.
+inline float dragOffset(ScreenPoint p, ScreenPoint anchor) { return float(((p.x - anchor.x) + (p.y - anchor.y)) / 2); }
+
+// A part parameter (number 1-63, of the current part unless locked) shows on
+// the screen while the knob turns.
+inline bool showsWhileTurned(int32_t parameter) { return parameter >= 1 && parameter <= 63; }
+
+// A knob bound to a parameter or to a learn code counts quick taps.
+inline bool countsQuickTaps(int32_t parameter, int32_t midiLearnCode) { return parameter != 0 || midiLearnCode != 0; }
+
 // SHIFT gives fine steps, except on an endless knob other than pitch.
 float dragFactor(bool shiftHeld, bool endless, int32_t parameter);
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+#include "panel/controls/EndlessEncoder.h"
 
 namespace tonvaro {
 
@@ -28,6 +31,37 @@ public:
     bool endless() const { return endless_; }
 
 protected:
+    // MIDI encoder input of an endless knob: relative steps, or an absolute
+    // controller value arriving at `now`; `knob` is the knob itself, which
+    // shows the new position. A knob that is not endless ignores it.
+    template <class Knob>
+    void midiTurnRelative(Knob& knob, int32_t steps) {
+        if (!endless_) return;
+        endless::turnByMidiSteps(knob, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
+    }
+    template <class Knob>
+    void midiTurnAbsolute(Knob& knob, int32_t value, double now) {
+        if (!endless_) return;
+        midiTurnRelative(knob, endless::absoluteSteps(value, previousMidiEndlessValue, lastMidiInTime, now));
+    }
+    // Endless mode on or off; the steps count on from the position shown.
+    void storeEndless(bool endless) {
+        endless_ = endless;
+        curEndlessValue = int32_t(std::lround(normValue_ * endlessSpeed));
+    }
+    // A new touch and a change of SHIFT start the drag's speed afresh.
+    void resetDragSpeed() {
+        dynamicSpeed = 0;
+        dynamicPrevValue = 0;
+    }
+    // Where a drag to `next` leaves the knob: an endless knob has no end
+    // stops and first reports the whole steps turned up to the position it
+    // shows; the others stop at 0 and 1.
+    float draggedPosition(float next) {
+        if (!endless_) return std::clamp(next, 0.0f, 1.0f);
+        reportEndlessSteps(endlessStepsPending());
+        return next;
+    }
     // The plain value at the knob's position.
     float plainAtPosition() const {
         const float shaped = shapeFunction ? shapeFunction(normValue_) : normValue_;

@@ -61,9 +61,7 @@ SKButton::SKButton() {
 }
 
 void SKButton::setValue(int32_t value) {
-    if (value == value_) return;
-    if (value != -1) value_ = value;
-    drawValue();
+    if (storeValue(value)) drawValue();
 }
 
 void SKButton::drawValue() {
@@ -141,25 +139,19 @@ void SKButton::setEnabled(bool enabled) {
     if (!enabled) setValue(0);
 }
 
-void SKButton::setBlinkMode(int32_t mode) {
-    if (blinkphase::restartsCount(blinkMode_, mode))
-        if (auto panel = mainlayer()) panel->setFrameCount(blinkphase::kRestartCount);
-    blinkMode_ = mode;
-}
+void SKButton::setBlinkMode(int32_t mode) { switchBlinkMode(mode, mainlayer().get()); }
 
 void SKButton::update() {
-    if (blinkMode_ != kBlinkFast && blinkMode_ != kBlinkSlow) return;
+    if (blinkMode() != kBlinkFast && blinkMode() != kBlinkSlow) return;
     auto panel = mainlayer();
     if (!panel) return;
-    setValue(blinkphase::shownValue(blinkMode_, panel->frameCount(), 0, blinkMask));
+    setValue(blinkphase::shownValue(blinkMode(), panel->frameCount(), 0, blinkMask));
 }
 
-bool SKButton::refusesTouch() const {
+bool SKButton::parentBusy() const {
     const sg::Node* up = parent();
-    return touched_ || !enabled_ || (up && (up->isHidden() || up->hasActions()));
+    return up && (up->isHidden() || up->hasActions());
 }
-
-bool SKButton::ownsTouch(const TAVTouch& touch) const { return touched_ && touch.hash() == touchhash_; }
 
 bool SKButton::hits(sg::Point p) const {
     const sg::Size size = face_->contentSize();
@@ -169,9 +161,8 @@ bool SKButton::hits(sg::Point p) const {
 }
 
 bool SKButton::touchBegan(const TAVTouch& touch) {
-    if (refusesTouch() || !hits(touch.locationInNode(*this))) return false;
-    touchhash_ = touch.hash();
-    touched_ = true;
+    if (refusesTouch(parentBusy()) || !hits(touch.locationInNode(*this))) return false;
+    follow(touch.hash());
     auto panel = mainlayer();
     if (panel && button::armsLearn(panel->midiLearnControl() != nullptr, midiLearnCode)) {
         becomeLearnTarget();
@@ -183,7 +174,7 @@ bool SKButton::touchBegan(const TAVTouch& touch) {
 }
 
 bool SKButton::touchMoved(const TAVTouch& touch) {
-    if (!ownsTouch(touch)) return false;
+    if (!follows(touch.hash())) return false;
     if (swipeHandler && button::swipes(screenPoint(face_->position()), touch.panelTouch(*this).point)) {
         Handler swipe = swipeHandler;  // the handler may replace itself
         swipe(*this);
@@ -192,22 +183,16 @@ bool SKButton::touchMoved(const TAVTouch& touch) {
 }
 
 void SKButton::touchEnded(const TAVTouch& touch) {
-    if (ownsTouch(touch)) releaseTouch();
+    if (follows(touch.hash())) releaseTouch();
 }
 
 bool SKButton::shrinksWhenPressed() const { return style_ == 0 || style_ == 1 || style_ == 4; }
 
 void SKButton::performTouch() {
     if (shrinksWhenPressed()) face_->setScale(sc_ * kPressedScale);
-    touched_ = true;
-    pressed_ = true;
+    markPressed();
     label_->setPosition(kPressedCaption);
-    if (parameter != 0) {
-        setValue(button::pressedValue(value_));
-        transmitValue();
-        if (auto panel = mainlayer()) panel->showParameter(resolvedAddress());
-    }
-    if (litWhenPressed) setValue(1);
+    button::pressValue(*this, [this] { return resolvedAddress(); });
     if (handler) {
         Handler press = handler;
         press(*this);
@@ -215,10 +200,7 @@ void SKButton::performTouch() {
 }
 
 void SKButton::releaseTouch() {
-    if (!touched_) return;
-    touched_ = false;
-    touchhash_ = kNoTouch;
-    pressed_ = false;
+    if (!markReleased()) return;
     face_->setScale(sc_);
     label_->setPosition({0, 0});
     if (litWhenPressed) setValue(0);

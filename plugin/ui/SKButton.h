@@ -7,6 +7,7 @@
 
 #include "platform/sg/Geometry.h"
 #include "panel/controls/BlinkPhase.h"
+#include "panel/controls/ButtonState.h"
 #include "plugin/ui/SKControl.h"
 
 namespace tonvaro {
@@ -21,20 +22,18 @@ class TAVTouch;
 // parameter toggles it between 0 and 1 and writes it with an undo step.
 // Buttons blink by state (phased by the panel's frame counter) and as the
 // armed MIDI-learn target.
-class SKButton : public SKControl {
+class SKButton : public SKControl, public ButtonState {
 public:
     using Handler = std::function<void(SKButton&)>;
 
     enum BlinkMode { kBlinkNone = 0, kBlinkFast = 1, kBlinkSlow = 2 };
 
-    static constexpr uint64_t kNoTouch = ~uint64_t(0);
     // The frame count a newly blinking button sets, so it starts lit.
     static constexpr int kBlinkStartFrame = blinkphase::kRestartCount;
 
     SKButton();
 
     // −1 redraws the current value.
-    int32_t value() const { return value_; }
     void setValue(int32_t value);
     // Looks 0..4: faces "buttonA" (0; 1 on a dark backing), "buttonB" (2),
     // "buttonP" (3, values 0..3) and "buttonC" (4, values 0..3).
@@ -49,22 +48,15 @@ public:
     const std::string& aboveText() const { return aboveText_; }
     void setAboveText(std::string text);
 
-    bool enabled() const { return enabled_; }
     // Disabled: dimmed, value 0 and deaf to touches.
     void setEnabled(bool enabled);
-    bool pressed() const { return pressed_; }
-    void setPressed(bool pressed) { pressed_ = pressed; }
-    bool touched() const { return touched_; }
-    uint64_t touchhash() const { return touchhash_; }
 
-    bool litWhenPressed = false;  // value 1 while held, 0 after release
     int32_t blinkMask = 1;        // the value shown in the lit phase of blinking
     int32_t tag = 0;              // free for the owner
     // Fractions of the face's width and height that take touches.
     sg::Point touchZone{0.84, 0.8};
     Handler handler, upHandler, swipeHandler;
 
-    int32_t blinkMode() const { return blinkMode_; }
     void setBlinkMode(int32_t mode);
     // Once per frame: drives state blinking.
     void update();
@@ -91,8 +83,8 @@ protected:
     std::vector<sg::Node*> blinkingParts() const override;
 
 private:
-    bool refusesTouch() const;
-    bool ownsTouch(const TAVTouch& touch) const;
+    // The parent is hidden or runs an action.
+    bool parentBusy() const;
     bool hits(sg::Point p) const;
     bool shrinksWhenPressed() const;
     void applyStyle();
@@ -106,13 +98,7 @@ private:
     std::shared_ptr<TAVSprite> backing_;
     std::string faceFrame_;
     double sc_ = 1;  // the face's rest scale
-    int32_t value_ = 0;
     int32_t style_ = 0;
-    bool enabled_ = true;
-    bool pressed_ = false;
-    bool touched_ = false;
-    uint64_t touchhash_ = kNoTouch;
-    int32_t blinkMode_ = kBlinkNone;
     std::string text_;
     std::string aboveText_;
 };

@@ -1,13 +1,12 @@
 #include "plugin/ui/SKChannel.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 #include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "engine/core/ScreenServices.h"
 #include "panel/controls/ChannelBinding.h"
+#include "panel/controls/ChannelSlide.h"
 #include "panel/controls/SoloPress.h"
 #include "plugin/ui/SKButton.h"
 #include "plugin/ui/SKFader.h"
@@ -36,6 +35,11 @@ constexpr float kFaderTravel = 103;
 
 constexpr double kLit = 1, kNext = 0.3, kDark = 0.07, kAbovePeak = 0.15, kInitialSegment = 0.15;
 constexpr int32_t kPeakFloor = 5;
+
+// A SOLO or MUTE button counts as held by a slide's finger only while
+// pressed: a touch that armed the button as MIDI-learn target pressed
+// nothing, so it starts no slide.
+constexpr channel::HeldState<SKButton> kHeld = &SKButton::pressed;
 
 const sg::Color kStripColor = sg::Color::rgb8(63, 72, 90);
 const sg::Color kCaptionGrey = sg::Color::rgb8(225, 225, 225);
@@ -260,44 +264,14 @@ void SKChannel::busButtonHandler(SKButton&) {
 
 bool SKChannel::touchBegan(const TAVTouch& touch) {
     if (send_->touchBegan(touch) || pan_->touchBegan(touch) || (bus_ && bus_->touchBegan(touch))) return true;
-    if (solo_->touchBegan(touch)) {
-        startSlide(swipeSolos, *solo_, part_);
-        return true;
-    }
-    if (mute_->touchBegan(touch)) {
-        startSlide(swipeMutes, *mute_, part_);
-        return true;
-    }
-    return fader_->touchBegan(touch);
-}
-
-// A touch that armed the button as MIDI-learn target pressed nothing, so it
-// starts no slide.
-void SKChannel::startSlide(int32_t& slide, const SKButton& button, int32_t part) {
-    if (slide != 0 || !button.pressed()) return;
-    slide = button.value() == 1 ? part + 1 : -(part + 1);
+    return channel::touchBeganOn(*solo_, touch, swipeSolos, part_, kHeld) ||
+           channel::touchBeganOn(*mute_, touch, swipeMutes, part_, kHeld) || fader_->touchBegan(touch);
 }
 
 bool SKChannel::touchMoved(const TAVTouch& touch) {
     if (fader_->touchMoved(touch) || send_->touchMoved(touch) || pan_->touchMoved(touch)) return true;
-    if (swipeMutes != 0) {
-        if (slidePresses(*mute_, swipeMutes, touch)) return true;
-    } else if (mute_->touchMoved(touch)) {
-        return true;
-    }
-    if (swipeSolos == 0) return solo_->touchMoved(touch);
-    return slidePresses(*solo_, swipeSolos, touch);
-}
-
-bool SKChannel::slidePresses(SKButton& button, int32_t slide, const TAVTouch& touch) {
-    const sg::Point p = touch.locationInNode(*this);
-    const sg::Point at = button.position();
-    if (std::hypot(p.x - at.x, p.y - at.y) >= kSlideReach) return false;
-    const int32_t changedState = slide > 0 ? 0 : 1;
-    if (button.value() != changedState) return false;
-    button.performTouch();
-    button.releaseTouch();
-    return true;
+    const ScreenPoint p = touch.panelTouch(*this).point;
+    return channel::touchMovedOn(*mute_, touch, p, swipeMutes) || channel::touchMovedOn(*solo_, touch, p, swipeSolos);
 }
 
 void SKChannel::touchEnded(const TAVTouch& touch) {
@@ -307,12 +281,8 @@ void SKChannel::touchEnded(const TAVTouch& touch) {
     send_->touchEnded(touch);
     pan_->touchEnded(touch);
     if (bus_) bus_->touchEnded(touch);
-    endSlide(swipeSolos, *solo_);
-    endSlide(swipeMutes, *mute_);
-}
-
-void SKChannel::endSlide(int32_t& slide, const SKButton& button) const {
-    if (slide != 0 && std::abs(slide) == part_ + 1 && !button.pressed()) slide = 0;
+    channel::touchEndedOn(*solo_, swipeSolos, part_, kHeld);
+    channel::touchEndedOn(*mute_, swipeMutes, part_, kHeld);
 }
 
 }  // namespace tonvaro

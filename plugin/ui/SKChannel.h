@@ -32,8 +32,6 @@ public:
     static constexpr int kSegments = 10;
     // Frames a meter peak is held.
     static constexpr int32_t kPeakHoldFrames = 40;
-    // How near (points) a slide must come to a strip's button to press it.
-    static constexpr double kSlideReach = 16;
 
     // The slides under way, shared by all strips: 0 none; part + 1 when the
     // slide's first press turned its button on, −(part + 1) when it turned
@@ -95,12 +93,6 @@ private:
     void busButtonHandler(SKButton& button);
     // Mutes or unmutes the other parts of the strip part's mute group.
     void followMuteGroup(QBDSP& engine, int32_t muted);
-    // Starts a slide when the button's press began one.
-    static void startSlide(int32_t& slide, const SKButton& button, int32_t part);
-    // Presses and releases the button when the slide passes near it and the
-    // button is not yet in the slide's state.
-    bool slidePresses(SKButton& button, int32_t slide, const TAVTouch& touch);
-    void endSlide(int32_t& slide, const SKButton& button) const;
 
     std::shared_ptr<SKKnob> pan_, send_;
     std::shared_ptr<SKButton> solo_, mute_, bus_;

@@ -1,8 +1,8 @@
 #include "plugin/ui/SKFader.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "panel/controls/KnobReset.h"
 #include "plugin/ui/ScaleMark.h"
 #include "plugin/ui/TAVDrawing.h"
 #include "plugin/ui/TAVLabel.h"
@@ -14,13 +14,10 @@ namespace tonvaro {
 
 namespace {
 
-constexpr float kZeroSnap = 0.0099f;
-constexpr double kHandleTravel = 0.54;   // of height × size
 constexpr double kPartScale = 0.587;     // handle and groove at size 1
 constexpr double kCaptionDrop = 0.294;   // of groove height × size
 constexpr double kMarkTravel = 0.493;    // of groove height × size
 constexpr double kMarkX = -17.5;
-constexpr float kHitRadius = 12;
 
 const SKValueControl::GestureStyle kFaderGesture{false, true, false};
 
@@ -38,13 +35,9 @@ SKFader::SKFader(std::shared_ptr<const sg::Clock> clock) : SKValueControl(std::m
     setValue(1);
 }
 
-float SKFader::position() const { return max == min ? 0 : (value_ - min) / (max - min); }
-
 void SKFader::setValue(float value) {
-    if (std::fabs(value) <= kZeroSnap) value = 0;
-    if (type == 1) value = std::trunc(value);
-    value_ = value;
-    knob_->setPosition({0, (position() - 0.5) * height_ * kHandleTravel * size_});
+    storeValue(value);
+    knob_->setPosition({0, handleY()});
 }
 
 void SKFader::setValueInPercent(float percent) {
@@ -83,9 +76,8 @@ void SKFader::addTextAtLeft(const std::optional<std::string>& text, float value)
 bool SKFader::touchBegan(const TAVTouch& touch) {
     if (refusesTouch()) return false;
     const sg::Point p = touch.locationInNode(*this);
-    const sg::Point handle = knob_->position();
-    if (std::hypot(p.x - handle.x, p.y - handle.y) > kHitRadius * size_) return false;
-    beginGesture(touch, p, position(), kFaderGesture);
+    if (farFromHandle(screenPoint(p), screenPoint(knob_->position()))) return false;
+    beginGesture(touch, p, travelPosition(), kFaderGesture);
     return true;
 }
 
@@ -95,15 +87,12 @@ bool SKFader::touchMoved(const TAVTouch& touch) {
     if (!hasMoved) {
         if (p == startpos) return true;
         hasMoved = true;
-        reanchor(p, position());
+        reanchor(p, travelPosition());
     }
-    if (shiftChanged()) reanchor(p, position());
+    if (shiftChanged()) reanchor(p, travelPosition());
     const double dy = p.y - startpos.y;
     noteDragDistance(dy);
-    const float step = currentShiftHeld ? kFineDragFactor : kDragFactor;
-    const float factor = step / size_ / height_ * kReferenceTravel;
-    const float t = std::clamp(startvalue + factor * float(dy), 0.0f, 1.0f);
-    setValue(min + t * (max - min));
+    setValue(valueAt(draggedPosition(startvalue, dy, currentShiftHeld)));
     transmitValue();
     return true;
 }
@@ -122,9 +111,8 @@ void SKFader::resetToDefault() {
     resetingValue = value_;
     auto panel = mainlayer();
     if (parameter == 0 || !panel) return;
-    const float def = panel->safeSetDefaultParameterValue(resolvedAddress());
-    if (type == 0) setValue(def);
-    if (type == 1) setValue(std::trunc(def));
+    const float value = panel->safeSetDefaultParameterValue(resolvedAddress());
+    if (const std::optional<float> shown = shownResetValue(type, value)) setValue(*shown);
 }
 
 }  // namespace tonvaro

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "panel/controls/FaderValue.h"
 #include "plugin/ui/SKValueControl.h"
 
 namespace tonvaro {
@@ -16,27 +17,16 @@ class TAVSprite;
 // plain value between min and max, moved by vertical drags (finer while
 // SHIFT is held) and reported as a parameter change. Only a touch near the
 // handle takes it, so tapping the groove does not jump the value.
-class SKFader : public SKValueControl {
+class SKFader : public SKValueControl, public FaderValue<float> {
 public:
-    // Drag sensitivity in positions per point at size 1 and the reference travel.
-    static constexpr float kDragFactor = 0.014f;
-    static constexpr float kFineDragFactor = 0.002f;
-    static constexpr float kReferenceTravel = 115;
-
     explicit SKFader(std::shared_ptr<const sg::Clock> clock = defaultClock());
 
-    float min = 0, max = 1;
-    int32_t type = 0;  // 0 continuous, 1 integer (truncated toward zero)
-
-    float value() const { return value_; }
     // Values within 0.0099 of zero become 0; places the handle.
     void setValue(float value);
     float valueInPercent() const { return valueInPercent_; }
     void setValueInPercent(float percent);
     float plainValue() const override { return value_; }
-    float height() const { return height_; }
     void setHeight(float height);
-    float size() const { return size_; }
     void setSize(float size);
     const std::string& text() const { return text_; }
     void setText(std::string text);
@@ -61,16 +51,10 @@ protected:
     void restoreResetingValue() override { setValue(float(resetingValue)); }
 
 private:
-    // The value's position 0..1 along the travel.
-    float position() const;
-
     std::shared_ptr<TAVSprite> groove_, knob_;
     std::shared_ptr<TAVLabel> label_;
     std::string text_;
-    float value_ = 0;
     float valueInPercent_ = 0;
-    float height_ = 120;
-    float size_ = 1;
 };
 
 }  // namespace tonvaro

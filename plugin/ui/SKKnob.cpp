@@ -7,7 +7,6 @@
 #include "engine/core/QBDSP.h"
 #include "platform/sg/BlendMode.h"
 #include "panel/controls/ControlFontStyle.h"
-#include "panel/controls/EndlessEncoder.h"
 #include "panel/controls/KnobGesture.h"
 #include "panel/controls/KnobReset.h"
 #include "plugin/ui/ScaleMark.h"
@@ -152,8 +151,7 @@ void SKKnob::setFontStyle(int32_t style) {
 }
 
 void SKKnob::setEndless(bool endless) {
-    endless_ = endless;
-    curEndlessValue = int32_t(std::lround(normValue_ * endlessSpeed));
+    storeEndless(endless);
     setSkin(skin());
 }
 
@@ -184,8 +182,7 @@ bool SKKnob::touchBegan(const TAVTouch& touch) {
     if (up && up->parent() && up->parent()->isHidden()) return false;
     const sg::Point p = touch.locationInNode(*this);
     if (!knob::hits(screenPoint(p), size_)) return false;
-    dynamicSpeed = 0;
-    dynamicPrevValue = 0;
+    resetDragSpeed();
     beginGesture(touch, p, normValue_, kKnobGesture);
     return true;
 }
@@ -201,21 +198,14 @@ bool SKKnob::touchMoved(const TAVTouch& touch) {
     }
     if (shiftChanged()) {
         reanchor(p, normValue_);
-        dynamicSpeed = 0;
-        dynamicPrevValue = 0;
+        resetDragSpeed();
     }
-    const float offset = float(((p.x - startpos.x) + (p.y - startpos.y)) / 2);
+    const float offset = knob::dragOffset(screenPoint(p), screenPoint(startpos));
     noteDragDistance(offset);
-    float next = nextPosition(p, offset);
-    if (endless_) {
-        reportEndlessSteps(endlessStepsPending());
-    } else {
-        next = std::clamp(next, 0.0f, 1.0f);
-    }
-    setNormValue(next);
+    setNormValue(draggedPosition(nextPosition(p, offset)));
     transmitValue();
     auto panel = mainlayer();
-    if (panel && parameter >= 1 && parameter <= 63) panel->showParameter(resolvedAddress());
+    if (panel && knob::showsWhileTurned(parameter)) panel->showParameter(resolvedAddress());
     return true;
 }
 
@@ -239,7 +229,7 @@ void SKKnob::touchEnded(const TAVTouch& touch) {
 
 void SKKnob::releaseTouch() {
     if (!endGesture(kKnobGesture)) return;
-    countQuickTap(parameter != 0 || midiLearnCode != 0);
+    countQuickTap(knob::countsQuickTaps(parameter, midiLearnCode));
 }
 
 // --- Sending ---
@@ -274,15 +264,8 @@ void SKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
 
 // --- MIDI input of the endless knob ---
 
-void SKKnob::midiInputEndlessRelative(int32_t steps) {
-    if (!endless_) return;
-    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
-}
+void SKKnob::midiInputEndlessRelative(int32_t steps) { midiTurnRelative(*this, steps); }
 
-void SKKnob::midiInputEndless(int32_t value) {
-    if (!endless_) return;
-    const int32_t steps = endless::absoluteSteps(value, previousMidiEndlessValue, lastMidiInTime, now());
-    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
-}
+void SKKnob::midiInputEndless(int32_t value) { midiTurnAbsolute(*this, value, now()); }
 
 }  // namespace tonvaro

@@ -296,49 +296,36 @@ void SKPad::setKeyLabel(const std::optional<std::string>& text) {
     if (width > kKeyLabelRoom) keylabel_->setXScale(kKeyLabelRoom / width);
 }
 
-bool SKPad::ownsTouch(const TAVTouch& touch) const { return touched_ && touch.hash() == touchhash_; }
-
-sg::Point SKPad::acrossPad(sg::Point p) {
+PadArea SKPad::touchArea() const {
     const sg::Rect box = pad_->boundingBox();
-    return {(p.x - box.origin.x) / box.size.width, (p.y - box.origin.y) / box.size.height};
+    return {screenPoint(box.origin), box.size.width, box.size.height};
 }
 
 bool SKPad::touchBegan(const TAVTouch& touch) {
-    if (touched_) return false;
-    const sg::Point p = touch.locationInNode(*this);
-    if (!pad_->boundingBox().contains(p)) return false;
-    touchhash_ = touch.hash();
-    touched_ = true;
+    const std::optional<ScreenPoint> across = touch_.begin(touch.panelTouch(*this), touchArea());
+    if (!across) return false;
     setPressed(true);
     if (handlerDown) {
-        const sg::Point across = acrossPad(p);
         DownHandler down = handlerDown;  // the handler may replace itself
-        down(*this, across.x, across.y);
+        down(*this, across->x, across->y);
     }
     return true;
 }
 
 bool SKPad::touchMoved(const TAVTouch& touch) {
-    if (!ownsTouch(touch)) return false;
-    if (pad_->boundingBox().contains(touch.locationInNode(*this))) return true;
-    setPressed(false);
-    touched_ = false;
-    callUp();
-    return false;
+    return touch_.move(touch.panelTouch(*this), touchArea(), [this] { letGo(); });
 }
 
 void SKPad::touchEnded(const TAVTouch& touch) {
-    if (ownsTouch(touch)) releaseTouch();
+    if (touch_.end(touch.hash())) letGo();
 }
 
 void SKPad::releaseTouch() {
-    if (!touched_) return;
-    touched_ = false;
-    setPressed(false);
-    callUp();
+    if (touch_.release()) letGo();
 }
 
-void SKPad::callUp() {
+void SKPad::letGo() {
+    setPressed(false);
     if (!handlerUp) return;
     UpHandler up = handlerUp;
     up(*this);

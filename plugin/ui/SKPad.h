@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "panel/controls/PadTouch.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/Geometry.h"
 #include "platform/sg/Node.h"
@@ -79,7 +80,7 @@ public:
     void touchEnded(const TAVTouch& touch);
     // Lets the followed touch go as if it had ended.
     void releaseTouch();
-    bool touched() const { return touched_; }
+    bool touched() const { return touch_.touched(); }
 
     // The parts, for the panel's looks and for inspection.
     TAVSprite& pad() const { return *pad_; }
@@ -106,10 +107,10 @@ private:
     void placeFace(sg::Point at);
     void lightDark(bool on);
     void lightWhite(bool on);
-    bool ownsTouch(const TAVTouch& touch) const;
-    // Where a point of the pad's space lies across the touch area, 0..1 each way.
-    sg::Point acrossPad(sg::Point p);
-    void callUp();
+    // The bounding box of `pad`.
+    PadArea touchArea() const;
+    // The followed touch is let go: the face rises and the panel hears of it.
+    void letGo();
 
     std::shared_ptr<TAVSprite> pad_, dn_, glow_, face_;
     std::shared_ptr<TAVSprite> smallled0_, smallled_, bigled0_, bigled_;
@@ -120,8 +121,8 @@ private:
     std::weak_ptr<WidgetPanel> mainlayer_;
 
     sg::Point facePos_;
-    bool touched_ = false;
-    uint64_t touchhash_ = 0;
+    // Half-open on the upper edges; measured from the box's lower left corner.
+    PadTouch touch_{PadTouchRules{}};
     bool pressed_ = false;
     bool padON_ = false;
     bool bigON_ = false;

@@ -1,14 +1,14 @@
 #include "app/ui/widgets/QBChannel.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 #include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/AppTouch.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "engine/core/PartParameterNumbers.h"
 #include "engine/core/QBDSP.h"
 #include "panel/controls/ChannelBinding.h"
+#include "panel/controls/ChannelSlide.h"
 #include "panel/controls/SoloPress.h"
 #include "platform/sg/DrawNode.h"
 
@@ -20,11 +20,13 @@ int32_t QBChannel::swipeSolos = 0;
 namespace {
 
 constexpr double kFootHeight = 16;
-constexpr double kSlideReach = 16;
 constexpr double kCaptionScale = 1.2;
 // The captions' widest share of the face: the enlarged caption stays inside it.
 constexpr double kCaptionRoom = 0.8;
 const sg::Color kCaptionGrey = sg::Color::rgb8(225, 225, 225);
+// A SOLO or MUTE button counts as held by a slide's finger from the touch it
+// took, a touch that armed MIDI learn included.
+constexpr channel::HeldState<RKButton> kHeld = &RKButton::touched;
 
 double pick(bool tall, double tallValue, double other) { return tall ? tallValue : other; }
 
@@ -246,18 +248,9 @@ bool QBChannel::inBackground(const sg::Touch& touch) const { return ng_->frame()
 
 bool QBChannel::touchBegan(const sg::Touch& touch) {
     if (send_->touchBegan(touch) || pan_->touchBegan(touch)) return true;
-    auto startSlide = [this](int32_t& slide, const RKButton& button) {
-        if (slide == 0) slide = button.value() == 1 ? part_ + 1 : -(part_ + 1);
-    };
-    if (solo_->touchBegan(touch)) {
-        startSlide(swipeSolos, *solo_);
+    if (channel::touchBeganOn(*solo_, touch, swipeSolos, part_, kHeld) ||
+        channel::touchBeganOn(*mute_, touch, swipeMutes, part_, kHeld) || fader_->touchBegan(touch))
         return true;
-    }
-    if (mute_->touchBegan(touch)) {
-        startSlide(swipeMutes, *mute_);
-        return true;
-    }
-    if (fader_->touchBegan(touch)) return true;
     const double y = touch.locationIn(*this).y;
     if (inBackground(touch) && holdCounter_ == 0 && !songMode() && y > 0 && y < kFootHeight) {
         holdCounter_ = 1;
@@ -266,31 +259,11 @@ bool QBChannel::touchBegan(const sg::Touch& touch) {
     return false;
 }
 
-// Presses and lets go of a button the slide passes, when it still differs
-// from the slide's direction.
-bool QBChannel::slideOver(int32_t slide, RKButton& button, const sg::Touch& touch) {
-    const bool turnsOn = slide > 0;
-    if (turnsOn != (button.value() != 1)) return false;
-    const sg::Point p = touch.locationIn(*this);
-    const sg::Point at = button.position();
-    if (std::hypot(p.x - at.x, p.y - at.y) >= kSlideReach) return false;
-    button.performTouch();
-    button.releaseTouch();
-    return true;
-}
-
 bool QBChannel::touchMoved(const sg::Touch& touch) {
     if (fader_->touchMoved(touch) || send_->touchMoved(touch) || pan_->touchMoved(touch)) return true;
-    if (swipeMutes != 0) {
-        if (slideOver(swipeMutes, *mute_, touch)) return true;
-    } else if (mute_->touchMoved(touch)) {
+    const ScreenPoint p = app::panelTouch(touch, *this).point;
+    if (channel::touchMovedOn(*mute_, touch, p, swipeMutes) || channel::touchMovedOn(*solo_, touch, p, swipeSolos))
         return true;
-    }
-    if (swipeSolos != 0) {
-        if (slideOver(swipeSolos, *solo_, touch)) return true;
-    } else if (solo_->touchMoved(touch)) {
-        return true;
-    }
     auto panel = panel_.lock();
     if (holdCounter_ == kDragging) {
         if (panel) panel->partDragToPosition(touch.locationInScene());
@@ -311,8 +284,8 @@ void QBChannel::touchEnded(const sg::Touch& touch) {
     fader_->touchEnded(touch);
     send_->touchEnded(touch);
     pan_->touchEnded(touch);
-    if (std::abs(swipeSolos) == part_ + 1 && !solo_->touched()) swipeSolos = 0;
-    if (std::abs(swipeMutes) == part_ + 1 && !mute_->touched()) swipeMutes = 0;
+    channel::touchEndedOn(*solo_, swipeSolos, part_, kHeld);
+    channel::touchEndedOn(*mute_, swipeMutes, part_, kHeld);
 }
 
 }  // namespace tonvaro

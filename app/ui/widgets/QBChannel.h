@@ -66,7 +66,6 @@ private:
     bool songMode() const;
     void soloButtonHandler(RKButton& button);
     void muteButtonHandler(RKButton& button);
-    bool slideOver(int32_t slide, RKButton& button, const sg::Touch& touch);
     bool inBackground(const sg::Touch& touch) const;
 
     WidgetDevice device_;

@@ -1,21 +1,16 @@
 #include "app/ui/widgets/QBFader.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/AppTouch.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "engine/core/QBDSP.h"
+#include "panel/controls/KnobReset.h"
 
 namespace tonvaro {
 
 namespace {
 
 constexpr double kDrawScale = 0.587;
-constexpr double kTravelShare = 0.54;
-constexpr float kStep = 0.014f, kFineStep = 0.002f;
-constexpr double kHitRadius = 12;
-constexpr float kZeroSnap = 0.0099f;
 
 const RKValueControl::GestureStyle kFaderGesture{true, false};
 
@@ -33,10 +28,8 @@ QBFader::QBFader(std::shared_ptr<const sg::Clock> clock) : RKValueControl(std::m
 }
 
 void QBFader::setValue(float value) {
-    if (std::fabs(value) <= kZeroSnap) value = 0;
-    if (type == 1) value = std::trunc(value);
-    value_ = value;
-    knob_->setPosition({0, (position01() - 0.5) * height_ * kTravelShare * size_});
+    storeValue(value);
+    knob_->setPosition({0, handleY()});
 }
 
 void QBFader::setHeight(float height) {
@@ -74,9 +67,8 @@ void QBFader::setText(std::string text) {
 bool QBFader::touchBegan(const sg::Touch& touch) {
     if (refusesTouch()) return false;
     const sg::Point p = touch.locationIn(*this);
-    const sg::Point handle = knob_->position();
-    if (std::hypot(p.x - handle.x, p.y - handle.y) > kHitRadius * size_) return false;
-    beginGesture(touch, p, position01(), value_, kFaderGesture);
+    if (farFromHandle(app::screenPoint(p), app::screenPoint(knob_->position()))) return false;
+    beginGesture(touch, p, travelPosition(), value_, kFaderGesture);
     return true;
 }
 
@@ -87,14 +79,12 @@ bool QBFader::touchMoved(const sg::Touch& touch) {
         if (p == startpos) return true;
         hasMoved = true;
         startpos = p;
-        startvalue = position01();
+        startvalue = travelPosition();
     }
-    rebaseOnShift(p, position01());
+    rebaseOnShift(p, travelPosition());
     const double dy = p.y - startpos.y;
     noteDragDistance(dy);
-    const float f = currentShiftHeld ? kFineStep : kStep;
-    const float n = std::clamp(float(startvalue + f / size_ / height_ * 115 * dy), 0.0f, 1.0f);
-    setValue(min + n * (max - min));
+    setValue(valueAt(draggedPosition(startvalue, dy, currentShiftHeld)));
     transmitValue();
     return true;
 }
@@ -112,8 +102,7 @@ void QBFader::resetToDefault() {
     QBDSP* e = engine();
     if (!e || parameter == 0) return;
     const float value = e->safeSetDefaultParameterValue(effectiveCode());
-    if (type == 0) setValue(value);
-    if (type == 1) setValue(std::trunc(value));
+    if (const std::optional<float> shown = shownResetValue(type, value)) setValue(*shown);
 }
 
 void QBFader::restoreResetingValue() { setValue(float(resetingValue)); }

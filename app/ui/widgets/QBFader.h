@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ui/widgets/RKValueControl.h"
+#include "panel/controls/FaderValue.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Sprite.h"
 
@@ -13,21 +14,15 @@ namespace tonvaro {
 // The app's vertical fader: a groove, a handle sliding along it and a
 // caption below; dragged vertically, with a SHIFT fine mode. Mixer levels
 // and the master level.
-class QBFader : public RKValueControl {
+class QBFader : public RKValueControl, public FaderValue<double> {
 public:
     explicit QBFader(std::shared_ptr<const sg::Clock> clock = defaultClock());
 
-    float min = 0, max = 1;
-    int32_t type = 0;  // 0 float, 1 integer
-
-    float value() const { return value_; }
     // Within 0.0099 of zero becomes 0; integer faders cut to whole numbers.
     void setValue(float value);
-    float height() const { return height_; }
     void setHeight(float height);
     // A slot drawn shorter than the height, its top kept.
     void setGrooveHeight(float height);
-    float size() const { return size_; }
     void setSize(float size);
     const std::string& text() const { return text_; }
     void setText(std::string text);
@@ -47,16 +42,12 @@ protected:
     void restoreResetingValue() override;
 
 private:
-    float position01() const { return max == min ? 0 : (value_ - min) / (max - min); }
     void placeGroove();
 
     std::shared_ptr<sg::Sprite> groove_, knob_;
     std::shared_ptr<sg::Label> label_;
     std::string text_;
-    float value_ = 1;
-    float height_ = 120;
     float grooveHeight_ = 120;
-    float size_ = 1;
 };
 
 }  // namespace tonvaro

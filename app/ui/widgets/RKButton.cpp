@@ -49,9 +49,7 @@ RKButton::RKButton(std::shared_ptr<const sg::Clock> clock) : AppControl(std::mov
 }
 
 void RKButton::setValue(int32_t value) {
-    if (value == value_) return;
-    if (value != -1) value_ = value;
-    redraw();
+    if (storeValue(value)) redraw();
 }
 
 void RKButton::redraw() {
@@ -117,17 +115,13 @@ void RKButton::setEnabled(bool enabled) {
 
 // --- Blinking ---
 
-void RKButton::setBlinkMode(int32_t mode) {
-    if (blinkphase::restartsCount(blinkMode_, mode))
-        if (auto panel = mainlayer()) panel->setFrameCount(blinkphase::kRestartCount);
-    blinkMode_ = mode;
-}
+void RKButton::setBlinkMode(int32_t mode) { switchBlinkMode(mode, mainlayer().get()); }
 
 void RKButton::update() {
-    if (blinkMode_ != blinkphase::kFast && blinkMode_ != blinkphase::kSlow) return;
+    if (blinkMode() != blinkphase::kFast && blinkMode() != blinkphase::kSlow) return;
     auto panel = mainlayer();
     if (!panel) return;
-    setValue(blinkphase::shownValue(blinkMode_, panel->frameCount(), panel->frameCountShift(), blinkMask_));
+    setValue(blinkphase::shownValue(blinkMode(), panel->frameCount(), panel->frameCountShift(), blinkMask_));
 }
 
 // --- Touches ---
@@ -140,10 +134,8 @@ bool RKButton::hits(sg::Point p) const {
 }
 
 bool RKButton::touchBegan(const sg::Touch& touch) {
-    if (parentBusy() || touched_ || !enabled_) return false;
-    if (!hits(touch.locationIn(*this))) return false;
-    touchhash_ = touch.id();
-    touched_ = true;
+    if (refusesTouch(parentBusy()) || !hits(touch.locationIn(*this))) return false;
+    follow(touch.id());
     auto panel = mainlayer();
     if (panel && button::armsLearn(panel->midiLearnArmed(), midiLearnCode)) {
         becomeLearnTarget();
@@ -156,34 +148,25 @@ bool RKButton::touchBegan(const sg::Touch& touch) {
 
 void RKButton::performTouch() {
     if (style_ == 0 || style_ == 1 || style_ == 4) face_->setScale(kPressedScale);
-    touched_ = true;
-    pressed_ = true;
+    markPressed();
     label_->setPosition({0, -0.5});
-    if (parameter != 0) {
-        setValue(button::pressedValue(value_));
-        transmitValue();
-        if (auto panel = mainlayer()) panel->showParameter(effectiveCode());
-    }
-    if (litWhenPressed) setValue(1);
+    button::pressValue(*this, [this] { return effectiveCode(); });
     if (handler) handler(*this);
 }
 
 bool RKButton::touchMoved(const sg::Touch& touch) {
-    if (!touched_ || touch.id() != touchhash_) return false;
+    if (!follows(touch.id())) return false;
     if (swipeHandler && button::swipes(app::screenPoint(face_->position()), app::panelTouch(touch, *this).point))
         swipeHandler(*this);
     return true;
 }
 
 void RKButton::touchEnded(const sg::Touch& touch) {
-    if (touched_ && touch.id() == touchhash_) releaseTouch();
+    if (follows(touch.id())) releaseTouch();
 }
 
 void RKButton::releaseTouch() {
-    if (!touched_) return;
-    touched_ = false;
-    touchhash_ = uint64_t(-1);
-    pressed_ = false;
+    if (!markReleased()) return;
     face_->setScale(1);
     label_->setPosition({0, 0});
     if (litWhenPressed) setValue(0);

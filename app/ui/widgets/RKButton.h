@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ui/widgets/AppControl.h"
+#include "panel/controls/ButtonState.h"
 #include "platform/sg/Label.h"
 #include "platform/sg/Sprite.h"
 #include "platform/sg/Touch.h"
@@ -16,18 +17,16 @@ namespace tonvaro {
 // a caption on it and one above it (the SHIFT function), state blinking in
 // step with the panel's frame counter, an optional parameter it toggles, and
 // handlers for press, release and a vertical swipe.
-class RKButton : public AppControl {
+class RKButton : public AppControl, public ButtonState {
 public:
     using Handler = std::function<void(RKButton&)>;
 
     explicit RKButton(std::shared_ptr<const sg::Clock> clock = defaultClock());
 
     int32_t tag = 0;
-    bool litWhenPressed = false;
     sg::Size touchZone{0.84, 0.8};  // fractions of the face that take a touch
     Handler handler, upHandler, swipeHandler;
 
-    int32_t value() const { return value_; }
     // -1 redraws the stored value; an unchanged value does nothing.
     void setValue(int32_t value);
     int32_t style() const { return style_; }
@@ -38,13 +37,8 @@ public:
     void setText(std::string text);
     const std::string& aboveText() const { return aboveText_; }
     void setAboveText(std::string text);
-    bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool pressed() const { return pressed_; }
-    void setPressed(bool pressed) { pressed_ = pressed; }
-    bool touched() const { return touched_; }
 
-    int32_t blinkMode() const { return blinkMode_; }
     void setBlinkMode(int32_t mode);
     int32_t blinkMask() const { return blinkMask_; }
     void setBlinkMask(int32_t mask) { blinkMask_ = mask; }
@@ -75,13 +69,7 @@ private:
     std::shared_ptr<sg::Node> backing_;
     std::shared_ptr<sg::Label> label_, aboveLabel_;
     std::string text_, aboveText_, faceFrame_;
-    int32_t value_ = 0;
     int32_t style_ = 0;
-    bool enabled_ = true;
-    bool pressed_ = false;
-    bool touched_ = false;
-    uint64_t touchhash_ = uint64_t(-1);
-    int32_t blinkMode_ = 0;
     int32_t blinkMask_ = 1;
 };
 

@@ -9,7 +9,6 @@
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "engine/core/QBDSP.h"
 #include "panel/controls/ControlFontStyle.h"
-#include "panel/controls/EndlessEncoder.h"
 #include "panel/controls/KnobGesture.h"
 #include "panel/controls/KnobReset.h"
 
@@ -138,8 +137,7 @@ void RKKnob::setFontStyle(int32_t style) {
 }
 
 void RKKnob::setEndless(bool endless) {
-    endless_ = endless;
-    curEndlessValue = int32_t(std::lround(normValue_ * endlessSpeed));
+    storeEndless(endless);
     if (endless_) {
         progress_->setRotation(0);
         progress_->setPercentage(100);
@@ -182,8 +180,7 @@ bool RKKnob::touchBegan(const sg::Touch& touch) {
     if (up && up->parent() && up->parent()->isHidden()) return false;
     const sg::Point p = touch.locationIn(*this);
     if (!knob::hits(app::screenPoint(p), size_)) return false;
-    dynamicSpeed = 0;
-    dynamicPrevValue = 0;
+    resetDragSpeed();
     beginGesture(touch, p, normValue_, plainValue(), kKnobGesture);
     showParameterIfPart();
     return true;
@@ -191,7 +188,7 @@ bool RKKnob::touchBegan(const sg::Touch& touch) {
 
 void RKKnob::showParameterIfPart() {
     auto panel = mainlayer();
-    if (panel && parameter >= 1 && parameter <= 63) panel->showParameter(effectiveCode());
+    if (panel && knob::showsWhileTurned(parameter)) panel->showParameter(effectiveCode());
 }
 
 bool RKKnob::touchMoved(const sg::Touch& touch) {
@@ -203,18 +200,10 @@ bool RKKnob::touchMoved(const sg::Touch& touch) {
         startpos = p;
         startvalue = normValue_;
     }
-    if (rebaseOnShift(p, normValue_)) {
-        dynamicSpeed = 0;
-        dynamicPrevValue = 0;
-    }
-    const float offset = float(((p.x - startpos.x) + (p.y - startpos.y)) / 2);
+    if (rebaseOnShift(p, normValue_)) resetDragSpeed();
+    const float offset = knob::dragOffset(app::screenPoint(p), app::screenPoint(startpos));
     noteDragDistance(offset);
-    float next = nextPosition(offset);
-    if (endless_)
-        reportEndlessSteps(endlessStepsPending());
-    else
-        next = std::clamp(next, 0.0f, 1.0f);
-    setNormValue(next);
+    setNormValue(draggedPosition(nextPosition(offset)));
     transmitValue();
     showParameterIfPart();
     return true;
@@ -231,7 +220,7 @@ void RKKnob::touchEnded(const sg::Touch& touch) {
 
 void RKKnob::releaseTouch() {
     if (!endGesture(kKnobGesture)) return;
-    countQuickTap(parameter != 0 || midiLearnCode != 0);
+    countQuickTap(knob::countsQuickTaps(parameter, midiLearnCode));
 }
 
 // --- Sending ---
@@ -276,15 +265,8 @@ void RKKnob::restoreResetingValue() { setPlainValue(float(resetingValue)); }
 
 // --- Encoder input of the endless knob ---
 
-void RKKnob::midiInputEndlessRelative(int32_t steps) {
-    if (!endless_) return;
-    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
-}
+void RKKnob::midiInputEndlessRelative(int32_t steps) { midiTurnRelative(*this, steps); }
 
-void RKKnob::midiInputEndless(int32_t value) {
-    if (!endless_) return;
-    const int32_t steps = endless::absoluteSteps(value, previousMidiEndlessValue, lastMidiInTime, now());
-    endless::turnByMidiSteps(*this, steps, [this](int32_t moved) { reportEndlessSteps(moved); });
-}
+void RKKnob::midiInputEndless(int32_t value) { midiTurnAbsolute(*this, value, now()); }
 
 }  // namespace tonvaro

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/ui/widgets/AppDrawing.h"
+#include "app/ui/widgets/AppTouch.h"
 #include "app/ui/widgets/AppWidgetPanel.h"
 #include "panel/controls/PadColors.h"
 #include "platform/sg/Actions.h"
@@ -309,42 +311,32 @@ void RKPad::setKeyLabel(const std::string* text) {
 
 // --- Touches ---
 
-sg::Rect RKPad::touchArea() const { return pad_->frame(); }
-
-// Edges included: a touch on the right edge reports x = 1.
-bool RKPad::inTouchArea(sg::Point p) const {
-    const sg::Rect box = touchArea();
-    return p.x >= box.minX() && p.x <= box.maxX() && p.y >= box.minY() && p.y <= box.maxY();
+PadArea RKPad::touchArea() const {
+    const sg::Rect box = pad_->frame();
+    return {app::screenPoint(box.origin), box.size.width, box.size.height};
 }
 
 bool RKPad::touchBegan(const sg::Touch& touch) {
-    if (touched_) return false;
-    const sg::Point p = touch.locationIn(*this);
-    if (!inTouchArea(p)) return false;
-    const sg::Rect box = touchArea();
-    touchhash_ = touch.id();
-    touched_ = true;
+    const std::optional<ScreenPoint> across = touch_.begin(app::panelTouch(touch, *this), touchArea());
+    if (!across) return false;
     setPressed(true);
-    if (handlerDown) handlerDown(*this, p.x / box.size.width + 0.5, p.y / box.size.height + 0.5);
+    if (handlerDown) handlerDown(*this, across->x, across->y);
     return true;
 }
 
 bool RKPad::touchMoved(const sg::Touch& touch) {
-    if (!touched_ || touch.id() != touchhash_) return false;
-    if (inTouchArea(touch.locationIn(*this))) return true;
-    setPressed(false);
-    touched_ = false;
-    if (handlerUp) handlerUp(*this);
-    return false;
+    return touch_.move(app::panelTouch(touch, *this), touchArea(), [this] { letGo(); });
 }
 
 void RKPad::touchEnded(const sg::Touch& touch) {
-    if (touched_ && touch.id() == touchhash_) releaseTouch();
+    if (touch_.end(touch.id())) letGo();
 }
 
 void RKPad::releaseTouch() {
-    if (!touched_) return;
-    touched_ = false;
+    if (touch_.release()) letGo();
+}
+
+void RKPad::letGo() {
     setPressed(false);
     if (handlerUp) handlerUp(*this);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ui/widgets/WidgetDevice.h"
+#include "panel/controls/PadTouch.h"
 #include "platform/sg/Color.h"
 #include "platform/sg/DrawNode.h"
 #include "platform/sg/Label.h"
@@ -85,8 +86,10 @@ private:
     std::array<sg::Node*, 4> faceParts() const;
     void setOutlineColor(const sg::Color& color);
     int panelPadMode() const;
-    sg::Rect touchArea() const;
-    bool inTouchArea(sg::Point p) const;
+    // The base sprite's frame, centred on the pad.
+    PadArea touchArea() const;
+    // The followed finger is let go: the face rises and the panel hears of it.
+    void letGo();
     void placeDrumLabels(sg::Point face);
 
     WidgetDevice device_;
@@ -106,8 +109,8 @@ private:
     int32_t fontStyle_ = 0;
     int32_t tag_ = 0;
     bool pressed_ = false, jumping_ = false, smallON_ = false, bigON_ = false, padON_ = false;
-    bool touched_ = false;
-    uint64_t touchhash_ = 0;
+    // Edges included: a touch on the right edge reports x = 1.
+    PadTouch touch_{{.closedEdges = true, .fromCentre = true}};
 };
 
 }  // namespace tonvaro
