@@ -21,7 +21,7 @@ void clearPartNotes(QBDSP& engine, int32_t part, int32_t bar) {
 }
 
 void initPartSound(QBDSP& e, int32_t part, const std::function<void(int32_t address)>& setDefault) {
-    for (int32_t number = 0; number < 64; ++number)
+    for (int32_t number = 0; number < kPartAddressStride; ++number)
         if (partParameterByNumber(number)) setDefault(partParamAddress(part & 15, number));
     one_part_param& record = e.partRecord(part);
     if (record.sample && e.sampleCache) {

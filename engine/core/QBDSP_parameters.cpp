@@ -183,7 +183,7 @@ void QBDSP::applyTempoParameter(float) {
 
 void QBDSP::setupPart(one_part_param& part, int partIndex, int bankSelector) {
     setupOscillatorsForType(part);
-    const auto base = QBParam(partIndex * 64);
+    const QBParam base = partParamAddress(partIndex, 0);
     setEditParameter(base + kPartEdit1, part.partParameterValues[kPartEdit1], bankSelector);
     setEditParameter(base + kPartEdit2, part.partParameterValues[kPartEdit2], bankSelector);
 }

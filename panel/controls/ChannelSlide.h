@@ -30,14 +30,14 @@ bool slidePresses(int32_t slide, int32_t buttonValue, ScreenPoint buttonAt, Scre
 void endSlide(int32_t& slide, int32_t part, bool held);
 
 template <class Button>
-using HeldState = bool (Button::*)() const;
+using HeldState = bool (*)(const Button&);  // a plain function: the state may live in a base of the button
 
 // A touch-down offered to the strip's button: when the button claims it
 // (its press has run), a slide may start. True when the button took it.
 template <class Button, class Touch>
 bool touchBeganOn(Button& button, const Touch& touch, int32_t& slide, int32_t part, HeldState<Button> held) {
     if (!button.touchBegan(touch)) return false;
-    startSlide(slide, part, button.value(), (button.*held)());
+    startSlide(slide, part, button.value(), held(button));
     return true;
 }
 
@@ -57,7 +57,7 @@ bool touchMovedOn(Button& button, const Touch& touch, ScreenPoint p, int32_t sli
 // At a touch's end, after the strip's button heard of it.
 template <class Button>
 void touchEndedOn(const Button& button, int32_t& slide, int32_t part, HeldState<Button> held) {
-    endSlide(slide, part, (button.*held)());
+    endSlide(slide, part, held(button));
 }
 
 }  // namespace tonvaro::channel

@@ -29,7 +29,7 @@ inline float dragOffset(ScreenPoint p, ScreenPoint anchor) { return float(((p.x 
 
 // A part parameter (number 1-63, of the current part unless locked) shows on
 // the screen while the knob turns.
-inline bool showsWhileTurned(int32_t parameter) { return parameter >= 1 && parameter <= 63; }
+inline bool showsWhileTurned(int32_t parameter) { return isPartParameterNumber(parameter); }
 
 // A knob bound to a parameter or to a learn code counts quick taps.
 inline bool countsQuickTaps(int32_t parameter, int32_t midiLearnCode) { return parameter != 0 || midiLearnCode != 0; }

@@ -39,7 +39,7 @@ constexpr int32_t kPeakFloor = 5;
 // A SOLO or MUTE button counts as held by a slide's finger only while
 // pressed: a touch that armed the button as MIDI-learn target pressed
 // nothing, so it starts no slide.
-constexpr channel::HeldState<SKButton> kHeld = &SKButton::pressed;
+constexpr channel::HeldState<SKButton> kHeld = [](const SKButton& button) { return button.pressed(); };
 
 const sg::Color kStripColor = sg::Color::rgb8(63, 72, 90);
 const sg::Color kCaptionGrey = sg::Color::rgb8(225, 225, 225);

@@ -82,7 +82,7 @@ void SKMainLayer::updateControlWithParameter(QBParam address) {
         return;
     }
     if (!isPartAddress(address)) return;
-    const int part = int(address / 64), index = int(address % 64);
+    const int part = int(address / kPartAddressStride), index = int(address % kPartAddressStride);
     if (part == qbdsp_->curPart) {
         const bool sliceField = sliceEditor_ && index >= kSliceStartKnob && index <= kSlicePitchKnob;
         if (!sliceField) {

@@ -73,7 +73,7 @@ void SKScreen::enterButton() {
     if (auto names = valuesForParameter(QBParam(number), dsp.partRecord(dsp.curPart).partType)) {
         int address = int(number);
         if (isPartRelative(int32_t(number)) && dsp.curPart >= 0 && dsp.curPart <= 15)
-            address = int(number) | dsp.curPart * 64;
+            address = int(number) | dsp.curPart * kPartAddressStride;
         valueTableParameter_ = address;
         loadValueTableList(*names);
         showCurrentValue();

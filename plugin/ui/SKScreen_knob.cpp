@@ -52,7 +52,7 @@ void SKScreen::dataKnobValueChanged(int d) {
         } else if (!(tag & kActionBit)) {
             const one_parameter* row = rowForMenuItem(tag);
             if (!row) return;
-            const int address = tag <= 63 && tag != 0 ? partAddress(int(tag)) : int(tag);
+            const int address = tag < kPartAddressStride && tag != 0 ? partAddress(int(tag)) : int(tag);
             changeParameter(address, steppedParameterValue(*row, dsp.getParameter(QBParam(address)), d, fine));
         } else {
             return;

@@ -26,7 +26,7 @@ constexpr double kCaptionRoom = 0.8;
 const sg::Color kCaptionGrey = sg::Color::rgb8(225, 225, 225);
 // A SOLO or MUTE button counts as held by a slide's finger from the touch it
 // took, a touch that armed MIDI learn included.
-constexpr channel::HeldState<RKButton> kHeld = &RKButton::touched;
+constexpr channel::HeldState<RKButton> kHeld = [](const RKButton& button) { return button.touched(); };
 
 double pick(bool tall, double tallValue, double other) { return tall ? tallValue : other; }
 
