@@ -278,7 +278,7 @@ private:
     void cellButton(TAVTable& table, TAVCell& cell);
     static std::string cellButtonText(const TAVCell& cell);
     void fadeOutRow(TAVTable& list, int row, std::function<void()> then);
-    void removeSampleRow(int row, std::filesystem::path path);
+    void removeSampleRow(int row, std::string relative);
     void enterInSoundBrowser();
     UtilsCommandHost utilsCommandHost();
     void askDeleteAllUserPatterns();

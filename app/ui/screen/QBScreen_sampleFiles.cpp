@@ -60,10 +60,11 @@ void QBScreen::deleteSample(int row) {
     }
     const std::optional<SampleRowFile> file = sampleRowFile(row);
     if (!file) return;
-    if (file->kind != SampleRowFile::Kind::Folder) return removeSampleRow(row, file->path);
+    const std::string relative = file->path.lexically_relative(sampleDocuments()).string();
+    if (file->kind != SampleRowFile::Kind::Folder) return removeSampleRow(row, relative);
     ask({"Delete folder?", "Selected folder will be permanently deleted. This cannot be undone. Are you sure?",
-         {"Delete", "Cancel"}, std::nullopt, [this, row, path = file->path](int button, std::optional<std::string>) {
-             if (button == 0) removeSampleRow(row, path);
+         {"Delete", "Cancel"}, std::nullopt, [this, row, relative](int button, std::optional<std::string>) {
+             if (button == 0) removeSampleRow(row, relative);
          }});
 }
 
@@ -77,13 +78,13 @@ void QBScreen::fadeOutRow(TAVTable& list, int row, std::function<void()> then) {
     run(sg::actions::sequence({sg::actions::wait(kRemovalDelaySeconds), sg::actions::call(std::move(then))}));
 }
 
-void QBScreen::removeSampleRow(int row, std::filesystem::path path) {
+void QBScreen::removeSampleRow(int row, std::string relative) {
     TAVTable& list = sampleList();
     const bool selected = list.selectedIndex() == row;
-    fadeOutRow(list, row, [this, row, selected, path = std::move(path)] {
-        std::error_code error;
-        // A failed deletion leaves the list as it was.
-        if (std::filesystem::remove_all(path, error) == 0 || error) return;
+    fadeOutRow(list, row, [this, row, selected, relative = std::move(relative)] {
+        // Checked again once the row has faded: the path still stays inside
+        // the documents folder. A failed deletion leaves the list as it was.
+        if (!deleteSampleEntry(sampleDocuments(), relative)) return;
         loadSamplesList(curSampleFolder_);
         TAVTable& reloaded = sampleList();
         if (!selected || reloaded.cellCount() == 0) return;
